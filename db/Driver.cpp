@@ -1,0 +1,53 @@
+#include "Driver.h"
+
+#include <QHash>
+#include <QMutex>
+
+namespace quarn {
+
+namespace {
+QMutex &registryMutex() {
+  static QMutex m;
+  return m;
+}
+QHash<QString, DriverFactory> &registry() {
+  static QHash<QString, DriverFactory> r;
+  return r;
+}
+} // namespace
+
+void DriverRegistry::add(const QString &name, DriverFactory factory) {
+  QMutexLocker lock(&registryMutex());
+  registry().insert(name, std::move(factory));
+}
+
+bool DriverRegistry::has(const QString &name) {
+  QMutexLocker lock(&registryMutex());
+  return registry().contains(name);
+}
+
+QStringList DriverRegistry::names() {
+  QMutexLocker lock(&registryMutex());
+  return registry().keys();
+}
+
+std::unique_ptr<DriverConnection> DriverRegistry::connect(const ConnectParams &params) {
+  QString name = params.driver;
+  if (name.isEmpty()) {
+    const QString s = params.server.trimmed();
+    name = (s.isEmpty() || s.compare(QLatin1String("embedded"), Qt::CaseInsensitive) == 0 ||
+            s.startsWith(QLatin1String("embedded:"), Qt::CaseInsensitive))
+               ? QStringLiteral("embedded")
+               : QStringLiteral("net");
+  }
+  DriverFactory f;
+  {
+    QMutexLocker lock(&registryMutex());
+    f = registry().value(name);
+  }
+  if (!f)
+    throw DbException(12560, QStringLiteral("TNS:protocol adapter error (driver \"%1\" is not available)").arg(name));
+  return f(params);
+}
+
+} // namespace quarn

@@ -1,0 +1,114 @@
+#pragma once
+// The driver seam of the access layer. A driver turns connect parameters into
+// a DriverConnection; everything above (TOraSession, TOraQuery, TOraScript,
+// the listener) talks only to these interfaces.
+//
+// Threading: a DriverConnection and its cursors are used by one thread at a
+// time (the session's worker thread). cancel() is the exception: it may be
+// called from any thread while a call is running and must make that call fail
+// with ORA-01013 within a second, leaving the connection usable.
+
+#include "DbError.h"
+#include "Value.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace quarn {
+
+enum class ConnectMode : quint8 { Normal, SysOper, SysDBA, SysASM };
+enum class ParamDirection : quint8 { In, Out, InOut };
+enum class StatementKind : quint8 { Query, Dml, Ddl, PlSql, Transaction, Session, Other };
+
+struct ConnectParams {
+  QString driver;      // "embedded" or "net"; empty: chosen from server
+  QString user;
+  QString password;
+  QString server;      // embedded: "" (per-user sample) or a file path; net: host:port:SID, SN=..., host:port/svc, alias
+  bool direct = true;
+  QString homeName;
+  ConnectMode mode = ConnectMode::Normal;
+  bool autoCommit = false;
+  bool useUnicode = true;
+  int connectTimeoutSec = 15;
+  int callTimeoutSec = 0; // 0: none
+};
+
+struct Column {
+  QString name;
+  DataType type = DataType::Unknown;
+  QString typeName;   // Oracle's name: "VARCHAR2", "NUMBER", "DATE" ...
+  int size = 0;       // byte/char length for text and raw
+  int precision = 0;  // NUMBER precision, 0 when unset
+  int scale = 0;      // NUMBER scale (-127 when unset as Oracle reports)
+  bool nullable = true;
+  bool charUsed = false;
+};
+
+struct Param {
+  QString name;        // without the colon; empty for purely positional
+  DataType type = DataType::Unknown; // Unknown: taken from the value
+  ParamDirection direction = ParamDirection::In;
+  Value value;
+  int size = 0;                // max size for out text/raw
+  bool isArray = false;        // PL/SQL index-by table bind
+  int arraySize = 0;           // max elements for out arrays
+  QList<Value> array;
+};
+
+class DriverCursor {
+public:
+  virtual ~DriverCursor() = default;
+  virtual const QList<Column> &columns() const = 0;
+  // Appends up to maxRows rows to out. Returns false once the result is
+  // exhausted (rows may still have been appended in that call).
+  virtual bool fetch(int maxRows, std::vector<Row> &out) = 0;
+  virtual void close() = 0;
+};
+
+struct ExecResult {
+  StatementKind kind = StatementKind::Other;
+  qint64 rowsAffected = 0;                 // DML rows processed, query rows fetched so far
+  std::unique_ptr<DriverCursor> cursor;    // set for queries
+  QStringList warnings;                    // e.g. "ORA-24344: success with compilation error"
+  QString lastRowId;                       // ROWID of the last inserted/updated row, when known
+};
+
+class DriverConnection {
+public:
+  virtual ~DriverConnection() = default;
+
+  // Executes one statement. params are bound by name (:name) or, where a
+  // name is empty, by position; out and in-out params are updated in place.
+  virtual ExecResult execute(const QString &sql, QList<Param> &params) = 0;
+
+  virtual void commit() = 0;
+  virtual void rollback() = 0;
+  virtual bool inTransaction() const = 0;
+  virtual void ping() = 0;                       // throws when the server does not answer
+  virtual QString serverVersion() const = 0;     // "Oracle Database 19c ... Release 19.0.0.0.0 - ..."
+  virtual QString userName() const = 0;          // as connected (upper case)
+  virtual void setAutoCommit(bool on) = 0;
+  virtual void cancel() = 0;                     // thread-safe, see above
+  virtual void close() = 0;
+  virtual bool isBroken() const { return false; } // network gone; needs reconnect
+};
+
+using DriverFactory = std::function<std::unique_ptr<DriverConnection>(const ConnectParams &)>;
+
+// Registry of drivers by name. Drivers register themselves at start-up
+// (registerBuiltinDrivers) so that linking a driver library is enough.
+class DriverRegistry {
+public:
+  static void add(const QString &name, DriverFactory factory);
+  static bool has(const QString &name);
+  static QStringList names();
+  // Chooses the driver (params.driver, else "embedded" for an empty server or
+  // an "embedded" server text, else "net") and connects. Throws DbException.
+  static std::unique_ptr<DriverConnection> connect(const ConnectParams &params);
+};
+
+} // namespace quarn
