@@ -1,4 +1,5 @@
 #include "Driver.h"
+#include "RowStore.h"
 
 #include <QHash>
 #include <QMutex>
@@ -15,6 +16,15 @@ QHash<QString, DriverFactory> &registry() {
   return r;
 }
 } // namespace
+
+bool DriverCursor::fetchInto(int maxRows, RowBatch &out) {
+  std::vector<Row> rows;
+  rows.reserve(size_t(qMax(0, qMin(maxRows, 4096))));
+  const bool more = fetch(maxRows, rows);
+  for (const Row &r : rows)
+    out.appendRow(r);
+  return more;
+}
 
 void DriverRegistry::add(const QString &name, DriverFactory factory) {
   QMutexLocker lock(&registryMutex());

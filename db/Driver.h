@@ -19,6 +19,8 @@
 
 namespace quarn {
 
+class RowBatch;
+
 enum class ConnectMode : quint8 { Normal, SysOper, SysDBA, SysASM };
 enum class ParamDirection : quint8 { In, Out, InOut };
 enum class StatementKind : quint8 { Query, Dml, Ddl, PlSql, Transaction, Session, Other };
@@ -67,6 +69,11 @@ public:
   // exhausted (rows may still have been appended in that call).
   virtual bool fetch(int maxRows, std::vector<Row> &out) = 0;
   virtual void close() = 0;
+  // Same contract as fetch(), packing straight into out (already reset to
+  // columns().size()). The default goes through fetch(); a driver that can
+  // write cells without building Values overrides it, which is what keeps
+  // large results cheap.
+  virtual bool fetchInto(int maxRows, RowBatch &out);
 };
 
 struct ExecResult {

@@ -1,0 +1,469 @@
+#include "db/RowStore.h"
+
+#include <QTimeZone>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace quarn {
+
+namespace {
+
+// Cell tags. Short forms carry a one-byte length, long forms four bytes.
+enum Tag : quint8 {
+  TNull = 0,
+  TInt8 = 1,
+  TInt16 = 2,
+  TInt32 = 3,
+  TInt64 = 4,
+  TDouble = 5,
+  TNumShort = 6,
+  TNumLong = 7,
+  TTextShort = 8,
+  TTextLong = 9,
+  TDateLocal = 10,   // julian day (i32) + msecs of day (u32), local wall clock
+  TDateUtc = 11,     // same, UTC
+  TDateOffset = 12,  // same + offset seconds (i32)
+  TBytesShort = 13,
+  TBytesLong = 14,
+};
+
+constexpr qint64 kMsPerDay = 86400000;
+
+template <class T> inline T rd(const char *p) {
+  T v;
+  std::memcpy(&v, p, sizeof(T));
+  return v;
+}
+
+inline void put(std::vector<char> &d, const void *p, size_t n) {
+  const char *c = static_cast<const char *>(p);
+  d.insert(d.end(), c, c + n);
+}
+
+// Size of the cell at p including its tag.
+inline size_t cellSize(const char *p) {
+  switch (quint8(*p)) {
+  case TNull: return 1;
+  case TInt8: return 2;
+  case TInt16: return 3;
+  case TInt32: return 5;
+  case TInt64: case TDouble: return 9;
+  case TNumShort: case TTextShort: case TBytesShort: return 2 + quint8(p[1]);
+  case TNumLong: case TTextLong: case TBytesLong: return 5 + rd<quint32>(p + 1);
+  case TDateLocal: case TDateUtc: return 9;
+  case TDateOffset: return 13;
+  }
+  Q_UNREACHABLE_RETURN(1);
+}
+
+CellRef decode(const char *p) {
+  CellRef c;
+  switch (quint8(*p)) {
+  case TNull: break;
+  case TInt8: c.kind = Value::Kind::Integer; c.i = qint8(p[1]); break;
+  case TInt16: c.kind = Value::Kind::Integer; c.i = rd<qint16>(p + 1); break;
+  case TInt32: c.kind = Value::Kind::Integer; c.i = rd<qint32>(p + 1); break;
+  case TInt64: c.kind = Value::Kind::Integer; c.i = rd<qint64>(p + 1); break;
+  case TDouble: c.kind = Value::Kind::Double; c.d = rd<double>(p + 1); break;
+  case TNumShort: c.kind = Value::Kind::Number; c.size = quint8(p[1]); c.data = p + 2; break;
+  case TNumLong: c.kind = Value::Kind::Number; c.size = int(rd<quint32>(p + 1)); c.data = p + 5; break;
+  case TTextShort: c.kind = Value::Kind::Text; c.size = quint8(p[1]); c.data = p + 2; break;
+  case TTextLong: c.kind = Value::Kind::Text; c.size = int(rd<quint32>(p + 1)); c.data = p + 5; break;
+  case TBytesShort: c.kind = Value::Kind::Bytes; c.size = quint8(p[1]); c.data = p + 2; break;
+  case TBytesLong: c.kind = Value::Kind::Bytes; c.size = int(rd<quint32>(p + 1)); c.data = p + 5; break;
+  case TDateLocal: case TDateUtc: case TDateOffset: {
+    c.kind = Value::Kind::DateTime;
+    const qint32 jd = rd<qint32>(p + 1);
+    const quint32 ms = rd<quint32>(p + 5);
+    c.i = qint64(jd) * kMsPerDay + ms;
+    c.timeSpec = quint8(*p) == TDateLocal ? quint8(Qt::LocalTime)
+                 : quint8(*p) == TDateUtc ? quint8(Qt::UTC) : quint8(Qt::OffsetFromUTC);
+    if (quint8(*p) == TDateOffset) c.offsetSeconds = rd<qint32>(p + 9);
+    break;
+  }
+  }
+  return c;
+}
+
+QDateTime cellDateTime(const CellRef &c) {
+  const qint64 jd = c.i >= 0 ? c.i / kMsPerDay : -((-c.i + kMsPerDay - 1) / kMsPerDay);
+  const qint64 ms = c.i - jd * kMsPerDay;
+  const QDate d = QDate::fromJulianDay(jd);
+  const QTime t = QTime::fromMSecsSinceStartOfDay(int(ms));
+  switch (c.timeSpec) {
+  case Qt::UTC: return QDateTime(d, t, QTimeZone::UTC);
+  case Qt::OffsetFromUTC: return QDateTime(d, t, QTimeZone::fromSecondsAheadOfUtc(c.offsetSeconds));
+  default: return QDateTime(d, t);
+  }
+}
+
+inline bool isAscii(const char *p, int n) {
+  for (int i = 0; i < n; ++i)
+    if (quint8(p[i]) >= 0x80) return false;
+  return true;
+}
+
+// Fills out with UTF-8 text, keeping its capacity.
+void setUtf8(QString &out, const char *p, int n) {
+  if (isAscii(p, n)) {
+    out.resize(n);
+    QChar *d = out.data();
+    for (int i = 0; i < n; ++i) d[i] = QLatin1Char(p[i]);
+  } else {
+    out = QString::fromUtf8(p, n);
+  }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- RowBatch
+
+RowBatch::RowBatch(int columnCount) : columns_(columnCount) {}
+
+void RowBatch::reset(int columnCount) {
+  data_.clear();
+  offsets_.clear();
+  columns_ = columnCount;
+  cellsInRow_ = 0;
+}
+
+void RowBatch::beginRow() {
+  offsets_.push_back(quint32(data_.size()));
+  cellsInRow_ = 0;
+}
+
+void RowBatch::endRow() {
+  // A producer that added too few cells still yields a well-formed row.
+  while (cellsInRow_ < columns_) addNull();
+}
+
+void RowBatch::putTagLen(quint8 tag, quint32 len) {
+  if (len <= 0xFF) {
+    data_.push_back(char(tag));
+    data_.push_back(char(quint8(len)));
+  } else {
+    data_.push_back(char(tag + 1));
+    put(data_, &len, 4);
+  }
+  ++cellsInRow_;
+}
+
+void RowBatch::addNull() {
+  data_.push_back(char(TNull));
+  ++cellsInRow_;
+}
+
+void RowBatch::addInt(qint64 v) {
+  if (v >= -128 && v <= 127) {
+    data_.push_back(char(TInt8));
+    data_.push_back(char(qint8(v)));
+  } else if (v >= -32768 && v <= 32767) {
+    data_.push_back(char(TInt16));
+    const qint16 x = qint16(v);
+    put(data_, &x, 2);
+  } else if (v >= INT32_MIN && v <= INT32_MAX) {
+    data_.push_back(char(TInt32));
+    const qint32 x = qint32(v);
+    put(data_, &x, 4);
+  } else {
+    data_.push_back(char(TInt64));
+    put(data_, &v, 8);
+  }
+  ++cellsInRow_;
+}
+
+void RowBatch::addDouble(double v) {
+  data_.push_back(char(TDouble));
+  put(data_, &v, 8);
+  ++cellsInRow_;
+}
+
+void RowBatch::addNumber(const char *ascii, int len) {
+  putTagLen(TNumShort, quint32(len));
+  put(data_, ascii, size_t(len));
+}
+
+void RowBatch::addNumber(const QString &decimalText) {
+  const QByteArray a = decimalText.toLatin1();
+  addNumber(a.constData(), int(a.size()));
+}
+
+void RowBatch::addTextUtf8(const char *utf8, int len) {
+  putTagLen(TTextShort, quint32(len));
+  put(data_, utf8, size_t(len));
+}
+
+void RowBatch::addText(QStringView s) {
+  const qsizetype n = s.size();
+  bool ascii = true;
+  for (QChar ch : s)
+    if (ch.unicode() >= 0x80) { ascii = false; break; }
+  if (ascii) {
+    putTagLen(TTextShort, quint32(n));
+    const size_t at = data_.size();
+    data_.resize(at + size_t(n));
+    char *d = data_.data() + at;
+    for (qsizetype i = 0; i < n; ++i) d[i] = char(s[i].unicode());
+  } else {
+    const QByteArray u = s.toUtf8();
+    addTextUtf8(u.constData(), int(u.size()));
+  }
+}
+
+void RowBatch::addDateTime(const QDateTime &dt) {
+  if (!dt.isValid()) { addNull(); return; }
+  const qint32 jd = qint32(dt.date().toJulianDay());
+  const quint32 ms = quint32(dt.time().msecsSinceStartOfDay());
+  const Qt::TimeSpec spec = dt.timeSpec();
+  if (spec == Qt::UTC) {
+    data_.push_back(char(TDateUtc));
+  } else if (spec == Qt::OffsetFromUTC || spec == Qt::TimeZone) {
+    data_.push_back(char(TDateOffset));
+  } else {
+    data_.push_back(char(TDateLocal));
+  }
+  put(data_, &jd, 4);
+  put(data_, &ms, 4);
+  if (spec == Qt::OffsetFromUTC || spec == Qt::TimeZone) {
+    const qint32 off = dt.offsetFromUtc();
+    put(data_, &off, 4);
+  }
+  ++cellsInRow_;
+}
+
+void RowBatch::addBytes(const char *p, int len) {
+  putTagLen(TBytesShort, quint32(len));
+  put(data_, p, size_t(len));
+}
+
+void RowBatch::addValue(const Value &v) {
+  switch (v.kind()) {
+  case Value::Kind::Null: addNull(); break;
+  case Value::Kind::Integer: addInt(v.toInt()); break;
+  case Value::Kind::Double: addDouble(v.toDouble()); break;
+  case Value::Kind::Number: addNumber(v.toString()); break;
+  case Value::Kind::Text: addText(v.toString()); break;
+  case Value::Kind::DateTime: addDateTime(v.toDateTime()); break;
+  case Value::Kind::Bytes: {
+    const QByteArray b = v.toBytes();
+    addBytes(b.constData(), int(b.size()));
+    break;
+  }
+  }
+}
+
+void RowBatch::appendRow(const Row &row) {
+  beginRow();
+  const int n = std::min(int(row.size()), columns_);
+  for (int i = 0; i < n; ++i) addValue(row[size_t(i)]);
+  endRow();
+}
+
+// ---------------------------------------------------------------- RowStore
+
+RowStore::RowStore(int columnCount) : columns_(columnCount) {}
+RowStore::RowStore(RowStore &&) noexcept = default;
+RowStore &RowStore::operator=(RowStore &&) noexcept = default;
+RowStore::~RowStore() = default;
+
+void RowStore::reset(int columnCount) {
+  arenas_.clear();
+  arenas_.shrink_to_fit();
+  locs_.clear();
+  locs_.shrink_to_fit();
+  columns_ = columnCount;
+  editArena_ = -1;
+  garbage_ = 0;
+}
+
+void RowStore::appendBatch(RowBatch &&b) {
+  if (b.offsets_.empty()) return;
+  Q_ASSERT(b.columns_ == columns_);
+  const quint32 bi = quint32(arenas_.size());
+  Arena a;
+  a.data = std::move(b.data_);
+  if (a.data.capacity() > a.data.size() + a.data.size() / 8 + 64) a.data.shrink_to_fit();
+  arenas_.push_back(std::move(a));
+  locs_.reserve(locs_.size() + b.offsets_.size());
+  for (quint32 off : b.offsets_) {
+    Loc l;
+    l.offset = off;
+    l.batch = bi;
+    l.flags = 0;
+    locs_.push_back(l);
+  }
+  b.reset(columns_);
+}
+
+RowStore::Loc RowStore::packRow(const Row &row) {
+  if (editArena_ < 0 || arenas_[size_t(editArena_)].data.size() > (1u << 30)) {
+    editArena_ = int(arenas_.size());
+    arenas_.push_back(Arena());
+  }
+  RowBatch tmp(columns_);
+  tmp.appendRow(row);
+  std::vector<char> &d = arenas_[size_t(editArena_)].data;
+  Loc l;
+  l.offset = quint32(d.size());
+  l.batch = quint32(editArena_);
+  l.flags = 0;
+  d.insert(d.end(), tmp.data_.begin(), tmp.data_.end());
+  return l;
+}
+
+void RowStore::appendRow(const Row &row) { locs_.push_back(packRow(row)); }
+
+void RowStore::insertRow(int at, const Row &row) {
+  at = std::clamp(at, 0, rowCount());
+  const Loc l = packRow(row);
+  locs_.insert(locs_.begin() + at, l);
+}
+
+void RowStore::setRow(int r, const Row &row) {
+  if (r < 0 || r >= rowCount()) return;
+  const quint8 f = rowFlags(r);
+  Loc l = packRow(row);
+  l.flags = f;
+  locs_[size_t(r)] = l;
+  garbage_ += 1;
+}
+
+void RowStore::removeRow(int r) {
+  if (r < 0 || r >= rowCount()) return;
+  locs_.erase(locs_.begin() + r);
+  garbage_ += 1;
+}
+
+void RowStore::moveRow(int from, int to) {
+  if (from < 0 || from >= rowCount() || to < 0 || to >= rowCount() || from == to) return;
+  const Loc l = locs_[size_t(from)];
+  locs_.erase(locs_.begin() + from);
+  locs_.insert(locs_.begin() + to, l);
+}
+
+void RowStore::permute(const std::vector<int> &newOrder) {
+  std::vector<Loc> n;
+  n.reserve(newOrder.size());
+  for (int i : newOrder)
+    if (i >= 0 && i < rowCount()) n.push_back(locs_[size_t(i)]);
+  locs_.swap(n);
+}
+
+const char *RowStore::rowPtr(int r) const {
+  const Loc &l = locs_[size_t(r)];
+  return arenas_[l.batch].data.data() + l.offset;
+}
+
+CellRef RowStore::cell(int r, int c) const {
+  if (r < 0 || r >= rowCount() || c < 0 || c >= columns_) return CellRef();
+  const char *p = rowPtr(r);
+  for (int i = 0; i < c; ++i) p += cellSize(p);
+  return decode(p);
+}
+
+Value RowStore::cellToValue(const CellRef &c) {
+  switch (c.kind) {
+  case Value::Kind::Null: return Value();
+  case Value::Kind::Integer: return Value::integer(c.i);
+  case Value::Kind::Double: return Value::real(c.d);
+  case Value::Kind::Number: return Value::number(QString::fromLatin1(c.data, c.size));
+  case Value::Kind::Text: return Value::text(QString::fromUtf8(c.data, c.size));
+  case Value::Kind::DateTime: return Value::dateTime(cellDateTime(c));
+  case Value::Kind::Bytes: return Value::bytes(QByteArray(c.data, c.size));
+  }
+  return Value();
+}
+
+Value RowStore::valueAt(int r, int c) const { return cellToValue(cell(r, c)); }
+
+Row RowStore::row(int r) const {
+  Row out;
+  if (r < 0 || r >= rowCount()) return out;
+  out.reserve(size_t(columns_));
+  const char *p = rowPtr(r);
+  for (int i = 0; i < columns_; ++i) {
+    out.push_back(cellToValue(decode(p)));
+    p += cellSize(p);
+  }
+  return out;
+}
+
+void RowStore::textAt(int r, int c, QString &out) const {
+  const CellRef cr = cell(r, c);
+  switch (cr.kind) {
+  case Value::Kind::Null: out.resize(0); return;
+  case Value::Kind::Integer: {
+    char buf[24];
+    qint64 v = cr.i;
+    int n = 0;
+    const bool neg = v < 0;
+    quint64 u = neg ? quint64(0) - quint64(v) : quint64(v);
+    do { buf[n++] = char('0' + u % 10); u /= 10; } while (u);
+    if (neg) buf[n++] = '-';
+    out.resize(n);
+    QChar *d = out.data();
+    for (int i = 0; i < n; ++i) d[i] = QLatin1Char(buf[n - 1 - i]);
+    return;
+  }
+  case Value::Kind::Number: case Value::Kind::Text: setUtf8(out, cr.data, cr.size); return;
+  case Value::Kind::Double: out = Value::real(cr.d).toString(); return;
+  case Value::Kind::DateTime: out = Value::dateTime(cellDateTime(cr)).toString(); return;
+  case Value::Kind::Bytes: {
+    static const char hex[] = "0123456789ABCDEF";
+    out.resize(qsizetype(cr.size) * 2);
+    QChar *d = out.data();
+    for (int i = 0; i < cr.size; ++i) {
+      d[2 * i] = QLatin1Char(hex[quint8(cr.data[i]) >> 4]);
+      d[2 * i + 1] = QLatin1Char(hex[quint8(cr.data[i]) & 15]);
+    }
+    return;
+  }
+  }
+}
+
+double RowStore::doubleAt(int r, int c, bool *ok) const {
+  const CellRef cr = cell(r, c);
+  if (ok) *ok = true;
+  switch (cr.kind) {
+  case Value::Kind::Integer: return double(cr.i);
+  case Value::Kind::Double: return cr.d;
+  case Value::Kind::Number: case Value::Kind::Text: {
+    // Number text is short ASCII; parse without building a QString.
+    char buf[64];
+    if (cr.size < int(sizeof buf)) {
+      std::memcpy(buf, cr.data, size_t(cr.size));
+      buf[cr.size] = 0;
+      char *end = nullptr;
+      const double d = std::strtod(buf, &end);
+      const bool good = cr.size > 0 && end == buf + cr.size;
+      if (ok) *ok = good;
+      return good ? d : 0;
+    }
+    return QString::fromUtf8(cr.data, cr.size).toDouble(ok);
+  }
+  default:
+    if (ok) *ok = false;
+    return 0;
+  }
+}
+
+qint64 RowStore::intAt(int r, int c, bool *ok) const {
+  const CellRef cr = cell(r, c);
+  if (cr.kind == Value::Kind::Integer) {
+    if (ok) *ok = true;
+    return cr.i;
+  }
+  bool k = false;
+  const double d = doubleAt(r, c, &k);
+  if (ok) *ok = k;
+  return k ? qint64(std::llround(d)) : 0;
+}
+
+qsizetype RowStore::memoryUsage() const {
+  qsizetype n = qsizetype(locs_.capacity() * sizeof(Loc) + arenas_.capacity() * sizeof(Arena));
+  for (const Arena &a : arenas_) n += qsizetype(a.data.capacity());
+  return n;
+}
+
+} // namespace quarn

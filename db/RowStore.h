@@ -1,0 +1,143 @@
+#pragma once
+// Compact storage for fetched rows.
+//
+// A result of a million rows must not cost a million vectors of variants, so
+// rows are kept packed: every fetch batch is one byte arena in which a row is
+// a run of cells, each cell a tag byte followed by its payload (nothing for
+// NULL, 1/2/4/8 bytes for integers, 8 for doubles, a length and UTF-8 bytes
+// for text and decimal numbers, a length and bytes for raw data, 8 or 12
+// bytes for dates). A row is found through an 8-byte locator (batch, offset),
+// so the per-row overhead is small and rows can be inserted, replaced and
+// removed without touching the arenas: a replaced row is packed anew into an
+// edit arena and its locator re-pointed.
+//
+// Batches are filled on the session's worker thread (RowBatch) and moved into
+// the store on the owner's thread; the store itself is not thread-safe.
+
+#include "db/Value.h"
+
+#include <QString>
+#include <vector>
+
+namespace quarn {
+
+// Reading a cell without building a Value. data/size point into the arena
+// (UTF-8 for Text and Number, raw for Bytes) and stay valid until the store
+// is changed.
+struct CellRef {
+  Value::Kind kind = Value::Kind::Null;
+  qint64 i = 0;            // Integer; DateTime: wall-clock msecs since Julian day 0
+  double d = 0;            // Double
+  const char *data = nullptr;
+  int size = 0;
+  int offsetSeconds = 0;   // DateTime: offset from UTC (timeSpec OffsetFromUTC)
+  quint8 timeSpec = 0;     // DateTime: Qt::LocalTime, Qt::UTC or Qt::OffsetFromUTC
+  bool isNull() const { return kind == Value::Kind::Null; }
+};
+
+// Rows packed by the producer (a driver cursor or the access layer).
+class RowBatch {
+public:
+  explicit RowBatch(int columnCount = 0);
+  void reset(int columnCount);
+
+  int columnCount() const { return columns_; }
+  int rowCount() const { return int(offsets_.size()); }
+  qsizetype byteSize() const { return qsizetype(data_.size()); }
+  bool isEmpty() const { return offsets_.empty(); }
+  void reserveBytes(qsizetype n) { data_.reserve(size_t(n)); }
+
+  // Cell by cell: beginRow(), exactly columnCount() add...() calls, endRow().
+  void beginRow();
+  void addNull();
+  void addInt(qint64 v);
+  void addDouble(double v);
+  void addNumber(const char *ascii, int len);  // exact decimal text
+  void addNumber(const QString &decimalText);
+  void addText(QStringView s);
+  void addTextUtf8(const char *utf8, int len);
+  void addDateTime(const QDateTime &dt);
+  void addBytes(const char *p, int len);
+  void addValue(const Value &v);
+  void endRow();
+
+  void appendRow(const Row &row);
+
+private:
+  friend class RowStore;
+  void putTagLen(quint8 tag, quint32 len);
+  std::vector<char> data_;
+  std::vector<quint32> offsets_;
+  int columns_ = 0;
+  int cellsInRow_ = 0;
+};
+
+class RowStore {
+public:
+  // Per-row marks used by cached updates; the store only keeps them.
+  enum RowFlag : quint8 { Unchanged = 0, Modified = 1, Inserted = 2 };
+
+  explicit RowStore(int columnCount = 0);
+  RowStore(RowStore &&) noexcept;
+  RowStore &operator=(RowStore &&) noexcept;
+  RowStore(const RowStore &) = delete;
+  RowStore &operator=(const RowStore &) = delete;
+  ~RowStore();
+
+  void reset(int columnCount);   // drops every row
+  void clear() { reset(columns_); }
+
+  int columnCount() const { return columns_; }
+  int rowCount() const { return int(locs_.size()); }
+
+  // Takes the batch's rows (appended at the end); batch is left empty.
+  void appendBatch(RowBatch &&batch);
+  void appendRow(const Row &row);
+  void insertRow(int at, const Row &row);
+  void setRow(int r, const Row &row);
+  void removeRow(int r);
+  void moveRow(int from, int to);
+  // Reorders the rows: newOrder[i] is the old index of the row that goes to i.
+  void permute(const std::vector<int> &newOrder);
+
+  quint8 rowFlags(int r) const { return quint8(locs_[size_t(r)].flags); }
+  void setRowFlags(int r, quint8 f) { locs_[size_t(r)].flags = f; }
+
+  // Reading. Out-of-range rows/columns read as NULL.
+  CellRef cell(int r, int c) const;
+  Value valueAt(int r, int c) const;
+  Row row(int r) const;
+  bool isNull(int r, int c) const { return cell(r, c).isNull(); }
+  Value::Kind kindAt(int r, int c) const { return cell(r, c).kind; }
+  // Display text into out, reusing its buffer (no allocation once it is big
+  // enough): numbers as decimal text, dates "yyyy-MM-dd HH:mm:ss", raw as hex.
+  void textAt(int r, int c, QString &out) const;
+  QString textAt(int r, int c) const { QString s; textAt(r, c, s); return s; }
+  double doubleAt(int r, int c, bool *ok = nullptr) const;
+  qint64 intAt(int r, int c, bool *ok = nullptr) const;
+
+  // Bytes held (arenas plus locators): what a grid of this result costs.
+  qsizetype memoryUsage() const;
+
+  static Value cellToValue(const CellRef &c);
+
+private:
+  struct Loc {
+    quint32 offset;
+    quint32 batch : 24;
+    quint32 flags : 8;
+  };
+  struct Arena {
+    std::vector<char> data;
+  };
+  const char *rowPtr(int r) const;
+  Loc packRow(const Row &row);
+
+  std::vector<Arena> arenas_;
+  std::vector<Loc> locs_;
+  int columns_ = 0;
+  int editArena_ = -1;   // arena that receives replaced and inserted rows
+  qsizetype garbage_ = 0;
+};
+
+} // namespace quarn

@@ -1,0 +1,203 @@
+#pragma once
+// A statement on a session: SQL text with :binds and &macros, execution, and
+// for a query its result fetched in batches into a RowStore.
+//
+// open() runs the query and fetches the first fetchRows() rows (all rows with
+// fetchAll()); more come with fetchMore(n), next() past the end, last(), or
+// in the background with startFetchAll(), which fetches batch by batch on the
+// session's worker and appends each batch on the query's thread (progress()
+// after each). Nothing beyond what was asked is materialised.
+//
+// Cached updates: with cachedUpdates() on, post() and deleteRecord() only
+// mark rows; applyUpdates() sends them as UPDATE/INSERT/DELETE statements on
+// updatingTable(), rows identified by their ROWID column. With it off, each
+// post()/deleteRecord() is sent at once. Either way the result must select
+// ROWID (or set keyFields()) for the rows to be modifiable.
+
+#include "db/Driver.h"
+#include "db/RowStore.h"
+#include "db/SqlText.h"
+#include "db/TDataSet.h"
+
+#include <QAtomicInt>
+#include <QHash>
+#include <QPointer>
+#include <memory>
+
+namespace quarn {
+
+class TOraSession;
+
+class TOraQuery : public TDataSet {
+  Q_OBJECT
+public:
+  explicit TOraQuery(QObject *parent = nullptr);
+  explicit TOraQuery(TOraSession *session, QObject *parent = nullptr);
+  ~TOraQuery() override;
+
+  // ---- session (may be changed while closed)
+  TOraSession *session() const { return session_; }
+  void setSession(TOraSession *s);
+
+  // ---- SQL text. Changing it closes the query and re-reads params/macros
+  // (values of params and macros whose names remain are kept).
+  QString sql() const { return sql_; }
+  QString text() const { return sql_; }
+  void setSQL(const QString &sql);
+  void clear();                          // empty text, no params/macros
+  void addLine(const QString &line);     // appends line + "\n"
+  void append(const QString &text);      // appends as is
+  // Text as sent: macros substituted.
+  QString finalSQL() const;
+  StatementInfo statementInfo() const;   // from the text, without executing
+  bool isQuery() const { return statementInfo().returnsRows(); }
+  int sqlFunctionCode() const { return statementInfo().functionCode; }
+
+  // ---- parameters (:name or :1), by name (case-insensitive) or position
+  // Off: the text is sent with no binds (CREATE TRIGGER texts need that).
+  bool paramCheck() const { return paramCheck_; }
+  void setParamCheck(bool on);
+  int paramCount() const { return int(params_.size()); }
+  QStringList paramNames() const;
+  Param &paramAt(int index);                      // throws when out of range
+  Param &paramByName(const QString &name);        // throws when unknown
+  Param *findParam(const QString &name);
+  void setParam(const QString &name, const Value &v, DataType type = DataType::Unknown,
+                ParamDirection dir = ParamDirection::In);
+  void setParam(int index, const Value &v, DataType type = DataType::Unknown,
+                ParamDirection dir = ParamDirection::In);
+  Value paramValue(const QString &name) const;
+  const QList<Param> &params() const { return params_; }
+
+  // ---- macros (&name), substituted as text before sending
+  int macroCount() const { return int(macroNames_.size()); }
+  QStringList macroNames() const { return macroNames_; }
+  QString macroValue(const QString &name) const;
+  void setMacro(const QString &name, const QString &value);
+
+  // ---- execution
+  void open();       // runs a query; throws DbException (also when the text returns no rows? no: executes it)
+  void execute();    // runs any statement; for a query it is open()
+  void close();
+  void refresh();    // re-runs the query keeping the current record number where possible
+  bool isActive() const override { return active_; }
+  bool isExecuting() const { return executing_; }
+  // Thread-safe: interrupts the running statement or fetch.
+  void cancel();
+  qint64 rowsAffected() const { return rowsAffected_; }
+  StatementKind statementKind() const { return kind_; }
+  QStringList warnings() const { return warnings_; }
+  // Of the last failure: code, message and 0-based offset in finalSQL()
+  // (-1 when the server reported none).
+  DbError lastError() const { return lastError_; }
+  int errorOffset() const { return lastError_.offset; }
+  QString lastRowId() const { return lastRowId_; }
+
+  // ---- fetching
+  int fetchRows() const { return fetchRows_; }
+  void setFetchRows(int n) { fetchRows_ = n < 1 ? 1 : n; }
+  bool fetchAll() const { return fetchAll_; }
+  void setFetchAll(bool on) { fetchAll_ = on; }
+  bool fetchedAll() const { return fetchedAll_; }
+  bool canFetchMore() const override { return active_ && !fetchedAll_ && !bgFetching_; }
+  int fetchMore(int maxRows) override;       // synchronous (waits in an event loop)
+  void startFetchAll();                      // background; see progress()/fetchFinished()
+  void cancelFetch();
+  bool isFetchingAll() const override { return bgFetching_; }
+
+  // ---- rows
+  const QList<Column> &columns() const override { return columns_; }
+  int rowCount() const override { return rows_.rowCount(); }
+  Value valueAt(int row, int col) const override;
+  void textAt(int row, int col, QString &out) const override;
+  using TDataSet::textAt;
+  const RowStore &rowStore() const { return rows_; }
+
+  // ---- updating
+  bool readOnly() const { return readOnly_; }
+  void setReadOnly(bool on) { readOnly_ = on; }
+  bool cachedUpdates() const { return cachedUpdates_; }
+  void setCachedUpdates(bool on);
+  // Table that post()/delete write to; default: the first table after FROM.
+  QString updatingTable() const;
+  void setUpdatingTable(const QString &t) { updatingTable_ = t; }
+  // Key fields separated by ';'. Default: "ROWID" when the result has a ROWID column.
+  QString keyFields() const { return keyFields_; }
+  void setKeyFields(const QString &k) { keyFields_ = k; }
+  bool canModify() const override;
+  bool updatesPending() const;
+  int pendingUpdateCount() const;
+  void applyUpdates();      // sends every pending change; on failure nothing is marked applied
+  void cancelUpdates();     // restores the rows as fetched
+  void refreshRecord();     // re-reads the current record by its key
+
+  // Options kept for callers that set them; the access layer reads LOBs
+  // whole and returns RAW as bytes whatever they say.
+  bool autoCommit() const { return autoCommit_; }
+  void setAutoCommit(bool on) { autoCommit_ = on; }
+  bool deferredLobRead() const { return deferredLobRead_; }
+  void setDeferredLobRead(bool on) { deferredLobRead_ = on; }
+  bool rawAsString() const { return rawAsString_; }
+  void setRawAsString(bool on) { rawAsString_ = on; }
+
+Q_SIGNALS:
+  void progress(qint64 rowsFetched);       // after each background batch
+  void fetchFinished(qint64 rowsFetched);  // background fetch ended (all rows or cancelled)
+  void fetchFailed(const QString &message);
+  void executingChanged(bool executing);
+
+protected:
+  bool fetchNextBatch() override;
+  void fetchAllRows() override;
+  void doPost(int row, const Row &values, bool inserting) override;
+  void doDelete(int row) override;
+
+private:
+  struct Pending;
+  void rebuildParams();
+  void releaseCursor();
+  int appendBatch(RowBatch &&b, bool more);
+  void postNextBackgroundBatch();
+  void runStatement(bool mustReturnRows);
+  void sendRowChange(const Pending &p);
+  int keyColumn(const QString &name) const;
+  QStringList keyFieldList() const;
+
+  QPointer<TOraSession> session_;
+  QString sql_;
+  QList<Param> params_;
+  QStringList macroNames_;
+  QHash<QString, QString> macros_;
+  bool paramCheck_ = true;
+
+  QList<Column> columns_;
+  RowStore rows_;
+  std::shared_ptr<DriverCursor> cursor_;
+  bool active_ = false;
+  bool executing_ = false;
+  bool fetchedAll_ = true;
+  bool fetchAll_ = false;
+  int fetchRows_ = 25;
+  bool bgFetching_ = false;
+  QAtomicInt bgCancel_{0};
+  quint64 generation_ = 0;   // bumps on close so late batches are dropped
+
+  qint64 rowsAffected_ = 0;
+  StatementKind kind_ = StatementKind::Other;
+  QStringList warnings_;
+  DbError lastError_;
+  QString lastRowId_;
+
+  bool readOnly_ = false;
+  bool cachedUpdates_ = false;
+  QString updatingTable_;
+  QString keyFields_;
+  bool autoCommit_ = true;
+  bool deferredLobRead_ = false;
+  bool rawAsString_ = false;
+
+  std::vector<Pending> *pending_ = nullptr;   // cached changes, in order
+  std::vector<Row> originals_;                // fetched values of modified/deleted rows, by pending slot
+};
+
+} // namespace quarn
