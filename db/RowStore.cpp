@@ -54,7 +54,7 @@ inline size_t cellSize(const char *p) {
   case TDateLocal: case TDateUtc: return 9;
   case TDateOffset: return 13;
   }
-  Q_UNREACHABLE_RETURN(1);
+  return 1;
 }
 
 CellRef decode(const char *p) {
@@ -92,8 +92,8 @@ QDateTime cellDateTime(const CellRef &c) {
   const QDate d = QDate::fromJulianDay(jd);
   const QTime t = QTime::fromMSecsSinceStartOfDay(int(ms));
   switch (c.timeSpec) {
-  case Qt::UTC: return QDateTime(d, t, QTimeZone::UTC);
-  case Qt::OffsetFromUTC: return QDateTime(d, t, QTimeZone::fromSecondsAheadOfUtc(c.offsetSeconds));
+  case Qt::UTC: return QDateTime(d, t, Qt::UTC);
+  case Qt::OffsetFromUTC: return QDateTime(d, t, Qt::OffsetFromUTC, c.offsetSeconds);
   default: return QDateTime(d, t);
   }
 }
