@@ -1,0 +1,246 @@
+#include "grid/core/GridCommands.h"
+
+#include "grid/core/NumberFormat.h"
+
+#include <QCoreApplication>
+
+namespace quarn::GridCommands {
+
+namespace {
+const char *const Ctx = "GridCommands";
+
+std::vector<int> allColumns(const GridTable &t, const std::vector<int> &columns) {
+  if (!columns.empty())
+    return columns;
+  std::vector<int> all(size_t(t.columnCount()));
+  for (int i = 0; i < t.columnCount(); ++i)
+    all[size_t(i)] = i;
+  return all;
+}
+} // namespace
+
+QString headerLine(const GridTable &t, const std::vector<int> &columns) {
+  QString line;
+  for (int c : allColumns(t, columns))
+    line += t.fieldName(c) + QLatin1Char('\t');
+  return line;
+}
+
+QString copyRows(const GridTable &t, const std::vector<int> &rows, bool withHeader,
+                 const std::vector<int> &columns) {
+  const std::vector<int> cols = allColumns(t, columns);
+  QString out;
+  bool first = true;
+  if (withHeader) {
+    out += headerLine(t, cols);
+    first = false;
+  }
+  QString cell;
+  const int n = t.rowCount();
+  for (int r : rows) {
+    if (r < 0 || r >= n)
+      continue;
+    if (!first)
+      out += QStringLiteral("\r\n");
+    first = false;
+    for (int c : cols) {
+      t.cellText(r, c, cell);
+      out += cell;
+      out += QLatin1Char('\t');
+    }
+  }
+  return out;
+}
+
+std::vector<std::vector<std::optional<QString>>> parsePaste(const QString &text, int columnCount) {
+  std::vector<std::vector<std::optional<QString>>> rows;
+  QString t = text;
+  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  for (const QString &rawLine : t.split(QLatin1Char('\n'))) {
+    if (rawLine.isEmpty())
+      continue;
+    QString line = rawLine;
+    std::vector<std::optional<QString>> row(size_t(qMax(0, columnCount)));
+    for (int c = 0; c < columnCount; ++c) {
+      QString piece;
+      const qsizetype tab = line.indexOf(QLatin1Char('\t'));
+      if (tab < 0) {
+        piece = line;
+        line.clear();
+      } else {
+        piece = line.left(tab);
+        line.remove(0, tab + 1);
+      }
+      if (!piece.isEmpty())
+        row[size_t(c)] = piece;
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+bool isSummable(DataType t) {
+  return t == DataType::Number || t == DataType::BinaryFloat || t == DataType::BinaryDouble;
+}
+
+bool isSortable(DataType t) {
+  return !isLobType(t) && t != DataType::Long && t != DataType::LongRaw && t != DataType::BFile &&
+         t != DataType::Cursor;
+}
+
+QString quoteIdentifier(const QString &name) {
+  QString n = name;
+  n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + n + QLatin1Char('"');
+}
+
+QString columnSumSql(const QString &fieldName, const QString &sql) {
+  return QStringLiteral("SELECT SUM(A.") + quoteIdentifier(fieldName) + QStringLiteral(") SS FROM") +
+         QLatin1Char('\r') + QStringLiteral(" (") + sql + QStringLiteral(") A") + QLatin1Char('\r') +
+         QStringLiteral(" GROUP BY 1");
+}
+
+QString columnCountSql(const QString &fieldName, const QString &sql) {
+  return QStringLiteral("SELECT COUNT(A.") + quoteIdentifier(fieldName) +
+         QStringLiteral(") SS FROM") + QLatin1Char('\r') + QStringLiteral(" (") + sql +
+         QStringLiteral(") A");
+}
+
+QString sumDisplay(const QString &sumText) {
+  // Rounded as a four-decimal currency value, shown with up to eight decimals.
+  return NumberFormat::formatDecimal(NumberFormat::formatDecimal(sumText, 4, false), 8, true);
+}
+
+QString sumMessage(const QString &fieldName, const QString &sumText) {
+  return QStringLiteral("  ") + fieldName + QCoreApplication::translate(Ctx, " 의 합계 = ") +
+         sumDisplay(sumText) + QStringLiteral("  ") + QStringLiteral("\r\r") +
+         QStringLiteral(" (Copyed Clipboard...)");
+}
+
+QString countMessage(const QString &fieldName, qint64 count) {
+  return QStringLiteral("  ") + fieldName + QCoreApplication::translate(Ctx, " 의 데이터 건수 = ") +
+         NumberFormat::formatInteger(count) + QStringLiteral("  ") + QStringLiteral("\r\r") +
+         QStringLiteral(" (Copyed Clipboard...)");
+}
+
+std::optional<ColumnTotal> sumColumn(const GridTable &t, int column) {
+  if (column < 0 || column >= t.columnCount() || !isSummable(t.fieldType(column)))
+    return std::nullopt;
+  DecimalSum sum;
+  const int n = t.rowCount();
+  for (int r = 0; r < n; ++r) {
+    const CellRef c = t.cell(r, column);
+    switch (c.kind) {
+    case Value::Kind::Integer: sum.addInteger(c.i); break;
+    case Value::Kind::Double: sum.addDouble(c.d); break;
+    case Value::Kind::Number:
+    case Value::Kind::Text: sum.addDecimal(c.data, c.size); break;
+    default: break;
+    }
+  }
+  ColumnTotal total;
+  total.nonNull = sum.count();
+  total.sum = sum.count() ? sum.toString() : QString();
+  total.exact = sum.exact();
+  return total;
+}
+
+qint64 countColumn(const GridTable &t, int column) {
+  if (column < 0 || column >= t.columnCount())
+    return 0;
+  qint64 n = 0;
+  const int rows = t.rowCount();
+  for (int r = 0; r < rows; ++r)
+    if (!t.cell(r, column).isNull())
+      ++n;
+  return n;
+}
+
+QString statementText(const QString &sql, const QList<Param> &params,
+                      const QStringList &macroNames, const QStringList &macroValues) {
+  QString out = sql + QLatin1Char('\r');
+  for (const Param &p : params)
+    out += QLatin1Char('\r') + QStringLiteral("Param : ") + p.name + QStringLiteral(" = ") +
+           p.value.toString();
+  for (qsizetype i = 0; i < macroNames.size(); ++i)
+    out += QLatin1Char('\r') + QStringLiteral("Macro : ") + macroNames[i] + QStringLiteral(" = ") +
+           (i < macroValues.size() ? macroValues[i] : QString());
+  return out;
+}
+
+QString sortClause(const QString &fieldName, bool descending) {
+  return quoteIdentifier(fieldName) +
+         (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS LAST"));
+}
+
+QString replaceOrderBy(const QString &sql, const QString &orderBy) {
+  // Find the last ORDER BY at nesting depth 0, outside literals and comments.
+  QString s = sql;
+  // Trailing blanks and semicolons are not part of the statement.
+  while (!s.isEmpty() && (s.back().unicode() < 33 || s.back() == QLatin1Char(';')))
+    s.chop(1);
+  const qsizetype n = s.size();
+  int depth = 0;
+  qsizetype lastOrder = -1;
+  qsizetype i = 0;
+  auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#'); };
+  while (i < n) {
+    const QChar c = s.at(i);
+    const QChar next = i + 1 < n ? s.at(i + 1) : QChar();
+    if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+      while (i < n && s.at(i) != QLatin1Char('\n'))
+        ++i;
+      continue;
+    }
+    if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+      const qsizetype e = s.indexOf(QStringLiteral("*/"), i + 2);
+      i = e < 0 ? n : e + 2;
+      continue;
+    }
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+      qsizetype j = i + 1;
+      while (j < n) {
+        if (s.at(j) == c) {
+          if (j + 1 < n && s.at(j + 1) == c) {
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        ++j;
+      }
+      i = j + 1;
+      continue;
+    }
+    if (c == QLatin1Char('('))
+      ++depth;
+    else if (c == QLatin1Char(')'))
+      --depth;
+    else if (depth == 0 && (c == QLatin1Char('O') || c == QLatin1Char('o')) &&
+             (i == 0 || !isWordChar(s.at(i - 1))) &&
+             QStringView(s).mid(i, 5).compare(QLatin1String("ORDER"), Qt::CaseInsensitive) == 0 &&
+             (i + 5 >= n || !isWordChar(s.at(i + 5)))) {
+      qsizetype j = i + 5;
+      while (j < n && s.at(j).unicode() < 33)
+        ++j;
+      if (QStringView(s).mid(j, 2).compare(QLatin1String("BY"), Qt::CaseInsensitive) == 0 &&
+          (j + 2 >= n || !isWordChar(s.at(j + 2))))
+        lastOrder = i;
+    }
+    ++i;
+  }
+  QString base = lastOrder >= 0 ? s.left(lastOrder) : s;
+  while (!base.isEmpty() && base.back().unicode() < 33)
+    base.chop(1);
+  if (orderBy.isEmpty())
+    return base;
+  return base + QStringLiteral("\nORDER BY ") + orderBy;
+}
+
+QString positionText(qint64 record, qint64 count) {
+  return NumberFormat::formatInteger(record) + QLatin1Char('/') + NumberFormat::formatInteger(count) +
+         QLatin1Char(' ') + QCoreApplication::translate(Ctx, "건");
+}
+
+} // namespace quarn::GridCommands

@@ -1,0 +1,4 @@
+# The result grid: command logic, number formats, applying edits, the model.
+if(TARGET quarn_grid_core)
+  quarn_add_test(NAME test_grid_commands SOURCES test_grid_commands.cpp LIBS quarn_grid_core)
+endif()
