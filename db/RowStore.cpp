@@ -272,6 +272,8 @@ void RowStore::reset(int columnCount) {
   arenas_.shrink_to_fit();
   locs_.clear();
   locs_.shrink_to_fit();
+  tags_.clear();
+  tags_.shrink_to_fit();
   columns_ = columnCount;
   editArena_ = -1;
   garbage_ = 0;
@@ -293,6 +295,7 @@ void RowStore::appendBatch(RowBatch &&b) {
     l.flags = 0;
     locs_.push_back(l);
   }
+  if (!tags_.empty()) tags_.resize(locs_.size(), 0);
   b.reset(columns_);
 }
 
@@ -312,12 +315,25 @@ RowStore::Loc RowStore::packRow(const Row &row) {
   return l;
 }
 
-void RowStore::appendRow(const Row &row) { locs_.push_back(packRow(row)); }
+void RowStore::appendRow(const Row &row) {
+  locs_.push_back(packRow(row));
+  if (!tags_.empty()) tags_.push_back(0);
+}
+
+void RowStore::setRowTag(int r, quint32 tag) {
+  if (r < 0 || r >= rowCount()) return;
+  if (tags_.empty()) {
+    if (tag == 0) return;
+    tags_.assign(locs_.size(), 0);
+  }
+  tags_[size_t(r)] = tag;
+}
 
 void RowStore::insertRow(int at, const Row &row) {
   at = std::clamp(at, 0, rowCount());
   const Loc l = packRow(row);
   locs_.insert(locs_.begin() + at, l);
+  if (!tags_.empty()) tags_.insert(tags_.begin() + at, 0);
 }
 
 void RowStore::setRow(int r, const Row &row) {
@@ -332,6 +348,7 @@ void RowStore::setRow(int r, const Row &row) {
 void RowStore::removeRow(int r) {
   if (r < 0 || r >= rowCount()) return;
   locs_.erase(locs_.begin() + r);
+  if (!tags_.empty()) tags_.erase(tags_.begin() + r);
   garbage_ += 1;
 }
 
@@ -340,14 +357,24 @@ void RowStore::moveRow(int from, int to) {
   const Loc l = locs_[size_t(from)];
   locs_.erase(locs_.begin() + from);
   locs_.insert(locs_.begin() + to, l);
+  if (!tags_.empty()) {
+    const quint32 t = tags_[size_t(from)];
+    tags_.erase(tags_.begin() + from);
+    tags_.insert(tags_.begin() + to, t);
+  }
 }
 
 void RowStore::permute(const std::vector<int> &newOrder) {
   std::vector<Loc> n;
+  std::vector<quint32> t;
   n.reserve(newOrder.size());
-  for (int i : newOrder)
-    if (i >= 0 && i < rowCount()) n.push_back(locs_[size_t(i)]);
+  for (int i : newOrder) {
+    if (i < 0 || i >= rowCount()) continue;
+    n.push_back(locs_[size_t(i)]);
+    if (!tags_.empty()) t.push_back(tags_[size_t(i)]);
+  }
   locs_.swap(n);
+  tags_.swap(t);
 }
 
 const char *RowStore::rowPtr(int r) const {

@@ -102,6 +102,10 @@ public:
 
   quint8 rowFlags(int r) const { return quint8(locs_[size_t(r)].flags); }
   void setRowFlags(int r, quint8 f) { locs_[size_t(r)].flags = f; }
+  // A caller's 32-bit mark that moves with the row (0 when unset); costs
+  // nothing until the first one is set.
+  quint32 rowTag(int r) const { return tags_.empty() ? 0 : tags_[size_t(r)]; }
+  void setRowTag(int r, quint32 tag);
 
   // Reading. Out-of-range rows/columns read as NULL.
   CellRef cell(int r, int c) const;
@@ -135,6 +139,7 @@ private:
 
   std::vector<Arena> arenas_;
   std::vector<Loc> locs_;
+  std::vector<quint32> tags_;   // empty, or parallel to locs_
   int columns_ = 0;
   int editArena_ = -1;   // arena that receives replaced and inserted rows
   qsizetype garbage_ = 0;

@@ -55,9 +55,9 @@ public:
 
   // &name macros outside strings and comments (&&name counts as &name).
   static QStringList macroNames(const QString &sql);
-  // Replaces each &name (or &&name) by its value; a name not in values is
-  // replaced by the empty text. A '.' right after the name ends it and is
-  // dropped ("&OWNER..TABLE" -> "SCOTT.TABLE"), as SQL*Plus does.
+  // Replaces each &name (or &&name) by its value (names compared without
+  // case); a name not in values becomes the empty text. "&OWNER.&TABLE" with
+  // OWNER=SCOTT, TABLE=EMP gives "SCOTT.EMP".
   static QString expandMacros(const QString &sql, const QHash<QString, QString> &values);
 
   static StatementInfo classify(const QString &sql);
@@ -67,6 +67,10 @@ public:
 
   // Whether the text (after comments) is a PL/SQL unit that ends with '/'.
   static bool isPlSqlUnit(const QString &sql);
+
+  // The first table named after the outermost FROM, as written
+  // ("SCOTT.EMP", "\"Mixed\"", "EMP@LINK"); "" when there is none.
+  static QString firstTable(const QString &sql);
 
   // Removes trailing whitespace and ';' characters (not for PL/SQL blocks).
   static QString stripTrailingSemicolons(const QString &sql);

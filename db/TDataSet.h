@@ -137,7 +137,9 @@ protected:
   // Hooks for the concrete data sets. rows are 0-based.
   virtual bool fetchNextBatch() { return false; }       // next() at the end
   virtual void fetchAllRows() {}                          // last()
-  virtual void doPost(int row, const Row &values, bool inserting) = 0; // store (and send) the row
+  // Stores (and for queries possibly sends) the row; returns where the row
+  // now is (a sorted table may move it).
+  virtual int doPost(int row, const Row &values, bool inserting) = 0;
   virtual void doDelete(int row) = 0;
   virtual Row newRecordValues() const { return Row(size_t(fieldCount())); }
   void resetCursor();                                     // after open/close/reload

@@ -70,14 +70,20 @@ public:
   const QList<Param> &params() const { return params_; }
 
   // ---- macros (&name), substituted as text before sending
+  // Off: '&' is sent as written (scripts, where '&' is the server's).
+  bool macroCheck() const { return macroCheck_; }
+  void setMacroCheck(bool on);
   int macroCount() const { return int(macroNames_.size()); }
   QStringList macroNames() const { return macroNames_; }
   QString macroValue(const QString &name) const;
   void setMacro(const QString &name, const QString &value);
 
   // ---- execution
-  void open();       // runs a query; throws DbException (also when the text returns no rows? no: executes it)
-  void execute();    // runs any statement; for a query it is open()
+  // Both run the statement; when it returns rows the query becomes active
+  // with the first batch fetched, otherwise it stays closed and
+  // rowsAffected() tells what the statement did. Throw DbException.
+  void open();
+  void execute();
   void close();
   void refresh();    // re-runs the query keeping the current record number where possible
   bool isActive() const override { return active_; }
@@ -127,7 +133,10 @@ public:
   bool canModify() const override;
   bool updatesPending() const;
   int pendingUpdateCount() const;
-  void applyUpdates();      // sends every pending change; on failure nothing is marked applied
+  // Sends the pending changes (deletes, then updates and inserts in row
+  // order). Each change that went through is no longer pending, so after a
+  // failure a second call sends only the rest.
+  void applyUpdates();
   void cancelUpdates();     // restores the rows as fetched
   void refreshRecord();     // re-reads the current record by its key
 
@@ -145,23 +154,36 @@ Q_SIGNALS:
   void fetchFinished(qint64 rowsFetched);  // background fetch ended (all rows or cancelled)
   void fetchFailed(const QString &message);
   void executingChanged(bool executing);
+  // Before each UPDATE/INSERT/DELETE the query sends for post(), delete or
+  // applyUpdates(); a window may start a transaction here.
+  void aboutToSendChange();
 
 protected:
   bool fetchNextBatch() override;
   void fetchAllRows() override;
-  void doPost(int row, const Row &values, bool inserting) override;
+  int doPost(int row, const Row &values, bool inserting) override;
   void doDelete(int row) override;
 
 private:
-  struct Pending;
+  struct Deleted {
+    int row;          // where it was when deleted (for cancelUpdates)
+    Row values;       // as fetched
+    quint32 tag;
+  };
   void rebuildParams();
   void releaseCursor();
   int appendBatch(RowBatch &&b, bool more);
   void postNextBackgroundBatch();
-  void runStatement(bool mustReturnRows);
-  void sendRowChange(const Pending &p);
-  int keyColumn(const QString &name) const;
+  void runStatement();
+  void checkSession() const;
   QStringList keyFieldList() const;
+  int rowIdColumn() const;
+  // Statements that write a row change; both throw DbException.
+  void sendUpdate(const Row &original, const Row &now);
+  void sendDelete(const Row &original);
+  QString sendInsert(const Row &now);   // returns the new ROWID when known
+  void appendKeyCondition(QString &sql, QList<Param> &binds, const Row &original) const;
+  qint64 sendChange(const QString &sql, QList<Param> &binds, QString *rowId = nullptr);
 
   QPointer<TOraSession> session_;
   QString sql_;
@@ -169,10 +191,11 @@ private:
   QStringList macroNames_;
   QHash<QString, QString> macros_;
   bool paramCheck_ = true;
+  bool macroCheck_ = true;
 
   QList<Column> columns_;
   RowStore rows_;
-  std::shared_ptr<DriverCursor> cursor_;
+  std::unique_ptr<DriverCursor> cursor_;   // used and destroyed on the session's worker
   bool active_ = false;
   bool executing_ = false;
   bool fetchedAll_ = true;
@@ -196,8 +219,9 @@ private:
   bool deferredLobRead_ = false;
   bool rawAsString_ = false;
 
-  std::vector<Pending> *pending_ = nullptr;   // cached changes, in order
-  std::vector<Row> originals_;                // fetched values of modified/deleted rows, by pending slot
+  QHash<quint32, Row> originals_;   // row tag -> values as fetched, for modified rows
+  std::vector<Deleted> deleted_;     // cached deletes in order
+  quint32 nextTag_ = 1;
 };
 
 } // namespace quarn

@@ -66,7 +66,8 @@ public:
   void open();                // connects; throws DbException
   void close();               // rolls back an open transaction; never throws
   void reconnect();           // close() then open()
-  bool isConnected() const;
+  bool isConnected() const { return connected_; }
+  bool isBroken() const { return broken_; }   // a call found the connection gone
   void ping();                // throws when the server does not answer
   QString serverVersion() const { return serverVersion_; }   // cached at open
   QString connectedUser() const { return connectedUser_; }   // upper case, as the server reports
@@ -120,25 +121,27 @@ Q_SIGNALS:
 
 private:
   struct Task;
+  void dispatch(const std::shared_ptr<Task> &t);
+  void execOnWorker(const std::shared_ptr<Task> &t);
+  void wait(const std::shared_ptr<Task> &t);
   void finishTask(const std::shared_ptr<Task> &t);
-  void afterCall();
-  void requireConnected() const;
+  void noteCallState(bool inTx, bool broken, const QString &brokenMessage);
   void executeNoResult(const QString &sql);
+  void applyOptimizerMode();
 
   ConnectParams p_;
   QThread *thread_ = nullptr;
   SessionWorker *worker_ = nullptr;
-  std::unique_ptr<DriverConnection> conn_;   // used on the worker only
-  mutable QMutex connMutex_;                 // guards conn_ against cancel() during close
+  std::unique_ptr<DriverConnection> conn_;   // created, used and destroyed on the worker
+  mutable QMutex connMutex_;                 // guards conn_ against cancel() during open/close
   QString serverVersion_;
   QString connectedUser_;
   QString optimizerMode_;
   bool connected_ = false;
   bool inTransaction_ = false;
-  bool brokenFlag_ = false;
+  bool explicitTransaction_ = false;   // startTransaction() on an auto-commit session
+  bool broken_ = false;
   QAtomicInt busy_{0};
-  QAtomicInt inTransactionAtomic_{0};
-  quint64 nextTaskId_ = 1;
 
   friend class SessionWorker;
 };

@@ -86,7 +86,7 @@ public:
   static QByteArray serialize(const QList<FieldDef> &defs, const std::vector<Row> &rows);
 
 protected:
-  void doPost(int row, const Row &values, bool inserting) override;
+  int doPost(int row, const Row &values, bool inserting) override;
   void doDelete(int row) override;
 
 private:

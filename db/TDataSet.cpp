@@ -1,0 +1,307 @@
+#include "db/TDataSet.h"
+
+#include "db/DbError.h"
+
+#include <QCoreApplication>
+
+namespace quarn {
+
+namespace {
+
+DbException localError(const QString &text) {
+  DbError e;
+  e.message = text;
+  return DbException(e);
+}
+
+// Locate's comparison: numbers by value, dates by instant, text by text.
+bool matches(const Value &cell, const Value &want, LocateOptions opts) {
+  if (want.isNull()) return cell.isNull();
+  if (cell.isNull()) return false;
+  const bool cellNum = cell.kind() == Value::Kind::Integer || cell.kind() == Value::Kind::Double ||
+                       cell.kind() == Value::Kind::Number;
+  const bool wantNum = want.kind() == Value::Kind::Integer || want.kind() == Value::Kind::Double ||
+                       want.kind() == Value::Kind::Number;
+  if (cellNum && wantNum && !opts.testFlag(LocateOption::PartialKey)) {
+    if (cell.kind() == Value::Kind::Integer && want.kind() == Value::Kind::Integer)
+      return cell.toInt() == want.toInt();
+    if (cell.kind() == Value::Kind::Number && want.kind() == Value::Kind::Number)
+      return cell.toString() == want.toString() || cell.toDouble() == want.toDouble();
+    return cell.toDouble() == want.toDouble();
+  }
+  if (cell.kind() == Value::Kind::DateTime && want.kind() == Value::Kind::DateTime)
+    return cell.toDateTime() == want.toDateTime();
+  const QString a = cell.toString();
+  const QString b = want.toString();
+  const Qt::CaseSensitivity cs = opts.testFlag(LocateOption::CaseInsensitive) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  if (opts.testFlag(LocateOption::PartialKey)) return a.startsWith(b, cs);
+  return a.compare(b, cs) == 0;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TField
+
+QString TField::fieldName() const { return isValid() ? column().name : QString(); }
+
+const Column &TField::column() const {
+  static const Column none;
+  if (!ds_ || index_ < 0 || index_ >= ds_->fieldCount()) return none;
+  return ds_->columns().at(index_);
+}
+
+DataType TField::dataType() const { return column().type; }
+
+Value TField::value() const { return ds_ && index_ >= 0 ? ds_->value(index_) : Value(); }
+bool TField::isNull() const { return value().isNull(); }
+QString TField::asString() const { return value().toString(); }
+qint64 TField::asInteger() const { return value().toInt(); }
+double TField::asFloat() const { return value().toDouble(); }
+QDateTime TField::asDateTime() const { return value().toDateTime(); }
+bool TField::asBoolean() const { return value().toBool(); }
+QVariant TField::asVariant() const { return value().toVariant(); }
+
+void TField::setValue(const Value &v) const {
+  if (!ds_ || index_ < 0) throw localError(QStringLiteral("Field not found"));
+  const_cast<TDataSet *>(ds_)->setFieldValue(index_, v);
+}
+
+void TField::setAsString(const QString &s) const { setValue(s.isEmpty() ? Value() : Value::text(s)); }
+void TField::clear() const { setValue(Value()); }
+
+// ---------------------------------------------------------------- TDataSet
+
+TDataSet::TDataSet(QObject *parent) : QObject(parent) {}
+TDataSet::~TDataSet() = default;
+
+int TDataSet::fieldIndex(const QString &name) const {
+  const QList<Column> &cols = columns();
+  for (int i = 0; i < cols.size(); ++i)
+    if (cols[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+QStringList TDataSet::fieldNames() const {
+  QStringList n;
+  for (const Column &c : columns()) n << c.name;
+  return n;
+}
+
+void TDataSet::textAt(int row, int col, QString &out) const { out = valueAt(row, col).toString(); }
+
+TField TDataSet::fieldByName(const QString &name) const {
+  const int i = fieldIndex(name);
+  if (i < 0) throw localError(QStringLiteral("Field '%1' not found").arg(name));
+  return TField(this, i);
+}
+
+Value TDataSet::value(int col) const {
+  if ((state_ == State::Edit || state_ == State::Insert) && col >= 0 && col < int(editBuf_.size()))
+    return editBuf_[size_t(col)];
+  if (cur_ < 0) return Value();
+  return valueAt(cur_, col);
+}
+
+void TDataSet::resetCursor() {
+  cur_ = rowCount() > 0 ? 0 : -1;
+  editBuf_.clear();
+  editRow_ = -1;
+  modified_ = false;
+  if (state_ == State::Edit || state_ == State::Insert) state_ = State::Browse;
+  bof_ = true;
+  eof_ = rowCount() == 0;
+}
+
+void TDataSet::setEofBof() {
+  if (rowCount() == 0) {
+    cur_ = -1;
+    eof_ = bof_ = true;
+  }
+}
+
+void TDataSet::setCurrentRow(int row) {
+  const int n = rowCount();
+  const int r = n == 0 ? -1 : qBound(0, row, n - 1);
+  eof_ = bof_ = false;
+  if (n == 0) eof_ = bof_ = true;
+  if (r != cur_) {
+    cur_ = r;
+    Q_EMIT currentRowChanged(cur_);
+  }
+}
+
+bool TDataSet::setRecNo(int recNo) {
+  while (recNo > rowCount() && fetchNextBatch()) {}
+  if (recNo < 1 || recNo > rowCount()) return false;
+  setCurrentRow(recNo - 1);
+  return true;
+}
+
+void TDataSet::first() {
+  checkBrowse("first");
+  setCurrentRow(0);
+  bof_ = true;
+  eof_ = rowCount() == 0;
+}
+
+void TDataSet::next() {
+  checkBrowse("next");
+  if (cur_ + 1 < rowCount() || (fetchNextBatch() && cur_ + 1 < rowCount())) {
+    setCurrentRow(cur_ + 1);
+  } else {
+    eof_ = true;
+  }
+  bof_ = false;
+}
+
+void TDataSet::prior() {
+  checkBrowse("prior");
+  if (cur_ > 0) {
+    setCurrentRow(cur_ - 1);
+  } else {
+    bof_ = true;
+  }
+  eof_ = rowCount() == 0;
+}
+
+void TDataSet::last() {
+  checkBrowse("last");
+  fetchAllRows();
+  setCurrentRow(rowCount() - 1);
+  eof_ = true;
+  bof_ = rowCount() == 0;
+}
+
+int TDataSet::moveBy(int distance) {
+  const int from = cur_;
+  if (distance > 0) {
+    for (int k = 0; k < distance && !eof_; ++k) next();
+  } else {
+    for (int k = 0; k < -distance && !bof_; ++k) prior();
+  }
+  return cur_ - from;
+}
+
+bool TDataSet::locate(const QStringList &fieldsIn, const QList<Value> &values, LocateOptions opts) {
+  checkBrowse("locate");
+  QStringList fields = fieldsIn;
+  if (fields.size() == 1 && fields[0].contains(QLatin1Char(';'))) fields = fields[0].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  if (fields.size() != values.size()) throw localError(QStringLiteral("Locate: %1 fields but %2 values").arg(fields.size()).arg(values.size()));
+  std::vector<int> cols;
+  for (const QString &f : fields) cols.push_back(fieldByName(f.trimmed()).index());
+  for (int r = 0;; ++r) {
+    if (r >= rowCount() && !(fetchNextBatch() && r < rowCount())) return false;
+    bool ok = true;
+    for (size_t k = 0; k < cols.size() && ok; ++k) ok = matches(valueAt(r, cols[k]), values[int(k)], opts);
+    if (ok) {
+      setCurrentRow(r);
+      return true;
+    }
+  }
+}
+
+bool TDataSet::locate(const QString &field, const Value &value, LocateOptions opts) {
+  return locate(QStringList{field}, QList<Value>{value}, opts);
+}
+
+void TDataSet::checkBrowse(const char *what) const {
+  if (!isActive()) throw localError(QStringLiteral("Cannot perform %1 on a closed dataset").arg(QLatin1String(what)));
+}
+
+void TDataSet::edit() {
+  checkBrowse("edit");
+  if (state_ == State::Edit || state_ == State::Insert) return;
+  if (!canModify()) throw localError(QStringLiteral("Cannot modify a read-only dataset"));
+  if (cur_ < 0) {
+    insert();
+    return;
+  }
+  Row r;
+  r.reserve(size_t(fieldCount()));
+  for (int c = 0; c < fieldCount(); ++c) r.push_back(valueAt(cur_, c));
+  editBuf_ = std::move(r);
+  editRow_ = cur_;
+  modified_ = false;
+  state_ = State::Edit;
+  Q_EMIT stateChanged(state_);
+}
+
+void TDataSet::insert() {
+  checkBrowse("insert");
+  if (state_ == State::Edit || state_ == State::Insert) post();
+  if (!canModify()) throw localError(QStringLiteral("Cannot modify a read-only dataset"));
+  editBuf_ = newRecordValues();
+  editRow_ = cur_ < 0 ? 0 : cur_;
+  modified_ = false;
+  state_ = State::Insert;
+  Q_EMIT stateChanged(state_);
+}
+
+void TDataSet::append() {
+  checkBrowse("append");
+  if (state_ == State::Edit || state_ == State::Insert) post();
+  if (!canModify()) throw localError(QStringLiteral("Cannot modify a read-only dataset"));
+  fetchAllRows();
+  editBuf_ = newRecordValues();
+  editRow_ = rowCount();
+  modified_ = false;
+  state_ = State::Insert;
+  Q_EMIT stateChanged(state_);
+}
+
+void TDataSet::post() {
+  if (state_ != State::Edit && state_ != State::Insert) return;
+  const bool inserting = state_ == State::Insert;
+  const int at = doPost(editRow_, editBuf_, inserting);   // throws: stays in edit state
+  leaveEditState();
+  if (at >= 0) {
+    cur_ = at;
+    eof_ = bof_ = false;
+    Q_EMIT currentRowChanged(cur_);
+  }
+}
+
+void TDataSet::cancel() {
+  if (state_ != State::Edit && state_ != State::Insert) return;
+  leaveEditState();
+}
+
+void TDataSet::leaveEditState() {
+  editBuf_.clear();
+  editRow_ = -1;
+  modified_ = false;
+  state_ = State::Browse;
+  Q_EMIT stateChanged(state_);
+}
+
+void TDataSet::deleteRecord() {
+  checkBrowse("delete");
+  if (state_ == State::Insert) {
+    cancel();
+    return;
+  }
+  if (state_ == State::Edit) cancel();
+  if (!canModify()) throw localError(QStringLiteral("Cannot modify a read-only dataset"));
+  if (cur_ < 0) throw localError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+  doDelete(cur_);
+  if (rowCount() == 0) {
+    cur_ = -1;
+    eof_ = bof_ = true;
+  } else if (cur_ >= rowCount()) {
+    cur_ = rowCount() - 1;
+  }
+  Q_EMIT currentRowChanged(cur_);
+}
+
+void TDataSet::setFieldValue(int col, const Value &v) {
+  if (state_ == State::Browse) edit();
+  if (state_ != State::Edit && state_ != State::Insert)
+    throw localError(QStringLiteral("Dataset not in edit or insert mode"));
+  if (col < 0 || col >= int(editBuf_.size())) throw localError(QStringLiteral("Field index out of range"));
+  editBuf_[size_t(col)] = v;
+  modified_ = true;
+}
+
+void TDataSet::setFieldValue(const QString &name, const Value &v) { setFieldValue(fieldByName(name).index(), v); }
+
+} // namespace quarn
