@@ -145,7 +145,13 @@ Scan scanSql(QStringView text)
         const qsizetype end = close < 0 ? n : close + 2;
         const QStringView body = text.sliced(p, end - p);
         if (close >= 0 && isFormatterBanner(body)) {
-          p = end;   // dropped; the whitespace around it still counts
+          // Dropped together with the line break written after it, so that
+          // its line leaves no blank line behind.
+          p = end;
+          if (p < n && text[p] == u'\r')
+            ++p;
+          if (p < n && text[p] == u'\n')
+            ++p;
           continue;
         }
         begin(WordKind::BlockComment, p);
