@@ -1,0 +1,117 @@
+#include "app/MainStatusBar.h"
+
+#include "app/core/ShellText.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QToolTip>
+
+namespace quarn {
+
+MainStatusBar::MainStatusBar(QWidget *parent) : QStatusBar(parent) {
+  setSizeGripEnabled(true);
+  setMouseTracking(true);
+  for (int i = 0; i < 6; ++i) {
+    auto *l = new QLabel(this);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setFrameShadow(QFrame::Sunken);
+    l->setMouseTracking(true);
+    l->installEventFilter(this);
+    if (i < 5)
+      l->setFixedWidth(kStatusPanelWidths[i]);
+    else
+      l->setMinimumWidth(kStatusPanelWidths[i]);
+    l->setTextFormat(Qt::PlainText);
+    panels_[i] = l;
+    addWidget(l, i == 5 ? 1 : 0);
+  }
+  panels_[0]->setAlignment(Qt::AlignCenter);
+  progress_ = new QProgressBar(this);
+  progress_->setRange(0, 100);
+  progress_->setFixedWidth(140);
+  progress_->setMaximumHeight(16);
+  progress_->setTextVisible(false);
+  progress_->hide();
+  addPermanentWidget(progress_);
+  setConnected(false);
+}
+
+void MainStatusBar::setConnected(bool connected) {
+  panels_[0]->setPixmap(connectionIcon(connected).pixmap(14, 14));
+}
+
+void MainStatusBar::mouseMoveEvent(QMouseEvent *e) {
+  setToolTip(statusBarHintAt(int(e->position().x())));
+  QStatusBar::mouseMoveEvent(e);
+}
+
+bool MainStatusBar::eventFilter(QObject *watched, QEvent *e) {
+  if (auto *w = qobject_cast<QWidget *>(watched)) {
+    if (e->type() == QEvent::MouseMove) {
+      int x = w->mapTo(this, static_cast<QMouseEvent *>(e)->position().toPoint()).x();
+      QString hint = statusBarHintAt(x);
+      w->setToolTip(hint);
+      setToolTip(hint);
+    } else if (e->type() == QEvent::MouseButtonDblClick) {
+      Q_EMIT doubleClicked();
+      return true;
+    }
+  }
+  return QStatusBar::eventFilter(watched, e);
+}
+
+void MainStatusBar::mouseDoubleClickEvent(QMouseEvent *e) {
+  Q_EMIT doubleClicked();
+  e->accept();
+}
+
+namespace {
+QPixmap badge(const QColor &fill, const QString &letter, bool round = false) {
+  QPixmap pm(32, 32);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(fill.darker(140), 2));
+  p.setBrush(fill);
+  if (round)
+    p.drawEllipse(QRectF(3, 3, 26, 26));
+  else
+    p.drawRoundedRect(QRectF(2, 2, 28, 28), 6, 6);
+  if (!letter.isEmpty()) {
+    QFont f;
+    f.setPixelSize(letter.size() > 1 ? 13 : 18);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, letter);
+  }
+  return pm;
+}
+} // namespace
+
+QIcon kindIcon(int index) {
+  static const struct { QRgb color; const char *letter; } kinds[] = {
+      {0xff607d8b, ""},   {0xff2e7d32, "T"}, {0xff6a1b9a, "O"}, {0xff1565c0, "S"},
+      {0xff00838f, "?"},  {0xff4e342e, "P"}, {0xffc62828, "SM"}, {0xffef6c00, "ST"},
+      {0xff283593, "SE"}, {0xff5d4037, "AW"}, {0xffad1457, "M"}, {0xff00695c, "DB"},
+      {0xff37474f, "AU"},
+  };
+  if (index < 0 || index >= int(std::size(kinds)))
+    index = 0;
+  return QIcon(badge(QColor::fromRgba(kinds[index].color), QString::fromLatin1(kinds[index].letter)));
+}
+
+QIcon badgeIcon(const QString &letters, QRgb color) {
+  return QIcon(badge(QColor::fromRgba(color), letters));
+}
+
+QIcon connectionIcon(bool connected) {
+  return QIcon(badge(connected ? QColor(0x2e, 0xa0, 0x43) : QColor(0xb0, 0xb0, 0xb0), {}, true));
+}
+
+} // namespace quarn
