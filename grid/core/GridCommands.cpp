@@ -135,7 +135,12 @@ std::optional<ColumnTotal> sumColumn(const GridTable &t, int column) {
     case Value::Kind::Integer: sum.addInteger(c.i); break;
     case Value::Kind::Double: sum.addDouble(c.d); break;
     case Value::Kind::Number:
-    case Value::Kind::Text: sum.addDecimal(c.data, c.size); break;
+    case Value::Kind::Text:
+      if (c.data)
+        sum.addDecimal(c.data, c.size);
+      else
+        sum.addValue(t.value(r, column));
+      break;
     default: break;
     }
   }

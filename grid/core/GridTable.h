@@ -20,6 +20,8 @@ public:
   virtual int rowCount() const = 0;              // rows held (fetched) now
   // The field's value as text, unformatted; NULL gives an empty text.
   virtual void cellText(int row, int column, QString &out) const = 0;
+  // Text and Number cells may come without a data pointer (values that do
+  // not live in a row store); readers then use value().
   virtual CellRef cell(int row, int column) const = 0;
   virtual Value value(int row, int column) const { return RowStore::cellToValue(cell(row, column)); }
 };

@@ -1,0 +1,107 @@
+#pragma once
+// A driver for grid tests: "select * from gen(N)" returns N rows of
+// (ID NUMBER(10), NAME VARCHAR2(20), SAL NUMBER(9,2)) made on the fly;
+// "slow" in the text makes every fetch wait 20 ms; statements are logged.
+#include "db/Driver.h"
+
+#include <QMutex>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace fake {
+
+inline QMutex &logMutex() { static QMutex m; return m; }
+inline QStringList &sqlLog() { static QStringList l; return l; }
+inline void logSql(const QString &s) { QMutexLocker l(&logMutex()); sqlLog() << s; }
+inline QStringList takeLog() { QMutexLocker l(&logMutex()); QStringList r = sqlLog(); sqlLog().clear(); return r; }
+
+inline QList<quarn::Column> genColumns() {
+  quarn::Column id; id.name = "ID"; id.type = quarn::DataType::Number; id.precision = 10; id.typeName = "NUMBER";
+  quarn::Column nm; nm.name = "NAME"; nm.type = quarn::DataType::Varchar2; nm.size = 20; nm.typeName = "VARCHAR2";
+  quarn::Column sal; sal.name = "SAL"; sal.type = quarn::DataType::Number; sal.precision = 9; sal.scale = 2; sal.typeName = "NUMBER";
+  return {id, nm, sal};
+}
+
+// Row i: ID i+1, NAME "N<i+1>", SAL (i % 100) * 10.5, NULL every 10th row.
+inline quarn::Row genRow(int i) {
+  quarn::Row r;
+  r.push_back(quarn::Value::integer(i + 1));
+  r.push_back(quarn::Value::text(QStringLiteral("N%1").arg(i + 1)));
+  if (i % 10 == 9)
+    r.push_back(quarn::Value());
+  else
+    r.push_back(quarn::Value::number(QString::number((i % 100) * 10.5)));
+  return r;
+}
+
+class Cursor : public quarn::DriverCursor {
+public:
+  Cursor(int total, bool slow, QList<quarn::Column> cols) : total_(total), slow_(slow), cols_(std::move(cols)) {}
+  const QList<quarn::Column> &columns() const override { return cols_; }
+  bool fetch(int maxRows, std::vector<quarn::Row> &out) override {
+    if (slow_)
+      QThread::msleep(20);
+    while (maxRows-- > 0 && next_ < total_)
+      out.push_back(genRow(next_++));
+    return next_ < total_;
+  }
+  void close() override {}
+  int total_, next_ = 0;
+  bool slow_;
+  QList<quarn::Column> cols_;
+};
+
+class OneRowCursor : public quarn::DriverCursor {
+public:
+  explicit OneRowCursor(quarn::Row r) : row_(std::move(r)) {
+    quarn::Column c; c.name = "SS"; c.type = quarn::DataType::Number; cols_ << c;
+  }
+  const QList<quarn::Column> &columns() const override { return cols_; }
+  bool fetch(int, std::vector<quarn::Row> &out) override {
+    if (!done_) out.push_back(row_);
+    done_ = true;
+    return false;
+  }
+  void close() override {}
+  quarn::Row row_;
+  bool done_ = false;
+  QList<quarn::Column> cols_;
+};
+
+class Connection : public quarn::DriverConnection {
+public:
+  quarn::ExecResult execute(const QString &sql, QList<quarn::Param> &) override {
+    logSql(sql);
+    quarn::ExecResult r;
+    static const QRegularExpression gen(QStringLiteral("gen\\((\\d+)\\)"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = gen.match(sql);
+    if (sql.startsWith(QLatin1String("SELECT SUM(")) || sql.startsWith(QLatin1String("SELECT COUNT("))) {
+      r.kind = quarn::StatementKind::Query;
+      r.cursor = std::make_unique<OneRowCursor>(quarn::Row{quarn::Value::number("12345.5")});
+    } else if (m.hasMatch()) {
+      r.kind = quarn::StatementKind::Query;
+      r.cursor = std::make_unique<Cursor>(m.captured(1).toInt(), sql.contains(QLatin1String("slow")), genColumns());
+    } else {
+      r.kind = quarn::StatementKind::Dml;
+      r.rowsAffected = 1;
+    }
+    return r;
+  }
+  void commit() override {}
+  void rollback() override {}
+  bool inTransaction() const override { return false; }
+  void ping() override {}
+  QString serverVersion() const override { return QStringLiteral("Fake"); }
+  QString userName() const override { return QStringLiteral("SCOTT"); }
+  void setAutoCommit(bool) override {}
+  void cancel() override {}
+  void close() override {}
+};
+
+inline void registerDriver() {
+  quarn::DriverRegistry::add(QStringLiteral("fake"), [](const quarn::ConnectParams &) {
+    return std::unique_ptr<quarn::DriverConnection>(new Connection);
+  });
+}
+
+} // namespace fake

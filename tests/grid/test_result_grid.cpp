@@ -1,0 +1,258 @@
+// The result grid over a query: rows arrive as the user scrolls, the model
+// holds no more than was fetched, fetch-all runs in the background and can be
+// cancelled, grid commands work on the focused grid, and edits stay in the
+// overlay until applied.
+#include "FakeResultDriver.h"
+
+#include "db/TOraQuery.h"
+#include "db/TOraSession.h"
+#include "grid/RecordViewDialog.h"
+#include "grid/ResultGrid.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace quarn;
+
+class TestResultGrid : public QObject {
+  Q_OBJECT
+private Q_SLOTS:
+  void initTestCase();
+  void fetchesOnDemand();
+  void fetchAllInBackgroundAndCancel();
+  void copyWithAndWithoutHeader();
+  void sumLocalWhenComplete();
+  void sumThroughDatabaseWhenPartial();
+  void editsStayInOverlay();
+  void numberCommas();
+  void frozenColumnsAndSizing();
+  void recordView();
+  void titleClickSorts();
+
+private:
+  std::unique_ptr<TOraSession> session_;
+  std::unique_ptr<TOraQuery> open(const QString &sql, int fetchRows = 500);
+};
+
+void TestResultGrid::initTestCase() {
+  fake::registerDriver();
+  session_ = std::make_unique<TOraSession>();
+  session_->setDriverName("fake");
+  session_->setUserName("SCOTT");
+  session_->open();
+}
+
+std::unique_ptr<TOraQuery> TestResultGrid::open(const QString &sql, int fetchRows) {
+  auto q = std::make_unique<TOraQuery>(session_.get());
+  q->setFetchRows(fetchRows);
+  q->setSQL(sql);
+  q->open();
+  return q;
+}
+
+void TestResultGrid::fetchesOnDemand() {
+  auto q = open("select * from gen(10000)");
+  ResultGrid grid;
+  grid.resize(600, 300);
+  grid.setDataSet(q.get());
+  grid.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&grid));
+  QCOMPARE(grid.gridModel()->rowCount(), 500);
+  QCOMPARE(q->rowCount(), 500);
+  QVERIFY(grid.gridModel()->canFetchMore());
+  // Scrolling to the end asks for the next block only.
+  grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum());
+  QTRY_COMPARE(q->rowCount(), 1000);
+  QCOMPARE(grid.gridModel()->rowCount(), q->rowCount());
+  QCOMPARE(grid.gridModel()->data(grid.gridModel()->index(999, 0)).toString(), QString("1,000"));
+}
+
+void TestResultGrid::fetchAllInBackgroundAndCancel() {
+  auto q = open("select * from gen(5000)");
+  ResultGrid grid;
+  grid.setDataSet(q.get());
+  QSignalSpy progress(&grid, &ResultGrid::fetchProgress);
+  QSignalSpy done(&grid, &ResultGrid::fetchAllFinished);
+  QVERIFY(grid.startFetchAll());
+  QVERIFY(done.wait(10000));
+  QCOMPARE(q->rowCount(), 5000);
+  QCOMPARE(grid.gridModel()->rowCount(), 5000);
+  QVERIFY(progress.count() >= 1);
+
+  auto slow = open("select * from gen(100000) slow");
+  grid.setDataSet(slow.get());
+  QSignalSpy done2(&grid, &ResultGrid::fetchAllFinished);
+  QVERIFY(grid.startFetchAll());
+  QVERIFY(grid.isFetchingAll());
+  QTest::qWait(30);   // the interface keeps responding meanwhile
+  grid.cancelFetchAll();
+  QVERIFY(done2.wait(5000));
+  QVERIFY(slow->rowCount() < 100000);
+  QCOMPARE(grid.gridModel()->rowCount(), slow->rowCount());
+  QVERIFY(!grid.isFetchingAll());
+}
+
+void TestResultGrid::copyWithAndWithoutHeader() {
+  auto q = open("select * from gen(20)");
+  ResultGrid grid;
+  grid.setDataSet(q.get());
+  grid.selectionModel()->select(grid.gridModel()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  grid.selectionModel()->select(grid.gridModel()->index(9, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  grid.runGridCommand("SecectRecCopyHead");
+  QCOMPARE(QGuiApplication::clipboard()->text(), QString("ID\tNAME\tSAL\t\r\n1\tN1\t0\t\r\n10\tN10\t\t"));
+  grid.runGridCommand("SecectRecCopy");
+  QCOMPARE(QGuiApplication::clipboard()->text(), QString("1\tN1\t0\t\r\n10\tN10\t\t"));
+  grid.setCurrentIndex(grid.gridModel()->index(1, 1));
+  grid.runGridCommand("ColumnDataCopy");
+  QCOMPARE(QGuiApplication::clipboard()->text(), QString("N2"));
+  grid.runGridCommand("ColumnTitleCopy");
+  QCOMPARE(QGuiApplication::clipboard()->text(), QString("NAME"));
+}
+
+void TestResultGrid::sumLocalWhenComplete() {
+  auto q = open("select * from gen(20)");
+  ResultGrid grid;
+  QStringList messages;
+  grid.setMessageSink([&](const QString &, const QString &t, bool) { messages << t; });
+  grid.setDataSet(q.get());
+  fake::takeLog();
+  grid.setCurrentIndex(grid.gridModel()->index(0, 2));
+  grid.runGridCommand("ColumnSum");
+  // 0..18 step 10.5 without 9 and 19: (sum 0..19 - 9 - 19) * 10.5
+  QCOMPARE(QGuiApplication::clipboard()->text(), QString("1701"));
+  QCOMPARE(messages.value(0), QString("  SAL 의 합계 = 1,701  \r\r (Copyed Clipboard...)"));
+  QVERIFY(fake::takeLog().isEmpty());
+  grid.runGridCommand("ColumnRecordCount");
+  QCOMPARE(QGuiApplication::clipboard()->text(), QString("18"));
+  // A text column has no sum.
+  grid.setCurrentIndex(grid.gridModel()->index(0, 1));
+  messages.clear();
+  grid.runGridCommand("ColumnSum");
+  QVERIFY(messages.isEmpty());
+}
+
+void TestResultGrid::sumThroughDatabaseWhenPartial() {
+  auto q = open("select * from gen(5000)", 100);
+  ResultGrid grid;
+  QStringList messages;
+  grid.setMessageSink([&](const QString &, const QString &t, bool) { messages << t; });
+  grid.setDataSet(q.get());
+  fake::takeLog();
+  grid.setCurrentIndex(grid.gridModel()->index(0, 2));
+  grid.runGridCommand("ColumnSum");
+  const QStringList log = fake::takeLog();
+  QCOMPARE(log.size(), 1);
+  QCOMPARE(log[0], QString("SELECT SUM(A.\"SAL\") SS FROM\r (select * from gen(5000)) A\r GROUP BY 1"));
+  QCOMPARE(QGuiApplication::clipboard()->text(), QString("12345.5"));
+  QCOMPARE(q->rowCount(), 100); // nothing more was fetched for the sum
+}
+
+void TestResultGrid::editsStayInOverlay() {
+  auto q = open("select * from gen(5)");
+  ResultGrid grid;
+  QStringList errors;
+  grid.setMessageSink([&](const QString &, const QString &t, bool error) { if (error) errors << t; });
+  grid.setDataSet(q.get());
+  ResultGridModel *m = grid.gridModel();
+  QVERIFY(!m->setData(m->index(0, 2), "99")); // read-only until made editable
+  m->setEditable(true);
+  QSignalSpy pending(m, &ResultGridModel::pendingChangesChanged);
+  QVERIFY(m->setData(m->index(0, 2), "1234.5"));
+  QCOMPARE(pending.count(), 1);
+  QCOMPARE(m->data(m->index(0, 2)).toString(), QString("1,234.5"));
+  QCOMPARE(q->textAt(0, 2), QString("0"));          // fetched row untouched
+  QVERIFY(!m->setData(m->index(1, 2), "abc"));      // not a number
+  QCOMPARE(errors.size(), 1);
+  grid.insertRow();
+  QCOMPARE(m->rowCount(), 6);
+  QVERIFY(m->setData(m->index(0, 0), "77"));
+  grid.setCurrentIndex(m->index(3, 0));             // fetched row 2
+  grid.deleteSelectedRows();
+  const QList<RowChange> ch = m->pendingChanges();
+  QCOMPARE(ch.size(), 3);
+  QCOMPARE(int(ch[0].kind), int(RowChange::Kind::Update));
+  QCOMPARE(ch[0].original[2].toString(), QString("0"));
+  QCOMPARE(ch[0].current[2].toString(), QString("1234.5"));
+  QCOMPARE(int(ch[1].kind), int(RowChange::Kind::Delete));
+  QCOMPARE(ch[1].original[0].toInt(), qint64(3));
+  QCOMPARE(int(ch[2].kind), int(RowChange::Kind::Insert));
+  QCOMPARE(ch[2].current[0].toString(), QString("77"));
+  // The sum sees what the user sees.
+  grid.setCurrentIndex(m->index(1, 2));
+  grid.runGridCommand("ColumnSum");
+  QCOMPARE(QGuiApplication::clipboard()->text(), QString("1318.5")); // 1234.5 + 10.5 + 31.5 + 42, the deleted row left out
+  m->discardChanges();
+  QCOMPARE(m->rowCount(), 5);
+  QVERIFY(!m->hasPendingChanges());
+}
+
+void TestResultGrid::numberCommas() {
+  auto q = open("select * from gen(2000)", 2000);
+  ResultGrid grid;
+  grid.setDataSet(q.get());
+  ResultGridModel *m = grid.gridModel();
+  QCOMPARE(m->data(m->index(1233, 0)).toString(), QString("1,234"));
+  m->setNumberCommas(false);
+  QCOMPARE(m->data(m->index(1233, 0)).toString(), QString("1234"));
+  QCOMPARE(m->data(m->index(1233, 0), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+}
+
+void TestResultGrid::frozenColumnsAndSizing() {
+  auto q = open("select * from gen(50)");
+  ResultGrid grid;
+  grid.resize(400, 300);
+  grid.setDataSet(q.get());
+  grid.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&grid));
+  grid.setColumnMaxLength(3);
+  grid.sizeColumns(ResultGrid::SizeMode::Normal);
+  for (int c = 0; c < 3; ++c)
+    QVERIFY(grid.columnWidth(c) <= grid.limitWidth() + 7);
+  grid.setFrozenColumns(2);
+  QCOMPARE(grid.frozenColumns(), 2);
+  auto *frozen = grid.findChild<QTableView *>();
+  QVERIFY(frozen && frozen->isVisible());
+  QVERIFY(!frozen->isColumnHidden(1));
+  QVERIFY(frozen->isColumnHidden(2));
+  grid.setFrozenColumns(0);
+  QCOMPARE(grid.frozenColumns(), 0);
+}
+
+void TestResultGrid::recordView() {
+  auto q = open("select * from gen(3)");
+  ResultGrid grid;
+  grid.setDataSet(q.get());
+  grid.gridModel()->setEditable(true);
+  grid.setCurrentIndex(grid.gridModel()->index(1, 0));
+  RecordViewDialog dlg(&grid);
+  const auto edits = dlg.findChildren<QLineEdit *>();
+  QCOMPARE(edits.size(), 3);
+  QCOMPARE(edits[1]->text(), QString("N2"));
+  dlg.showRow(2);
+  QCOMPARE(edits[1]->text(), QString("N3"));
+  QCOMPARE(grid.currentIndex().row(), 2);
+}
+
+void TestResultGrid::titleClickSorts() {
+  auto q = open("select * from gen(10) order by 1");
+  ResultGrid grid;
+  grid.setDataSet(q.get());
+  grid.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&grid));
+  QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                    QPoint(grid.horizontalHeader()->sectionViewportPosition(2) + 5, 5));
+  QCOMPARE(q->sql(), QString("select * from gen(10)\nORDER BY \"SAL\" ASC NULLS LAST"));
+  QCOMPARE(grid.gridModel()->sortMark(2), ResultGridModel::SortMark::Ascending);
+  QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {},
+                    QPoint(grid.horizontalHeader()->sectionViewportPosition(2) + 5, 5));
+  QCOMPARE(q->sql(), QString("select * from gen(10)\nORDER BY \"SAL\" DESC NULLS LAST"));
+  QCOMPARE(grid.gridModel()->sortMark(2), ResultGridModel::SortMark::Descending);
+}
+
+QTEST_MAIN(TestResultGrid)
+#include "test_result_grid.moc"
