@@ -14,6 +14,11 @@ bool isBlank(QChar c)
   return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
 }
 
+bool isPunctuation(QChar c)
+{
+  return c == u',' || c == u'(' || c == u')' || c == u';';
+}
+
 QChar closingDelimiter(QChar open)
 {
   switch (open.unicode()) {
@@ -25,9 +30,9 @@ QChar closingDelimiter(QChar open)
   }
 }
 
-// Where an alternative-quoting literal starting with the quote at pos ends
-// (one past its closing quote), or -1 when pos does not start one. The q (or
-// nq) before the quote must begin a word: "xq'" is an identifier and a quote.
+// Where an alternative-quoting literal whose quote is at quotePos ends, or -1
+// when the quote does not start one. The q (or nq) before the quote must
+// begin a word: in "xq'" the q belongs to the name x q.
 qsizetype alternativeQuoteEnd(QStringView text, qsizetype quotePos, bool *terminated)
 {
   const qsizetype n = text.size();
@@ -57,159 +62,115 @@ qsizetype alternativeQuoteEnd(QStringView text, qsizetype quotePos, bool *termin
 
 } // namespace
 
+qsizetype quotedEnd(QStringView text, qsizetype pos, bool *terminated)
+{
+  if (text[pos] == u'\'') {
+    const qsizetype alt = alternativeQuoteEnd(text, pos, terminated);
+    if (alt >= 0)
+      return alt;
+  }
+  const qsizetype close = text.indexOf(text[pos], pos + 1);
+  *terminated = close >= 0;
+  return close < 0 ? text.size() : close + 1;
+}
+
 bool isFormatterBanner(QStringView comment)
 {
   return comment.startsWith(u"/* FORMATTED ON") && comment.endsWith(u"*/")
          && comment.contains(u"SQL FORMATTER");
 }
 
-Scan scanSql(QStringView text)
+bool WordScanner::next(Word *word)
 {
-  Scan scan;
+  const QStringView text = text_;
   const qsizetype n = text.size();
-  scan.words.reserve(n / 5 + 16);
-
-  qsizetype p = 0;
-  int breaks = 0;
-  bool inWord = false;
-  Word cur;
-
-  auto begin = [&](WordKind kind, qsizetype start) {
-    cur = Word{};
-    cur.kind = kind;
-    cur.start = start;
-    cur.firstSegment = int(scan.segments.size());
-    cur.breaksBefore = quint8(qMin(breaks, 2));
-    breaks = 0;
-  };
-  auto flush = [&] {
-    if (!inWord)
-      return;
-    cur.end = p;
-    scan.words.append(cur);
-    inWord = false;
-  };
-  auto plainWordAt = [&](qsizetype start) {
-    if (!inWord) {
-      begin(WordKind::Plain, start);
-      inWord = true;
+  qsizetype p = pos_;
+  for (;;) {
+    while (p < n) {
+      const QChar c = text[p];
+      if (c == u' ' || c == u'\t') {
+        ++p;
+      } else if (c == u'\r') {
+        ++breaks_;
+        ++p;
+        if (p < n && text[p] == u'\n')
+          ++p;
+      } else if (c == u'\n') {
+        ++breaks_;
+        ++p;
+      } else {
+        break;
+      }
     }
-  };
-  auto protect = [&](qsizetype start, qsizetype end, bool terminated) {
-    scan.segments.append(Segment{start, end});
-    ++cur.segmentCount;
-    if (!terminated)
-      cur.open = true;
-  };
+    if (p >= n) {
+      pos_ = p;
+      return false;
+    }
 
-  while (p < n) {
+    Word w;
+    w.start = p;
+    w.breaksBefore = quint8(qMin(breaks_, 2));
     const QChar c = text[p];
     const QChar next = p + 1 < n ? text[p + 1] : QChar();
-    switch (c.unicode()) {
-    case u' ':
-    case u'\t':
-      flush();
-      ++p;
-      continue;
-    case u'\r':
-      flush();
-      ++breaks;
-      ++p;
-      if (p < n && text[p] == u'\n')
-        ++p;
-      continue;
-    case u'\n':
-      flush();
-      ++breaks;
-      ++p;
-      continue;
-    case u',':
-    case u'(':
-    case u')':
-    case u';': {
-      flush();
-      const WordKind kind = c == u',' ? WordKind::Comma
-                            : c == u'(' ? WordKind::Open
-                            : c == u')' ? WordKind::Close
-                                        : WordKind::Semicolon;
-      begin(kind, p);
-      cur.end = p + 1;
-      scan.words.append(cur);
-      ++p;
-      continue;
-    }
-    case u'/':
-      if (next == u'*') {
-        flush();
-        const qsizetype close = text.indexOf(u"*/", p + 2);
-        const qsizetype end = close < 0 ? n : close + 2;
-        const QStringView body = text.sliced(p, end - p);
-        if (close >= 0 && isFormatterBanner(body)) {
-          // Dropped together with the line break written after it, so that
-          // its line leaves no blank line behind.
-          p = end;
-          if (p < n && text[p] == u'\r')
-            ++p;
-          if (p < n && text[p] == u'\n')
-            ++p;
-          continue;
+
+    if (c == u'/' && next == u'*') {
+      const qsizetype close = text.indexOf(u"*/", p + 2);
+      const qsizetype end = close < 0 ? n : close + 2;
+      if (close >= 0 && isFormatterBanner(text.sliced(p, end - p))) {
+        // Dropped together with the line break written after it, so that
+        // its line leaves no blank line behind.
+        p = end;
+        if (p < n && text[p] == u'\r')
+          ++p;
+        if (p < n && text[p] == u'\n')
+          ++p;
+        continue;
+      }
+      w.kind = WordKind::BlockComment;
+      w.commentAtLineStart = p > 0 && (text[p - 1] == u'\r' || text[p - 1] == u'\n');
+      w.open = close < 0;
+      w.end = end;
+    } else if (c == u'-' && next == u'-') {
+      qsizetype end = p + 2;
+      while (end < n && text[end] != u'\r' && text[end] != u'\n')
+        ++end;
+      qsizetype trimmed = end;
+      while (trimmed > p + 2 && (text[trimmed - 1] == u' ' || text[trimmed - 1] == u'\t'))
+        --trimmed;
+      w.kind = WordKind::LineComment;
+      w.commentAtLineStart = p > 0 && (text[p - 1] == u'\r' || text[p - 1] == u'\n');
+      w.end = trimmed;
+      p = end;   // the trimmed blanks are whitespace before the next word
+    } else if (isPunctuation(c)) {
+      w.kind = c == u',' ? WordKind::Comma
+               : c == u'(' ? WordKind::Open
+               : c == u')' ? WordKind::Close
+                           : WordKind::Semicolon;
+      w.end = p + 1;
+    } else {
+      qsizetype e = p;
+      while (e < n) {
+        const QChar d = text[e];
+        if (isBlank(d) || isPunctuation(d))
+          break;
+        if (e + 1 < n && ((d == u'/' && text[e + 1] == u'*') || (d == u'-' && text[e + 1] == u'-')))
+          break;
+        if (d == u'\'' || d == u'"') {
+          bool terminated = false;
+          e = quotedEnd(text, e, &terminated);
+          if (!terminated)
+            w.open = true;
+        } else {
+          ++e;
         }
-        begin(WordKind::BlockComment, p);
-        cur.commentAtLineStart = p > 0 && (text[p - 1] == u'\r' || text[p - 1] == u'\n');
-        cur.open = close < 0;
-        cur.end = end;
-        scan.words.append(cur);
-        p = end;
-        continue;
       }
-      break;
-    case u'-':
-      if (next == u'-') {
-        flush();
-        qsizetype end = p + 2;
-        while (end < n && text[end] != u'\r' && text[end] != u'\n')
-          ++end;
-        qsizetype trimmed = end;
-        while (trimmed > p + 2 && (text[trimmed - 1] == u' ' || text[trimmed - 1] == u'\t'))
-          --trimmed;
-        begin(WordKind::LineComment, p);
-        cur.commentAtLineStart = p > 0 && (text[p - 1] == u'\r' || text[p - 1] == u'\n');
-        cur.end = trimmed;
-        scan.words.append(cur);
-        p = end;
-        continue;
-      }
-      break;
-    case u'\'': {
-      plainWordAt(p);
-      bool terminated = false;
-      qsizetype end = alternativeQuoteEnd(text, p, &terminated);
-      if (end < 0) {
-        const qsizetype close = text.indexOf(u'\'', p + 1);
-        terminated = close >= 0;
-        end = terminated ? close + 1 : n;
-      }
-      protect(p, end, terminated);
-      p = end;
-      continue;
+      w.end = e;
     }
-    case u'"': {
-      plainWordAt(p);
-      const qsizetype close = text.indexOf(u'"', p + 1);
-      const qsizetype end = close < 0 ? n : close + 1;
-      protect(p, end, close >= 0);
-      p = end;
-      continue;
-    }
-    default:
-      break;
-    }
-    plainWordAt(p);
-    ++p;
+    breaks_ = 0;
+    pos_ = qMax(p, w.end);
+    *word = w;
+    return true;
   }
-  flush();
-  scan.breaksAtEnd = quint8(qMin(breaks, 2));
-  return scan;
 }
 
 } // namespace quarn::sqlformat

@@ -4,13 +4,13 @@
 
 #include <QCoreApplication>
 
+#include <deque>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace quarn {
 
-using sqlformat::Scan;
 using sqlformat::Word;
 using sqlformat::WordKind;
 
@@ -150,222 +150,339 @@ bool keywordSpelling(QStringView word, char16_t *buf, qsizetype *len)
 // Tokens: words, with pair keywords joined
 
 struct Token {
-  int word = 0;                 // first word
-  bool pair = false;            // two words joined into one keyword
-  WordKind kind = WordKind::Plain;
+  Word word;                    // for a pair keyword: its first word
   const Keyword *keyword = nullptr;
+  bool pair = false;            // two words joined into one keyword
   bool lone = false;            // a "/" alone on its input line
 
+  WordKind kind() const { return word.kind; }
   quint8 classes() const { return keyword ? keyword->classes : 0; }
   bool is(quint8 c) const { return classes() & c; }
   Kw id() const { return keyword ? keyword->id : Kw::Other; }
+  bool isComment() const { return word.isComment(); }
 };
 
 bool isSingleChar(QStringView text, const Word &w, char16_t c)
 {
-  return w.kind == WordKind::Plain && w.segmentCount == 0 && w.length() == 1 && text[w.start] == c;
+  return w.kind == WordKind::Plain && w.length() == 1 && text[w.start] == c;
 }
 
-std::vector<Token> makeTokens(QStringView text, const QList<Word> &words)
-{
-  std::vector<Token> tokens;
-  tokens.reserve(size_t(words.size()));
-  char16_t first[kLongestKeyword];
-  char16_t joined[kLongestKeyword];
-  for (int i = 0; i < words.size(); ++i) {
-    const Word &w = words[i];
-    Token t;
-    t.word = i;
-    t.kind = w.kind;
+class TokenReader {
+public:
+  explicit TokenReader(QStringView text) : text_(text), scanner_(text) {}
+
+  bool next(Token *t)
+  {
+    Word w;
+    if (!take(&w))
+      return false;
+    *t = Token{};
+    t->word = w;
+    char16_t first[kLongestKeyword];
     qsizetype len = 0;
-    if (w.kind == WordKind::Plain && w.segmentCount == 0
-        && keywordSpelling(text.sliced(w.start, w.length()), first, &len)) {
-      if (i + 1 < words.size()) {
-        const Word &n = words[i + 1];
-        qsizetype nlen = 0;
-        if (n.kind == WordKind::Plain && n.segmentCount == 0 && len + 1 + n.length() <= kLongestKeyword
-            && keywordSpelling(text.sliced(n.start, n.length()), joined + len + 1, &nlen)) {
-          std::copy(first, first + len, joined);
-          joined[len] = u' ';
-          const Keyword *k = findKeyword(std::u16string_view(joined, size_t(len + 1 + nlen)));
-          if (k && (k->classes & Pair)) {
-            t.pair = true;
-            t.keyword = k;
-            tokens.push_back(t);
-            ++i;
-            continue;
-          }
+    if (w.kind == WordKind::Plain && keywordSpelling(text_.sliced(w.start, w.length()), first, &len)) {
+      const Word *n = peek();
+      char16_t joined[kLongestKeyword];
+      qsizetype nlen = 0;
+      if (n && n->kind == WordKind::Plain && len + 1 + n->length() <= kLongestKeyword
+          && keywordSpelling(text_.sliced(n->start, n->length()), joined + len + 1, &nlen)) {
+        std::copy(first, first + len, joined);
+        joined[len] = u' ';
+        const Keyword *k = findKeyword(std::u16string_view(joined, size_t(len + 1 + nlen)));
+        if (k && (k->classes & Pair)) {
+          t->keyword = k;
+          t->pair = true;
+          hasPeeked_ = false;
+          first_ = false;
+          return true;
         }
       }
-      t.keyword = findKeyword(std::u16string_view(first, size_t(len)));
+      t->keyword = findKeyword(std::u16string_view(first, size_t(len)));
     }
-    if (isSingleChar(text, w, u'/')) {
-      const bool lineBefore = w.breaksBefore > 0 || i == 0;
-      const bool lineAfter = i + 1 < words.size() ? words[i + 1].breaksBefore > 0 : true;
-      t.lone = lineBefore && lineAfter;
+    if (isSingleChar(text_, w, u'/')) {
+      const Word *n = peek();
+      t->lone = (first_ || w.breaksBefore > 0) && (!n || n->breaksBefore > 0);
     }
-    tokens.push_back(t);
+    first_ = false;
+    return true;
   }
-  return tokens;
-}
+
+private:
+  bool take(Word *w)
+  {
+    if (hasPeeked_) {
+      *w = peeked_;
+      hasPeeked_ = false;
+      return true;
+    }
+    return scanner_.next(w);
+  }
+  const Word *peek()
+  {
+    if (!hasPeeked_)
+      hasPeeked_ = scanner_.next(&peeked_);
+    return hasPeeked_ ? &peeked_ : nullptr;
+  }
+
+  QStringView text_;
+  sqlformat::WordScanner scanner_;
+  Word peeked_;
+  bool hasPeeked_ = false;
+  bool first_ = true;
+};
 
 // ---------------------------------------------------------------------------
-// Layout
+// Layout, one token at a time with a short look-ahead, so that the memory it
+// needs does not grow with the text.
 
 constexpr int kMaxLevel = 16;        // sub-query levels that get their own indentation
 constexpr int kCreateIndent = 4;
 constexpr int kColumnNameWidth = 31;
 
+char16_t upperChar(char16_t c)
+{
+  if (c < 0x80)
+    return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c;
+  return QChar(c).toUpper().unicode();
+}
+
 class Formatter {
 public:
-  Formatter(QStringView text, const Scan &scan, const SqlFormatOptions &options)
-    : text_(text), words_(scan.words), segments_(scan.segments), options_(options)
+  Formatter(QStringView text, const SqlFormatOptions &options)
+    : text_(text), reader_(text), options_(options)
   {}
 
   QString run()
   {
-    tokens_ = makeTokens(text_, words_);
-    const size_t n = tokens_.size();
-    sep_.assign(n + 1, 0);
-    hard_.assign(n + 1, 0);
-    code_.assign(n, 0);
-    assignSeparators();
-    assignLevels();
-    assignLineBreaks();
-    return render();
+    out_.reserve(text_.size() + text_.size() / 2 + 64);
+    bool any = false;
+    bool lastOpen = false;
+    while (const Token *t = ahead(0)) {
+      any = true;
+      lastOpen = t->word.open;
+      step(*t);
+      window_.pop_front();
+    }
+    // the last token: a line break after it, unless an unterminated quote
+    // or comment runs to the end and would take the line break in
+    if (any && !lastOpen) {
+      endLine();
+      out_.append(options_.lineBreak);
+    }
+    return out_;
   }
 
 private:
-  // Separator before token i: 0 nothing, 1 a space, 2 a line break.
-  void assignSeparators()
+  const Token *ahead(size_t k)
   {
-    enum class Mode { None, SelectList, FromClause } mode = Mode::None;
-    int commaLevel = 0;
-    std::vector<bool> callStack;   // per open "(": is it a function call
-    const size_t n = tokens_.size();
-    for (size_t i = 0; i < n; ++i) {
-      const Token &t = tokens_[i];
-      sep_[i + 1] = 1;
-      if (t.is(Clause)) {
-        sep_[i] = 2;
-        if (t.id() == Kw::Select) {
-          mode = Mode::SelectList;
-          commaLevel = 2;
-        } else if (t.id() == Kw::From) {
-          mode = Mode::FromClause;
-          commaLevel = 2;
-        } else if (t.id() == Kw::OrderBy) {
-          sep_[i] = mode == Mode::SelectList ? 1 : 2;
-        }
-      } else if (t.kind == WordKind::Comma) {
-        sep_[i] = commaLevel == 2 ? 2 : 0;
-      } else if (t.kind == WordKind::Open) {
-        const bool call = i > 0 && tokens_[i - 1].is(Function);
-        sep_[i] = call ? 0 : 1;
-        sep_[i + 1] = 0;
-        callStack.push_back(call);
-        --commaLevel;
-      } else if (t.kind == WordKind::Close) {
-        bool call = false;
-        if (!callStack.empty()) {
-          call = callStack.back();
-          callStack.pop_back();
-        }
-        sep_[i] = call ? 0 : 1;
-        ++commaLevel;
-      } else if (t.id() == Kw::And) {
-        sep_[i] = mode == Mode::SelectList ? 1 : 2;
-      }
+    while (window_.size() <= k) {
+      Token t;
+      if (!reader_.next(&t))
+        return nullptr;
+      window_.push_back(t);
     }
-    sep_[n] = 2;
+    return &window_[k];
   }
 
-  // Sub-query levels and the indentation code of every token. A sub-query
-  // deeper than kMaxLevel is laid out at kMaxLevel: its parentheses count as
-  // ordinary ones there.
-  void assignLevels()
+  // The next token after the current one that is not a comment.
+  const Token *significantAhead()
   {
-    int level = 0;
-    int open[kMaxLevel + 1] = {};
-    const size_t n = tokens_.size();
-    for (size_t i = 0; i < n; ++i) {
-      const Token &t = tokens_[i];
-      if (t.kind == WordKind::Open) {
-        if (i + 1 < n && tokens_[i + 1].id() == Kw::Select && level < kMaxLevel)
-          open[++level] = 0;
-        else
-          ++open[level];
-      } else if (t.kind == WordKind::Close) {
-        if (open[level] > 0) {
-          --open[level];
-        } else if (level > 0) {
-          --level;
-          sep_[i] = 2;
-        }
-      }
-      code_[i] = t.is(Clause) ? level * 2 : level * 2 + 1;
+    for (size_t k = 1;; ++k) {
+      const Token *t = ahead(k);
+      if (!t || !t->isComment())
+        return t;
     }
   }
 
-  // Line breaks the text needs whatever the layout says: after a line
-  // comment (else the code after it would become part of the comment),
-  // around a "/" alone on its line (it ends a PL/SQL block in a script), at
-  // a comment that began a line, and an empty line where the input had one
-  // (a blank line ends the statement under the caret in the editor).
-  void assignLineBreaks()
+  void step(const Token &t)
   {
-    const size_t n = tokens_.size();
-    for (size_t i = 0; i < n; ++i) {
-      const Token &t = tokens_[i];
-      const Word &w = words_[t.word];
-      auto atLeast = [&](size_t at, quint8 v) { hard_[at] = qMax(hard_[at], v); };
-      if (i > 0 && w.breaksBefore >= 2)
-        atLeast(i, 2);
-      if (w.commentAtLineStart)
-        atLeast(i, 1);
-      if (t.kind == WordKind::LineComment)
-        atLeast(i + 1, 1);
-      if (t.lone) {
-        atLeast(i, 1);
-        atLeast(i + 1, 1);
+    const bool firstToken = count_ == 0;
+    ++count_;
+
+    // Separator before the token: 0 nothing, 1 a space, 2 a line break.
+    int sep = prevAfter_;
+    if (t.is(Clause)) {
+      sep = 2;
+      if (t.id() == Kw::Select) {
+        mode_ = Mode::SelectList;
+        commaLevel_ = 2;
+      } else if (t.id() == Kw::From) {
+        mode_ = Mode::FromClause;
+        commaLevel_ = 2;
+      } else if (t.id() == Kw::OrderBy) {
+        sep = mode_ == Mode::SelectList ? 1 : 2;
+      }
+    } else if (t.kind() == WordKind::Comma) {
+      sep = commaLevel_ == 2 ? 2 : 0;
+    } else if (t.kind() == WordKind::Open) {
+      const bool call = !firstToken && prev_.is(Function);
+      sep = call ? 0 : 1;
+      calls_.push_back(call);
+      --commaLevel_;
+    } else if (t.kind() == WordKind::Close) {
+      bool call = false;
+      if (!calls_.empty()) {
+        call = calls_.back();
+        calls_.pop_back();
+      }
+      sep = call ? 0 : 1;
+      ++commaLevel_;
+    } else if (t.id() == Kw::And) {
+      sep = mode_ == Mode::SelectList ? 1 : 2;
+    }
+    prevAfter_ = t.kind() == WordKind::Open ? 0 : 1;
+
+    // Sub-query level. One deeper than kMaxLevel is laid out at kMaxLevel:
+    // its parentheses count as ordinary ones there.
+    if (t.kind() == WordKind::Open) {
+      const Token *next = ahead(1);
+      if (next && next->id() == Kw::Select && level_ < kMaxLevel)
+        openParens_[++level_] = 0;
+      else
+        ++openParens_[level_];
+    } else if (t.kind() == WordKind::Close) {
+      if (openParens_[level_] > 0) {
+        --openParens_[level_];
+      } else if (level_ > 0) {
+        --level_;
+        sep = 2;
       }
     }
+    const int code = t.is(Clause) ? level_ * 2 : level_ * 2 + 1;
+
+    // Line breaks the text needs whatever the layout says: after a line
+    // comment (else the code after it would become part of the comment),
+    // around a "/" alone on its line (it ends a PL/SQL block in a script),
+    // at a comment that began a line, and an empty line where the input had
+    // one (a blank line ends the statement under the caret in the editor).
+    int hard = 0;
+    if (!firstToken && t.word.breaksBefore >= 2)
+      hard = 2;
+    if (t.word.commentAtLineStart || t.lone || (!firstToken && (prev_.kind() == WordKind::LineComment || prev_.lone)))
+      hard = qMax(hard, 1);
+
+    write(t, sep, hard, code);
+
+    if (!t.isComment())
+      lastSignificant_ = t.kind();
+    prevPrev_ = prev_;
+    prev_ = t;
   }
 
-  // --- output ---------------------------------------------------------
-
-  qsizetype tokenWidth(const Token &t) const
+  void write(const Token &t, int sep, int hard, int code)
   {
-    if (t.pair)
-      return qsizetype(t.keyword->text.size());
-    return words_[t.word].length();
-  }
+    const bool bySeparator = sep >= 2;
+    const bool lineStart = bySeparator || hard >= 1;
 
-  void writeToken(const Token &t)
-  {
-    if (t.pair) {
-      out_.append(QStringView(t.keyword->text.data(), qsizetype(t.keyword->text.size())));
+    if (bySeparator && code == 0 && t.is(Clause)) {
+      switch (t.id()) {
+      case Kw::Create:
+      case Kw::Alter:
+      case Kw::Comment:
+        layout_ = Layout::Create;
+        createDepth_ = 0;
+        storage_ = false;
+        break;
+      case Kw::Select:
+      case Kw::Insert:
+      case Kw::Update:
+      case Kw::Delete:
+      case Kw::Begin:
+        layout_ = Layout::Normal;
+        break;
+      default:
+        break;
+      }
+    }
+
+    // CREATE layout: one column per line inside the outer parentheses and
+    // one physical attribute per line after TABLESPACE.
+    bool breakBefore = false;
+    bool breakAfter = false;
+    int minSpacesAfter = 0;
+    int extraSpacesAfter = 0;
+    if (layout_ == Layout::Create) {
+      if (t.kind() == WordKind::Open) {
+        if (createDepth_ == 0 && !storage_ && !lineStart) {
+          breakBefore = true;
+          breakAfter = true;
+        }
+        ++createDepth_;
+      } else if (t.kind() == WordKind::Close) {
+        if (createDepth_ == 1 && !lineStart) {
+          breakBefore = true;
+          minSpacesAfter = 1;
+        }
+        createDepth_ = qMax(0, createDepth_ - 1);
+      } else if (t.kind() == WordKind::Comma) {
+        if (createDepth_ == 1)
+          breakAfter = true;
+      } else if (t.id() == Kw::Tablespace) {
+        breakBefore = true;
+        storage_ = true;
+      } else if (storage_ && t.is(Storage)) {
+        breakBefore = true;
+      } else if (createDepth_ == 1 && t.kind() == WordKind::Plain
+                 && (lastSignificant_ == WordKind::Open || lastSignificant_ == WordKind::Comma)) {
+        const Token *after = significantAhead();
+        if (!after || after->kind() != WordKind::Comma)
+          extraSpacesAfter = int(qMax<qsizetype>(0, kColumnNameWidth - width(t)));
+      }
+    }
+
+    if (lineStart) {
+      int indent;
+      if (t.word.commentAtLineStart || t.lone)
+        indent = 0;
+      else if (!bySeparator && layout_ == Layout::Create)
+        indent = kCreateIndent;
+      else
+        indent = indentation(t, code);
+      lineBreak(hard >= 2, indent);
+    } else if (pendingBreak_ && !breakBefore && t.isComment()) {
+      // A comment after the code that ends a layout line stays on it.
+      out_.append(u' ');
+      writeText(t);
       return;
+    } else if (breakBefore || pendingBreak_) {
+      lineBreak(false, kCreateIndent);
+    } else {
+      int spaces = qMax(sep, pendingMinSpaces_) + pendingExtraSpaces_;
+      if (out_.isEmpty() || t.kind() == WordKind::Semicolon || (t.kind() == WordKind::Close && sep == 1 && outerJoinClose()))
+        spaces = 0;
+      out_.resize(out_.size() + spaces, u' ');
     }
-    const Word &w = words_[t.word];
-    if (w.isComment()) {
-      out_.append(text_.sliced(w.start, w.length()));
-      return;
-    }
-    qsizetype p = w.start;
-    for (int s = w.firstSegment; s < w.firstSegment + w.segmentCount; ++s) {
-      const sqlformat::Segment &seg = segments_[s];
-      appendUpper(p, seg.start);
-      out_.append(text_.sliced(seg.start, seg.end - seg.start));
-      p = seg.end;
-    }
-    appendUpper(p, w.end);
+
+    writeText(t);
+    slashStartsLine_ = lineStart && isSingleChar(text_, t.word, u'/');
+    pendingBreak_ = breakAfter;
+    pendingMinSpaces_ = minSpacesAfter;
+    pendingExtraSpaces_ = extraSpacesAfter;
   }
 
-  void appendUpper(qsizetype from, qsizetype to)
+  // "(+)" and "(-)" stay closed.
+  bool outerJoinClose() const
   {
-    for (qsizetype i = from; i < to; ++i)
-      out_.append(text_[i].toUpper());
+    return count_ >= 3 && prevPrev_.kind() == WordKind::Open && !prev_.pair
+           && (isSingleChar(text_, prev_.word, u'+') || isSingleChar(text_, prev_.word, u'-'));
+  }
+
+  qsizetype width(const Token &t) const
+  {
+    return t.pair ? qsizetype(t.keyword->text.size()) : t.word.length();
+  }
+
+  // Spaces before a token that starts a line at indentation code c: clause
+  // keywords of level d end at column 7d + 6, other tokens are indented
+  // under them.
+  static int indentation(const Token &t, int c)
+  {
+    const int d = c / 2;
+    if (c % 2 == 0) {
+      const int len = int(t.pair ? t.keyword->text.size() : size_t(t.word.length()));
+      return len > 6 ? 7 * d + 1 : 7 * d + 6 - len;
+    }
+    return t.id() == Kw::And ? 7 * (d + 1) - 2 : 7 * (d + 1) - 4;
   }
 
   void lineBreak(bool emptyLine, int indent)
@@ -393,199 +510,94 @@ private:
     out_.remove(start, out_.size() - 1 - start);
   }
 
-  // Spaces before a token that starts a line at indentation code c.
-  int indentation(const Token &t, int c) const
+  void writeText(const Token &t)
   {
-    const int d = c / 2;
-    if (c % 2 == 0) {
-      const int len = int(tokenWidth(t));
-      if (len > 6)
-        return 7 * d + 1;
-      return 7 * d + 6 - len;
+    if (t.pair) {
+      out_.append(QStringView(t.keyword->text.data(), qsizetype(t.keyword->text.size())));
+      return;
     }
-    return t.id() == Kw::And ? 7 * (d + 1) - 2 : 7 * (d + 1) - 4;
-  }
-
-  // The nearest token before/after i that is not a comment, or -1.
-  long significantBefore(size_t i) const
-  {
-    for (long j = long(i) - 1; j >= 0; --j)
-      if (!words_[tokens_[size_t(j)].word].isComment())
-        return j;
-    return -1;
-  }
-  long significantAfter(size_t i) const
-  {
-    for (size_t j = i + 1; j < tokens_.size(); ++j)
-      if (!words_[tokens_[j].word].isComment())
-        return long(j);
-    return -1;
-  }
-
-  bool isOuterJoinClose(size_t i) const
-  {
-    if (i < 2 || tokens_[i - 2].kind != WordKind::Open)
-      return false;
-    const Token &m = tokens_[i - 1];
-    return !m.pair && (isSingleChar(text_, words_[m.word], u'+') || isSingleChar(text_, words_[m.word], u'-'));
-  }
-
-  QString render()
-  {
-    out_.reserve(text_.size() + text_.size() / 3 + 64);
-    const size_t n = tokens_.size();
-
-    enum class Layout { Normal, Create } layout = Layout::Normal;
-    int createDepth = 0;
-    bool storage = false;
-
-    // Whitespace owed after the previous token by the CREATE layout.
-    bool pendingBreak = false;
-    int pendingMinSpaces = 0;
-    int pendingExtraSpaces = 0;
-
-    for (size_t i = 0; i < n; ++i) {
-      const Token &t = tokens_[i];
-      const Word &w = words_[t.word];
-      const bool bySeparator = sep_[i] >= 2;
-      const bool lineStart = bySeparator || hard_[i] >= 1;
-
-      if (bySeparator && code_[i] == 0 && t.is(Clause)) {
-        switch (t.id()) {
-        case Kw::Create:
-        case Kw::Alter:
-        case Kw::Comment:
-          layout = Layout::Create;
-          createDepth = 0;
-          storage = false;
-          break;
-        case Kw::Select:
-        case Kw::Insert:
-        case Kw::Update:
-        case Kw::Delete:
-        case Kw::Begin:
-          layout = Layout::Normal;
-          break;
-        default:
-          break;
-        }
-      }
-
-      // CREATE layout: one column per line inside the outer parentheses and
-      // one physical attribute per line after TABLESPACE.
-      bool breakBefore = false;
-      bool breakAfter = false;
-      int minSpacesAfter = 0;
-      int extraSpacesAfter = 0;
-      if (layout == Layout::Create) {
-        if (t.kind == WordKind::Open) {
-          if (createDepth == 0 && !storage && !lineStart) {
-            breakBefore = true;
-            breakAfter = true;
-          }
-          ++createDepth;
-        } else if (t.kind == WordKind::Close) {
-          if (createDepth == 1 && !lineStart) {
-            breakBefore = true;
-            minSpacesAfter = 1;
-          }
-          createDepth = qMax(0, createDepth - 1);
-        } else if (t.kind == WordKind::Comma) {
-          if (createDepth == 1)
-            breakAfter = true;
-        } else if (t.id() == Kw::Tablespace) {
-          breakBefore = true;
-          storage = true;
-        } else if (storage && t.is(Storage)) {
-          breakBefore = true;
-        } else if (createDepth == 1 && t.kind == WordKind::Plain) {
-          const long before = significantBefore(i);
-          const long after = significantAfter(i);
-          const bool afterListStart = before >= 0 && (tokens_[size_t(before)].kind == WordKind::Open
-                                                      || tokens_[size_t(before)].kind == WordKind::Comma);
-          const bool beforeComma = after >= 0 && tokens_[size_t(after)].kind == WordKind::Comma;
-          if (afterListStart && !beforeComma)
-            extraSpacesAfter = int(qMax<qsizetype>(0, kColumnNameWidth - tokenWidth(t)));
-        }
-      }
-
-      if (lineStart) {
-        int indent;
-        if (w.commentAtLineStart || t.lone)
-          indent = 0;
-        else if (!bySeparator && layout == Layout::Create)
-          indent = kCreateIndent;
-        else
-          indent = indentation(t, code_[i]);
-        lineBreak(hard_[i] >= 2, indent);
-      } else if (pendingBreak && !breakBefore && w.isComment()) {
-        // A comment after the code that ends a layout line stays on it.
-        out_.append(u' ');
-        writeToken(t);
-        continue;
-      } else if (breakBefore || pendingBreak) {
-        lineBreak(false, kCreateIndent);
-      } else {
-        int spaces = qMax(int(sep_[i]), pendingMinSpaces) + pendingExtraSpaces;
-        if (out_.isEmpty() || t.kind == WordKind::Semicolon
-            || (t.kind == WordKind::Close && sep_[i] == 1 && isOuterJoinClose(i)))
-          spaces = 0;
-        out_.resize(out_.size() + spaces, u' ');
-      }
-
-      writeToken(t);
-      slashStartsLine_ = lineStart && isSingleChar(text_, w, u'/');
-
-      pendingBreak = breakAfter;
-      pendingMinSpaces = minSpacesAfter;
-      pendingExtraSpaces = extraSpacesAfter;
+    if (t.word.kind != WordKind::Plain) {
+      out_.append(text_.sliced(t.word.start, t.word.length()));
+      return;
     }
-
-    if (n > 0 && !words_[tokens_[n - 1].word].open) {
-      endLine();
-      out_.append(options_.lineBreak);
-    }
-    return out_;
+    sqlformat::forEachPiece(text_, t.word, [this](qsizetype from, qsizetype to, bool quoted) {
+      if (quoted) {
+        out_.append(text_.sliced(from, to - from));
+        return;
+      }
+      const qsizetype at = out_.size();
+      out_.resize(at + (to - from));
+      char16_t *d = reinterpret_cast<char16_t *>(out_.data()) + at;
+      const char16_t *s = reinterpret_cast<const char16_t *>(text_.utf16()) + from;
+      for (qsizetype i = 0; i < to - from; ++i)
+        d[i] = upperChar(s[i]);
+    });
   }
 
   QStringView text_;
-  const QList<Word> &words_;
-  const QList<sqlformat::Segment> &segments_;
+  TokenReader reader_;
   const SqlFormatOptions &options_;
-  std::vector<Token> tokens_;
-  std::vector<quint8> sep_;
-  std::vector<quint8> hard_;
-  std::vector<int> code_;
+  std::deque<Token> window_;
   QString out_;
+  qsizetype count_ = 0;
+
+  // separators
+  enum class Mode { None, SelectList, FromClause } mode_ = Mode::None;
+  int commaLevel_ = 0;
+  std::vector<bool> calls_;     // per open "(": is it a function call
+  int prevAfter_ = 0;
+  Token prev_;
+  Token prevPrev_;
+
+  // levels
+  int level_ = 0;
+  int openParens_[kMaxLevel + 1] = {};
+
+  // output
+  enum class Layout { Normal, Create } layout_ = Layout::Normal;
+  int createDepth_ = 0;
+  bool storage_ = false;
+  WordKind lastSignificant_ = WordKind::Plain;
+  bool pendingBreak_ = false;   // whitespace owed by the CREATE layout
+  int pendingMinSpaces_ = 0;
+  int pendingExtraSpaces_ = 0;
   bool slashStartsLine_ = false;
 };
 
 // The output must hold the input's words in order, each unchanged except for
 // the case of unquoted letters, with nothing merged or split.
-bool sameWords(QStringView input, const Scan &in, QStringView output)
+bool sameWords(QStringView input, QStringView output)
 {
-  const Scan out = sqlformat::scanSql(output);
-  if (in.words.size() != out.words.size())
-    return false;
-  for (qsizetype k = 0; k < in.words.size(); ++k) {
-    const Word &a = in.words[k];
-    const Word &b = out.words[k];
-    if (a.kind != b.kind || a.length() != b.length() || a.segmentCount != b.segmentCount)
+  sqlformat::WordScanner a(input);
+  sqlformat::WordScanner b(output);
+  Word x;
+  Word y;
+  for (;;) {
+    const bool hasX = a.next(&x);
+    const bool hasY = b.next(&y);
+    if (hasX != hasY)
       return false;
-    int s = a.firstSegment;
-    const int lastSegment = a.firstSegment + a.segmentCount;
-    for (qsizetype j = 0; j < a.length(); ++j) {
-      const qsizetype p = a.start + j;
-      while (s < lastSegment && in.segments[s].end <= p)
-        ++s;
-      const bool quoted = a.isComment() || (s < lastSegment && in.segments[s].start <= p);
-      const QChar x = input[p];
-      const QChar y = output[b.start + j];
-      if (x != y && (quoted || x.toUpper() != y))
+    if (!hasX)
+      return true;
+    if (x.kind != y.kind || x.length() != y.length())
+      return false;
+    const qsizetype shift = y.start - x.start;
+    if (x.kind != WordKind::Plain) {
+      if (input.sliced(x.start, x.length()) != output.sliced(y.start, y.length()))
         return false;
+      continue;
     }
+    bool same = true;
+    sqlformat::forEachPiece(input, x, [&](qsizetype from, qsizetype to, bool quoted) {
+      for (qsizetype i = from; same && i < to; ++i) {
+        const char16_t in = input[i].unicode();
+        const char16_t out = output[i + shift].unicode();
+        same = in == out || (!quoted && upperChar(in) == out);
+      }
+    });
+    if (!same)
+      return false;
   }
-  return true;
 }
 
 QString errorText()
@@ -610,10 +622,9 @@ SqlFormatResult formatSqlText(QStringView text, const SqlFormatOptions &options)
 {
   SqlFormatResult result;
   try {
-    const Scan scan = sqlformat::scanSql(text);
-    Formatter formatter(text, scan, options);
+    Formatter formatter(text, options);
     const QString body = formatter.run();
-    if (sameWords(text, scan, body)) {
+    if (sameWords(text, body)) {
       result.ok = true;
       result.text = sqlFormatBanner() + options.bannerBreak + body;
       return result;
