@@ -77,7 +77,7 @@ void TOraQuery::clear() {
 }
 
 void TOraQuery::addLine(const QString &line) { setSQL(sql_ + line + QLatin1Char('\n')); }
-void TOraQuery::append(const QString &text) { setSQL(sql_ + text); }
+void TOraQuery::appendSQL(const QString &text) { setSQL(sql_ + text); }
 
 void TOraQuery::setParamCheck(bool on) {
   if (on == paramCheck_) return;
@@ -304,7 +304,7 @@ void TOraQuery::refresh() {
   Q_EMIT layoutReset();
 }
 
-void TOraQuery::cancel() {
+void TOraQuery::breakExec() {
   bgCancel_.storeRelaxed(1);
   if (session_) session_->cancel();
 }

@@ -46,7 +46,7 @@ public:
   void setSQL(const QString &sql);
   void clear();                          // empty text, no params/macros
   void addLine(const QString &line);     // appends line + "\n"
-  void append(const QString &text);      // appends as is
+  void appendSQL(const QString &text);   // appends as is
   // Text as sent: macros substituted.
   QString finalSQL() const;
   StatementInfo statementInfo() const;   // from the text, without executing
@@ -88,8 +88,9 @@ public:
   void refresh();    // re-runs the query keeping the current record number where possible
   bool isActive() const override { return active_; }
   bool isExecuting() const { return executing_; }
-  // Thread-safe: interrupts the running statement or fetch.
-  void cancel();
+  // Thread-safe: interrupts the running statement or fetch (cancel() is
+  // the data set's: it abandons an edit).
+  void breakExec();
   qint64 rowsAffected() const { return rowsAffected_; }
   StatementKind statementKind() const { return kind_; }
   QStringList warnings() const { return warnings_; }
