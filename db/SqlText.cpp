@@ -422,7 +422,7 @@ QList<ScriptStatement> SqlText::splitScript(const QString &script) {
       if (script[lineCountedTo] == QLatin1Char('\n')) ++lineNo;
     return lineNo;
   };
-  auto addStatement = [&](ScriptStatement::Type type, int from, int to, const QString &cmd) {
+  auto addStatement = [&](ScriptStatement::Type type, int from, int to, const QString &cmd, bool terminated) {
     QString text = script.mid(from, to - from);
     int e = int(text.size());
     while (e > 0 && text[e - 1].isSpace()) --e;
@@ -434,6 +434,7 @@ QList<ScriptStatement> SqlText::splitScript(const QString &script) {
     st.offset = from;
     st.line = lineOf(from);
     st.command = cmd;
+    st.terminated = terminated;
     out.append(st);
   };
 
@@ -477,7 +478,7 @@ QList<ScriptStatement> SqlText::splitScript(const QString &script) {
       // Trailing ';' of a command line is noise.
       int ce = e;
       while (ce > start && (script[ce - 1].isSpace() || script[ce - 1] == QLatin1Char(';'))) --ce;
-      addStatement(ScriptStatement::Type::ClientCommand, start, ce, cmd);
+      addStatement(ScriptStatement::Type::ClientCommand, start, ce, cmd, e < script.size());
       while (i < n && toks[i].pos < e) ++i;
       continue;
     }
@@ -499,8 +500,9 @@ QList<ScriptStatement> SqlText::splitScript(const QString &script) {
         break;
       }
     }
+    const bool terminated = end >= 0;
     if (end < 0) end = int(script.size());
-    addStatement(plsql ? ScriptStatement::Type::PlSql : ScriptStatement::Type::Sql, start, end, QString());
+    addStatement(plsql ? ScriptStatement::Type::PlSql : ScriptStatement::Type::Sql, start, end, QString(), terminated);
     i = next;
   }
   return out;

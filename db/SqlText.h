@@ -36,6 +36,10 @@ struct ScriptStatement {
   int offset = 0;       // character offset of text in the script
   int line = 0;         // 0-based line of offset
   QString command;      // ClientCommand: its first word, upper case ("SET")
+  // Ended by its terminator (';', a '/' line, or the end of its line for a
+  // client command) rather than by the end of the text; a reader of
+  // interactive input runs only terminated statements.
+  bool terminated = false;
 };
 
 struct SqlParamRef {

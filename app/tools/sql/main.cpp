@@ -1,0 +1,117 @@
+// quarn-sql: run SQL on any connection the access layer supports. The work is
+// in SqlToolArgs.cpp (command line) and SqlRunner.cpp (statements, output);
+// further features register themselves (see SqlTool.h).
+#include "SqlTool.h"
+
+#include "db/TOraSession.h"
+#include "db/drivers/BuiltinDrivers.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace quarn;
+using namespace quarn::sqltool;
+
+namespace {
+QString tr(const char *s) { return QCoreApplication::translate("quarn-sql", s); }
+} // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("quarn-sql"));
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+
+  SqlToolContext ctx;
+  ctx.out = &out;
+  ctx.err = &err;
+  QString problem;
+  if (!parseArgs(app.arguments(), ctx.args, &problem)) {
+    err << "quarn-sql: " << problem << "\n\n" << usage();
+    return 2;
+  }
+  if (ctx.args.help) {
+    out << usage();
+    return 0;
+  }
+
+  const ToolMode *mode = nullptr;
+  for (const ToolMode &m : SqlToolRegistry::modes())
+    if (ctx.args.has(m.option)) {
+      mode = &m;
+      break;
+    }
+  if (mode && !mode->needsConnection) return mode->run(ctx);
+
+  if (ctx.args.connect.isEmpty()) {
+    err << "quarn-sql: " << tr("CONNECT is missing") << "\n\n" << usage();
+    return 2;
+  }
+  ConnectTarget target;
+  if (!parseConnect(ctx.args.connect, target, &problem)) {
+    err << "quarn-sql: " << problem << '\n';
+    return 2;
+  }
+  if (!target.passwordGiven && !readPassword(tr("Password for %1: ").arg(target.user), target.password, &problem)) {
+    err << "quarn-sql: " << problem << '\n';
+    return 2;
+  }
+
+  registerBuiltinDrivers();
+  TOraSession session;
+  session.setUserName(target.user);
+  session.setPassword(target.password);
+  session.setServer(target.server);
+  session.setConnectMode(ConnectMode(target.mode));
+  try {
+    session.open();
+  } catch (const DbException &e) {
+    err << e.message() << '\n';
+    return 1;
+  }
+  ctx.session = &session;
+  if (mode) {
+    const int rc = mode->run(ctx);
+    session.close();
+    return rc;
+  }
+
+  SqlRunner runner(ctx);
+  if (ctx.args.sources.isEmpty()) ctx.args.sources << Source{Source::StandardInput, QString()};
+  for (const Source &s : ctx.args.sources) {
+    if (runner.exitRequested()) break;
+    if (s.kind == Source::Text) {
+      runner.runScript(s.value);
+    } else if (s.kind == Source::File) {
+      QFile f(s.value);
+      if (!f.open(QIODevice::ReadOnly)) {
+        err << "quarn-sql: " << tr("cannot read %1: %2").arg(s.value, f.errorString()) << '\n';
+        err.flush();
+        session.close();
+        return 1;
+      }
+      runner.runScript(QString::fromUtf8(f.readAll()), s.value);
+    } else {
+      QTextStream in(stdin);
+      runner.runStream(in, isatty(STDIN_FILENO));
+    }
+  }
+  // Work is kept at the end of a run, as SQL*Plus does on exit; a script that
+  // wants otherwise ends with ROLLBACK.
+  if (session.isConnected() && session.inTransaction()) {
+    try {
+      session.commit();
+    } catch (const DbException &e) {
+      err << e.message() << '\n';
+      session.close();
+      return 1;
+    }
+  }
+  session.close();
+  out.flush();
+  err.flush();
+  return runner.failedAny() ? 1 : 0;
+}
