@@ -403,13 +403,13 @@ private:
     int extraSpacesAfter = 0;
     if (layout_ == Layout::Create) {
       if (t.kind() == WordKind::Open) {
-        if (createDepth_ == 0 && !storage_ && !lineStart) {
+        if (createDepth_ == 0 && !storage_) {
           breakBefore = true;
           breakAfter = true;
         }
         ++createDepth_;
       } else if (t.kind() == WordKind::Close) {
-        if (createDepth_ == 1 && !lineStart) {
+        if (createDepth_ == 1) {
           breakBefore = true;
           minSpacesAfter = 1;
         }
@@ -430,6 +430,7 @@ private:
       }
     }
 
+    const bool broke = lineStart || breakBefore || (pendingBreak_ && !t.isComment()) || out_.isEmpty();
     if (lineStart) {
       int indent;
       if (t.word.commentAtLineStart || t.lone)
@@ -454,7 +455,7 @@ private:
     }
 
     writeText(t);
-    slashStartsLine_ = lineStart && isSingleChar(text_, t.word, u'/');
+    slashStartsLine_ = broke && isSingleChar(text_, t.word, u'/');
     pendingBreak_ = breakAfter;
     pendingMinSpaces_ = minSpacesAfter;
     pendingExtraSpaces_ = extraSpacesAfter;

@@ -1,0 +1,719 @@
+#include "workbench/TRunQuery.h"
+
+#include "db/TOraQuery.h"
+#include "db/TOraSession.h"
+#include "grid/ResultGrid.h"
+#include "workbench/ParameterDialog.h"
+#include "workbench/SqlEditor.h"
+#include "workbench/SqlFilePage.h"
+#include "workbench/TSQLExecuting.h"
+#include "workbench/core/ScriptLogText.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quarn {
+
+namespace {
+const QStringList &resultPageCaptions() {
+  static const QStringList c = {"SQL 파일 ", "SQL 생성 ", "이전 SQL ", "내 SQL ", "실행 데이터 ", "실행 스크립트 ",
+                                "DBMS Output", "실행 계획", "SQL 튜닝어드바이저", "AWR 리포트", "SQL 변환 "};
+  return c;
+}
+} // namespace
+
+TRunQuery::TRunQuery(const QString &sessionName, TOraSession *session, QWidget *parent)
+    : QWidget(parent), sessionName_(sessionName), session_(session) {
+  setObjectName(sessionName + QStringLiteral("RunQuery"));
+  setWindowTitle(QStringLiteral("SQL Script (") + sessionName + QLatin1Char(')'));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  const WorkbenchSettings &s = WorkbenchSettings::instance();
+  useExecutingWindow_ = s.executingWindow;
+  openDir_ = QDir(s.sqlPath).exists() && !s.sqlPath.isEmpty() ? s.sqlPath : QCoreApplication::applicationDirPath();
+  backupDir_ = QCoreApplication::applicationDirPath() + QStringLiteral("/SQLBACK");
+  aux_ = new TOraQuery(session, this);
+  scriptSql_ = new TOraQuery(session, this);
+  buildUi();
+  installShortcuts();
+  addTab();
+}
+
+TRunQuery::~TRunQuery() {
+  for (auto &t : tabs_)
+    if (t->query)
+      t->query->close();
+}
+
+void TRunQuery::setUseExecutingWindow(bool on) { useExecutingWindow_ = on; }
+
+// ---------------------------------------------------------------- UI
+
+void TRunQuery::buildUi() {
+  auto *top = new QVBoxLayout(this);
+  top->setContentsMargins(0, 0, 0, 0);
+  top->setSpacing(0);
+
+  auto *bar = new QToolBar(this);
+  bar->setObjectName(QStringLiteral("RunToolBar"));
+  bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto act = [&](const QString &text, const QString &hint, auto slot) {
+    QAction *a = bar->addAction(text);
+    a->setToolTip(hint.section(QLatin1Char('|'), 0, 0));
+    a->setStatusTip(hint.section(QLatin1Char('|'), -1));
+    connect(a, &QAction::triggered, this, slot);
+    return a;
+  };
+  act(QStringLiteral("Current"), tr("커서 있는 문장 실행 (F5)"), &TRunQuery::runCurrent);
+  act(QStringLiteral("Selected"), tr("선택된 문장 실행 (F6)"), &TRunQuery::runSelected);
+  act(QStringLiteral("Scripts"), tr("모든 문장 실행 (F7)"), &TRunQuery::runScripts);
+  act(QStringLiteral("PL/SQL"), tr("PL/SQL 컴파일 or 실행(F8)|선택된 문장이나 전체 PL/SQL 컴파일 or 실행"), &TRunQuery::runPlSql);
+  act(QStringLiteral("Plan"), tr("PLAN 실행 (F9)|커서가 있는 문장이나 선택된 문장의 PLAN 실행"), &TRunQuery::runPlan);
+  bar->addSeparator();
+
+  auto *openButton = new QToolButton(bar);
+  openButton->setText(tr("열기"));
+  openButton->setPopupMode(QToolButton::MenuButtonPopup);
+  openMenu_ = new QMenu(openButton);
+  openButton->setMenu(openMenu_);
+  connect(openButton, &QToolButton::clicked, this, [this] { openFileDialog(OpenMode::NewTab); });
+  bar->addWidget(openButton);
+  refreshRecentMenu();
+  act(tr("저장"), tr("SQL파일 저장 (Ctrl+S)"), &TRunQuery::saveFile);
+  act(tr("다른이름으로 저장"), tr("다른이름으로 저장"), &TRunQuery::saveFileAs);
+  act(tr("편집탭 추가"), tr("새 SQL창 열기"), [this] { addTab(); });
+  act(tr("편집탭 삭제"), tr("현재 SQL창 닫기"), [this] { closeTab(currentIndex()); });
+  act(tr("파라메터값입력"), tr("파라메터값입력 (Ctrl+P)"), &TRunQuery::prepareParameters);
+  bar->addSeparator();
+  cancelButton_ = new QToolButton(bar);
+  cancelButton_->setText(tr(" 실행취소"));
+  cancelButton_->setObjectName(QStringLiteral("CancelRun"));
+  connect(cancelButton_, &QToolButton::clicked, this, [this] {
+    cancelRequested() = true;
+    for (auto &t : tabs_)
+      if (t->query->isExecuting())
+        t->query->breakExec();
+    scriptSql_->breakExec();
+    aux_->breakExec();
+  });
+  QAction *cancelAction = bar->addWidget(cancelButton_);
+  cancelAction->setVisible(true);
+  cancelButton_->setVisible(false);
+  timingLabel_ = new QLabel(QStringLiteral(" 00:00:00.00 "), bar);
+  timingLabel_->setObjectName(QStringLiteral("실행시간"));
+  timingLabel_->setToolTip(tr("실행 소요 시간(시:분:초.1/100)"));
+  timingLabel_->setFrameShape(QFrame::StyledPanel);
+  bar->addWidget(timingLabel_);
+  top->addWidget(bar);
+
+  splitter_ = new QSplitter(Qt::Vertical, this);
+  pc_ = new QTabWidget(splitter_);
+  pc_->setObjectName(QStringLiteral("PC"));
+  pc_->setToolTip(QStringLiteral("Ctrl+W : Next Tabsheet,   Ctrl+Q : Back Tabsheet"));
+  pc_->setDocumentMode(true);
+  connect(pc_, &QTabWidget::currentChanged, this, &TRunQuery::tabChanged);
+
+  pages_ = new QTabWidget(splitter_);
+  pages_->setObjectName(QStringLiteral("ResultPages"));
+  for (const QString &c : resultPageCaptions()) {
+    QWidget *w = nullptr;
+    if (c == u"SQL 파일 ") {
+      filePage_ = new SqlFilePage(pages_);
+      if (!openDir_.isEmpty())
+        filePage_->setFolder(openDir_);
+      connect(filePage_, &SqlFilePage::fileActivated, this, [this](const QString &p) { openFile(p, OpenMode::NewTab); });
+      w = filePage_;
+    } else if (c == u"실행 데이터 ") {
+      w = new QWidget(pages_);
+    } else if (c == u"실행 스크립트 ") {
+      w = new QWidget(pages_);
+      auto *lay = new QVBoxLayout(w);
+      lay->setContentsMargins(0, 0, 0, 0);
+      enterBox_ = new QCheckBox(tr("SQL문 Enter값 적용"), w);
+      logStack_ = new QStackedWidget(w);
+      lay->addWidget(enterBox_);
+      lay->addWidget(logStack_);
+    } else {
+      w = new QWidget(pages_);
+    }
+    w->setObjectName(c.trimmed());
+    pages_->addTab(w, c);
+  }
+  buildResultPage();
+  splitter_->setStretchFactor(0, 1);
+  splitter_->setStretchFactor(1, 1);
+  splitter_->setSizes({WorkbenchSettings::instance().editorHeight, 300});
+  top->addWidget(splitter_);
+
+  auto *statusRow = new QHBoxLayout;
+  statusRow->setContentsMargins(4, 1, 4, 1);
+  progress_ = new QProgressBar(this);
+  progress_->setRange(0, 100);
+  progress_->setMaximumWidth(160);
+  progress_->setMaximumHeight(14);
+  progress_->setVisible(false);
+  status_ = new QLabel(this);
+  statusRow->addWidget(progress_);
+  statusRow->addWidget(status_, 1);
+  top->addLayout(statusRow);
+  pages_->setCurrentIndex(resultPageCaptions().indexOf(QStringLiteral("실행 데이터 ")));
+}
+
+void TRunQuery::buildResultPage() {
+  QWidget *page = resultPage(QStringLiteral("실행 데이터 "));
+  auto *lay = new QVBoxLayout(page);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(1);
+  auto *row = new QHBoxLayout;
+  row->setContentsMargins(2, 1, 2, 1);
+  const WorkbenchSettings &s = WorkbenchSettings::instance();
+
+  editMode_ = new QToolButton(page);
+  editMode_->setCheckable(true);
+  connect(editMode_, &QToolButton::toggled, this, [this](bool on) {
+    editMode_->setText(on ? tr("수정") : tr("조회"));
+    editMode_->setToolTip(on ? tr("수정 모드") : tr("조회 모드"));
+    WorkbenchSettings::instance().setValue(QStringLiteral("SQLFont"), QStringLiteral("SearchEditMode"),
+                                           on ? QStringLiteral("1") : QStringLiteral("0"));
+  });
+  const QString stored = s.value(QStringLiteral("SQLFont"), QStringLiteral("SearchEditMode"),
+                                 s.searchEditMode ? QStringLiteral("1") : QStringLiteral("0"));
+  editMode_->setChecked(stored == u"1");
+  editMode_->setText(editMode_->isChecked() ? tr("수정") : tr("조회"));
+  editMode_->setToolTip(editMode_->isChecked() ? tr("수정 모드") : tr("조회 모드"));
+
+  saveButton_ = new QToolButton(page);
+  saveButton_->setText(tr("저장"));
+  saveButton_->setToolTip(tr("CachedUpdate 모드에서 수정후 데이타베이스로 저장(단순 SELECT만 저장 할 수 있음)"));
+  saveButton_->setEnabled(false);
+  connect(saveButton_, &QToolButton::clicked, this, [this] { applyChanges(true); });
+
+  countBox_ = new QCheckBox(tr("건수"), page);
+  countBox_->setToolTip(tr("건수조회이면 총 레코드 건수, 아니면 Fetched건수"));
+  countBox_->setChecked(s.countRows);
+  connect(countBox_, &QCheckBox::toggled, this, [this](bool on) {
+    if (on)
+      countRows();
+    else
+      countLabel_->setText(tr("(건)"));
+  });
+  commaBox_ = new QCheckBox(tr("콤마"), page);
+  commaBox_->setToolTip(tr("숫자 칼럼 콤마"));
+  commaBox_->setChecked(s.numberCommas);
+  connect(commaBox_, &QCheckBox::toggled, this, [this](bool on) {
+    for (auto &t : tabs_)
+      t->grid->gridModel()->setNumberCommas(on);
+  });
+  freezeBox_ = new QCheckBox(tr("틀고정"), page);
+  freezeBox_->setToolTip(tr("현 칼럼에서 틀고정"));
+  connect(freezeBox_, &QCheckBox::toggled, this, [this](bool on) {
+    EditorTab *t = currentTab();
+    if (!t)
+      return;
+    const int col = t->grid->currentIndex().isValid() ? t->grid->currentIndex().column() : 0;
+    t->grid->setFrozenColumns(on ? col + 1 : 0);
+  });
+  lengthBox_ = new QCheckBox(tr("길이"), page);
+  lengthBox_->setToolTip(tr("칼럼길이 자동맞춤"));
+  connect(lengthBox_, &QCheckBox::toggled, this, [this](bool on) {
+    if (on && currentTab())
+      sizeResultColumns(currentTab());
+  });
+  countLabel_ = new QLabel(tr("(건)"), page);
+  fetchAllButton_ = new QToolButton(page);
+  fetchAllButton_->setText(tr("데이터 모두 가져오기"));
+  fetchAllButton_->setToolTip(tr(" 백그라운드로 데이터 모두 가져오기"));
+  connect(fetchAllButton_, &QToolButton::clicked, this, &TRunQuery::fetchAll);
+
+  for (QWidget *w : std::initializer_list<QWidget *>{editMode_, saveButton_, countBox_, commaBox_, freezeBox_,
+                                                     lengthBox_, countLabel_, fetchAllButton_})
+    row->addWidget(w);
+  row->addStretch();
+  lay->addLayout(row);
+  gridStack_ = new QStackedWidget(page);
+  lay->addWidget(gridStack_);
+}
+
+QWidget *TRunQuery::resultPage(const QString &caption) const {
+  const int i = resultPageCaptions().indexOf(caption);
+  return i < 0 ? nullptr : pages_->widget(i);
+}
+
+QString TRunQuery::currentResultPage() const { return pages_->tabText(pages_->currentIndex()); }
+
+void TRunQuery::showResultPage(int number) {
+  if (number >= 1 && number <= 10)
+    pages_->setCurrentIndex(number - 1);
+}
+
+void TRunQuery::installShortcuts() {
+  auto sc = [this](const QKeySequence &k, auto slot) {
+    auto *s = new QShortcut(k, this);
+    s->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(s, &QShortcut::activated, this, slot);
+  };
+  sc(QKeySequence(Qt::Key_F5), &TRunQuery::runCurrent);
+  sc(QKeySequence(Qt::Key_F6), &TRunQuery::runSelected);
+  sc(QKeySequence(Qt::Key_F7), &TRunQuery::runScripts);
+  sc(QKeySequence(Qt::Key_F8), &TRunQuery::runPlSql);
+  sc(QKeySequence(Qt::Key_F9), &TRunQuery::runPlan);
+  sc(QKeySequence(Qt::CTRL | Qt::Key_F9), [this] {
+    if (EditorTab *t = currentTab())
+      Q_EMIT tuningRequested(t->editor->hasSelectedText() ? t->editor->selectedText() : t->editor->text());
+  });
+  sc(QKeySequence(Qt::CTRL | Qt::Key_Return), &TRunQuery::runCtrlEnter);
+  sc(QKeySequence(Qt::CTRL | Qt::Key_Enter), &TRunQuery::runCtrlEnter);
+  sc(QKeySequence(Qt::CTRL | Qt::Key_T), [this] { addTab(); });
+  sc(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { openFileDialog(OpenMode::NewTab); });
+  sc(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveFile(); });
+  sc(QKeySequence(Qt::CTRL | Qt::Key_P), &TRunQuery::prepareParameters);
+  sc(QKeySequence(Qt::CTRL | Qt::Key_R), [this] {
+    showResultPage(3);
+    Q_EMIT historyRequested();
+  });
+  sc(QKeySequence(Qt::CTRL | Qt::Key_W), [this] {
+    if (pc_->count() > 1)
+      pc_->setCurrentIndex((pc_->currentIndex() + 1) % pc_->count());
+  });
+  sc(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] {
+    if (pc_->count() > 1)
+      pc_->setCurrentIndex((pc_->currentIndex() + pc_->count() - 1) % pc_->count());
+  });
+  sc(QKeySequence(Qt::Key_F1), [this] {
+    enlarged_ = !enlarged_;
+    pages_->setVisible(!enlarged_);
+  });
+  sc(QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { pages_->setCurrentIndex(10); });
+  for (int n = 1; n <= 10; ++n) {
+    const int key = n == 10 ? Qt::Key_0 : Qt::Key_0 + n;
+    sc(QKeySequence(Qt::CTRL | key), [this, n] { showResultPage(n); });
+  }
+}
+
+// ---------------------------------------------------------------- tabs
+
+EditorTab *TRunQuery::addTab() {
+  auto t = std::make_unique<EditorTab>();
+  ++tabCounter_;
+  const QString n = QString::number(tabCounter_);
+  t->stem = QStringLiteral("TAB") + sessionName_ + n;
+  t->caption = QStringLiteral("SQL") + n;
+  t->filePath = t->caption;
+  const WorkbenchSettings &s = WorkbenchSettings::instance();
+
+  t->page = new QWidget(pc_);
+  t->page->setObjectName(t->stem);
+  auto *lay = new QVBoxLayout(t->page);
+  lay->setContentsMargins(0, 0, 0, 0);
+  t->editor = new SqlEditor(t->page, s.syntaxHighlighting);
+  t->editor->setObjectName(t->stem + QStringLiteral("Edit"));
+  t->editor->applyTabSettings(s.tabMode, s.tabStops);
+  lay->addWidget(t->editor);
+
+  t->query = new TOraQuery(session_, this);
+  t->query->setObjectName(t->stem + QStringLiteral("Query"));
+  t->query->setFetchRows(100);
+
+  t->grid = new ResultGrid(gridStack_);
+  t->grid->setObjectName(t->stem + QStringLiteral("DBGrid"));
+  t->grid->setDataSet(t->query);
+  t->grid->setColumnMaxLength(s.columnMaxLength);
+  t->grid->gridModel()->setNumberCommas(commaBox_->isChecked());
+  t->grid->setMessageSink([this](const QString &caption, const QString &text, bool) { showMessage(caption, text); });
+  gridStack_->addWidget(t->grid);
+
+  t->log = new QsciScintilla(logStack_);
+  t->log->setObjectName(t->stem + QStringLiteral("Scripts"));
+  t->log->setReadOnly(true);
+  t->log->setUtf8(true);
+  t->log->setMarginType(1, QsciScintilla::SymbolMargin);
+  t->log->setMarginWidth(1, 14);
+  t->log->setMarginMarkerMask(1, 1 << SqlEditor::MarkFirst);
+  t->log->markerDefine(QsciScintilla::RightArrow, SqlEditor::MarkFirst);
+  t->log->setMarkerBackgroundColor(QColor(0x2e, 0xa0, 0x44), SqlEditor::MarkFirst);
+  t->log->setMarginWidth(0, 0);
+  logStack_->addWidget(t->log);
+
+  EditorTab *raw = t.get();
+  connect(t->editor, &QsciScintilla::modificationChanged, this, [this, raw](bool m) {
+    raw->modified = m;
+    updateTabIcon(raw);
+  });
+  connect(t->editor, &SqlEditor::fileDropped, this, [this, raw](const QString &path) {
+    setCurrentTab(int(std::find_if(tabs_.begin(), tabs_.end(), [raw](auto &p) { return p.get() == raw; }) - tabs_.begin()));
+    openFile(path, OpenMode::Replace);
+  });
+  connect(t->grid->gridModel(), &ResultGridModel::pendingChangesChanged, this, [this, raw](bool pending) {
+    if (pending && !WorkbenchSettings::instance().cacheUpdateMode && raw == currentTab())
+      applyChanges(false);
+  });
+  connect(t->grid, &ResultGrid::fetchProgress, this, &TRunQuery::fetchProgress);
+  connect(t->grid, &ResultGrid::fetchAllFinished, this, &TRunQuery::fetchFinished);
+  connect(t->grid, &ResultGrid::commandRequested, this, [this](const QString &a) {
+    if (a == u"Post")
+      applyChanges(true);
+    else if (a == u"Refresh" && currentTab() && currentTab()->query->isActive())
+      runStatement(currentTab(), currentTab()->lastStatement, 0, StatementExtractor::logCopy(currentTab()->lastStatement, false));
+  });
+
+  tabs_.push_back(std::move(t));
+  const int idx = pc_->addTab(raw->page, raw->caption);
+  pc_->setTabToolTip(idx, raw->filePath);
+  updateTabIcon(raw);
+  pc_->setCurrentIndex(idx);
+  raw->editor->setFocus();
+  return raw;
+}
+
+EditorTab *TRunQuery::currentTab() const {
+  const int i = pc_ ? pc_->currentIndex() : -1;
+  return i >= 0 && size_t(i) < tabs_.size() ? tabs_[size_t(i)].get() : nullptr;
+}
+
+int TRunQuery::currentIndex() const { return pc_->currentIndex(); }
+
+void TRunQuery::setCurrentTab(int i) {
+  if (i >= 0 && i < pc_->count())
+    pc_->setCurrentIndex(i);
+}
+
+void TRunQuery::tabChanged(int index) {
+  if (index < 0 || size_t(index) >= tabs_.size())
+    return;
+  EditorTab *t = tabs_[size_t(index)].get();
+  gridStack_->setCurrentWidget(t->grid);
+  logStack_->setCurrentWidget(t->log);
+  updateResultButtons();
+}
+
+void TRunQuery::updateTabIcon(EditorTab *t) {
+  const int i = pc_->indexOf(t->page);
+  if (i < 0)
+    return;
+  // 10 saved, 11 modified: shown as a marker in the caption.
+  pc_->setTabText(i, t->modified ? t->caption + QStringLiteral(" *") : t->caption);
+  pc_->setTabToolTip(i, t->filePath);
+}
+
+bool TRunQuery::closeTab(int index) {
+  if (tabs_.size() <= 1 || index < 0 || size_t(index) >= tabs_.size())
+    return false;
+  EditorTab *t = tabs_[size_t(index)].get();
+  if (t->query->isExecuting() || t->grid->isFetchingAll())
+    return false;
+  if (WorkbenchSettings::instance().sqlSaveCheck && t->modified) {
+    if (ask(tr("SQL 저장"), tr("SQL문을 저장 하겠습니까 ? ")) == Answer::Yes) {
+      setCurrentTab(index);
+      saveFileAs();
+    }
+  }
+  const bool wasLast = size_t(index) == tabs_.size() - 1;
+  pc_->removeTab(index);
+  gridStack_->removeWidget(t->grid);
+  logStack_->removeWidget(t->log);
+  t->query->close();
+  delete t->grid;
+  delete t->log;
+  delete t->query;
+  delete t->page;
+  tabs_.erase(tabs_.begin() + index);
+  if (wasLast)
+    pc_->setCurrentIndex(int(tabs_.size()) - 1);
+  tabChanged(pc_->currentIndex());
+  if (tabs_.empty())
+    tabCounter_ = 0;
+  return true;
+}
+
+// ---------------------------------------------------------------- messages
+
+void TRunQuery::showMessage(const QString &caption, const QString &text) {
+  if (message_) {
+    message_(caption, text);
+    return;
+  }
+  QMessageBox::information(this, caption, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+}
+
+TRunQuery::Answer TRunQuery::ask(const QString &caption, const QString &text) {
+  if (question_)
+    return question_(caption, text);
+  return QMessageBox::question(this, caption, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'))) ==
+                 QMessageBox::Yes
+             ? Answer::Yes
+             : Answer::No;
+}
+
+void TRunQuery::setProgress(int value, const QString &status) {
+  if (value < 0) {
+    progress_->setVisible(false);
+    status_->clear();
+    return;
+  }
+  progress_->setVisible(true);
+  progress_->setValue(value);
+  if (!status.isNull())
+    status_->setText(status);
+}
+
+QString TRunQuery::timingText() const { return timing_; }
+
+bool TRunQuery::isFetchingAll() const {
+  for (const auto &t : tabs_)
+    if (t->grid->isFetchingAll())
+      return true;
+  return false;
+}
+
+void TRunQuery::closeEvent(QCloseEvent *e) {
+  if (running_ || isFetchingAll()) {
+    // A run or a fetch is still going on the session; stop it first.
+    cancelRequested() = true;
+    for (auto &t : tabs_) {
+      t->grid->cancelFetchAll();
+      if (t->query->isExecuting())
+        t->query->breakExec();
+    }
+    e->ignore();
+    return;
+  }
+  if (WorkbenchSettings::instance().sqlSaveCheck) {
+    bool asked = false, save = false;
+    for (int i = int(tabs_.size()) - 1; i >= 0; --i) {
+      EditorTab *t = tabs_[size_t(i)].get();
+      if (!t->modified)
+        continue;
+      if (!asked) {
+        asked = true;
+        save = ask(tr("SQL 저장"), tr("SQL문을 저장 하겠습니까 ? \r\r(Yes : 저장 선택, No : 모두 취소)")) == Answer::Yes;
+      }
+      if (save) {
+        setCurrentTab(i);
+        saveFileAs();
+      }
+    }
+  }
+  e->accept();
+}
+
+void TRunQuery::keyPressEvent(QKeyEvent *e) {
+  if (e->key() == Qt::Key_Escape && closeOnEsc_) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(e);
+}
+
+// ---------------------------------------------------------------- files
+
+QString TRunQuery::backupPath(const EditorTab *t) const {
+  return QDir(backupDir_).filePath(t->stem + QStringLiteral(".sql"));
+}
+
+static bool writeText(const QString &path, const QString &text, const QString &encoding) {
+  QByteArray bytes;
+  if (encoding == u"UTF-8") {
+    bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+  } else if (encoding == u"ANSI") {
+    QStringEncoder enc(QStringConverter::System);
+    bytes = enc.encode(text);
+  } else if (encoding == u"UTF-16BE") {
+    QStringEncoder enc(QStringConverter::Utf16BE);
+    bytes = QByteArray("\xFE\xFF", 2) + QByteArray(enc.encode(text));
+  } else {
+    QStringEncoder enc(QStringConverter::Utf16LE);
+    bytes = QByteArray("\xFF\xFE", 2) + QByteArray(enc.encode(text));
+  }
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return false;
+  return f.write(bytes) == bytes.size() && f.flush();
+}
+
+QString TRunQuery::loadText(const QString &path, bool *ok) const {
+  QFile f(path);
+  *ok = f.open(QIODevice::ReadOnly);
+  if (!*ok)
+    return {};
+  const QByteArray b = f.readAll();
+  if (b.startsWith("\xFF\xFE"))
+    return QStringDecoder(QStringConverter::Utf16LE).decode(b.mid(2));
+  if (b.startsWith("\xFE\xFF"))
+    return QStringDecoder(QStringConverter::Utf16BE).decode(b.mid(2));
+  if (b.startsWith("\xEF\xBB\xBF"))
+    return QString::fromUtf8(b.mid(3));
+  QStringDecoder utf8(QStringConverter::Utf8, QStringDecoder::Flag::Stateless);
+  const QString s = utf8.decode(b);
+  if (!utf8.hasError())
+    return s;
+  return QStringDecoder(QStringConverter::System).decode(b);
+}
+
+void TRunQuery::writeBackup(EditorTab *t) {
+  QDir().mkpath(backupDir_);
+  writeText(backupPath(t), t->editor->text(), QStringLiteral("UTF-16"));
+}
+
+bool TRunQuery::openFile(const QString &path, OpenMode mode) {
+  if (!QFileInfo(path).isFile()) {
+    showMessage(tr("SQL 파일 Error"), QLatin1Char('"') + path + QStringLiteral("\" ") + tr("파일이 없습니다.  "));
+    return false;
+  }
+  bool ok = false;
+  const QString text = loadText(path, &ok);
+  if (!ok) {
+    showMessage(tr("SQL 파일 Error"), QLatin1Char('"') + path + QStringLiteral("\" ") + tr("파일을 읽을 수 없습니다.  "));
+    return false;
+  }
+  if (mode == OpenMode::NewTab)
+    addTab();
+  EditorTab *t = currentTab();
+  if (!t)
+    return false;
+  if (mode == OpenMode::Append) {
+    SqlEditor *e = t->editor;
+    const int last = e->lines() - 1;
+    const QString lastLine = e->text(last).trimmed();
+    QString sep = (lastLine.size() < 2 && last > 0) ? QStringLiteral("\n") : QStringLiteral("\n\n");
+    e->append(sep + text);
+    e->setCaret(e->lines() - 1, 0);
+  } else {
+    t->editor->setText(text);
+    t->editor->setCaret(0, 0);
+  }
+  t->caption = QFileInfo(path).fileName();
+  t->filePath = QFileInfo(path).absoluteFilePath();
+  t->editor->setModified(false);
+  t->modified = false;
+  updateTabIcon(t);
+  openDir_ = QFileInfo(path).absolutePath();
+  WorkbenchSettings::instance().addRecentFile(t->filePath);
+  refreshRecentMenu();
+  return true;
+}
+
+bool TRunQuery::openFileDialog(OpenMode mode) {
+  QString path;
+  QString enc;
+  if (fileDialog_)
+    path = fileDialog_(false, tr("SQL파일 읽기"), openDir_, &enc);
+  else
+    path = QFileDialog::getOpenFileName(this, tr("SQL파일 읽기"), openDir_,
+                                        QStringLiteral("Sql files (*.sql);;Text files (*.txt);;All files (*)"));
+  if (path.isEmpty())
+    return false;
+  return openFile(path, mode);
+}
+
+bool TRunQuery::openLastBackup() {
+  EditorTab *t = currentTab();
+  if (!t)
+    return false;
+  const QString path = backupPath(t);
+  if (!openFile(path, OpenMode::Replace))
+    return false;
+  return true;
+}
+
+void TRunQuery::refreshRecentMenu() {
+  if (!openMenu_)
+    return;
+  openMenu_->clear();
+  openMenu_->addAction(tr("파일 열기(새 탭에...)"), this, [this] { openFileDialog(OpenMode::NewTab); });
+  openMenu_->addAction(tr("파일 열기(현재 탭에 바꾸기...)"), this, [this] { openFileDialog(OpenMode::Replace); });
+  openMenu_->addAction(tr("파일 열기(현재 탭에 붙이기...)"), this, [this] { openFileDialog(OpenMode::Append); });
+  openMenu_->addAction(tr("파일 열기(최후 작성 화일...)"), this, [this] { openLastBackup(); });
+  openMenu_->addSeparator();
+  const QStringList files = WorkbenchSettings::instance().recentFiles();
+  for (int i = 0; i < files.size(); ++i) {
+    if (files[i].isEmpty())
+      continue;
+    const QString path = files[i];
+    openMenu_->addAction(QStringLiteral("&") + QString::number(i) + QLatin1Char(' ') + path, this,
+                         [this, path] { openFile(path, OpenMode::NewTab); });
+  }
+}
+
+bool TRunQuery::saveFile() {
+  EditorTab *t = currentTab();
+  if (!t)
+    return false;
+  if (QFileInfo(t->filePath).isFile())
+    return saveTabAs(t, t->filePath, QStringLiteral("UTF-16"));
+  return saveFileAs();
+}
+
+bool TRunQuery::saveFileAs() {
+  EditorTab *t = currentTab();
+  if (!t)
+    return false;
+  QString encoding = QStringLiteral("UTF-16");
+  QString path;
+  const QString proposed = QDir(openDir_).filePath(QFileInfo(t->filePath).fileName());
+  if (fileDialog_) {
+    path = fileDialog_(true, tr("다른 SQL파일로 저장"), proposed, &encoding);
+  } else {
+    QFileDialog dlg(this, tr("다른 SQL파일로 저장"), proposed,
+                    QStringLiteral("Sql files (*.sql);;Text files (*.txt);;All files (*)"));
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    auto *encodings = new QComboBox(&dlg);
+    encodings->addItems({QStringLiteral("UTF-16"), QStringLiteral("UTF-8"), QStringLiteral("ANSI"),
+                         QStringLiteral("UTF-16BE")});
+    if (auto *grid = qobject_cast<QGridLayout *>(dlg.layout())) {
+      const int r = grid->rowCount();
+      grid->addWidget(new QLabel(tr("인코딩"), &dlg), r, 0);
+      grid->addWidget(encodings, r, 1);
+    }
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+      return false;
+    path = dlg.selectedFiles().first();
+    encoding = encodings->currentText();
+    const QString filter = dlg.selectedNameFilter();
+    if (filter.startsWith(QLatin1String("Sql")) && !path.toUpper().contains(QLatin1String(".SQL")))
+      path += QStringLiteral(".SQL");
+    else if (filter.startsWith(QLatin1String("Text")) && !path.toUpper().contains(QLatin1String(".TXT")))
+      path += QStringLiteral(".TXT");
+  }
+  if (path.isEmpty())
+    return false;
+  return saveTabAs(t, path, encoding);
+}
+
+bool TRunQuery::saveTabAs(EditorTab *t, const QString &path, const QString &encoding) {
+  if (!writeText(path, t->editor->text(), encoding)) {
+    showMessage(tr("SQL 파일 Error"), QLatin1Char('"') + path + QStringLiteral("\" ") + tr("파일을 저장할 수 없습니다.  "));
+    return false;
+  }
+  t->caption = QFileInfo(path).fileName();
+  t->filePath = QFileInfo(path).absoluteFilePath();
+  t->editor->setModified(false);
+  t->modified = false;
+  updateTabIcon(t);
+  openDir_ = QFileInfo(path).absolutePath();
+  return true;
+}
+
+} // namespace quarn

@@ -1,0 +1,218 @@
+#pragma once
+// The SQL window: editor tabs on top, result pages below. Every editor tab
+// has its editor, its query, its result grid and its script log; the run
+// commands pick text out of the current editor (StatementExtractor) and run
+// it on the window's session, showing rows, counts and timings.
+//
+// The window binds itself to one session for its whole life. Long statements
+// run on the session's worker while this window keeps painting; the executing
+// window's cancel (or Esc there) sets CancelRequested and breaks the call.
+
+#include "app/core/ShellApi.h"
+#include "db/TOraSession.h"
+#include "grid/core/ChangeApplier.h"
+#include "workbench/core/ParameterSet.h"
+#include "workbench/core/RunContext.h"
+#include "workbench/core/StatementExtractor.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QStackedWidget;
+class QTabWidget;
+class QToolButton;
+class QsciScintilla;
+
+namespace quarn {
+
+class ResultGrid;
+class SqlEditor;
+class SqlFilePage;
+class TOraQuery;
+
+
+struct EditorTab {
+  QString stem;                 // "TAB" + session name + n
+  QString caption;              // "SQL" + n, or the file name
+  QString filePath;             // the tab sheet's hint
+  QWidget *page = nullptr;      // the tab sheet
+  SqlEditor *editor = nullptr;
+  TOraQuery *query = nullptr;
+  ResultGrid *grid = nullptr;
+  QsciScintilla *log = nullptr; // ScriptLog
+  QString lastStatement;        // the last-statement field
+  ParameterSet params;          // values of the query's parameters and macros
+  bool modified = false;
+  ApplyTarget target;           // where edits of the result go
+};
+
+class TRunQuery : public QWidget, public IToolWindow {
+  Q_OBJECT
+public:
+  enum class OpenMode { NewTab, Replace, Append };
+  enum class Answer { Yes, No };
+
+  TRunQuery(const QString &sessionName, TOraSession *session, QWidget *parent = nullptr);
+  ~TRunQuery() override;
+
+  TOraSession *session() const { return session_; }
+  QString sessionName() const { return sessionName_; }
+
+  // ---- seams (tests; the defaults show dialogs)
+  using MessageFn = std::function<void(const QString &caption, const QString &text)>;
+  using QuestionFn = std::function<Answer(const QString &caption, const QString &text)>;
+  using ParameterFn = std::function<QString(ParameterSet *set)>;
+  using FileDialogFn = std::function<QString(bool save, const QString &title, const QString &proposed, QString *encoding)>;
+  void setMessageFn(MessageFn f) { message_ = std::move(f); }
+  void setQuestionFn(QuestionFn f) { question_ = std::move(f); }
+  void setParameterFn(ParameterFn f) { parameterFn_ = std::move(f); }
+  void setFileDialogFn(FileDialogFn f) { fileDialog_ = std::move(f); }
+  void setBackupDir(const QString &dir) { backupDir_ = dir; }
+  QString backupPath(const EditorTab *t) const;
+  // Esc closes only SQL windows other than the session's own.
+  void setCloseOnEsc(bool on) { closeOnEsc_ = on; }
+  void setUseExecutingWindow(bool on);
+
+  // ---- tabs
+  EditorTab *addTab();
+  bool closeTab(int index);          // refuses the last tab
+  int tabCount() const { return int(tabs_.size()); }
+  EditorTab *tab(int i) const { return tabs_[size_t(i)].get(); }
+  EditorTab *currentTab() const;
+  int currentIndex() const;
+  void setCurrentTab(int i);
+
+  // ---- run commands
+  void runCurrent();                 // F5
+  void runSelected();                // F6
+  void runCtrlEnter();
+  void runScripts();                 // F7
+  void runPlSql();                   // F8: hands the unit to plsqlRequested
+  void runPlan();                    // F9: hands the statement to planRequested
+  void prepareParameters();          // Ctrl+P
+  bool isRunning() const { return running_; }
+
+  // ---- result page
+  QCheckBox *countBox() const { return countBox_; }
+  QCheckBox *commaBox() const { return commaBox_; }
+  QCheckBox *freezeBox() const { return freezeBox_; }
+  QCheckBox *lengthBox() const { return lengthBox_; }
+  QToolButton *editModeButton() const { return editMode_; }
+  QToolButton *saveButton() const { return saveButton_; }
+  QToolButton *fetchAllButton() const { return fetchAllButton_; }
+  QLabel *countLabel() const { return countLabel_; }
+  QString timingText() const;
+  qint64 knownRowTotal() const { return knownRowTotal_; }
+  bool resultEditable() const;
+  void setEditMode(bool on);
+  bool applyChanges(bool confirm = true);   // "저장"
+  void fetchAll();                          // "데이터 모두 가져오기" / its cancel
+  void countRows();                         // algorithm N
+  void showResultPage(int number);          // 1..10 as Ctrl+1..Ctrl+0
+  QString currentResultPage() const;
+  QWidget *resultPage(const QString &caption) const;
+
+  // ---- files
+  bool openFile(const QString &path, OpenMode mode);
+  bool openFileDialog(OpenMode mode);
+  bool openLastBackup();
+  bool saveFile();
+  bool saveFileAs();
+  bool saveTabAs(EditorTab *t, const QString &path, const QString &encoding);
+  QMenu *openMenu() const { return openMenu_; }
+  void refreshRecentMenu();
+
+  // ---- IToolWindow
+  bool isFetchingAll() const override;
+
+Q_SIGNALS:
+  void planRequested(const QString &statement);
+  void plsqlRequested(const QString &unit, int firstLine);
+  void tuningRequested(const QString &statement);
+  void historyRequested();
+  void statementFinished(bool ok);
+
+protected:
+  void closeEvent(QCloseEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
+
+private:
+  void buildUi();
+  void buildResultPage();
+  void installShortcuts();
+  bool checkRun(bool single);
+  void runStatement(EditorTab *t, QString text, int firstLine, const QString &logCopy);
+  void runScriptStatement(EditorTab *t, const QString &text, int *errors);
+  void finishRun();
+  void logLine(EditorTab *t, const QString &line, bool mark = false);
+  void logError(EditorTab *t, const QString &statement, int firstLine, const DbError &e);
+  void writeBackup(EditorTab *t);
+  void lookUpKeys(EditorTab *t);
+  void prepareEditing(EditorTab *t);
+  void sizeResultColumns(EditorTab *t);
+  void recordHistory(const QString &sql);
+  void setProgress(int value, const QString &status = QString());
+  void tabChanged(int index);
+  void updateTabIcon(EditorTab *t);
+  void showMessage(const QString &caption, const QString &text);
+  Answer ask(const QString &caption, const QString &text);
+  QString loadText(const QString &path, bool *ok) const;
+  void fetchProgress(qint64 fetched);
+  void fetchFinished(qint64 fetched);
+  bool keepParameters(EditorTab *t, const QString &text);
+  QString connectText() const;
+  void updateResultButtons();
+
+  QString sessionName_;
+  QPointer<TOraSession> session_;
+  std::unique_ptr<TOraSession> ownSession_;
+  std::vector<std::unique_ptr<EditorTab>> tabs_;
+  int tabCounter_ = 0;
+  QString lastStatement_;         // window's previous-statement string
+  qint64 knownRowTotal_ = 0;
+  bool running_ = false;
+  bool closeOnEsc_ = false;
+  bool useExecutingWindow_ = true;
+  QString backupDir_;
+  QString timing_;
+
+  MessageFn message_;
+  QuestionFn question_;
+  ParameterFn parameterFn_;
+  FileDialogFn fileDialog_;
+
+  TOraQuery *aux_ = nullptr;      // counting and key look-up
+  TOraQuery *scriptSql_ = nullptr;
+
+  QSplitter *splitter_ = nullptr;
+  QTabWidget *pc_ = nullptr;       // editor tabs
+  QTabWidget *pages_ = nullptr;    // result pages
+  QStackedWidget *gridStack_ = nullptr;
+  QStackedWidget *logStack_ = nullptr;
+  SqlFilePage *filePage_ = nullptr;
+  QCheckBox *countBox_ = nullptr;
+  QCheckBox *commaBox_ = nullptr;
+  QCheckBox *freezeBox_ = nullptr;
+  QCheckBox *lengthBox_ = nullptr;
+  QCheckBox *enterBox_ = nullptr;  // "SQL문 Enter값 적용"
+  QLabel *countLabel_ = nullptr;
+  QToolButton *editMode_ = nullptr;
+  QToolButton *saveButton_ = nullptr;
+  QToolButton *fetchAllButton_ = nullptr;
+  QToolButton *cancelButton_ = nullptr;   // " 실행취소"
+  QLabel *timingLabel_ = nullptr;
+  QProgressBar *progress_ = nullptr;
+  QLabel *status_ = nullptr;
+  QMenu *openMenu_ = nullptr;
+  QString openDir_;
+  bool enlarged_ = false;
+};
+
+} // namespace quarn

@@ -1,0 +1,685 @@
+// The run commands of the SQL window: single statements, scripts, DESC,
+// parameters, key look-up, counting, fetching everything and saving edits.
+#include "workbench/TRunQuery.h"
+
+#include "db/SqlText.h"
+#include "db/TOraQuery.h"
+#include "db/TOraSession.h"
+#include "grid/ResultGrid.h"
+#include "workbench/ParameterDialog.h"
+#include "workbench/SqlEditor.h"
+#include "workbench/TSQLExecuting.h"
+#include "workbench/core/KeyLookup.h"
+#include "workbench/core/ScriptLogText.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace quarn {
+
+namespace {
+const char *const Ctx = "TRunQuery";
+QString trc(const char *s) { return QCoreApplication::translate(Ctx, s); }
+
+bool isRowIdColumn(const Column &c) {
+  return c.type == DataType::RowId || c.name.compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0;
+}
+
+// Restores the window after a run on every exit path.
+struct RunGuard {
+  bool &running;
+  explicit RunGuard(bool &r) : running(r) { running = true; }
+  ~RunGuard() { running = false; }
+};
+} // namespace
+
+QString TRunQuery::connectText() const {
+  if (!session_)
+    return {};
+  return session_->userName() + QLatin1Char('@') + session_->server();
+}
+
+bool TRunQuery::checkRun(bool single) {
+  EditorTab *t = currentTab();
+  const RunRefusal r = StatementExtractor::checkRun(
+      session_ && session_->isConnected(), t != nullptr, t ? int(t->editor->text().size()) : 0,
+      t && (t->query->isExecuting() || running_), single);
+  if (r != RunRefusal::None) {
+    showMessage(StatementExtractor::refusalCaption(r), StatementExtractor::refusalMessage(r));
+    return false;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- commands
+
+void TRunQuery::runCurrent() {
+  if (!checkRun(true))
+    return;
+  EditorTab *t = currentTab();
+  const ExtractedStatement st = StatementExtractor::current(t->editor->allLines(), t->editor->caretLine());
+  if (st.caretLine >= 0 && st.caretLine != t->editor->caretLine())
+    t->editor->setCaret(st.caretLine, 0);
+  if (!st.ok()) {
+    showMessage(trc("SQL입력"), st.message());
+    return;
+  }
+  t->editor->clearAllMarks();
+  t->editor->markLines(st.firstLine, st.lastLine);
+  runStatement(t, st.text, st.firstLine, StatementExtractor::logCopy(st.text, enterBox_->isChecked()));
+}
+
+void TRunQuery::runSelected() {
+  if (!checkRun(true))
+    return;
+  EditorTab *t = currentTab();
+  int first = 0, last = 0;
+  t->editor->selectionLines(&first, &last);
+  const ExtractedStatement st = StatementExtractor::selection(t->editor->selectedText(), first, last);
+  if (!st.ok()) {
+    showMessage(trc("SQL입력"), st.message());
+    return;
+  }
+  t->editor->clearAllMarks();
+  t->editor->markLines(first, last);
+  runStatement(t, st.text, first, StatementExtractor::logCopy(st.text, enterBox_->isChecked()));
+}
+
+void TRunQuery::runCtrlEnter() {
+  EditorTab *t = currentTab();
+  if (t && StatementExtractor::ctrlEnterRunsSelection(int(t->editor->selectedText().size())))
+    runSelected();
+  else
+    runCurrent();
+}
+
+void TRunQuery::runPlSql() {
+  if (!checkRun(false))
+    return;
+  EditorTab *t = currentTab();
+  int first = 0, last = 0;
+  t->editor->selectionLines(&first, &last);
+  const ExtractedStatement st =
+      StatementExtractor::plsqlUnit(t->editor->allLines(), t->editor->selectedText(), first, last);
+  if (!st.ok()) {
+    showMessage(trc("SQL입력"), st.message());
+    return;
+  }
+  t->editor->clearAllMarks();
+  t->editor->markLines(st.firstLine, st.lastLine);
+  writeBackup(t);
+  Q_EMIT plsqlRequested(st.text, st.firstLine);
+}
+
+void TRunQuery::runPlan() {
+  if (!checkRun(true))
+    return;
+  EditorTab *t = currentTab();
+  ExtractedStatement st;
+  if (t->editor->selectedText().size() >= StatementExtractor::CtrlEnterSelectionMin) {
+    int first = 0, last = 0;
+    t->editor->selectionLines(&first, &last);
+    st = StatementExtractor::selection(t->editor->selectedText(), first, last);
+  } else {
+    st = StatementExtractor::current(t->editor->allLines(), t->editor->caretLine());
+  }
+  if (!st.ok()) {
+    showMessage(trc("SQL입력"), st.message());
+    return;
+  }
+  Q_EMIT planRequested(StatementExtractor::removeTrailingSemicolons(st.text));
+}
+
+// Keeps the values of the query's parameters by position when its text
+// changes; returns whether the text changed.
+bool TRunQuery::keepParameters(EditorTab *t, const QString &text) {
+  TOraQuery *q = t->query;
+  if (text == q->sql())
+    return false;
+  const ParameterSet kept = t->params;
+  q->close();
+  q->setSQL(text);
+  t->lastStatement = text;
+  t->params = ParameterSet::fromNames(q->paramNames(), q->macroNames());
+  t->params.carryOver(kept);
+  return true;
+}
+
+static void applyParameters(TOraQuery *q, const ParameterSet &set) {
+  for (const Param &p : set.params()) {
+    q->setParam(p.name, p.value, p.type);
+  }
+  const QStringList names = set.macroNames();
+  const QStringList values = set.macroValues();
+  for (int i = 0; i < names.size(); ++i)
+    q->setMacro(names[i], values.value(i));
+}
+
+void TRunQuery::prepareParameters() {
+  EditorTab *t = currentTab();
+  if (!checkRun(true))
+    return;
+  try {
+    const int selected = int(t->editor->selectedText().size());
+    ExtractedStatement st;
+    if (selected < 2) {
+      st = StatementExtractor::current(t->editor->allLines(), t->editor->caretLine());
+    } else if (selected > 5) {
+      int first = 0, last = 0;
+      t->editor->selectionLines(&first, &last);
+      st = StatementExtractor::selection(t->editor->selectedText(), first, last);
+    } else {
+      return;
+    }
+    if (!st.ok()) {
+      showMessage(trc("SQL입력"), st.message());
+      return;
+    }
+    logLine(t, QString());
+    logLine(t, StatementExtractor::logCopy(st.text, enterBox_->isChecked()), true);
+    writeBackup(t);
+    QString text = StatementExtractor::removeTrailingSemicolons(st.text);
+    if (ScriptLogText::isDescCommand(text))
+      return;   // DESC takes its values from the text itself
+    keepParameters(t, text);
+    lastStatement_ = text;
+    if (!t->params.isEmpty()) {
+      const QString r = parameterFn_ ? parameterFn_(&t->params) : ParameterDialog::run(&t->params, this);
+      Q_UNUSED(r);
+      applyParameters(t->query, t->params);
+    }
+  } catch (const DbException &) {
+    // Preparing is a convenience; a statement the layer cannot read is found out when it runs.
+  }
+}
+
+// ---------------------------------------------------------------- log
+
+void TRunQuery::logLine(EditorTab *t, const QString &line, bool mark) {
+  QsciScintilla *log = t->log;
+  const int at = log->lines() - 1;
+  QString text = line;
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  if (!text.endsWith(QLatin1Char('\n')))
+    text += QLatin1Char('\n');
+  log->append(text);
+  if (mark)
+    log->markerAdd(at, SqlEditor::MarkFirst);
+  log->setCursorPosition(log->lines() - 1, 0);
+  log->ensureLineVisible(log->lines() - 1);
+}
+
+void TRunQuery::logError(EditorTab *t, const QString &statement, int firstLine, const DbError &e) {
+  const TextPosition p = ScriptLogText::errorPosition(statement, e.offset, firstLine);
+  const QString msg = ScriptLogText::firstMessageLine(e.message);
+  showResultPage(6);
+  logLine(t, ScriptLogText::errorLogLine(msg, p));
+  t->grid->setToolTip(msg);
+  t->editor->setCaret(p.line - 1, p.column - 1);
+  t->editor->markError(p.line - 1);
+  setProgress(-1);
+  showMessage(QStringLiteral("SQL Error"), ScriptLogText::errorBoxText(msg, p));
+}
+
+void TRunQuery::recordHistory(const QString &sql) {
+  if (ISqlHistory *h = sqlHistory())
+    h->record(connectText(), sql, QDateTime::currentDateTime());
+}
+
+// ---------------------------------------------------------------- algorithm S
+
+void TRunQuery::runStatement(EditorTab *t, QString text, int firstLine, const QString &logCopy) {
+  TOraQuery *q = t->query;
+  RunGuard guard(running_);
+  freezeBox_->setChecked(false);
+  logLine(t, QString());
+  logLine(t, logCopy, true);
+  writeBackup(t);
+  text = StatementExtractor::removeTrailingSemicolons(text);
+  const QString typed = text;
+
+  bool desc = false;
+  DictionaryQuery descQuery;
+  if (ScriptLogText::isDescCommand(text)) {
+    QString link;
+    if (IShellServices *s = shellServices())
+      link = s->dbLinkSuffix();
+    descQuery = KeyLookup::descQuery(text, session_->connectedUser(), link);
+    text = descQuery.sql;
+    desc = true;
+  }
+
+  const bool changed = keepParameters(t, text);
+  Q_UNUSED(changed);
+  if (desc) {
+    for (const Param &p : descQuery.params)
+      q->setParam(p.name, p.value, p.type);
+  } else if (!t->params.isEmpty()) {
+    const QString r = parameterFn_ ? parameterFn_(&t->params) : ParameterDialog::run(&t->params, this);
+    if (r == u"Q") {
+      logLine(t, QString());
+      return;
+    }
+    applyParameters(q, t->params);
+    for (const QString &l : t->params.logLines())
+      logLine(t, l);
+  }
+
+  lastStatement_ = text;
+  cancelRequested() = false;
+  auto breakRun = [q] { q->breakExec(); };
+  if (useExecutingWindow_)
+    TSQLExecuting::instance()->start(breakRun);
+  else
+    cancelButton_->setVisible(true);
+  auto hideExecuting = [this] {
+    if (useExecutingWindow_)
+      TSQLExecuting::instance()->stop();
+    else
+      cancelButton_->setVisible(false);
+  };
+
+  q->close();
+  q->setReadOnly(false);
+  t->grid->gridModel()->setEditable(false);
+  t->grid->gridModel()->setKeyFields({});
+  t->grid->gridModel()->clearSortMarks();
+  t->target = ApplyTarget();
+  setProgress(10, trc("조회중..."));
+  QElapsedTimer clock;
+  clock.start();
+
+  QString resultLine;
+  try {
+    const StatementInfo info = SqlText::classify(q->finalSQL());
+    if (info.returnsRows()) {
+      setProgress(40);
+      q->setFetchRows(500);
+      q->open();
+      if (cancelRequested()) {
+        // Rows came back in the same moment the user cancelled: the cancel wins.
+        q->close();
+        logLine(t, QString());
+        setProgress(-1);
+        hideExecuting();
+        return;
+      }
+      if (!q->isActive()) {
+        logLine(t, QString());
+        setProgress(-1);
+        hideExecuting();
+        return;
+      }
+      knownRowTotal_ = q->rowCount();
+      setProgress(70);
+      t->grid->gridModel()->setNumberCommas(commaBox_->isChecked());
+      if (editMode_->isChecked())
+        prepareEditing(t);
+      setProgress(80);
+      sizeResultColumns(t);
+      pages_->setCurrentWidget(resultPage(QStringLiteral("실행 데이터 ")));
+      if (countBox_->isChecked())
+        countRows();
+      else
+        countLabel_->setText(trc("(건)"));
+      resultLine = ScriptLogText::rowsSelected(q->rowCount());
+      q->setResultTitle(QStringLiteral("Quarn Query결과"));
+    } else {
+      const int code = info.functionCode;
+      if (code == FcPlSqlBlock) {
+        // Blocks run through the PL/SQL command; here the text is only prepared.
+      } else {
+        setProgress(10, trc("실행중..."));
+        q->execute();
+        resultLine = ScriptLogText::executeResult(code, q->rowsAffected());
+        showResultPage(6);
+      }
+    }
+  } catch (const DbException &e) {
+    hideExecuting();
+    if (cancelRequested()) {
+      logLine(t, QString());
+      setProgress(-1);
+      q->close();
+      return;
+    }
+    logError(t, typed, firstLine, e.error());
+    updateResultButtons();
+    Q_EMIT statementFinished(false);
+    return;
+  }
+
+  timing_ = ScriptLogText::elapsedText(clock.elapsed());
+  timingLabel_->setText(QLatin1Char(' ') + timing_ + QLatin1Char(' '));
+  pc_->setTabToolTip(pc_->indexOf(t->page), timing_);
+  t->log->setToolTip(timing_);
+  if (!resultLine.isEmpty())
+    logLine(t, ScriptLogText::withElapsed(resultLine, timing_));
+  setProgress(90);
+  recordHistory(q->sql());
+  logLine(t, QString());
+  setProgress(-1);
+  hideExecuting();
+  updateResultButtons();
+  if (enlarged_) {
+    enlarged_ = false;
+    pages_->setVisible(true);
+  }
+  Q_EMIT statementFinished(true);
+}
+
+// ---------------------------------------------------------------- algorithm K
+
+void TRunQuery::lookUpKeys(EditorTab *t) {
+  const TableReference ref = KeyLookup::tableReference(t->lastStatement, session_->connectedUser());
+  QStringList keys;
+  QString link;
+  if (IShellServices *s = shellServices())
+    link = s->dbLinkSuffix();
+  try {
+    if (ref.valid()) {
+      for (bool synonym : {false, true}) {
+        if (synonym && (ref.ownerGiven || !keys.isEmpty()))
+          break;
+        const DictionaryQuery dq = KeyLookup::primaryKeyQuery(ref, link, synonym);
+        aux_->close();
+        aux_->setSQL(dq.sql);
+        for (const Param &p : dq.params)
+          aux_->setParam(p.name, p.value, p.type);
+        aux_->open();
+        for (int r = 0; r < aux_->rowCount(); ++r)
+          keys << aux_->textAt(r, 0);
+        aux_->close();
+      }
+    }
+  } catch (const DbException &) {
+    // Without a key the result simply stays read-only.
+  }
+  t->target = ApplyTarget();
+  t->target.owner = ref.owner;
+  t->target.table = ref.table;
+  t->target.columns = t->query->columns();
+  for (int c = 0; c < t->target.columns.size(); ++c)
+    if (isRowIdColumn(t->target.columns[c]))
+      t->target.rowIdColumn = c;
+  t->target.keyFields = KeyLookup::keyFields(ref.selectList, keys);
+}
+
+void TRunQuery::prepareEditing(EditorTab *t) {
+  lookUpKeys(t);
+  const bool canModify = !t->target.table.isEmpty() && (t->target.rowIdColumn >= 0 || !t->target.keyFields.isEmpty());
+  t->grid->gridModel()->setKeyFields(t->target.keyFields);
+  t->grid->gridModel()->setEditable(canModify);
+  if (!canModify)
+    showMessage(trc("조회모드"), trc("키 정보가 없어서 조회모드 입니다.\r\r수정하려면 [ROWID]를 추가하거나,\r\r조회하려면 조회모드를 선택하세요!"));
+}
+
+bool TRunQuery::resultEditable() const {
+  EditorTab *t = currentTab();
+  return t && t->query->isActive() && t->grid->gridModel()->isEditable();
+}
+
+void TRunQuery::setEditMode(bool on) { editMode_->setChecked(on); }
+
+void TRunQuery::updateResultButtons() {
+  EditorTab *t = currentTab();
+  saveButton_->setEnabled(t && resultEditable() && WorkbenchSettings::instance().cacheUpdateMode);
+  fetchAllButton_->setEnabled(t && t->query->isActive());
+  fetchAllButton_->setText(t && t->grid->isFetchingAll() ? trc("데이터 모두 가져오기 취소") : trc("데이터 모두 가져오기"));
+}
+
+// ---------------------------------------------------------------- algorithm W
+
+void TRunQuery::sizeResultColumns(EditorTab *t) {
+  if (lengthBox_->isChecked() || t->grid->gridModel()->columnCount() <= 50)
+    t->grid->sizeColumns(ResultGrid::SizeMode::Normal);
+  else
+    t->grid->narrowWideColumns();
+}
+
+// ---------------------------------------------------------------- algorithm N
+
+void TRunQuery::countRows() {
+  EditorTab *t = currentTab();
+  if (!t || !t->query->isActive() || !countBox_->isChecked())
+    return;
+  TOraQuery *q = t->query;
+  try {
+    aux_->close();
+    aux_->setSQL(QStringLiteral("SELECT COUNT(*) FROM (") + QLatin1Char('\r') + q->sql() + QLatin1Char('\r') +
+                 QLatin1Char(')'));
+    for (int i = 0; i < aux_->paramCount() && i < q->paramCount(); ++i)
+      aux_->setParam(i, q->params()[i].value, q->params()[i].type);
+    const QStringList mine = q->macroNames();
+    const QStringList theirs = aux_->macroNames();
+    for (int i = 0; i < theirs.size() && i < mine.size(); ++i)
+      aux_->setMacro(theirs[i], q->macroValue(mine[i]));
+    aux_->open();
+    if (cancelRequested() || aux_->rowCount() == 0) {
+      countLabel_->clear();
+      aux_->close();
+      return;
+    }
+    knownRowTotal_ = aux_->textAt(0, 0).toLongLong();
+    aux_->close();
+    countLabel_->setText(ScriptLogText::countLabel(knownRowTotal_));
+  } catch (const DbException &e) {
+    countLabel_->clear();
+    if (!cancelRequested())
+      showMessage(QStringLiteral("SQL Error"), e.message());
+  }
+}
+
+// ---------------------------------------------------------------- algorithm A
+
+void TRunQuery::fetchAll() {
+  EditorTab *t = currentTab();
+  if (!t || !t->query->isActive())
+    return;
+  if (t->grid->isFetchingAll()) {
+    cancelRequested() = true;
+    t->grid->cancelFetchAll();
+    return;
+  }
+  if (!t->query->canFetchMore())
+    return;
+  cancelRequested() = false;
+  setProgress(0, trc("조회중..."));
+  t->grid->startFetchAll();
+  updateResultButtons();
+}
+
+void TRunQuery::fetchProgress(qint64 fetched) {
+  const qint64 total = qMax(knownRowTotal_, fetched);
+  status_->setText(ScriptLogText::fetchProgress(fetched, knownRowTotal_ > fetched ? knownRowTotal_ : fetched));
+  progress_->setVisible(true);
+  progress_->setValue(total > 0 ? int(fetched * 100 / total) : 0);
+  if (cancelRequested())
+    if (EditorTab *t = currentTab())
+      t->grid->cancelFetchAll();
+}
+
+void TRunQuery::fetchFinished(qint64 fetched) {
+  progress_->setVisible(false);
+  status_->setText(ScriptLogText::fetchProgress(fetched, qMax(knownRowTotal_, fetched)));
+  if (EditorTab *t = currentTab())
+    if (!t->query->canFetchMore())
+      knownRowTotal_ = qMax(knownRowTotal_, fetched);
+  updateResultButtons();
+}
+
+// ---------------------------------------------------------------- algorithm U
+
+bool TRunQuery::applyChanges(bool confirm) {
+  EditorTab *t = currentTab();
+  if (!t || !resultEditable())
+    return false;
+  ResultGridModel *m = t->grid->gridModel();
+  if (!m->hasPendingChanges())
+    return true;
+  if (confirm && ask(trc("저장"), trc("테이블 테이터를 저장 하겠습니까 ?")) != Answer::Yes)
+    return false;
+  const QList<RowChange> changes = m->pendingChanges();
+  QList<ApplyStatement> statements;
+  QString error;
+  if (!ChangeApplier::build(t->target, changes, statements, &error)) {
+    t->grid->setToolTip(t->grid->toolTip() + QLatin1Char('|') + error);
+    showMessage(QStringLiteral("SQL Error"), error);
+    return false;
+  }
+  setProgress(50, trc("저장중..."));
+  TOraSession *s = session_;
+  const bool autoCommit = s->autoCommit();
+  const bool hadTransaction = s->inTransaction();
+  bool savepoint = false;
+  ChangeApplier::Session ops;
+  ops.execute = [s](const QString &sql, QList<Param> &params) -> qint64 {
+    return s->run([&](DriverConnection &c) { return c.execute(sql, params).rowsAffected; });
+  };
+  ops.begin = [&] {
+    if (autoCommit) {
+      // One transaction for all rows, committed at the end.
+      s->setAutoCommit(false);
+    } else {
+      if (!s->inTransaction())
+        s->startTransaction();
+      if (hadTransaction) {
+        // Only the apply is undone on failure, not the user's earlier work.
+        try {
+          QList<Param> none;
+          ops.execute(QStringLiteral("SAVEPOINT QUARN_APPLY"), none);
+          savepoint = true;
+        } catch (const DbException &) {
+          savepoint = false;
+        }
+      }
+    }
+  };
+  ops.rollback = [&] {
+    if (savepoint) {
+      QList<Param> none;
+      ops.execute(QStringLiteral("ROLLBACK TO SAVEPOINT QUARN_APPLY"), none);
+    } else {
+      s->rollback();
+    }
+    if (autoCommit)
+      s->setAutoCommit(true);
+  };
+  if (autoCommit)
+    ops.commit = [s] {
+      s->commit();
+      s->setAutoCommit(true);
+    };
+  const ApplyResult r = ChangeApplier::run(statements, changes, ops);
+  if (!r.ok) {
+    setProgress(-1);
+    t->grid->setToolTip(t->grid->toolTip() + QLatin1Char('|') + r.message);
+    if (r.failedRow >= 0)
+      t->grid->setCurrentIndex(m->index(m->modelRowOfSource(r.failedRow), 0));
+    showMessage(QStringLiteral("SQL Error"), r.message);
+    return false;
+  }
+  // Show what the database holds now.
+  try {
+    t->query->refresh();
+    if (editMode_->isChecked())
+      t->grid->gridModel()->setEditable(true);
+  } catch (const DbException &e) {
+    showMessage(QStringLiteral("SQL Error"), e.message());
+  }
+  setProgress(-1);
+  updateResultButtons();
+  return true;
+}
+
+// ---------------------------------------------------------------- algorithm T
+
+void TRunQuery::runScriptStatement(EditorTab *t, const QString &statement, int *errors) {
+  const QString text = StatementExtractor::removeTrailingSemicolons(statement);
+  try {
+    const StatementInfo info = SqlText::classify(text);
+    if (!info.returnsRows()) {
+      scriptSql_->close();
+      scriptSql_->setSQL(text);
+      scriptSql_->execute();
+      logLine(t, ScriptLogText::executeResult(info.functionCode, scriptSql_->rowsAffected()));
+    } else {
+      TOraQuery *q = t->query;
+      q->close();
+      q->setSQL(text);
+      t->lastStatement = text;
+      t->params = ParameterSet::fromNames(q->paramNames(), q->macroNames());
+      q->setFetchRows(500);
+      q->open();
+      t->grid->gridModel()->setEditable(false);
+      sizeResultColumns(t);
+      logLine(t, ScriptLogText::rowsSelectedInScript(q->rowCount()));
+    }
+  } catch (const DbException &e) {
+    logLine(t, e.message());
+    ++*errors;
+  }
+}
+
+void TRunQuery::runScripts() {
+  if (!checkRun(false))
+    return;
+  EditorTab *t = currentTab();
+  RunGuard guard(running_);
+  QElapsedTimer clock;
+  clock.start();
+  freezeBox_->setChecked(false);
+  setProgress(0, trc("실행중..."));
+  cancelRequested() = false;
+  if (useExecutingWindow_)
+    TSQLExecuting::instance()->start([this, t] {
+      t->query->breakExec();
+      scriptSql_->breakExec();
+    });
+  else
+    cancelButton_->setVisible(true);
+  showResultPage(6);
+  logLine(t, QString());
+  logLine(t, ScriptLogText::scriptStarted());
+
+  const QString source = StatementExtractor::scriptSource(t->editor->text(), t->editor->selectedText());
+  const int expected = StatementExtractor::expectedStatementCount(t->editor->allLines());
+  ScriptSplitter splitter(source, enterBox_->isChecked());
+  ScriptSplitter::Statement st;
+  int executed = 0, errors = 0;
+  while (!cancelRequested() && splitter.next(st)) {
+    logLine(t, QString());
+    logLine(t, st.logCopy, true);
+    logLine(t, QString());
+    ++executed;
+    runScriptStatement(t, st.text, &errors);
+    logLine(t, QString());
+    setProgress(qMin(100, executed * 100 / expected));
+  }
+  timing_ = ScriptLogText::elapsedText(clock.elapsed());
+  timingLabel_->setText(QLatin1Char(' ') + timing_ + QLatin1Char(' '));
+  recordHistory(source);
+  setProgress(100);
+  logLine(t, ScriptLogText::scriptSummary(executed, errors));
+  logLine(t, QString());
+  if (useExecutingWindow_)
+    TSQLExecuting::instance()->stop();
+  else
+    cancelButton_->setVisible(false);
+  setProgress(-1);
+  updateResultButtons();
+  if (enlarged_) {
+    enlarged_ = false;
+    pages_->setVisible(true);
+  }
+}
+
+} // namespace quarn

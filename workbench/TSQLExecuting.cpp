@@ -1,0 +1,92 @@
+#include "workbench/TSQLExecuting.h"
+
+#include "workbench/core/RunContext.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace quarn {
+
+TSQLExecuting *TSQLExecuting::instance() {
+  static QPointer<TSQLExecuting> w;
+  if (!w)
+    w = new TSQLExecuting;
+  return w;
+}
+
+TSQLExecuting::TSQLExecuting(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+  setObjectName(QStringLiteral("SQLExecuting"));
+  setWindowTitle(QStringLiteral("Quarn"));
+  setModal(false);
+  auto *lay = new QVBoxLayout(this);
+  label_ = new QLabel(tr("SQL 실행시간 : 0 초"), this);
+  label_->setAlignment(Qt::AlignCenter);
+  auto *anim = new QProgressBar(this);
+  anim->setRange(0, 0);   // a running animation
+  anim->setTextVisible(false);
+  auto *cancel = new QPushButton(QStringLiteral("Cancel  (Esc)"), this);
+  cancel->setObjectName(QStringLiteral("CancelButton"));
+  connect(cancel, &QPushButton::clicked, this, &TSQLExecuting::cancelRun);
+  lay->addWidget(label_);
+  lay->addWidget(anim);
+  lay->addWidget(cancel);
+  setFixedSize(280, 130);
+  timer_ = new QTimer(this);
+  timer_->setInterval(1000);
+  connect(timer_, &QTimer::timeout, this, &TSQLExecuting::tick);
+  connect(qApp, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
+}
+
+void TSQLExecuting::start(std::function<void()> cancel) {
+  cancel_ = std::move(cancel);
+  clock_.start();
+  label_->setText(tr("SQL 실행시간 : 0 초"));
+  if (QScreen *s = QGuiApplication::primaryScreen())
+    move(s->geometry().center() - rect().center());
+  timer_->start();
+  show();
+  raise();
+}
+
+void TSQLExecuting::stop() {
+  timer_->stop();
+  cancel_ = nullptr;
+  hide();
+}
+
+QString TSQLExecuting::labelText() const { return label_->text(); }
+
+void TSQLExecuting::tick() {
+  // The count starts half a second early so that the first tick reads 1.
+  const qint64 secs = (clock_.elapsed() + 500) / 1000;
+  label_->setText(tr("SQL 실행시간 : ") + QString::number(secs) + tr(" 초"));
+}
+
+void TSQLExecuting::cancelRun() {
+  cancelRequested() = true;
+  if (cancel_)
+    cancel_();
+}
+
+void TSQLExecuting::keyPressEvent(QKeyEvent *e) {
+  if (e->key() == Qt::Key_Escape) {
+    cancelRun();
+    return;
+  }
+  QDialog::keyPressEvent(e);
+}
+
+void TSQLExecuting::closeEvent(QCloseEvent *e) {
+  // Closing the window is a cancel; the window itself stays for the next run.
+  cancelRun();
+  e->ignore();
+}
+
+} // namespace quarn
