@@ -2,20 +2,22 @@
 
 #include "db/Driver.h"
 
-#ifdef QUARN_HAVE_EMBEDDED
+#if defined(QUARN_HAVE_EMBEDDED) && __has_include("db/embedded/EmbeddedDriver.h")
 #include "db/embedded/EmbeddedDriver.h"
+#define QUARN_EMBEDDED_READY 1
 #endif
-#ifdef QUARN_HAVE_NET
+#if defined(QUARN_HAVE_NET) && __has_include("db/net/NetDriver.h")
 #include "db/net/NetDriver.h"
+#define QUARN_NET_READY 1
 #endif
 
 namespace quarn {
 
 void registerBuiltinDrivers() {
-#ifdef QUARN_HAVE_EMBEDDED
+#ifdef QUARN_EMBEDDED_READY
   registerEmbeddedDriver();
 #endif
-#ifdef QUARN_HAVE_NET
+#ifdef QUARN_NET_READY
   registerNetDriver();
 #endif
 }
