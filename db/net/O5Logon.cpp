@@ -53,8 +53,6 @@ int countValue(const AuthParameters &p, const QByteArray &key, int fallback) {
   return n;
 }
 
-[[noreturn]] void denied() { throw DbException(1017, QStringLiteral("invalid username/password; logon denied")); }
-
 QByteArray legacyCombo(const QByteArray &a, const QByteArray &b) {
   QByteArray x(24, '\0');
   for (int i = 0; i < 24; ++i) x[i] = char(a[16 + i] ^ b[16 + i]);

@@ -1,0 +1,133 @@
+#pragma once
+// One client connection of the listener: handshake, negotiation, logon and
+// the calls of one database session. Runs on its own thread; database calls
+// run on a second thread so that a cancel (break marker) or a vanished client
+// is noticed while a call is still running.
+
+#include "NetListener.h"
+#include "SocketIo.h"
+#include "TtcMessages.h"
+
+#include <QHash>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace quarn::net {
+
+// Runs database calls on one thread (a DriverConnection is used by one
+// thread at a time) and signals completion through an eventfd.
+class CallWorker {
+public:
+  CallWorker();
+  ~CallWorker();
+  void post(std::function<void()> task);
+  int eventFd() const { return efd_; }
+  void drainEvent();
+
+private:
+  void loop();
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> queue_;
+  bool stop_ = false;
+  int efd_ = -1;
+  std::thread thread_;
+};
+
+class ServerSession {
+public:
+  struct Services {
+    std::function<std::shared_ptr<ListenerBackend>(const QString &)> find;
+    ListenerOptions options;
+    int sessionNumber = 0;
+  };
+  ServerSession(Socket socket, Services services);
+  ~ServerSession();
+  void run();
+  // From another thread: makes run() return soon.
+  void abort();
+
+private:
+  struct Cursor;
+  struct LobEntry;
+  struct BindRow {
+    QList<Value> values;                 // per bind position
+    QHash<int, QList<Value>> arrays;     // PL/SQL index-by table binds
+  };
+  class Cancelled {};
+  class ClientGone {};
+
+  bool handshake();
+  void serve();
+  void handleRequest(const QByteArray &payload);
+  bool refill(QByteArray &next);
+  void handleFunction(TtcReader &r, const FunctionHeader &h);
+  void handlePiggyback(const Piggyback &p);
+  void onProtocol(TtcReader &r);
+  void onDataTypes(TtcReader &r);
+  void onAuthPhaseOne(const AuthRequest &req);
+  void onAuthPhaseTwo(const AuthRequest &req);
+  void onExecute(TtcReader &r, const ExecuteRequest &req);
+  void onReExecute(TtcReader &r, const ReExecuteRequest &req);
+  void onFetch(const FetchRequest &req);
+  void onLobOp(const LobOpRequest &req);
+  void onSimple(quint8 code);
+
+  void prepareCursor(Cursor &c, const QByteArray &sql);
+  QList<BindRow> readBindRows(TtcReader &r, const Cursor &c, int rows, bool skipOutBinds);
+  Value readBindValue(TtcReader &r, const BindMeta &b);
+  QList<Param> makeParams(const Cursor &c, const BindRow &row) const;
+  void runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &bindRows, quint32 options, quint32 numIters,
+                    bool fullExecute, bool dmlRowCounts);
+  bool fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows);
+  void writeRow(TtcWriter &w, Cursor &c, const Row &row, const Row *previous);
+  void writeLobColumn(TtcWriter &w, quint8 oraType, quint8 csfrm, const Value &v);
+  void writeEndOfCall(TtcWriter &w, quint32 cursorId, quint64 rowCount, const DbException *error = nullptr);
+  void closeCursor(quint32 id);
+
+  QByteArray newLocator(quint8 oraType, quint8 csfrm, const Value &content, bool temporary);
+  LobEntry *findLob(const QByteArray &locator);
+
+  void call(const std::function<void()> &f);
+  void pumpDuringCall();
+  void breakReset();
+  void onIdleMarker(quint8 kind);
+  void reply(TtcWriter &w);
+  void replyError(const DbException &e, quint32 cursorId = 0);
+  quint32 callStatus() const;
+  void requireSession() const;
+
+  Socket socket_;
+  PacketChannel channel_;
+  Services services_;
+  ListenerOptions opts_;
+  std::shared_ptr<ListenerBackend> backend_;
+  QString service_;
+  quint16 version_ = 0;
+  TtcCaps caps_;
+  bool endOfResponse_ = false;
+  bool rawStrings_ = false;
+  QByteArray driverName_;
+  QString user_;
+  ConnectMode mode_ = ConnectMode::Normal;
+  std::optional<o5logon::ServerExchange> auth_;
+  std::unique_ptr<DriverConnection> conn_;
+  CallWorker worker_;
+  std::atomic<bool> aborted_{false};
+  bool interrupted_ = false;
+  bool clientGone_ = false;
+  QHash<quint32, Cursor *> cursors_;
+  quint32 nextCursor_ = 1;
+  QHash<quint32, LobEntry *> lobs_;
+  quint32 nextLob_ = 1;
+  qint64 lobBytes_ = 0;
+  quint32 lobTag_ = 0;
+};
+
+} // namespace quarn::net

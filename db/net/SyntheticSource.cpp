@@ -1,0 +1,135 @@
+#include "SyntheticSource.h"
+
+#include <QRegularExpression>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace quarn::net {
+
+namespace {
+
+Column col(const char *name, DataType t, const char *typeName, int size, int precision, int scale, bool nullable) {
+  Column c;
+  c.name = QString::fromLatin1(name);
+  c.type = t;
+  c.typeName = QString::fromLatin1(typeName);
+  c.size = size;
+  c.precision = precision;
+  c.scale = scale;
+  c.nullable = nullable;
+  return c;
+}
+
+class RowsCursor : public DriverCursor {
+public:
+  RowsCursor(qint64 total, std::atomic<bool> *cancel) : total_(total), cancel_(cancel) {
+    cols_ = {col("ID", DataType::Number, "NUMBER", 22, 10, 0, false),
+             col("NAME", DataType::Varchar2, "VARCHAR2", 30, 0, 0, false),
+             col("AMOUNT", DataType::Number, "NUMBER", 22, 12, 2, true),
+             col("CREATED", DataType::Date, "DATE", 7, 0, 0, true),
+             col("RATIO", DataType::BinaryDouble, "BINARY_DOUBLE", 8, 0, 0, true),
+             col("CODE", DataType::Char, "CHAR", 4, 0, 0, true),
+             col("NOTE", DataType::Varchar2, "VARCHAR2", 100, 0, 0, true),
+             col("TS", DataType::Timestamp, "TIMESTAMP", 11, 0, 6, true),
+             col("FLAG", DataType::Number, "NUMBER", 22, 1, 0, true),
+             col("BIN", DataType::Raw, "RAW", 8, 0, 0, true)};
+    base_ = QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC);
+  }
+  const QList<Column> &columns() const override { return cols_; }
+  bool fetch(int maxRows, std::vector<Row> &out) override {
+    for (int k = 0; k < maxRows && next_ < total_; ++k, ++next_) {
+      if (cancel_->load()) throw DbException(1013, QStringLiteral("user requested cancel of current operation"));
+      const qint64 i = next_ + 1;
+      Row r;
+      r.reserve(10);
+      r.push_back(Value::integer(i));
+      r.push_back(Value::text(QStringLiteral("name %1").arg(i)));
+      r.push_back(Value::number(QStringLiteral("%1.%2").arg(i * 5 / 4).arg((i * 25) % 100, 2, 10, QLatin1Char('0'))));
+      r.push_back(Value::dateTime(base_.addSecs(i)));
+      r.push_back(Value::real(double(i) / 7.0));
+      r.push_back(Value::text(QStringLiteral("C%1").arg(i % 1000, 3, 10, QLatin1Char('0'))));
+      r.push_back(i % 7 == 0 ? Value() : Value::text(QStringLiteral("note for row %1").arg(i)));
+      r.push_back(Value::dateTime(base_.addMSecs(i)));
+      r.push_back(Value::integer(i % 2));
+      QByteArray b(8, '\0');
+      for (int j = 0; j < 8; ++j) b[j] = char(i >> (8 * (7 - j)));
+      r.push_back(Value::bytes(b));
+      out.push_back(std::move(r));
+    }
+    return next_ < total_;
+  }
+  void close() override {}
+
+private:
+  QList<Column> cols_;
+  qint64 total_;
+  qint64 next_ = 0;
+  std::atomic<bool> *cancel_;
+  QDateTime base_;
+};
+
+class SleepCursor : public DriverCursor {
+public:
+  SleepCursor(int seconds, std::atomic<bool> *cancel) : seconds_(seconds), cancel_(cancel) {
+    cols_ = {col("SLEPT", DataType::Number, "NUMBER", 22, 0, -127, true)};
+  }
+  const QList<Column> &columns() const override { return cols_; }
+  bool fetch(int, std::vector<Row> &out) override {
+    if (done_) return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds_);
+    while (std::chrono::steady_clock::now() < until) {
+      if (cancel_->load()) throw DbException(1013, QStringLiteral("user requested cancel of current operation"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    done_ = true;
+    out.push_back(Row{Value::integer(seconds_)});
+    return false;
+  }
+  void close() override {}
+
+private:
+  QList<Column> cols_;
+  int seconds_;
+  bool done_ = false;
+  std::atomic<bool> *cancel_;
+};
+
+class SyntheticConnection : public DriverConnection {
+public:
+  ExecResult execute(const QString &sql, QList<Param> &) override {
+    cancel_ = false;
+    static const QRegularExpression rows(QStringLiteral("\\bsynthetic_rows\\s*\\(\\s*(\\d{1,10})\\s*\\)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sleep(QStringLiteral("\\bsynthetic_sleep\\s*\\(\\s*(\\d{1,5})\\s*\\)"), QRegularExpression::CaseInsensitiveOption);
+    ExecResult r;
+    if (const auto m = rows.match(sql); m.hasMatch()) {
+      r.kind = StatementKind::Query;
+      r.cursor = std::make_unique<RowsCursor>(m.captured(1).toLongLong(), &cancel_);
+      return r;
+    }
+    if (const auto m = sleep.match(sql); m.hasMatch()) {
+      r.kind = StatementKind::Query;
+      r.cursor = std::make_unique<SleepCursor>(m.captured(1).toInt(), &cancel_);
+      return r;
+    }
+    throw DbException(942, QStringLiteral("table or view does not exist"), 14);
+  }
+  void commit() override {}
+  void rollback() override {}
+  bool inTransaction() const override { return false; }
+  void ping() override {}
+  QString serverVersion() const override { return QStringLiteral("Quarn synthetic row source"); }
+  QString userName() const override { return QString::fromLatin1(kSyntheticUser); }
+  void setAutoCommit(bool) override {}
+  void cancel() override { cancel_ = true; }
+  void close() override {}
+
+private:
+  std::atomic<bool> cancel_{false};
+};
+
+} // namespace
+
+std::unique_ptr<DriverConnection> openSyntheticConnection() { return std::make_unique<SyntheticConnection>(); }
+
+} // namespace quarn::net
