@@ -139,6 +139,7 @@ bool TDataSet::setRecNo(int recNo) {
 
 void TDataSet::first() {
   checkBrowse("first");
+  post();   // leaving a record keeps its edits, as moving in a form does
   setCurrentRow(0);
   bof_ = true;
   eof_ = rowCount() == 0;
@@ -146,6 +147,7 @@ void TDataSet::first() {
 
 void TDataSet::next() {
   checkBrowse("next");
+  post();   // leaving a record keeps its edits, as moving in a form does
   if (cur_ + 1 < rowCount() || (fetchNextBatch() && cur_ + 1 < rowCount())) {
     setCurrentRow(cur_ + 1);
   } else {
@@ -156,6 +158,7 @@ void TDataSet::next() {
 
 void TDataSet::prior() {
   checkBrowse("prior");
+  post();   // leaving a record keeps its edits, as moving in a form does
   if (cur_ > 0) {
     setCurrentRow(cur_ - 1);
   } else {
@@ -166,6 +169,7 @@ void TDataSet::prior() {
 
 void TDataSet::last() {
   checkBrowse("last");
+  post();   // leaving a record keeps its edits, as moving in a form does
   fetchAllRows();
   setCurrentRow(rowCount() - 1);
   eof_ = true;
@@ -184,6 +188,7 @@ int TDataSet::moveBy(int distance) {
 
 bool TDataSet::locate(const QStringList &fieldsIn, const QList<Value> &values, LocateOptions opts) {
   checkBrowse("locate");
+  post();
   QStringList fields = fieldsIn;
   if (fields.size() == 1 && fields[0].contains(QLatin1Char(';'))) fields = fields[0].split(QLatin1Char(';'), Qt::SkipEmptyParts);
   if (fields.size() != values.size()) throw localError(QStringLiteral("Locate: %1 fields but %2 values").arg(fields.size()).arg(values.size()));

@@ -279,6 +279,7 @@ void TOraQuery::releaseCursor() {
 void TOraQuery::close() {
   if (state_ == State::Edit || state_ == State::Insert) leaveEditState();
   ++generation_;
+  asyncFetching_ = false;
   if (bgFetching_) {
     bgFetching_ = false;
     bgCancel_.storeRelaxed(1);
@@ -345,6 +346,14 @@ int TOraQuery::fetchMore(int maxRows) {
 bool TOraQuery::fetchNextBatch() { return canFetchMore() && fetchMore(fetchRows_) > 0; }
 
 void TOraQuery::fetchAllRows() {
+  if (asyncFetching_ && !bgFetching_) {
+    QEventLoop loop;
+    auto c1 = QObject::connect(this, &TOraQuery::batchFetched, &loop, &QEventLoop::quit);
+    auto c2 = QObject::connect(this, &TDataSet::closed, &loop, &QEventLoop::quit);
+    if (asyncFetching_) loop.exec();
+    QObject::disconnect(c1);
+    QObject::disconnect(c2);
+  }
   if (bgFetching_) {
     QEventLoop loop;
     auto c1 = QObject::connect(this, &TOraQuery::fetchFinished, &loop, &QEventLoop::quit);
@@ -359,30 +368,38 @@ void TOraQuery::fetchAllRows() {
 }
 
 void TOraQuery::startFetchAll() {
-  if (!canFetchMore()) {
+  if (bgFetching_) return;
+  if (!active_ || fetchedAll_) {
     if (active_) Q_EMIT fetchFinished(rowCount());
     return;
   }
   checkSession();
   bgFetching_ = true;
   bgCancel_.storeRelaxed(0);
-  postNextBackgroundBatch();
+  // A single batch already on its way is taken over by the fetch-all.
+  if (!asyncFetching_) postBatch(bulkBatch(fetchRows_));
 }
 
 void TOraQuery::cancelFetch() { bgCancel_.storeRelaxed(1); }
 
-void TOraQuery::postNextBackgroundBatch() {
+void TOraQuery::fetchMoreAsync(int maxRows) {
+  if (!canFetchMore() || maxRows <= 0 || !session_ || !session_->isConnected()) return;
+  asyncFetching_ = true;
+  postBatch(maxRows);
+}
+
+void TOraQuery::postBatch(int maxRows) {
   auto batch = std::make_shared<RowBatch>(int(columns_.size()));
   auto more = std::make_shared<bool>(false);
   DriverCursor *cur = cursor_.get();
   const quint64 gen = generation_;
-  const int n = bulkBatch(fetchRows_);
   // The cursor outlives this task: releasing it is queued behind it.
-  session_->post([cur, batch, more, n](DriverConnection &) { *more = cur->fetchInto(n, *batch); }, this,
+  session_->post([cur, batch, more, maxRows](DriverConnection &) { *more = cur->fetchInto(maxRows, *batch); }, this,
                  [this, batch, more, gen](std::exception_ptr e) {
-                   if (gen != generation_ || !bgFetching_) return;
+                   if (gen != generation_) return;
+                   const bool single = asyncFetching_;
+                   asyncFetching_ = false;
                    if (e) {
-                     bgFetching_ = false;
                      QString msg = QStringLiteral("ORA-01013: user requested cancel of current operation");
                      try {
                        std::rethrow_exception(e);
@@ -393,17 +410,22 @@ void TOraQuery::postNextBackgroundBatch() {
                        msg = QString::fromLocal8Bit(x.what());
                      } catch (...) {
                      }
-                     Q_EMIT fetchFailed(msg);
+                     const bool wasAll = bgFetching_;
+                     bgFetching_ = false;
+                     if (single) Q_EMIT batchFetched(0);
+                     if (wasAll || !single) Q_EMIT fetchFailed(msg);
                      return;
                    }
-                   appendBatch(std::move(*batch), *more);
+                   const int added = appendBatch(std::move(*batch), *more);
+                   if (single) Q_EMIT batchFetched(added);
+                   if (!bgFetching_) return;
                    Q_EMIT progress(rowCount());
                    if (fetchedAll_ || bgCancel_.loadRelaxed()) {
                      bgFetching_ = false;
                      Q_EMIT fetchFinished(rowCount());
                      return;
                    }
-                   postNextBackgroundBatch();
+                   postBatch(bulkBatch(fetchRows_));
                  });
 }
 

@@ -106,8 +106,12 @@ public:
   bool fetchAll() const { return fetchAll_; }
   void setFetchAll(bool on) { fetchAll_ = on; }
   bool fetchedAll() const { return fetchedAll_; }
-  bool canFetchMore() const override { return active_ && !fetchedAll_ && !bgFetching_; }
+  bool canFetchMore() const override { return active_ && !fetchedAll_ && !bgFetching_ && !asyncFetching_; }
   int fetchMore(int maxRows) override;       // synchronous (waits in an event loop)
+  // Returns at once; the rows arrive with rowsAppended() and batchFetched().
+  // What a grid calls while it paints. Ignored while a fetch is under way.
+  void fetchMoreAsync(int maxRows);
+  bool isFetching() const { return bgFetching_ || asyncFetching_; }
   void startFetchAll();                      // background; see progress()/fetchFinished()
   void cancelFetch();
   bool isFetchingAll() const override { return bgFetching_; }
@@ -151,6 +155,7 @@ public:
   void setRawAsString(bool on) { rawAsString_ = on; }
 
 Q_SIGNALS:
+  void batchFetched(int added);            // fetchMoreAsync() done (0: nothing more, or failed)
   void progress(qint64 rowsFetched);       // after each background batch
   void fetchFinished(qint64 rowsFetched);  // background fetch ended (all rows or cancelled)
   void fetchFailed(const QString &message);
@@ -174,7 +179,7 @@ private:
   void rebuildParams();
   void releaseCursor();
   int appendBatch(RowBatch &&b, bool more);
-  void postNextBackgroundBatch();
+  void postBatch(int maxRows);
   void runStatement();
   void checkSession() const;
   QStringList keyFieldList() const;
@@ -203,6 +208,7 @@ private:
   bool fetchAll_ = false;
   int fetchRows_ = 25;
   bool bgFetching_ = false;
+  bool asyncFetching_ = false;
   QAtomicInt bgCancel_{0};
   quint64 generation_ = 0;   // bumps on close so late batches are dropped
 

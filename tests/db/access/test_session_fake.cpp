@@ -157,6 +157,31 @@ private slots:
     QCOMPARE(q.rowStore().intAt(19999, 0), 20000);
   }
 
+  void asyncBatchArrivesWhileEventsFlow() {
+    auto s = login();
+    TOraQuery q(s.get());
+    q.setSQL(QStringLiteral("GEN 1000"));
+    q.open();
+    QSignalSpy appended(&q, &TDataSet::rowsAppended);
+    QSignalSpy batch(&q, &TOraQuery::batchFetched);
+    q.fetchMoreAsync(100);
+    QVERIFY(q.isFetching());
+    QVERIFY(!q.canFetchMore());
+    q.fetchMoreAsync(100);   // ignored while one is on its way
+    QVERIFY(batch.wait(5000));
+    QCOMPARE(batch.count(), 1);
+    QCOMPARE(batch.first().first().toInt(), 100);
+    QCOMPARE(appended.first().at(0).toInt(), 25);
+    QCOMPARE(appended.first().at(1).toInt(), 124);
+    QCOMPARE(q.rowCount(), 125);
+    // closing while a batch is on its way drops it
+    q.fetchMoreAsync(100);
+    q.close();
+    QTest::qWait(100);
+    QCOMPARE(q.rowCount(), 0);
+    QCOMPARE(fake::state().openCursors.load(), 0);
+  }
+
   void cancelledBackgroundFetchKeepsWhatCame() {
     auto s = login();
     TOraQuery q(s.get());
@@ -290,6 +315,7 @@ private slots:
     q.edit();
     q.setFieldValue(QStringLiteral("NAME"), Value::text("dos"));
     QVERIFY_THROWS_EXCEPTION(DbException, q.post());
+    QVERIFY_THROWS_EXCEPTION(DbException, q.next());   // moving on posts, which fails again
     QCOMPARE(q.state(), TDataSet::State::Edit);
     q.cancel();
     QCOMPARE(q.fieldByName("NAME").asString(), QStringLiteral("two"));
