@@ -320,6 +320,7 @@ int TOraQuery::appendBatch(RowBatch &&b, bool more) {
     fetchedAll_ = true;
     releaseCursor();
   }
+  rowsAffected_ = rows_.rowCount();
   if (added > 0) {
     if (cur_ < 0) cur_ = 0;
     eof_ = false;

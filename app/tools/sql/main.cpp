@@ -8,7 +8,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSocketNotifier>
 
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -17,6 +20,21 @@ using namespace quarn::sqltool;
 
 namespace {
 QString tr(const char *s) { return QCoreApplication::translate("quarn-sql", s); }
+
+// Ctrl-C while a statement runs cancels the statement (the session is kept);
+// at any other time it ends the program as usual.
+int interruptPipe[2] = {-1, -1};
+std::atomic<bool> statementRunning{false};
+
+void onInterrupt(int) {
+  if (statementRunning.load()) {
+    const char c = 1;
+    (void)!::write(interruptPipe[1], &c, 1);
+  } else {
+    std::signal(SIGINT, SIG_DFL);
+    std::raise(SIGINT);
+  }
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -73,6 +91,17 @@ int main(int argc, char **argv) {
     return 1;
   }
   ctx.session = &session;
+  std::unique_ptr<QSocketNotifier> interrupts;
+  if (::pipe(interruptPipe) == 0) {
+    interrupts = std::make_unique<QSocketNotifier>(interruptPipe[0], QSocketNotifier::Read);
+    QObject::connect(interrupts.get(), &QSocketNotifier::activated, [&session] {
+      char c;
+      (void)!::read(interruptPipe[0], &c, 1);
+      session.cancel();
+    });
+    QObject::connect(&session, &TOraSession::busyChanged, [](bool busy) { statementRunning.store(busy); });
+    std::signal(SIGINT, onInterrupt);
+  }
   if (mode) {
     const int rc = mode->run(ctx);
     session.close();
