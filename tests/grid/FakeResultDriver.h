@@ -5,6 +5,7 @@
 #include "db/Driver.h"
 
 #include <QMutex>
+#include <atomic>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -14,6 +15,10 @@ inline QMutex &logMutex() { static QMutex m; return m; }
 inline QStringList &sqlLog() { static QStringList l; return l; }
 inline void logSql(const QString &s) { QMutexLocker l(&logMutex()); sqlLog() << s; }
 inline QStringList takeLog() { QMutexLocker l(&logMutex()); QStringList r = sqlLog(); sqlLog().clear(); return r; }
+// Binds of every logged statement, "NAME=value" joined by ";".
+inline QStringList &paramLog() { static QStringList l; return l; }
+// Rows affected reported for the next DML statements (-1: 1).
+inline std::atomic<int> &dmlAffected() { static std::atomic<int> n{-1}; return n; }
 
 inline QList<quarn::Column> genColumns() {
   quarn::Column id; id.name = "ID"; id.type = quarn::DataType::Number; id.precision = 10; id.typeName = "NUMBER";
@@ -70,20 +75,46 @@ public:
 
 class Connection : public quarn::DriverConnection {
 public:
-  quarn::ExecResult execute(const QString &sql, QList<quarn::Param> &) override {
+  quarn::ExecResult execute(const QString &sql, QList<quarn::Param> &params) override {
     logSql(sql);
+    {
+      QStringList ps;
+      for (const quarn::Param &p : params)
+        ps << p.name + QLatin1Char('=') + (p.value.isNull() ? QStringLiteral("NULL") : p.value.toString());
+      QMutexLocker l(&logMutex());
+      paramLog() << ps.join(QLatin1Char(';'));
+    }
     quarn::ExecResult r;
+    cancelled_ = false;
+    if (sql.contains(QLatin1String("sleep"))) {
+      // A long statement that only a cancel ends.
+      for (int i = 0; i < 1000 && !cancelled_; ++i)
+        QThread::msleep(10);
+      throw quarn::DbException(1013, QStringLiteral("user requested cancel of current operation"));
+    }
+    const qsizetype bad = sql.indexOf(QLatin1String("nothere"));
+    if (bad >= 0)
+      throw quarn::DbException(942, QStringLiteral("table or view does not exist"), int(bad));
+    if (sql.contains(QLatin1String("ALL_CONS_COLUMNS"))) {
+      r.kind = quarn::StatementKind::Query;
+      auto c = std::make_unique<OneRowCursor>(quarn::Row{quarn::Value::text("ID")});
+      c->cols_[0].name = QStringLiteral("COLUMN_NAME");
+      c->cols_[0].type = quarn::DataType::Varchar2;
+      r.cursor = std::move(c);
+      return r;
+    }
     static const QRegularExpression gen(QStringLiteral("gen\\((\\d+)\\)"), QRegularExpression::CaseInsensitiveOption);
     const auto m = gen.match(sql);
     if (sql.startsWith(QLatin1String("SELECT SUM(")) || sql.startsWith(QLatin1String("SELECT COUNT("))) {
       r.kind = quarn::StatementKind::Query;
-      r.cursor = std::make_unique<OneRowCursor>(quarn::Row{quarn::Value::number("12345.5")});
-    } else if (m.hasMatch()) {
+      r.cursor = std::make_unique<OneRowCursor>(
+          quarn::Row{quarn::Value::number(sql.startsWith(QLatin1String("SELECT SUM(")) ? "12345.5" : "42")});
+    } else if (m.hasMatch() && sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive)) {
       r.kind = quarn::StatementKind::Query;
       r.cursor = std::make_unique<Cursor>(m.captured(1).toInt(), sql.contains(QLatin1String("slow")), genColumns());
     } else {
       r.kind = quarn::StatementKind::Dml;
-      r.rowsAffected = 1;
+      r.rowsAffected = dmlAffected() >= 0 ? dmlAffected().load() : 1;
     }
     return r;
   }
@@ -94,8 +125,9 @@ public:
   QString serverVersion() const override { return QStringLiteral("Fake"); }
   QString userName() const override { return QStringLiteral("SCOTT"); }
   void setAutoCommit(bool) override {}
-  void cancel() override {}
+  void cancel() override { cancelled_ = true; }
   void close() override {}
+  std::atomic_bool cancelled_{false};
 };
 
 inline void registerDriver() {

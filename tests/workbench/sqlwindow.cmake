@@ -4,3 +4,7 @@ if(TARGET quarn_workbench_core)
   quarn_add_test(NAME test_statement_extractor SOURCES test_statement_extractor.cpp LIBS quarn_workbench_core)
   quarn_add_test(NAME test_sqlwindow_logic SOURCES test_sqlwindow_logic.cpp LIBS quarn_workbench_core)
 endif()
+if(TARGET quarn_workbench)
+  quarn_add_test(NAME test_sqlwindow SOURCES test_sqlwindow.cpp ../grid/FakeResultDriver.h
+                 LIBS quarn_workbench quarn_db_drivers)
+endif()

@@ -1,0 +1,502 @@
+// The SQL window end to end: F5/F7 on editor text, rows in the grid, log
+// lines and timing, errors moving the caret, cancel, binds and macros, edits
+// applied (and refused on a conflict), backups and files. The first group runs
+// on a scripted test driver; the second on the embedded sample database.
+#include "../grid/FakeResultDriver.h"
+
+#include "db/TOraQuery.h"
+#include "db/TOraSession.h"
+#include "db/drivers/BuiltinDrivers.h"
+#include "grid/ResultGrid.h"
+#include "workbench/SqlEditor.h"
+#include "workbench/TRunQuery.h"
+#include "workbench/TSQLExecuting.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStringDecoder>
+#include <QFileInfo>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace quarn;
+
+namespace {
+struct History : ISqlHistory {
+  QStringList records;
+  void record(const QString &connect, const QString &sql, const QDateTime &) override { records << connect + "|" + sql; }
+};
+
+QString logText(TRunQuery &w) { return w.currentTab()->log->text(); }
+} // namespace
+
+class TestSqlWindow : public QObject {
+  Q_OBJECT
+private Q_SLOTS:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void runCurrentShowsRowsAndLogs();
+  void refusals();
+  void dmlAndDdlResults();
+  void errorMovesCaret();
+  void cancelLongQuery();
+  void bindsKeptAndMacrosExpanded();
+  void parameterDialogCancelStopsRun();
+  void scriptCountsErrors();
+  void editApplyAndConflict();
+  void backupIsUtf16();
+  void filesAndRecentList();
+  void executingWindowCancel();
+  void fetchAllAndCount();
+
+  void embeddedQueryDescDmlDdl();
+  void embeddedEditApplyConflict();
+  void embeddedCancel();
+
+private:
+  TRunQuery *makeWindow(TOraSession *s);
+  std::unique_ptr<TOraSession> fake_;
+  std::unique_ptr<TOraSession> embedded_;
+  QString embeddedPath_;
+  QTemporaryDir tmp_;
+  History history_;
+  std::unique_ptr<TRunQuery> w_;
+  QStringList messages_;
+  std::function<QString(ParameterSet *)> params_;
+};
+
+void TestSqlWindow::initTestCase() {
+  QVERIFY(tmp_.isValid());
+  fake::registerDriver();
+  fake_ = std::make_unique<TOraSession>();
+  fake_->setDriverName("fake");
+  fake_->setUserName("SCOTT");
+  fake_->setServer("fakedb");
+  fake_->open();
+  setSqlHistory(&history_);
+
+#ifndef QUARN_TEST_WITHOUT_DRIVERS
+  registerBuiltinDrivers();
+#endif
+  if (DriverRegistry::has("embedded")) {
+    embeddedPath_ = tmp_.filePath("sample.db");
+    embedded_ = std::make_unique<TOraSession>();
+    embedded_->setUserName("SCOTT");
+    embedded_->setPassword("tiger");
+    embedded_->setServer("embedded:" + embeddedPath_);
+    try {
+      embedded_->open();
+    } catch (const DbException &e) {
+      qWarning("embedded database not available: %s", e.what());
+      embedded_.reset();
+    }
+  }
+}
+
+TRunQuery *TestSqlWindow::makeWindow(TOraSession *s) {
+  w_ = std::make_unique<TRunQuery>("S101", s);
+  w_->setBackupDir(tmp_.filePath("SQLBACK"));
+  w_->setMessageFn([this](const QString &c, const QString &t) { messages_ << c + "|" + t; });
+  w_->setQuestionFn([](const QString &, const QString &) { return TRunQuery::Answer::Yes; });
+  w_->setParameterFn([this](ParameterSet *set) { return params_ ? params_(set) : QString(); });
+  w_->resize(900, 700);
+  w_->show();
+  return w_.get();
+}
+
+void TestSqlWindow::init() {
+  messages_.clear();
+  history_.records.clear();
+  params_ = nullptr;
+  fake::takeLog();
+  fake::paramLog().clear();
+  fake::dmlAffected() = -1;
+}
+
+void TestSqlWindow::cleanup() { w_.reset(); }
+
+void TestSqlWindow::runCurrentShowsRowsAndLogs() {
+  TRunQuery *w = makeWindow(fake_.get());
+  EditorTab *t = w->currentTab();
+  t->editor->setText("select * from gen(30)\n\nselect * from gen(5);\n");
+  t->editor->setCaret(0, 3);
+  w->runCurrent();
+  QCOMPARE(t->grid->gridModel()->rowCount(), 30);
+  QCOMPARE(fake::takeLog().value(0), QString("select * from gen(30) \r\n"));
+  QVERIFY(t->editor->hasMark(0, SqlEditor::MarkFirst));
+  QVERIFY(!t->editor->hasMark(2, SqlEditor::MarkFirst));
+  QVERIFY(logText(*w).contains("select * from gen(30) \n"));
+  QVERIFY(QRegularExpression("30 개의 행이 선택되었습니다\\. \\(\"\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\"\\)").match(logText(*w)).hasMatch());
+  QVERIFY(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d$").match(w->timingText()).hasMatch());
+  QCOMPARE(history_.records, QStringList{"SCOTT@fakedb|select * from gen(30) \r\n"});
+  QCOMPARE(w->currentResultPage(), QString("실행 데이터 "));
+  QCOMPARE(w->knownRowTotal(), qint64(30));
+  // Caret on the blank line: the next statement runs.
+  t->editor->setCaret(1, 0);
+  w->runCurrent();
+  QCOMPARE(t->grid->gridModel()->rowCount(), 5);
+  QCOMPARE(fake::takeLog().value(0), QString("select * from gen(5) \r\n"));
+  QCOMPARE(t->editor->caretLine(), 2);
+}
+
+void TestSqlWindow::refusals() {
+  TRunQuery *w = makeWindow(fake_.get());
+  w->currentTab()->editor->setText("abc");
+  w->runCurrent();
+  QCOMPARE(messages_, QStringList{"SQL입력|SQL문을 입력하세요."});
+  messages_.clear();
+  w->currentTab()->editor->setText("abc\n\n\n\n");
+  w->currentTab()->editor->setCaret(0, 0);
+  w->runCurrent();
+  QCOMPARE(messages_, QStringList{"SQL입력|실행 할 SQL문을 선택하세요."});
+  messages_.clear();
+  w->runSelected();
+  QCOMPARE(messages_, QStringList{"SQL입력|실행 할 SQL문을 선택하세요."});
+  QVERIFY(fake::takeLog().isEmpty());
+  QVERIFY(!w->closeTab(0)); // the last tab stays
+}
+
+void TestSqlWindow::dmlAndDdlResults() {
+  TRunQuery *w = makeWindow(fake_.get());
+  EditorTab *t = w->currentTab();
+  fake::dmlAffected() = 0;
+  t->editor->setText("update emp set sal = 1 where 1 = 0;");
+  w->runCurrent();
+  QVERIFY(logText(*w).contains("0 개의 행을 처리하였습니다."));
+  QCOMPARE(fake::takeLog().value(0), QString("update emp set sal = 1 where 1 = 0 \r\n"));
+  t->editor->setText("create table t1 (a number)");
+  w->runCurrent();
+  QVERIFY(logText(*w).contains("명령을 처리하였습니다."));
+  QCOMPARE(w->currentResultPage(), QString("실행 스크립트 "));
+  fake::takeLog();
+  // An anonymous block is only prepared.
+  t->editor->setText("begin null; end;");
+  w->runCurrent();
+  QVERIFY(fake::takeLog().isEmpty());
+}
+
+void TestSqlWindow::errorMovesCaret() {
+  TRunQuery *w = makeWindow(fake_.get());
+  EditorTab *t = w->currentTab();
+  t->editor->setText("select 1 from gen(1);\nselect *\n  from nothere\n");
+  t->editor->setCaret(2, 0);
+  w->runCurrent();
+  // "select * \r\n  from nothere \r\n": offset 18 is line 2, column 8 of the
+  // statement, which starts on editor line 2.
+  QCOMPARE(messages_, QStringList{"SQL Error|     ORA-00942: table or view does not exist     \r     (3 line, 8 column)"});
+  int line = 0, col = 0;
+  t->editor->getCursorPosition(&line, &col);
+  QCOMPARE(line, 2);
+  QCOMPARE(col, 7);
+  QVERIFY(t->editor->hasMark(2, SqlEditor::MarkError));
+  QVERIFY(logText(*w).contains("ORA-00942: table or view does not exist\n (3line,8column)"));
+  QVERIFY(history_.records.isEmpty());
+}
+
+void TestSqlWindow::cancelLongQuery() {
+  TRunQuery *w = makeWindow(fake_.get());
+  EditorTab *t = w->currentTab();
+  t->editor->setText("select * from gen(3) sleep");
+  QTimer::singleShot(300, [] { TSQLExecuting::instance()->cancelRun(); });
+  QElapsedTimer clock;
+  clock.start();
+  w->runCurrent();
+  QVERIFY(clock.elapsed() < 5000);
+  QVERIFY(cancelRequested());
+  QVERIFY(!t->query->isActive());
+  QCOMPARE(t->grid->gridModel()->rowCount(), 0);
+  QVERIFY(history_.records.isEmpty());
+  QVERIFY(messages_.isEmpty());
+  QVERIFY(!TSQLExecuting::instance()->isVisible());
+  QVERIFY(!w->isRunning());
+}
+
+void TestSqlWindow::bindsKeptAndMacrosExpanded() {
+  TRunQuery *w = makeWindow(fake_.get());
+  EditorTab *t = w->currentTab();
+  QList<QStringList> seen;
+  params_ = [&](ParameterSet *set) {
+    QStringList names;
+    for (const BindEntry &e : set->entries())
+      names << e.listText() + "=" + e.valueText();
+    seen << names;
+    if (seen.size() == 1) {
+      set->chooseType(0, "Integer");
+      set->commitValue(0, "7", false, "Integer");
+      set->commitValue(1, "KING", false, "String");
+    }
+    return QString();
+  };
+  t->editor->setText("select * from gen(3) where id = :ID and name = :NAME");
+  w->runCurrent();
+  QCOMPARE(fake::paramLog().last(), QString("ID=7;NAME=KING"));
+  QVERIFY(logText(*w).contains("[Parameters]\n:ID = 7\n:NAME = 'KING'\n[Macros]\n"));
+  // Same text again: the dialog shows the values typed before.
+  w->runCurrent();
+  QCOMPARE(seen[1], (QStringList{":ID (Integer)=7", ":NAME (String)=KING"}));
+  // Renamed parameters keep their values by position.
+  t->editor->setText("select * from gen(3) where id = :ID2 and name = :N");
+  w->runCurrent();
+  QCOMPARE(seen[2], (QStringList{":ID2 (Integer)=7", ":N (String)=KING"}));
+  QCOMPARE(fake::paramLog().last(), QString("ID2=7;N=KING"));
+
+  params_ = [](ParameterSet *set) {
+    set->commitValue(0, "gen(4)", false, "Substitution");
+    return QString();
+  };
+  fake::takeLog();
+  t->editor->setText("select * from &TAB");
+  w->runCurrent();
+  QCOMPARE(fake::takeLog().value(0), QString("select * from gen(4) \r\n"));
+  QCOMPARE(t->grid->gridModel()->rowCount(), 4);
+}
+
+void TestSqlWindow::parameterDialogCancelStopsRun() {
+  TRunQuery *w = makeWindow(fake_.get());
+  params_ = [](ParameterSet *) { return QString("Q"); };
+  w->currentTab()->editor->setText("select * from gen(3) where id = :ID");
+  w->runCurrent();
+  QVERIFY(fake::takeLog().isEmpty());
+  QVERIFY(history_.records.isEmpty());
+}
+
+void TestSqlWindow::scriptCountsErrors() {
+  TRunQuery *w = makeWindow(fake_.get());
+  EditorTab *t = w->currentTab();
+  t->editor->setText("select * from nothere;\nselect * from gen(2);\nupdate x set a = 1;\n");
+  w->runScripts();
+  const QString log = logText(*w);
+  QVERIFY(log.contains(">> 다중 스크립트 실행 시작 <<"));
+  QVERIFY(log.contains("2 개의 행이 선택되었습니다.(결과 : 실행 데이터)"));
+  QVERIFY(log.contains("ORA-00942: table or view does not exist"));
+  QVERIFY(log.contains("1 개의 행을 처리하였습니다."));
+  QVERIFY(log.contains("3개의 스크립트(정상:2, 에라:1)가 처리되였습니다."));
+  QCOMPARE(fake::takeLog(), (QStringList{"select * from nothere", "select * from gen(2)", "update x set a = 1"}));
+  QCOMPARE(t->grid->gridModel()->rowCount(), 2);
+  QCOMPARE(history_.records.size(), 1);
+}
+
+void TestSqlWindow::editApplyAndConflict() {
+  TRunQuery *w = makeWindow(fake_.get());
+  EditorTab *t = w->currentTab();
+  w->setEditMode(true);
+  t->editor->setText("select * from gen(5)");
+  w->runCurrent();
+  ResultGridModel *m = t->grid->gridModel();
+  QVERIFY(m->isEditable());
+  QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QString("ID(PK)"));
+  QVERIFY(w->saveButton()->isEnabled());
+  QVERIFY(m->setData(m->index(1, 2), "5000"));
+  fake::takeLog();
+  fake::paramLog().clear();
+  QVERIFY2(w->applyChanges(true), qPrintable(messages_.join("\n")));
+  QStringList log = fake::takeLog();
+  QCOMPARE(log.value(0), QString("UPDATE \"SCOTT\".\"GEN(5)\" SET \"SAL\" = :QV1 WHERE \"ID\" = :QK1"));
+  QCOMPARE(fake::paramLog().value(0), QString("QV1=5000;QK1=2"));
+  QVERIFY(!m->hasPendingChanges());   // refreshed from the database
+
+  // The row vanished meanwhile: nothing is applied and the edit stays.
+  QVERIFY(m->setData(m->index(1, 2), "6000"));
+  QVERIFY(m->setData(m->index(2, 2), "7000"));
+  fake::dmlAffected() = 0;
+  messages_.clear();
+  QVERIFY(!w->applyChanges(true));
+  QCOMPARE(messages_.size(), 1);
+  QVERIFY(messages_[0].contains("롤백"));
+  QVERIFY(m->hasPendingChanges());
+  QCOMPARE(t->grid->currentIndex().row(), 1);
+
+  // A select without the key stays read-only with the information box.
+  messages_.clear();
+  t->editor->setText("select name from gen(5)");
+  w->runCurrent();
+  QVERIFY(!m->isEditable());
+  QCOMPARE(messages_.size(), 1);
+  QVERIFY(messages_[0].contains("키 정보가 없어서 조회모드 입니다."));
+}
+
+void TestSqlWindow::backupIsUtf16() {
+  TRunQuery *w = makeWindow(fake_.get());
+  EditorTab *t = w->currentTab();
+  t->editor->setText("select * from gen(1) -- 한글");
+  w->runCurrent();
+  QFile f(w->backupPath(t));
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QByteArray b = f.readAll();
+  QVERIFY(b.startsWith("\xFF\xFE"));
+  QCOMPARE(QStringDecoder(QStringConverter::Utf16LE).decode(b.mid(2)), QString("select * from gen(1) -- 한글"));
+  QCOMPARE(QFileInfo(w->backupPath(t)).fileName(), QString("TABS1011.sql"));
+  t->editor->setText("changed");
+  QVERIFY(w->openLastBackup());
+  QCOMPARE(t->editor->text(), QString("select * from gen(1) -- 한글"));
+}
+
+void TestSqlWindow::filesAndRecentList() {
+  TRunQuery *w = makeWindow(fake_.get());
+  EditorTab *t = w->currentTab();
+  t->editor->setText("select 1 from dual;\n-- 주석\n");
+  const QString path = tmp_.filePath("a.sql");
+  QVERIFY(w->saveTabAs(t, path, "UTF-8"));
+  QVERIFY(!t->modified);
+  QCOMPARE(t->caption, QString("a.sql"));
+  QVERIFY(w->openFile(path, TRunQuery::OpenMode::NewTab));
+  QCOMPARE(w->tabCount(), 2);
+  QCOMPARE(w->currentTab()->editor->text(), QString("select 1 from dual;\n-- 주석\n"));
+  QCOMPARE(WorkbenchSettings::instance().recentFiles().value(0), QFileInfo(path).absoluteFilePath());
+  QVERIFY(w->openFile(path, TRunQuery::OpenMode::Append));
+  QVERIFY(w->currentTab()->editor->text().count("select 1 from dual;") == 2);
+  QVERIFY(!w->openFile(tmp_.filePath("missing.sql"), TRunQuery::OpenMode::NewTab));
+  QCOMPARE(messages_.last(), QString("SQL 파일 Error|\"%1\" 파일이 없습니다.  ").arg(tmp_.filePath("missing.sql")));
+  QVERIFY(w->closeTab(1));
+  QCOMPARE(w->tabCount(), 1);
+}
+
+void TestSqlWindow::executingWindowCancel() {
+  cancelRequested() = false;
+  bool called = false;
+  TSQLExecuting *x = TSQLExecuting::instance();
+  x->start([&] { called = true; });
+  QVERIFY(x->isVisible());
+  QCOMPARE(x->labelText(), QString("SQL 실행시간 : 0 초"));
+  QTest::keyClick(x, Qt::Key_Escape);
+  QVERIFY(called);
+  QVERIFY(cancelRequested());
+  QVERIFY(x->isVisible()); // Esc cancels the run; the run hides the window
+  x->stop();
+  QVERIFY(!x->isVisible());
+}
+
+void TestSqlWindow::fetchAllAndCount() {
+  TRunQuery *w = makeWindow(fake_.get());
+  EditorTab *t = w->currentTab();
+  t->editor->setText("select * from gen(3000)");
+  w->runCurrent();
+  QCOMPARE(t->query->rowCount(), 500);
+  QVERIFY(logText(*w).contains("500 개의 행이 선택되었습니다."));
+  w->countBox()->setChecked(true);
+  QCOMPARE(w->countLabel()->text(), QString("42 건"));
+  QVERIFY(fake::takeLog().contains("SELECT COUNT(*) FROM (\rselect * from gen(3000) \r\n\r)"));
+  w->fetchAll();
+  QTRY_VERIFY(!t->grid->isFetchingAll());
+  QCOMPARE(t->query->rowCount(), 3000);
+  QCOMPARE(t->grid->gridModel()->rowCount(), 3000);
+}
+
+// ---------------------------------------------------------------- embedded database
+
+void TestSqlWindow::embeddedQueryDescDmlDdl() {
+  if (!embedded_)
+    QSKIP("the embedded database is not built in");
+  TRunQuery *w = makeWindow(embedded_.get());
+  EditorTab *t = w->currentTab();
+  t->editor->setText("select * from emp");
+  w->runCurrent();
+  QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
+  QCOMPARE(t->grid->gridModel()->rowCount(), 14);
+  QVERIFY(logText(*w).contains("14 개의 행이 선택되었습니다."));
+
+  t->editor->setText("desc emp");
+  w->runCurrent();
+  QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
+  QCOMPARE(t->grid->gridModel()->rowCount(), 8);
+  QCOMPARE(t->grid->gridModel()->data(t->grid->gridModel()->index(0, 1)).toString(), QString("EMPNO"));
+  t->editor->setText("desc scott.dept");
+  w->runCurrent();
+  QCOMPARE(t->grid->gridModel()->rowCount(), 3);
+
+  t->editor->setText("create table sw_t (a number, b varchar2(10))");
+  w->runCurrent();
+  QVERIFY(logText(*w).contains("명령을 처리하였습니다."));
+  t->editor->setText("insert into sw_t values (1, 'x')");
+  w->runCurrent();
+  QVERIFY(logText(*w).contains("1 개의 행을 처리하였습니다."));
+  t->editor->setText("update sw_t set b = 'y' where a = 99");
+  w->runCurrent();
+  QVERIFY(logText(*w).contains("0 개의 행을 처리하였습니다."));
+  t->editor->setText("select * from sw_t where a = :A");
+  params_ = [](ParameterSet *s) {
+    s->chooseType(0, "Integer");
+    s->commitValue(0, "1", false, "Integer");
+    return QString();
+  };
+  w->runCurrent();
+  QCOMPARE(t->grid->gridModel()->rowCount(), 1);
+  messages_.clear();
+  t->editor->setText("select * from\n nothere_tab");
+  w->runCurrent();
+  QCOMPARE(messages_.size(), 1);
+  QVERIFY(messages_[0].startsWith("SQL Error|     ORA-00942"));
+  QVERIFY(t->editor->hasMark(1, SqlEditor::MarkError) || t->editor->hasMark(0, SqlEditor::MarkError));
+}
+
+void TestSqlWindow::embeddedEditApplyConflict() {
+  if (!embedded_)
+    QSKIP("the embedded database is not built in");
+  TRunQuery *w = makeWindow(embedded_.get());
+  EditorTab *t = w->currentTab();
+  w->setEditMode(true);
+  t->editor->setText("select * from emp order by empno");
+  w->runCurrent();
+  QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
+  ResultGridModel *m = t->grid->gridModel();
+  QVERIFY(m->isEditable());
+  const int sal = m->columnCount() > 5 ? 5 : 0;
+  QCOMPARE(m->column(sal).name, QString("SAL"));
+  QVERIFY(m->setData(m->index(0, sal), "999"));
+  QVERIFY(w->applyChanges(true));
+  QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
+  TOraQuery check(embedded_.get());
+  check.setSQL("select sal from emp where empno = 7369");
+  check.open();
+  QCOMPARE(check.textAt(0, 0), QString("999"));
+  check.close();
+
+  // Another session deletes a row; applying an edit of it rolls everything back.
+  TOraSession other;
+  other.setUserName("SCOTT");
+  other.setPassword("tiger");
+  other.setServer("embedded:" + embeddedPath_);
+  other.open();
+  QVERIFY(m->setData(m->index(1, sal), "1111"));   // 7499
+  QVERIFY(m->setData(m->index(2, sal), "2222"));   // 7521
+  other.run([](DriverConnection &c) {
+    QList<Param> none;
+    c.execute("delete from emp where empno = 7521", none);
+    c.commit();
+  });
+  QVERIFY(!w->applyChanges(true));
+  QVERIFY(messages_.join("").contains("롤백"));
+  check.setSQL("select sal from emp where empno = 7499");
+  check.open();
+  QCOMPARE(check.textAt(0, 0), QString("1600"));
+}
+
+void TestSqlWindow::embeddedCancel() {
+  if (!embedded_)
+    QSKIP("the embedded database is not built in");
+  TRunQuery *w = makeWindow(embedded_.get());
+  EditorTab *t = w->currentTab();
+  t->editor->setText("select count(*) from emp a, emp b, emp c, emp d, emp e, emp f, emp g");
+  QTimer::singleShot(300, [] { TSQLExecuting::instance()->cancelRun(); });
+  QElapsedTimer clock;
+  clock.start();
+  w->runCurrent();
+  QVERIFY(clock.elapsed() < 10000);
+  QVERIFY(history_.records.isEmpty());
+  QCOMPARE(t->grid->gridModel()->rowCount(), 0);
+  // The session is still usable.
+  t->editor->setText("select * from dept");
+  w->runCurrent();
+  QCOMPARE(t->grid->gridModel()->rowCount(), 4);
+}
+
+QTEST_MAIN(TestSqlWindow)
+#include "test_sqlwindow.moc"
