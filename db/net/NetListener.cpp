@@ -18,11 +18,13 @@ void StaticBackend::addUser(const QString &user, const QByteArray &password) {
 
 QList<o5logon::Verifier> StaticBackend::verifiers(const QString &user) { return users_.value(user.toUpper()); }
 
-std::unique_ptr<DriverConnection> StaticBackend::open(const QString &user, const QByteArray &password, ConnectMode) {
+std::unique_ptr<DriverConnection> StaticBackend::open(const QString &user, const QByteArray &password, ConnectMode,
+                                                      const ClientIdentity &) {
   return factory_(user, password);
 }
 
-std::unique_ptr<DriverConnection> DriverBackend::open(const QString &user, const QByteArray &password, ConnectMode mode) {
+std::unique_ptr<DriverConnection> DriverBackend::open(const QString &user, const QByteArray &password, ConnectMode mode,
+                                                      const ClientIdentity &) {
   ConnectParams p = base_;
   p.user = user;
   p.password = QString::fromUtf8(password);

@@ -15,6 +15,11 @@
 
 namespace quarn::net {
 
+// Who is connecting, as the client describes itself at logon.
+struct ClientIdentity {
+  QString program, machine, osUser, terminal, process, driver;
+};
+
 // What the listener serves under one service name (or SID).
 class ListenerBackend {
 public:
@@ -22,7 +27,8 @@ public:
   // Verifiers stored for a user (name in upper case); empty for an unknown user.
   virtual QList<o5logon::Verifier> verifiers(const QString &user) = 0;
   // Opens a session for a user who proved the password. Throws DbException.
-  virtual std::unique_ptr<DriverConnection> open(const QString &user, const QByteArray &password, ConnectMode mode) = 0;
+  virtual std::unique_ptr<DriverConnection> open(const QString &user, const QByteArray &password, ConnectMode mode,
+                                                 const ClientIdentity &client) = 0;
 };
 
 // Users with passwords known to the listener process (verifiers computed in
@@ -33,7 +39,8 @@ public:
   explicit StaticBackend(Factory f) : factory_(std::move(f)) {}
   void addUser(const QString &user, const QByteArray &password);
   QList<o5logon::Verifier> verifiers(const QString &user) override;
-  std::unique_ptr<DriverConnection> open(const QString &user, const QByteArray &password, ConnectMode mode) override;
+  std::unique_ptr<DriverConnection> open(const QString &user, const QByteArray &password, ConnectMode mode,
+                                         const ClientIdentity &client) override;
 
 private:
   Factory factory_;
@@ -48,7 +55,8 @@ public:
   using VerifierSource = std::function<QList<o5logon::Verifier>(const QString &user)>;
   DriverBackend(ConnectParams base, VerifierSource verifiers) : base_(std::move(base)), verifiers_(std::move(verifiers)) {}
   QList<o5logon::Verifier> verifiers(const QString &user) override { return verifiers_(user); }
-  std::unique_ptr<DriverConnection> open(const QString &user, const QByteArray &password, ConnectMode mode) override;
+  std::unique_ptr<DriverConnection> open(const QString &user, const QByteArray &password, ConnectMode mode,
+                                         const ClientIdentity &client) override;
 
 private:
   ConnectParams base_;

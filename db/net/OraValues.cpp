@@ -133,7 +133,27 @@ QByteArray encodeNumber(const QString &text) {
   return out;
 }
 
-QByteArray encodeNumber(qint64 v) { return encodeNumber(QString::number(v)); }
+QByteArray encodeNumber(qint64 v) {
+  if (v == 0) return QByteArray(1, char(0x80));
+  const bool negative = v < 0;
+  quint64 m = negative ? quint64(0) - quint64(v) : quint64(v);
+  // base-100 digits, least significant first
+  int pairs[10];
+  int n = 0;
+  while (m > 0) {
+    pairs[n++] = int(m % 100);
+    m /= 100;
+  }
+  int low = 0;
+  while (pairs[low] == 0) ++low; // trailing zero pairs are implied by the exponent
+  QByteArray out;
+  out.reserve(n - low + 2);
+  const quint8 expByte = quint8(0xC0 + n);
+  out.append(char(negative ? quint8(~expByte) : expByte));
+  for (int i = n - 1; i >= low; --i) out.append(char(negative ? 101 - pairs[i] : pairs[i] + 1));
+  if (negative) out.append(char(102));
+  return out;
+}
 
 QString decodeNumber(const char *p, qsizetype n) {
   const auto *b = reinterpret_cast<const uchar *>(p);

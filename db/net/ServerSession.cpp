@@ -557,6 +557,12 @@ void ServerSession::onAuthPhaseOne(const AuthRequest &req) {
           : (req.authMode & 0x40) ? ConnectMode::SysOper
           : (req.authMode & 0x400000) ? ConnectMode::SysASM
                                       : ConnectMode::Normal;
+  client_.program = QString::fromUtf8(req.value("AUTH_PROGRAM_NM"));
+  client_.machine = QString::fromUtf8(req.value("AUTH_MACHINE"));
+  client_.osUser = QString::fromUtf8(req.value("AUTH_SID"));
+  client_.terminal = QString::fromUtf8(req.value("AUTH_TERMINAL"));
+  client_.process = QString::fromUtf8(req.value("AUTH_PID"));
+  client_.driver = QString::fromUtf8(driverName_);
   QList<o5logon::Verifier> vs;
   try {
     vs = backend_->verifiers(user_);
@@ -596,7 +602,7 @@ void ServerSession::onAuthPhaseTwo(const AuthRequest &req) {
   }
   auth_.reset();
   try {
-    call([&] { conn_ = backend_->open(user_, password, mode_); });
+    call([&] { conn_ = backend_->open(user_, password, mode_, client_); });
   } catch (const DbException &e) {
     password.fill('\0');
     replyError(e);

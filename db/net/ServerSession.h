@@ -116,6 +116,7 @@ private:
   QByteArray driverName_;
   QString user_;
   ConnectMode mode_ = ConnectMode::Normal;
+  ClientIdentity client_;
   std::optional<o5logon::ServerExchange> auth_;
   std::unique_ptr<DriverConnection> conn_;
   CallWorker worker_;

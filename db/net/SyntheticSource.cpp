@@ -38,9 +38,23 @@ public:
   }
   const QList<Column> &columns() const override { return cols_; }
   bool fetch(int maxRows, std::vector<Row> &out) override {
+    if (pool_.empty()) buildPool();
     for (int k = 0; k < maxRows && next_ < total_; ++k, ++next_) {
-      if (cancel_->load()) throw DbException(1013, QStringLiteral("user requested cancel of current operation"));
-      const qint64 i = next_ + 1;
+      if ((k & 1023) == 0 && cancel_->load()) throw DbException(1013, QStringLiteral("user requested cancel of current operation"));
+      // A pool of prepared rows keeps the source cheap next to the wire work;
+      // only the key changes from row to row.
+      Row r = pool_[size_t(next_ % qint64(pool_.size()))];
+      r[0] = Value::integer(next_ + 1);
+      out.push_back(std::move(r));
+    }
+    return next_ < total_;
+  }
+  void close() override {}
+
+private:
+  void buildPool() {
+    pool_.reserve(1000);
+    for (qint64 i = 1; i <= 1000; ++i) {
       Row r;
       r.reserve(10);
       r.push_back(Value::integer(i));
@@ -55,13 +69,10 @@ public:
       QByteArray b(8, '\0');
       for (int j = 0; j < 8; ++j) b[j] = char(i >> (8 * (7 - j)));
       r.push_back(Value::bytes(b));
-      out.push_back(std::move(r));
+      pool_.push_back(std::move(r));
     }
-    return next_ < total_;
   }
-  void close() override {}
-
-private:
+  std::vector<Row> pool_;
   QList<Column> cols_;
   qint64 total_;
   qint64 next_ = 0;
