@@ -112,7 +112,7 @@ public:
       params[1].value = Value::integer(2);
       return r;
     }
-    if (match("^select \\* from missing_table$").hasMatch()) throw DbException(942, QStringLiteral("table or view does not exist"), 14);
+    if (match("^select \\* from no_such_table$").hasMatch()) throw DbException(942, QStringLiteral("table or view does not exist"), 14);
     throw DbException(900, QStringLiteral("invalid SQL statement"), 0);
   }
   void commit() override {

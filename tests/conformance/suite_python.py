@@ -1,0 +1,351 @@
+#!/usr/bin/python3
+"""Conformance scenarios for the Quarn listener, run with python-oracledb in thin mode.
+
+Started by run_suite.py, which starts the listeners and passes their ports in
+the environment. Prints one line per scenario: PASS / SKIP <reason> / FAIL <detail>,
+and exits with 1 when any scenario failed.
+"""
+import datetime
+import decimal
+import os
+import sys
+import threading
+import time
+import traceback
+
+import oracledb
+
+ENV = os.environ
+TARGET = ENV["QUARN_CONF_TARGET"]          # "engine" or "fixture"
+HOST = "127.0.0.1"
+PORT = int(ENV["QUARN_CONF_PORT"])
+PORT_11G = int(ENV["QUARN_CONF_PORT_11G"])
+PORT_11G_LEGACY = int(ENV["QUARN_CONF_PORT_11G_LEGACY"])
+SERVICE = ENV["QUARN_CONF_SERVICE"]
+USER = ENV.get("QUARN_CONF_USER", "scott")
+PASSWORD = ENV.get("QUARN_CONF_PASSWORD", "tiger")
+
+
+class Skip(Exception):
+    pass
+
+
+def dsn(port=PORT, service=SERVICE):
+    return f"{HOST}:{port}/{service}"
+
+
+def connect(port=PORT, service=SERVICE, user=USER, password=PASSWORD):
+    return oracledb.connect(user=user, password=password, dsn=dsn(port, service))
+
+
+def synthetic():
+    return connect(service="SYNTHETIC", user="bench", password="bench")
+
+
+def expect(cond, what):
+    if not cond:
+        raise AssertionError(what)
+
+
+def expect_eq(actual, wanted, what):
+    if actual != wanted:
+        raise AssertionError(f"{what}: got {actual!r}, wanted {wanted!r}")
+
+
+def ora_error(fn):
+    try:
+        fn()
+    except oracledb.Error as e:
+        return e.args[0]
+    raise AssertionError("no error raised")
+
+
+def no_plsql(err):
+    """The engine reports statements it cannot run yet with these codes."""
+    return err.code in (900, 6550) or (err.message or "").startswith("PLS-")
+
+
+# ---------------------------------------------------------------- scenarios
+
+def connect_12c():
+    with connect() as c:
+        expect(c.version.split(".")[0].isdigit(), f"server version {c.version!r}")
+        with c.cursor() as cur:
+            cur.execute("select 1 from dual")
+            expect_eq(cur.fetchall(), [(1,)], "select 1 from dual")
+
+
+def connect_11g():
+    with connect(port=PORT_11G) as c:
+        with c.cursor() as cur:
+            cur.execute("select 1 from dual")
+            expect_eq(cur.fetchall(), [(1,)], "select 1 from dual")
+
+
+def connect_11g_legacy():
+    try:
+        connect(port=PORT_11G_LEGACY).close()
+    except (oracledb.Error, KeyError) as e:
+        # python-oracledb 1.2.1 only knows the PBKDF2-mixed 11g session key
+        if "AUTH_PBKDF2_CSK_SALT" in str(e):
+            raise Skip("python-oracledb 1.2.1 does not support the 48-byte 11g session key (client limitation)")
+        raise
+    # a newer python-oracledb that supports it simply connects
+
+
+def wrong_password():
+    err = ora_error(lambda: connect(password="not-the-password"))
+    expect_eq(err.code, 1017, "error code")
+    expect("ORA-01017" in err.message, err.message)
+
+
+def unknown_service():
+    err = ora_error(lambda: connect(service="NO_SUCH_SERVICE"))
+    expect("12514" in err.message or "DPY-6001" in err.message, err.message)
+
+
+def scott_queries():
+    if TARGET != "engine":
+        raise Skip("needs the embedded database")
+    with connect() as c, c.cursor() as cur:
+        cur.execute("select ename, sal from emp where deptno = 10 order by ename")
+        expect_eq(cur.fetchall(), [("CLARK", 2450), ("KING", 5000), ("MILLER", 1300)], "department 10")
+        cur.execute("select count(*), sum(sal) from emp")
+        expect_eq(cur.fetchone(), (14, 29025), "count and total salary")
+        cur.execute("select d.dname, count(*) from emp e join dept d on d.deptno = e.deptno group by d.dname order by d.dname")
+        expect_eq(cur.fetchall(), [("ACCOUNTING", 3), ("RESEARCH", 5), ("SALES", 6)], "employees per department")
+        cur.execute("select ename from emp where sal > (select avg(sal) from emp) order by ename")
+        expect_eq([r[0] for r in cur], ["BLAKE", "CLARK", "FORD", "JONES", "KING", "SCOTT"], "above average")
+        cur.execute("select ename, hiredate from emp where empno = :e", e=7839)
+        expect_eq(cur.fetchone(), ("KING", datetime.datetime(1981, 11, 17)), "KING")
+        cur.execute("select ename, comm from emp where comm is not null order by empno")
+        expect_eq(cur.fetchall(), [("ALLEN", 300), ("WARD", 500), ("MARTIN", 1400), ("TURNER", 0)], "commissions")
+        cur.execute("select loc from dept where deptno = :1", [40])
+        expect_eq(cur.fetchone(), ("BOSTON",), "dept 40")
+        names = [d[0] for d in cur.description]
+        expect_eq(names, ["LOC"], "describe")
+
+
+def fetch_100k_array_sizes():
+    n = 100000
+    with synthetic() as c:
+        for size in (7, 100, 1000, 10000):
+            with c.cursor() as cur:
+                cur.arraysize = size
+                cur.execute(f"select * from synthetic_rows({n})")
+                rows = cur.fetchall()
+                expect_eq(len(rows), n, f"rows at array size {size}")
+                expect_eq(sum(r[0] for r in rows), n * (n + 1) // 2, f"id checksum at array size {size}")
+                r = rows[9]
+                expect_eq(r[1], "name 10", "NAME")
+                expect_eq(r[2], 12.5, "AMOUNT")
+                expect_eq(r[3], datetime.datetime(2024, 1, 1, 0, 0, 10), "CREATED")
+                expect_eq(r[5], "C010", "CODE")
+                expect_eq(r[9], bytes(7) + b"\x0a", "BIN")
+                expect(rows[6][6] is None, "NOTE is NULL on every 7th row")
+                expect_eq([d[0] for d in cur.description],
+                          ["ID", "NAME", "AMOUNT", "CREATED", "RATIO", "CODE", "NOTE", "TS", "FLAG", "BIN"], "columns")
+
+
+def data_types():
+    values = [
+        ("number", 42), ("negative", -12.5), ("big", decimal.Decimal("12345678901234567890.123456789")),
+        ("text", "hello, 세계"), ("empty", None), ("float", 3.25),
+        ("date", datetime.datetime(2024, 2, 29, 23, 59, 58)), ("bytes", b"\x00\x01\xfe\xff"),
+    ]
+    with connect() as c, c.cursor() as cur:
+        if TARGET == "engine":
+            cur.execute("""create table conf_types (
+                n number, n2 number(10,2), f binary_float, d binary_double, v varchar2(100), ch char(5),
+                nv nvarchar2(50), dt date, ts timestamp(6), tz timestamp(6) with time zone,
+                r raw(16), c clob, b blob)""")
+            row = [12345.678, 99.5, 1.5, 2.25, "varchar 한글", "ab", "nvarchar 한글",
+                   datetime.datetime(2020, 1, 2, 3, 4, 5), datetime.datetime(2020, 1, 2, 3, 4, 5, 123456),
+                   datetime.datetime(2020, 1, 2, 3, 4, 5, 500000), b"\x01\x02\x03", "clob text", b"blob bytes"]
+            cur.setinputsizes(None, None, oracledb.DB_TYPE_BINARY_FLOAT, oracledb.DB_TYPE_BINARY_DOUBLE, None, None,
+                              oracledb.DB_TYPE_NVARCHAR, None, oracledb.DB_TYPE_TIMESTAMP, oracledb.DB_TYPE_TIMESTAMP_TZ,
+                              None, oracledb.DB_TYPE_CLOB, oracledb.DB_TYPE_BLOB)
+            cur.execute("insert into conf_types values (:1, :2, :3, :4, :5, :6, :7, :8, :9, :10, :11, :12, :13)", row)
+            c.commit()
+            cur.execute("select n, n2, f, d, v, ch, nv, dt, ts, r, c, b from conf_types")
+            got = list(cur.fetchone())
+            got[10] = got[10].read()
+            got[11] = got[11].read()
+            wanted = [12345.678, 99.5, 1.5, 2.25, "varchar 한글", "ab   ", "nvarchar 한글",
+                      datetime.datetime(2020, 1, 2, 3, 4, 5), datetime.datetime(2020, 1, 2, 3, 4, 5, 123456),
+                      b"\x01\x02\x03", "clob text", b"blob bytes"]
+            expect_eq(got, wanted, "row of every type")
+            types = [d[1] for d in cur.description]
+            expect_eq(types, [oracledb.DB_TYPE_NUMBER, oracledb.DB_TYPE_NUMBER, oracledb.DB_TYPE_BINARY_FLOAT,
+                              oracledb.DB_TYPE_BINARY_DOUBLE, oracledb.DB_TYPE_VARCHAR, oracledb.DB_TYPE_CHAR,
+                              oracledb.DB_TYPE_NVARCHAR, oracledb.DB_TYPE_DATE, oracledb.DB_TYPE_TIMESTAMP,
+                              oracledb.DB_TYPE_RAW, oracledb.DB_TYPE_CLOB, oracledb.DB_TYPE_BLOB], "column types")
+        for name, v in values:
+            cur.execute("select :v from dual", v=v)
+            got = cur.fetchone()[0]
+            if isinstance(v, decimal.Decimal):
+                got = decimal.Decimal(str(got))
+                v = decimal.Decimal(str(float(v)))
+            expect_eq(got, v, f"round trip of {name}")
+
+
+def dml_visibility():
+    with connect() as a, connect() as b:
+        ca, cb = a.cursor(), b.cursor()
+        if TARGET == "engine":
+            ca.execute("create table conf_dml (id number, name varchar2(40))")
+            table = "conf_dml"
+        else:
+            table = "t"
+        ca.execute(f"delete from {table}")
+        a.commit()
+        ca.execute(f"insert into {table} values (:a, :b)", a=1, b="one")
+        expect_eq(ca.rowcount, 1, "insert row count")
+        ca.executemany(f"insert into {table} values (:a, :b)", [dict(a=2, b="two"), dict(a=3, b="three")])
+        expect_eq(ca.rowcount, 2, "executemany row count")
+        cb.execute(f"select id, name from {table} order by id")
+        expect_eq(cb.fetchall(), [], "uncommitted rows are invisible to the other session")
+        a.commit()
+        cb.execute(f"select id, name from {table} order by id")
+        expect_eq(cb.fetchall(), [(1, "one"), (2, "two"), (3, "three")], "committed rows")
+        ca.execute(f"delete from {table}")
+        expect_eq(ca.rowcount, 3, "delete row count")
+        a.rollback()
+        cb.execute(f"select count(*) from {table}" if TARGET == "engine" else f"select id, name from {table} order by id")
+        rows = cb.fetchall()
+        expect_eq(rows[0][0] if TARGET == "engine" else len(rows), 3, "rolled back delete")
+
+
+def plsql_out_binds():
+    with connect() as c, c.cursor() as cur:
+        out = cur.var(int)
+        try:
+            cur.execute("begin :o := :i * 2; end;", o=out, i=21)
+        except oracledb.DatabaseError as e:
+            if TARGET == "engine" and no_plsql(e.args[0]):
+                raise Skip("the embedded database does not run anonymous PL/SQL blocks yet")
+            raise
+        expect_eq(out.getvalue(), 42, "out bind")
+
+
+def dbms_output_lines():
+    with connect() as c, c.cursor() as cur:
+        if TARGET == "engine":
+            try:
+                cur.callproc("dbms_output.enable")
+                cur.execute("begin dbms_output.put_line('line one'); dbms_output.put_line('line two'); end;")
+            except oracledb.DatabaseError as e:
+                if no_plsql(e.args[0]):
+                    raise Skip("the embedded database does not run anonymous PL/SQL blocks yet")
+                raise
+        lines = cur.arrayvar(str, 10, 100)
+        n = cur.var(int)
+        n.setvalue(0, 10)
+        cur.execute("begin dbms_output.get_lines(:1, :2); end;", [lines, n])
+        expect_eq(n.getvalue(), 2, "line count")
+        expect_eq(lines.getvalue()[:2], ["line one", "line two"], "lines")
+
+
+def lob_read():
+    with connect() as c, c.cursor() as cur:
+        if TARGET == "engine":
+            text = "한글 CLOB " * 5000
+            blob = bytes(i % 251 for i in range(100000))
+            cur.execute("create table conf_lobs (id number, c clob, b blob)")
+            cur.setinputsizes(None, oracledb.DB_TYPE_CLOB, oracledb.DB_TYPE_BLOB)
+            cur.execute("insert into conf_lobs values (1, :1, :2)", [text, blob])
+            cur.execute("insert into conf_lobs values (2, null, null)")
+            c.commit()
+            cur.execute("select c, b from conf_lobs order by id")
+        else:
+            text = "한글 CLOB " * 5000
+            blob = bytes(i % 251 for i in range(100000))
+            cur.execute("select lobs from dual")
+        rows = cur.fetchall()
+        clob, b = rows[0][0], rows[0][1]
+        expect_eq(clob.size(), len(text), "CLOB length")
+        expect_eq(clob.read(), text, "CLOB content")
+        expect_eq(clob.read(9, 5), text[8:13], "CLOB piece")
+        expect_eq(b.read(), blob, "BLOB content")
+        expect_eq(b.size(), len(blob), "BLOB length")
+        if TARGET == "engine":
+            expect(rows[1][0] is None and rows[1][1] is None, "NULL LOBs")
+
+
+def error_offset():
+    with connect() as c, c.cursor() as cur:
+        err = ora_error(lambda: cur.execute("select * from no_such_table"))
+        expect_eq(err.code, 942, "error code")
+        expect_eq(err.offset, 14, "error offset")
+        expect(err.message.startswith("ORA-00942"), err.message)
+        cur.execute("select 1 from dual")
+        expect_eq(cur.fetchone(), (1,), "session usable after the error")
+
+
+def cancel_long_query():
+    with synthetic() as c, c.cursor() as cur:
+        timer = threading.Timer(1.0, c.cancel)
+        timer.start()
+        t0 = time.time()
+        err = ora_error(lambda: cur.execute("select * from synthetic_sleep(30)"))
+        elapsed = time.time() - t0
+        expect_eq(err.code, 1013, "error code")
+        expect(elapsed < 5, f"cancelled after {elapsed:.1f}s")
+        cur.execute("select * from synthetic_rows(5)")
+        expect_eq(len(cur.fetchall()), 5, "session usable after cancel")
+
+
+def concurrent_clients():
+    errors = []
+
+    def one(i):
+        try:
+            with connect() as c, c.cursor() as cur:
+                for _ in range(3):
+                    cur.execute("select :v from dual" if TARGET == "fixture" else "select :v from dual", v=i)
+                    if cur.fetchone()[0] != i:
+                        errors.append(f"client {i}: wrong answer")
+            with synthetic() as c, c.cursor() as cur:
+                cur.arraysize = 500
+                cur.execute("select * from synthetic_rows(3000)")
+                if len(cur.fetchall()) != 3000:
+                    errors.append(f"client {i}: wrong row count")
+        except Exception as e:  # noqa: BLE001 - every failure is reported
+            errors.append(f"client {i}: {e}")
+
+    threads = [threading.Thread(target=one, args=(i,)) for i in range(24)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join(120)
+    expect(not errors, "; ".join(errors[:3]))
+
+
+SCENARIOS = [connect_12c, connect_11g, connect_11g_legacy, wrong_password, unknown_service, scott_queries,
+             fetch_100k_array_sizes, data_types, dml_visibility, plsql_out_binds, dbms_output_lines, lob_read,
+             error_offset, cancel_long_query, concurrent_clients]
+
+
+def main():
+    if not oracledb.is_thin_mode():
+        print("FAIL setup: python-oracledb is not in thin mode")
+        return 1
+    only = set(sys.argv[1:])
+    failed = 0
+    for fn in SCENARIOS:
+        if only and fn.__name__ not in only:
+            continue
+        try:
+            fn()
+            print(f"PASS {fn.__name__}", flush=True)
+        except Skip as s:
+            print(f"SKIP {fn.__name__}: {s}", flush=True)
+        except Exception as e:  # noqa: BLE001
+            failed += 1
+            detail = "".join(traceback.format_exception_only(type(e), e)).strip()
+            print(f"FAIL {fn.__name__}: {detail}", flush=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
