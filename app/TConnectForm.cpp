@@ -660,7 +660,11 @@ void TConnectForm::showEvent(QShowEvent *e) {
 
 bool TConnectForm::eventFilter(QObject *watched, QEvent *e) {
   for (int t : {DirectTab, ClientTab}) {
+    if (!pages_[t])
+      continue;
     Page &p = page(t);
+    if (!p.list || !p.password)
+      continue; // still being built
     if (watched == p.passwordLabel && e->type() == QEvent::MouseButtonPress) {
       const auto mods = static_cast<QMouseEvent *>(e)->modifiers();
       if (mods == (Qt::ShiftModifier | Qt::ControlModifier))
@@ -772,10 +776,10 @@ void TConnectForm::deleteEntry() {
   filling_ = false;
   p.current = -1;
   const int n = p.list->topLevelItemCount();
+  // The row after the deleted one, or the one before when it was the last.
   if (n > 0)
     p.list->setCurrentItem(p.list->topLevelItem(row < n ? row : n - 1));
-  else
-    showEntry(p);
+  onCurrentItemChanged(p);
 }
 
 QString TConnectForm::languageStatement(bool english) {

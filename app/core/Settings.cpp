@@ -185,6 +185,19 @@ QVariant Settings::dialogDefault(Key key) {
   return d.dialogDefault.isValid() ? d.dialogDefault : readerDefault(key);
 }
 
+bool Settings::appliesAtNextStart(Key key) {
+  switch (key) {
+  case XPStyle:
+  case DatabaseConnectWindows:
+  case DatabaseAutoConnect:
+  case WindowState:
+  case DBLink:
+    return true;
+  default:
+    return false;
+  }
+}
+
 Settings::Settings(const QString &iniPath, const QString &languageStore, QObject *parent)
     : QObject(parent) {
   languageStore_ = languageStore.isEmpty() ? LanguageSetting::settingsFile() : languageStore;
@@ -395,6 +408,12 @@ bool Settings::removeRaw(const QString &section, const QString &key) {
   c.other << section + u'/' + key;
   noteChanged(c);
   return true;
+}
+
+void Settings::noteFileChanged(const QString &what) {
+  Change c;
+  c.other << QStringLiteral("file/") + what;
+  noteChanged(c);
 }
 
 QStringList Settings::rawKeys(const QString &section) const { return ini_.keys(section); }

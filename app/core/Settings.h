@@ -158,7 +158,7 @@ public:
   struct Change {
     QList<Key> keys;
     QList<FontRole> fonts;
-    QStringList other;       // "Section/Key" of keys outside the table
+    QStringList other;       // "Section/Key" of keys outside the table, "file/acm"
     bool language = false;
     bool contains(Key k) const { return keys.contains(k); }
     bool containsFont(FontRole r) const { return fonts.contains(r); }
@@ -194,6 +194,10 @@ public:
   bool isStored(Key key) const;
   static QVariant readerDefault(Key key);
   static QVariant dialogDefault(Key key);
+  // Keys read only while the program starts (main window state, start-up
+  // connection, DB-link bar, manifest); every other key applies to open
+  // windows as soon as it changes.
+  static bool appliesAtNextStart(Key key);
 
   void setValue(Key key, const QVariant &value);
 
@@ -209,6 +213,9 @@ public:
   void setRawValue(const QString &section, const QString &key, const QString &value);
   bool removeRaw(const QString &section, const QString &key);
   QStringList rawKeys(const QString &section) const;
+  // Announces a change of a file beside the INI ("acm" code list, "RWD"
+  // word list) with the next change signal, as "file/" + what in other.
+  void noteFileChanged(const QString &what);
 
   // Several changes saved together and announced by one changed() signal.
   // Nested calls are counted; the outermost endUpdate() saves and emits.

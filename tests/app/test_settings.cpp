@@ -1,5 +1,6 @@
 #include "app/core/ProgramDir.h"
 #include "app/core/Settings.h"
+#include "app/core/SettingsFiles.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -29,6 +30,8 @@ private Q_SLOTS:
   void screenFontSectionFollowsLanguage();
   void languageValueCreatedOnce();
   void colourConversion();
+  void textFilesBesideTheIni_data();
+  void textFilesBesideTheIni();
 
 private:
   QString freshIni();
@@ -259,6 +262,35 @@ void TestSettings::colourConversion() {
   Settings::parseStyle(QStringLiteral("굵게기울임꼴"), &b, &i);
   QVERIFY(b && i);
   QCOMPARE(Settings::styleText(false, true), QStringLiteral("기울임꼴"));
+}
+
+void TestSettings::textFilesBesideTheIni_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  const QString text = QStringLiteral("sf\tSELECT * FROM \r\n\r\nbad line\r\n\tno original\r\n한\t글\r\n");
+  QTest::newRow("utf-16 le with mark") << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+  QTest::newRow("utf-16 le without mark") << QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+  QTest::newRow("utf-8") << text.toUtf8();
+}
+
+void TestSettings::textFilesBesideTheIni() {
+  QFETCH(QByteArray, bytes);
+  const QString path = dir_.filePath("codes.acm");
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+  f.close();
+  const auto list = loadCodeList(path);
+  QCOMPARE(list.size(), 2);
+  QCOMPARE(list[0], (CodeReplacement{"sf", "SELECT * FROM "}));
+  QCOMPARE(list[1], (CodeReplacement{QStringLiteral("한"), QStringLiteral("글")}));
+  QVERIFY(saveCodeList(path, list));
+  QCOMPARE(loadCodeList(path), list);
+  QVERIFY(loadCodeList(dir_.filePath("absent.acm")).isEmpty());
+  QFile w(dir_.filePath("words.RWD"));
+  QVERIFY(w.open(QIODevice::WriteOnly));
+  w.write("SELECT\n\n  FROM \r\nWHERE\n");
+  w.close();
+  QCOMPARE(loadReservedWords(w.fileName()), (QStringList{"SELECT", "FROM", "WHERE"}));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
