@@ -451,6 +451,9 @@ void TestSqlFormatter::layout_data()
     << " BEGIN NULL; END;\n/\nSELECT 1\n  FROM DUAL\n";
   QTest::newRow("slash as division stays")
     << "select a / 2 from t" << "SELECT A / 2\n  FROM T\n";
+  QTest::newRow("slash the layout leaves alone is written like a terminator")
+    << "create table t -- c\n/ (a number)"
+    << "CREATE TABLE T -- c\n/\n    (\n    A                               NUMBER\n    )\n";
   QTest::newRow("blank line between statements is kept")
     << "select 1 from dual\n\n\nselect 2 from dual" << "SELECT 1\n  FROM DUAL\n\nSELECT 2\n  FROM DUAL\n";
 }
