@@ -291,6 +291,8 @@ bool ServerSession::handshake() {
   a.tdu = kMaxLargePacket;
   a.flags2 = (opts_.endOfResponse && a.version >= 319) ? quint32(AcceptFlag2EndOfResponse) : 0u;
   channel_.write(a.encode());
+  // With the flag accepted, even the negotiation replies end with the marker.
+  endOfResponse_ = a.flags2 & AcceptFlag2EndOfResponse;
   channel_.framing().largeLengths = true;
   channel_.framing().sdu = sdu;
   return true;
@@ -526,6 +528,8 @@ void ServerSession::onProtocol(TtcReader &r) {
   TtcWriter w(&caps_);
   resp.write(w);
   reply(w);
+  // Clients drop the markers when the field version falls below 23.4.
+  endOfResponse_ = endOfResponse_ && opts_.fieldVersion >= FieldVersion23_4;
 }
 
 void ServerSession::onDataTypes(TtcReader &r) {
@@ -536,8 +540,8 @@ void ServerSession::onDataTypes(TtcReader &r) {
   caps_.fieldVersion = fv;
   caps_.lobPrefetch = req.compileCaps.size() > ccap::Lob && (quint8(req.compileCaps[ccap::Lob]) & ccap::LobPrefetch);
   caps_.tzExtension = req.clientTimeZone.size() == 11;
-  endOfResponse_ = opts_.endOfResponse && version_ >= 319 && fv >= FieldVersion23_4 &&
-                   req.compileCaps.size() > ccap::Ttc4 && (quint8(req.compileCaps[ccap::Ttc4]) & ccap::EndOfRequest);
+  endOfResponse_ = endOfResponse_ && fv >= FieldVersion23_4 && req.compileCaps.size() > ccap::Ttc4 &&
+                   (quint8(req.compileCaps[ccap::Ttc4]) & ccap::EndOfRequest);
   DataTypesResponse resp;
   if (caps_.tzExtension) resp.dbTimeZone = DataTypesResponse::timeZoneBytes(0);
   resp.types = req.types;

@@ -62,10 +62,10 @@ private:
       r.push_back(Value::number(QStringLiteral("%1.%2").arg(i * 5 / 4).arg((i * 25) % 100, 2, 10, QLatin1Char('0'))));
       r.push_back(Value::dateTime(base_.addSecs(i)));
       r.push_back(Value::real(double(i) / 7.0));
-      r.push_back(Value::text(QStringLiteral("C%1").arg(i % 1000, 3, 10, QLatin1Char('0'))));
+      r.push_back(Value::text(QStringLiteral("C%1").arg(i / 10 % 1000, 3, 10, QLatin1Char('0'))));
       r.push_back(i % 7 == 0 ? Value() : Value::text(QStringLiteral("note for row %1").arg(i)));
       r.push_back(Value::dateTime(base_.addMSecs(i)));
-      r.push_back(Value::integer(i % 2));
+      r.push_back(Value::integer(i / 3 % 2));
       QByteArray b(8, '\0');
       for (int j = 0; j < 8; ++j) b[j] = char(i >> (8 * (7 - j)));
       r.push_back(Value::bytes(b));

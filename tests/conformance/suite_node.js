@@ -119,7 +119,7 @@ const scenarios = {
         const x = r.rows[9];
         expectEq(x[1], 'name 10', 'NAME');
         expectEq(x[2], 12.5, 'AMOUNT');
-        expectEq(x[5], 'C010', 'CODE');
+        expectEq(x[5], 'C001', 'CODE');
         expectEq(Buffer.from(x[9]).toString('hex'), '000000000000000a', 'BIN');
         expect(r.rows[6][6] === null, 'NOTE is NULL on every 7th row');
         expectEq(r.metaData.map((m) => m.name), ['ID', 'NAME', 'AMOUNT', 'CREATED', 'RATIO', 'CODE', 'NOTE', 'TS', 'FLAG', 'BIN'], 'columns');

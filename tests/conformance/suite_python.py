@@ -140,7 +140,7 @@ def fetch_100k_array_sizes():
                 expect_eq(r[1], "name 10", "NAME")
                 expect_eq(r[2], 12.5, "AMOUNT")
                 expect_eq(r[3], datetime.datetime(2024, 1, 1, 0, 0, 10), "CREATED")
-                expect_eq(r[5], "C010", "CODE")
+                expect_eq(r[5], "C001", "CODE")
                 expect_eq(r[9], bytes(7) + b"\x0a", "BIN")
                 expect(rows[6][6] is None, "NOTE is NULL on every 7th row")
                 expect_eq([d[0] for d in cur.description],

@@ -1,0 +1,417 @@
+// The listener in-process, driven by a small client built on the codec: the
+// reply variants real servers send, cancel with break/reset, a vanished
+// client, hostile bytes, and refusal of unknown services.
+#include "db/net/NetListener.h"
+#include "db/net/ResponseDecoder.h"
+#include "db/net/SocketIo.h"
+#include "db/net/SyntheticSource.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QtTest>
+#include <atomic>
+
+using namespace quarn;
+using namespace quarn::net;
+
+namespace {
+
+// A minimal client: enough of the protocol to log on, execute and fetch.
+class MiniClient {
+public:
+  MiniClient(quint16 port, const QByteArray &service, int fieldVersion = 12) {
+    socket_ = Socket::connectTo(QStringLiteral("127.0.0.1"), port, 5000);
+    channel_ = std::make_unique<PacketChannel>(&socket_);
+    ConnectPacket c;
+    c.version = 319;
+    c.connectData = "(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=127.0.0.1)(PORT=" + QByteArray::number(port) +
+                    "))(CONNECT_DATA=(SERVICE_NAME=" + service + ")))";
+    for (const QByteArray &p : c.encode()) channel_->write(p);
+    auto reply = channel_->read(5000);
+    if (!reply) throw DbException(12537, QStringLiteral("TNS:connection closed"));
+    if (reply->type == PacketType::Refuse) throw DbException(RefusePacket::parse(*reply).errorCode(), QStringLiteral("refused"));
+    const AcceptPacket a = AcceptPacket::parse(*reply);
+    channel_->framing().largeLengths = true;
+    channel_->framing().sdu = a.sdu;
+    endOfResponse_ = a.flags2 & AcceptFlag2EndOfResponse;
+
+    TtcWriter w(&caps_);
+    ProtocolRequest pr;
+    pr.driverName = "quarn-test";
+    pr.write(w);
+    ResponseContext ctx;
+    const Response proto = call(w, ResponseKind::Generic, ctx);
+    const int serverFv = quint8(proto.protocol->compileCaps[ccap::FieldVersion]);
+    caps_.fieldVersion = qMin(fieldVersion, serverFv);
+    caps_.lobPrefetch = true;
+    const bool serverTz = proto.protocol->runtimeCaps.size() > rcap::Tz && (quint8(proto.protocol->runtimeCaps[rcap::Tz]) & rcap::TzExtension);
+    caps_.maxStringSize = (quint8(proto.protocol->runtimeCaps[rcap::Ttc]) & rcap::Ttc32K) ? 32767 : 4000;
+    // after the protocol reply both sides keep the markers only from field version 23.4 on
+    endOfResponse_ = endOfResponse_ && caps_.fieldVersion >= FieldVersion23_4;
+
+    DataTypesRequest dt;
+    dt.compileCaps = QByteArray(ccap::Size, '\0');
+    dt.compileCaps[ccap::FieldVersion] = char(caps_.fieldVersion);
+    dt.compileCaps[ccap::Lob] = char(ccap::LobPrefetch);
+    if (endOfResponse_) dt.compileCaps[ccap::Ttc4] = char(ccap::EndOfRequest);
+    dt.runtimeCaps = QByteArray(rcap::Size, '\0');
+    dt.runtimeCaps[rcap::Tz] = char(serverTz ? rcap::TzExtension : 0);
+    if (serverTz) dt.clientTimeZone = DataTypesResponse::timeZoneBytes(0);
+    dt.types = {{BtUB2, BtUB2, RepUniversal}, {BtUB4, BtUB4, RepUniversal}, {BtSB1, BtSB1, RepOracle}};
+    caps_.sb1 = IntRep::Fixed;
+    dt.write(w);
+    ctx.tzExtension = serverTz;
+    call(w, ResponseKind::Generic, ctx);
+  }
+
+  void logon(const QByteArray &user, const QByteArray &password) {
+    TtcWriter w(&caps_);
+    AuthRequest a1;
+    a1.header.code = fn::AuthPhaseOne;
+    a1.header.seq = nextSeq();
+    a1.user = user;
+    a1.authMode = 0x101;
+    a1.pairs = {{"AUTH_TERMINAL", "tty", 0}, {"AUTH_PROGRAM_NM", "test", 0}, {"AUTH_MACHINE", "box", 0}, {"AUTH_PID", "1", 0}, {"AUTH_SID", "me", 0}};
+    a1.write(w);
+    ResponseContext ctx;
+    const Response challenge = call(w, ResponseKind::Auth, ctx);
+    throwIfError(challenge);
+    o5logon::ClientExchange ex;
+    AuthRequest a2 = a1;
+    a2.header.code = fn::AuthPhaseTwo;
+    a2.header.seq = nextSeq();
+    a2.pairs = ex.respond(*challenge.authParameters, password);
+    a2.pairs.append({"SESSION_CLIENT_CHARSET", "873", 0});
+    a2.write(w);
+    const Response done = call(w, ResponseKind::Auth, ctx);
+    throwIfError(done);
+    if (!ex.checkServerResponse(done.authParameters->value("AUTH_SVR_RESPONSE")))
+      throw DbException(28041, QStringLiteral("server did not prove the verifier"));
+  }
+
+  // Executes a query and fetches every row with the given array size.
+  std::vector<Row> query(const QByteArray &sql, quint32 arraySize) {
+    TtcWriter w(&caps_);
+    ExecuteRequest e;
+    e.header.code = fn::Execute;
+    e.header.seq = nextSeq();
+    e.options = exec::Parse | exec::Execute | exec::Fetch | exec::NotPlsql;
+    e.hasSql = true;
+    e.sql = sql;
+    e.numIters = arraySize;
+    e.al8i4[0] = 1;
+    e.al8i4[7] = 1;
+    e.write(w);
+    ResponseContext ctx;
+    Response r = call(w, ResponseKind::Execute, ctx);
+    throwIfError(r);
+    std::vector<Row> rows = std::move(r.rows);
+    quint32 cursor = r.error->cursorId;
+    while (r.error->errorNum != 1403) {
+      FetchRequest f;
+      f.header.code = fn::Fetch;
+      f.header.seq = nextSeq();
+      f.cursorId = cursor;
+      f.numRows = arraySize;
+      f.write(w);
+      r = call(w, ResponseKind::Execute, ctx);
+      throwIfError(r);
+      for (Row &row : r.rows) rows.push_back(std::move(row));
+    }
+    return rows;
+  }
+
+  void sendExecuteOnly(const QByteArray &sql) {
+    TtcWriter w(&caps_);
+    ExecuteRequest e;
+    e.header.code = fn::Execute;
+    e.header.seq = nextSeq();
+    e.options = exec::Parse | exec::Execute | exec::Fetch | exec::NotPlsql;
+    e.hasSql = true;
+    e.sql = sql;
+    e.numIters = 10;
+    e.al8i4[0] = 1;
+    e.al8i4[7] = 1;
+    e.write(w);
+    channel_->writeData(w.take());
+  }
+
+  PacketChannel &channel() { return *channel_; }
+  Socket &socket() { return socket_; }
+  const TtcCaps &caps() const { return caps_; }
+
+  Response readResponse(ResponseKind kind, ResponseContext &ctx) {
+    auto first = channel_->read(10000);
+    if (!first || first->type != PacketType::Data) throw DbException(3113, QStringLiteral("end-of-file on communication channel"));
+    TtcReader r(first->dataPayload(), &caps_, [this](QByteArray &next) {
+      auto p = channel_->read(10000);
+      if (!p || p->type != PacketType::Data) return false;
+      next = p->dataPayload();
+      return true;
+    });
+    ctx.endOfRequestMarkers = endOfResponse_;
+    Response resp;
+    try {
+      resp = decodeResponse(r, kind, ctx);
+    } catch (const DbException &e) {
+      qWarning("decode failed (%d bytes in the first packet): %s", int(first->body.size()), qPrintable(e.message()));
+      throw;
+    }
+    if (!r.atEnd()) throw ProtocolError(QStringLiteral("bytes after the response"));
+    return resp;
+  }
+
+private:
+  Response call(TtcWriter &w, ResponseKind kind, ResponseContext &ctx) {
+    channel_->writeData(w.take());
+    return readResponse(kind, ctx);
+  }
+  static void throwIfError(const Response &r) {
+    if (r.error && r.error->errorNum != 0 && r.error->errorNum != 1403)
+      throw DbException(int(r.error->errorNum), QString::fromUtf8(r.error->message).trimmed());
+  }
+  quint8 nextSeq() { return ++seq_ == 0 ? ++seq_ : seq_; }
+
+  Socket socket_;
+  std::unique_ptr<PacketChannel> channel_;
+  TtcCaps caps_;
+  bool endOfResponse_ = false;
+  quint8 seq_ = 0;
+};
+
+std::shared_ptr<StaticBackend> syntheticBackend() {
+  auto b = std::make_shared<StaticBackend>([](const QString &, const QByteArray &) { return openSyntheticConnection(); });
+  b->addUser(QStringLiteral("BENCH"), "bench");
+  return b;
+}
+
+// A session whose calls block until cancelled and that records how it ended.
+struct Probe {
+  std::atomic<bool> rolledBack{false};
+  std::atomic<bool> closed{false};
+  std::atomic<bool> inCall{false};
+};
+
+class BlockingConnection : public DriverConnection {
+public:
+  explicit BlockingConnection(Probe *p) : probe_(p) {}
+  ExecResult execute(const QString &, QList<Param> &) override {
+    probe_->inCall = true;
+    while (!cancel_) QThread::msleep(5);
+    throw DbException(1013, QStringLiteral("user requested cancel of current operation"));
+  }
+  void commit() override {}
+  void rollback() override { probe_->rolledBack = true; }
+  bool inTransaction() const override { return true; }
+  void ping() override {}
+  QString serverVersion() const override { return QString(); }
+  QString userName() const override { return QStringLiteral("SCOTT"); }
+  void setAutoCommit(bool) override {}
+  void cancel() override { cancel_ = true; }
+  void close() override { probe_->closed = true; }
+
+private:
+  Probe *probe_;
+  std::atomic<bool> cancel_{false};
+};
+
+bool waitFor(const std::function<bool()> &cond, int ms = 5000) {
+  QElapsedTimer t;
+  t.start();
+  while (!cond()) {
+    if (t.elapsed() > ms) return false;
+    QThread::msleep(10);
+  }
+  return true;
+}
+
+} // namespace
+
+class TestNetListener : public QObject {
+  Q_OBJECT
+private slots:
+  void replyVariants_data();
+  void replyVariants();
+  void cancelWithBreakReset();
+  void vanishedClientRollsBack();
+  void hostileBytesDropOnlyThatClient();
+  void unknownServiceIsRefused();
+  void wrongPasswordIsDenied();
+};
+
+void TestNetListener::replyVariants_data() {
+  QTest::addColumn<QString>("variant");
+  QTest::addColumn<int>("fieldVersion");
+  QTest::newRow("plain") << "" << 12;
+  QTest::newRow("split messages") << "split" << 12;
+  QTest::newRow("end-of-response markers") << "eor" << 24;
+  QTest::newRow("server piggybacks") << "piggyback" << 12;
+  QTest::newRow("bit vectors") << "bitvector" << 12;
+  QTest::newRow("execute parameters") << "params" << 12;
+  QTest::newRow("all at field version 24") << "all" << 24;
+}
+
+void TestNetListener::replyVariants() {
+  QFETCH(QString, variant);
+  QFETCH(int, fieldVersion);
+  ListenerOptions o;
+  o.port = 0;
+  o.fieldVersion = 24;
+  const bool all = variant == QLatin1String("all");
+  o.splitMessages = all || variant == QLatin1String("split");
+  o.endOfResponse = all || variant == QLatin1String("eor");
+  o.serverPiggybacks = all || variant == QLatin1String("piggyback");
+  o.bitVectors = all || variant == QLatin1String("bitvector");
+  o.execParameters = all || variant == QLatin1String("params");
+  NetListener l(o);
+  l.addService(QStringLiteral("SYNTHETIC"), syntheticBackend());
+  l.start();
+  MiniClient c(l.port(), "SYNTHETIC", fieldVersion);
+  c.logon("bench", "bench");
+  const std::vector<Row> rows = c.query("select * from synthetic_rows(2500)", 1000);
+  QCOMPARE(int(rows.size()), 2500);
+  for (int i : {0, 6, 999, 1000, 2499}) {
+    const Row &r = rows[size_t(i)];
+    QCOMPARE(r[0].toString(), QString::number(i + 1));
+    QCOMPARE(r[1].toString(), QStringLiteral("name %1").arg(i % 1000 + 1));
+    QCOMPARE(r[6].isNull(), (i % 1000 + 1) % 7 == 0);
+    QCOMPARE(r[3].toDateTime(), QDateTime(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC).addSecs(i % 1000 + 1));
+    QCOMPARE(r[9].toBytes().size(), 8);
+  }
+  // CODE and FLAG repeat from row to row: the bit-vector variant leaves them out
+  QCOMPARE(rows[1][5].toString(), QStringLiteral("C000"));
+  QCOMPARE(rows[8][5].toString(), QStringLiteral("C000"));
+  QCOMPARE(rows[9][5].toString(), QStringLiteral("C001"));
+  QCOMPARE(rows[1][8].toString(), QStringLiteral("0"));
+  QCOMPARE(rows[2][8].toString(), QStringLiteral("1"));
+  QCOMPARE(rows[4][8].toString(), QStringLiteral("1"));
+}
+
+void TestNetListener::cancelWithBreakReset() {
+  ListenerOptions o;
+  o.port = 0;
+  NetListener l(o);
+  l.addService(QStringLiteral("SYNTHETIC"), syntheticBackend());
+  l.start();
+  MiniClient c(l.port(), "SYNTHETIC");
+  c.logon("bench", "bench");
+  c.sendExecuteOnly("select * from synthetic_sleep(30)");
+  QThread::msleep(200);
+  QElapsedTimer t;
+  t.start();
+  c.channel().writeMarker(MarkerInterrupt);
+  auto p = c.channel().read(5000);
+  QVERIFY(p);
+  QCOMPARE(p->type, PacketType::Marker);
+  QCOMPARE(MarkerPacket::parse(*p).kind, quint8(MarkerBreak));
+  c.channel().writeMarker(MarkerReset);
+  p = c.channel().read(5000);
+  QVERIFY(p);
+  QCOMPARE(MarkerPacket::parse(*p).kind, quint8(MarkerReset));
+  ResponseContext ctx;
+  const Response r = c.readResponse(ResponseKind::Execute, ctx);
+  QCOMPARE(r.error->errorNum, 1013u);
+  QVERIFY(t.elapsed() < 1000);
+  // the session goes on
+  QCOMPARE(int(c.query("select * from synthetic_rows(3)", 10).size()), 3);
+}
+
+void TestNetListener::vanishedClientRollsBack() {
+  Probe probe;
+  ListenerOptions o;
+  o.port = 0;
+  NetListener l(o);
+  auto b = std::make_shared<StaticBackend>([&](const QString &, const QByteArray &) { return std::make_unique<BlockingConnection>(&probe); });
+  b->addUser(QStringLiteral("SCOTT"), "tiger");
+  l.addService(QStringLiteral("BLOCK"), b);
+  l.start();
+  {
+    MiniClient c(l.port(), "BLOCK");
+    c.logon("scott", "tiger");
+    QCOMPARE(l.sessionCount(), 1);
+    c.sendExecuteOnly("update emp set sal = sal + 1");
+    QVERIFY(waitFor([&] { return probe.inCall.load(); }));
+  } // the client goes away in the middle of the call
+  QVERIFY(waitFor([&] { return l.sessionCount() == 0; }));
+  QVERIFY(probe.rolledBack);
+  QVERIFY(probe.closed);
+}
+
+void TestNetListener::hostileBytesDropOnlyThatClient() {
+  ListenerOptions o;
+  o.port = 0;
+  o.requestTimeoutSec = 2;
+  NetListener l(o);
+  l.addService(QStringLiteral("SYNTHETIC"), syntheticBackend());
+  l.start();
+  QRandomGenerator rng(7);
+  const QList<QByteArray> attacks = {
+      QByteArray::fromHex("0004000001000000"),             // length below the header
+      QByteArray::fromHex("ffff000001000000") + QByteArray(100, 'x'), // claims more than it sends
+      QByteArray::fromHex("0008000063000000"),             // unknown packet type
+      QByteArray(3000, '\xff'),
+  };
+  for (const QByteArray &bytes : attacks) {
+    Socket s = Socket::connectTo(QStringLiteral("127.0.0.1"), l.port(), 2000);
+    s.writeAll(bytes);
+    char buf[64];
+    QVERIFY(s.waitReadable(5000)); // closed by the listener (read returns 0)
+    QCOMPARE(s.readSome(buf, sizeof buf), qsizetype(0));
+  }
+  // garbage after a proper logon: only that session ends
+  {
+    MiniClient c(l.port(), "SYNTHETIC");
+    c.logon("bench", "bench");
+    QByteArray junk(500, '\0');
+    for (char &ch : junk) ch = char(rng.bounded(256));
+    junk[0] = msg::Function;
+    junk[1] = char(fn::Execute);
+    c.channel().writeData(junk);
+    char buf[64];
+    QVERIFY(c.socket().waitReadable(5000));
+    while (c.socket().readSome(buf, sizeof buf) > 0) {
+    }
+  }
+  MiniClient good(l.port(), "SYNTHETIC");
+  good.logon("bench", "bench");
+  QCOMPARE(int(good.query("select * from synthetic_rows(10)", 100).size()), 10);
+}
+
+void TestNetListener::unknownServiceIsRefused() {
+  ListenerOptions o;
+  o.port = 0;
+  NetListener l(o);
+  l.addService(QStringLiteral("SYNTHETIC"), syntheticBackend());
+  l.start();
+  try {
+    MiniClient c(l.port(), "NOPE");
+    QFAIL("connected to an unknown service");
+  } catch (const DbException &e) {
+    QCOMPARE(e.code(), 12514);
+  }
+}
+
+void TestNetListener::wrongPasswordIsDenied() {
+  for (LogonFlavour f : {LogonFlavour::Verifier12c, LogonFlavour::Verifier11g, LogonFlavour::Verifier11gLegacy}) {
+    ListenerOptions o;
+    o.port = 0;
+    o.logon = f;
+    NetListener l(o);
+    l.addService(QStringLiteral("SYNTHETIC"), syntheticBackend());
+    l.start();
+    MiniClient bad(l.port(), "SYNTHETIC");
+    try {
+      bad.logon("bench", "wrong");
+      QFAIL("logged on with a wrong password");
+    } catch (const DbException &e) {
+      QCOMPARE(e.code(), 1017);
+    }
+    MiniClient good(l.port(), "SYNTHETIC");
+    good.logon("bench", "bench");
+    QCOMPARE(int(good.query("select * from synthetic_rows(1)", 10).size()), 1);
+  }
+}
+
+QTEST_GUILESS_MAIN(TestNetListener)
+#include "test_net_listener.moc"
