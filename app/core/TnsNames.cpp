@@ -496,6 +496,16 @@ QString DirectTarget::sidField() const {
   return serviceName.isEmpty() ? sid : QStringLiteral("SN=") + serviceName;
 }
 
+QString DirectTarget::connectIdentifier() const {
+  const QString h = host.contains(u':') ? u'[' + host + u']' : host;
+  if (!serviceName.isEmpty())
+    return QStringLiteral("//") + h + u':' + QString::number(port) + u'/' + serviceName;
+  return QStringLiteral("(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=%1)(PORT=%2))(CONNECT_DATA=(SID=%3)))")
+      .arg(host)
+      .arg(port)
+      .arg(sid);
+}
+
 QString DirectTarget::serverText() const {
   const QString h = host.contains(u':') ? u'[' + host + u']' : host;
   return h + u':' + QString::number(port) + u':' + sidField();

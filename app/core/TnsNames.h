@@ -105,6 +105,9 @@ struct DirectTarget {
 
   // "host:port:SID" or "host:port:SN=service": the server text of a session.
   QString serverText() const;
+  // What an Oracle client accepts after "@": "//host:port/service", or a
+  // descriptor for a SID (easy connect cannot name one).
+  QString connectIdentifier() const;
   // The SID field's text: SID or "SN=" + service.
   QString sidField() const;
   bool isValid() const { return !host.isEmpty() && port > 0 && port < 65536 && !(sid.isEmpty() && serviceName.isEmpty()); }

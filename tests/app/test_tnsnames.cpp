@@ -30,6 +30,7 @@ private Q_SLOTS:
   void directFields_data();
   void directFields();
   void entryToTarget();
+  void connectIdentifiers();
 };
 
 // Each row: a names file, the aliases it must yield (in order), a resolution
@@ -298,6 +299,12 @@ void TestTnsNames::directFields() {
     QVERIFY2(t, qPrintable(error));
     QCOMPARE(t->serverText(), server);
   }
+}
+
+void TestTnsNames::connectIdentifiers() {
+  QCOMPARE(DirectTarget::parse("db1:1522/pdb")->connectIdentifier(), QStringLiteral("//db1:1522/pdb"));
+  QCOMPARE(DirectTarget::parse("db1:1521:ORCL")->connectIdentifier(),
+           QStringLiteral("(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=db1)(PORT=1521))(CONNECT_DATA=(SID=ORCL)))"));
 }
 
 void TestTnsNames::entryToTarget() {
