@@ -8,7 +8,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDialog>
+#include <QFontDialog>
+#include <QMenu>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -163,6 +166,7 @@ void ResultGrid::copyRows(bool withHeader, bool cut) {
       rows << r;
     model_->deleteRows(rows);
     clearSelection();
+    applyDeletedVisibility();
   }
   QApplication::restoreOverrideCursor();
   setFocus();
@@ -293,6 +297,7 @@ void ResultGrid::deleteSelectedRows() {
     rows << currentRecordRow();
   model_->deleteRows(rows);
   clearSelection();
+  applyDeletedVisibility();
   setFocus();
 }
 
@@ -560,6 +565,21 @@ QModelIndex ResultGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
 void ResultGrid::keyPressEvent(QKeyEvent *e) {
   const auto mods = e->modifiers();
   if (state() != EditingState) {
+    const auto ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    if (mods == ctrlShift) {
+      switch (e->key()) {
+      case Qt::Key_C: copyRows(false); return;
+      case Qt::Key_H: copyRows(true); return;
+      case Qt::Key_X: if (recordCommands_) { copyRows(false, true); return; } break;
+      case Qt::Key_V: if (recordCommands_) { pasteRows(); return; } break;
+      case Qt::Key_D: if (recordCommands_) { deleteSelectedRows(); return; } break;
+      default: break;
+      }
+    }
+    if (e->key() == Qt::Key_A && mods == Qt::ControlModifier && recordCommands_) {
+      selectAllRows();
+      return;
+    }
     if (e->key() == Qt::Key_V && mods == Qt::ControlModifier) {
       pasteIntoCell();
       return;
@@ -622,6 +642,108 @@ void ResultGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
   QTableView::currentChanged(current, previous);
   if (IShellServices *s = shellServices())
     s->positionChanged(this);
+}
+
+// ---- pop-up menu
+
+void ResultGrid::setShowDeletedRows(bool on) {
+  showDeleted_ = on;
+  applyDeletedVisibility();
+}
+
+void ResultGrid::applyDeletedVisibility() {
+  // Only rows marked in this session can be deleted, so walking the marks is cheap.
+  for (const RowChange &c : model_->pendingChanges())
+    if (c.kind == RowChange::Kind::Delete)
+      setRowHidden(model_->modelRowOfSource(c.row), !showDeleted_);
+}
+
+void ResultGrid::shareModel(ResultGrid *other) {
+  setModel(other->model_);
+  setSelectionModel(other->selectionModel());
+  model_ = other->model_;
+  setDataSet(model_->dataSet());
+  for (int c = 0; c < model_->columnCount(); ++c)
+    setColumnWidth(c, other->columnWidth(c));
+}
+
+QMenu *ResultGrid::createContextMenu(QWidget *parent) {
+  auto *menu = new QMenu(parent);
+  const bool open = model_->isOpen();
+  const bool editable = model_->isEditable();
+  const bool hasSelection = !selectedRowList().empty();
+  auto add = [&](const QString &text, const QKeySequence &key, bool enabled, auto fn) {
+    QAction *a = menu->addAction(text, this, fn);
+    if (!key.isEmpty())
+      a->setShortcut(key);
+    a->setEnabled(open && enabled);
+    return a;
+  };
+  add(tr(" 데이터 한 레코드 보기"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_V), true, [this] { showRecordView(); });
+  add(tr(" 칼럼 선택"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T), true, [this] { showColumnSetup(); });
+  QMenu *sizes = menu->addMenu(tr(" 칼럼 사이즈"));
+  sizes->addAction(QStringLiteral("Size of Normal (data or header)"), this, [this] { sizeColumns(SizeMode::Normal); });
+  sizes->addAction(QStringLiteral("Size of data"), this, [this] { sizeColumns(SizeMode::Data); });
+  sizes->addAction(QStringLiteral("Size of headers"), this, [this] { sizeColumns(SizeMode::Headers); });
+  sizes->addAction(QStringLiteral("Show all"), this, [this] { showAllColumns(); });
+  menu->addSeparator();
+  if (recordCommands_) {
+    add(tr(" 데이터 레코드 추가"), {}, editable, [this] { insertRow(); });
+    add(tr(" 데이터 레코드 복사 삽입"), {}, editable, [this] {
+      copyRows(false);
+      pasteRows();
+    });
+    add(tr(" 데이터 레코드 수정취소"), {}, editable, [this] {
+      if (currentRecordRow() >= 0)
+        model_->revertRow(currentRecordRow());
+    });
+    add(tr(" 레코드 모두선택"), QKeySequence(Qt::CTRL | Qt::Key_A), true, [this] { selectAllRows(); });
+    add(tr(" 선택레코드 잘라내기"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), editable && hasSelection,
+        [this] { copyRows(false, true); });
+  }
+  add(tr(" 선택레코드 복사"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), hasSelection, [this] { copyRows(false); });
+  add(tr(" 선택레코드 복사(헤드포함)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H), hasSelection,
+      [this] { copyRows(true); });
+  if (recordCommands_) {
+    add(tr(" 클립보드에서 붙여넣기"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), editable, [this] { pasteRows(); });
+    add(tr(" 선택레코드 삭제"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), editable, [this] { deleteSelectedRows(); });
+    QAction *shown = add(tr(" 삭제 레코드 보기"), {}, true, [this](bool on) { setShowDeletedRows(on); });
+    shown->setCheckable(true);
+    shown->setChecked(showDeleted_);
+  }
+  menu->addSeparator();
+  if (TOraQuery *q = query()) {
+    const bool fetching = q->isFetchingAll();
+    add(fetching ? tr(" 데이터 모두 가져오기 취소") : tr(" 데이터 모두 가져오기"), {}, fetching || q->canFetchMore(),
+        [this] { Q_EMIT commandRequested(QStringLiteral("FetchAll")); });
+  }
+  add(tr(" 데이터 Grid 화면 폰트"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), true, [this] {
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, font(), this);
+    if (ok)
+      setFont(f);
+  });
+  const int col = currentColumnIndex();
+  add((col >= 0 ? model_->column(col).name : QString()) + tr(" 의 필드타입"), {}, col >= 0,
+      [this] { Q_EMIT commandRequested(QStringLiteral("FieldTypes")); });
+  add(tr(" 데이터 다중 정렬"), {}, true, [this] { Q_EMIT commandRequested(QStringLiteral("GridSort")); });
+  add(tr(" 데이터 필터(한 칼럼)"), {}, true, [this] { Q_EMIT commandRequested(QStringLiteral("GridFilter")); });
+  add(tr(" 데이터 필터(Where 조건)"), {}, true, [this] { Q_EMIT commandRequested(QStringLiteral("GridFilterWhere")); });
+  add(tr(" 데이터 찾기"), {}, true, [this] { Q_EMIT commandRequested(QStringLiteral("ColumnSearch")); });
+  menu->addSeparator();
+  if (recordCommands_)
+    add(tr(" 쿼리결과 데이터베이스로 저장"), {}, editable && model_->hasPendingChanges(),
+        [this] { Q_EMIT commandRequested(QStringLiteral("Post")); });
+  add(tr(" 화면 파일로 저장(xls,mdb,doc...)"), {}, true, [this] { Q_EMIT commandRequested(QStringLiteral("GridSave")); });
+  if (recordCommands_)
+    add(tr(" 화일 읽기(xls,mdb)"), {}, editable, [this] { Q_EMIT commandRequested(QStringLiteral("GridLoad")); });
+  return menu;
+}
+
+void ResultGrid::contextMenuEvent(QContextMenuEvent *e) {
+  QMenu *menu = createContextMenu(this);
+  menu->exec(e->globalPos());
+  delete menu;
 }
 
 // ---- command routing

@@ -56,6 +56,16 @@ public:
   // The statement the sum and count run over; default: the query's text.
   void setBaseStatement(const QString &sql) { baseSql_ = sql; }
 
+  // The record commands of the SQL window's result grids in the pop-up menu
+  // (add, copy-insert, paste, cut, delete, show deleted rows).
+  void setRecordCommands(bool on) { recordCommands_ = on; }
+  void setShowDeletedRows(bool on);
+  bool showDeletedRows() const { return showDeleted_; }
+  QMenu *createContextMenu(QWidget *parent);
+  // Shares another grid's model (and so its rows, cursor and edits): the
+  // "새창" window shows the same result.
+  void shareModel(ResultGrid *other);
+
   // ---- frozen columns ("틀고정"): columns 0..n-1 stay when scrolling sideways
   void setFrozenColumns(int n);
   int frozenColumns() const { return frozen_; }
@@ -113,6 +123,7 @@ protected:
   void focusInEvent(QFocusEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
   void mouseDoubleClickEvent(QMouseEvent *e) override;
+  void contextMenuEvent(QContextMenuEvent *e) override;
   void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
   void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
   QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -136,6 +147,9 @@ private:
   MessageSink sink_;
   SortHandler sortHandler_;
   QMetaObject::Connection fetchConn_, fetchDoneConn_;
+  bool recordCommands_ = false;
+  bool showDeleted_ = true;
+  void applyDeletedVisibility();
 };
 
 } // namespace quarn

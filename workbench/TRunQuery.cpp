@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -247,8 +249,12 @@ void TRunQuery::buildResultPage() {
   fetchAllButton_->setToolTip(tr(" 백그라운드로 데이터 모두 가져오기"));
   connect(fetchAllButton_, &QToolButton::clicked, this, &TRunQuery::fetchAll);
 
+  auto *newWindow = new QToolButton(page);
+  newWindow->setText(tr("새창"));
+  newWindow->setToolTip(tr("데이터를 새창으로 열기"));
+  connect(newWindow, &QToolButton::clicked, this, &TRunQuery::showResultWindow);
   for (QWidget *w : std::initializer_list<QWidget *>{editMode_, saveButton_, countBox_, commaBox_, freezeBox_,
-                                                     lengthBox_, countLabel_, fetchAllButton_})
+                                                     lengthBox_, countLabel_, fetchAllButton_, newWindow})
     row->addWidget(w);
   row->addStretch();
   lay->addLayout(row);
@@ -341,6 +347,7 @@ EditorTab *TRunQuery::addTab() {
   t->grid->setDataSet(t->query);
   t->grid->setColumnMaxLength(s.columnMaxLength);
   t->grid->gridModel()->setNumberCommas(commaBox_->isChecked());
+  t->grid->setRecordCommands(true);
   t->grid->setMessageSink([this](const QString &caption, const QString &text, bool) { showMessage(caption, text); });
   gridStack_->addWidget(t->grid);
 
@@ -374,6 +381,8 @@ EditorTab *TRunQuery::addTab() {
   connect(t->grid, &ResultGrid::commandRequested, this, [this](const QString &a) {
     if (a == u"Post")
       applyChanges(true);
+    else if (a == u"FetchAll")
+      fetchAll();
     else if (a == u"Refresh" && currentTab() && currentTab()->query->isActive())
       runStatement(currentTab(), currentTab()->lastStatement, 0, StatementExtractor::logCopy(currentTab()->lastStatement, false));
   });
@@ -445,6 +454,33 @@ bool TRunQuery::closeTab(int index) {
   if (tabs_.empty())
     tabCounter_ = 0;
   return true;
+}
+
+void TRunQuery::showResultWindow() {
+  EditorTab *t = currentTab();
+  if (!t || !t->query->isActive())
+    return;
+  const QString name = t->grid->objectName() + QStringLiteral("Form");
+  if (auto *existing = findChild<QDialog *>(name)) {
+    existing->raise();
+    return;
+  }
+  auto *dlg = new QDialog(this, Qt::Window | Qt::WindowStaysOnTopHint);
+  dlg->setObjectName(name);
+  dlg->setAttribute(Qt::WA_DeleteOnClose);
+  dlg->setWindowTitle(QStringLiteral("SQL Data 화면(") + t->caption + QLatin1Char(')'));
+  auto *lay = new QVBoxLayout(dlg);
+  auto *grid = new ResultGrid(dlg);
+  grid->shareModel(t->grid);
+  grid->setRecordCommands(true);
+  grid->setToolTip(t->grid->toolTip());
+  grid->sizeColumns(ResultGrid::SizeMode::Normal);
+  lay->addWidget(grid);
+  auto *close = new QPushButton(tr("닫기"), dlg);
+  connect(close, &QPushButton::clicked, dlg, &QDialog::close);
+  lay->addWidget(close, 0, Qt::AlignRight);
+  dlg->resize(width() * 3 / 4, height() * 3 / 4);
+  dlg->show();
 }
 
 // ---------------------------------------------------------------- messages

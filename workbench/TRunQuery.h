@@ -116,6 +116,7 @@ public:
   void fetchAll();                          // "데이터 모두 가져오기" / its cancel
   void countRows();                         // algorithm N
   void showResultPage(int number);          // 1..10 as Ctrl+1..Ctrl+0
+  void showResultWindow();                  // "새창"
   QString currentResultPage() const;
   QWidget *resultPage(const QString &caption) const;
 

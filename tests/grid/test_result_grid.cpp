@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -33,6 +34,7 @@ private Q_SLOTS:
   void frozenColumnsAndSizing();
   void recordView();
   void titleClickSorts();
+  void popupMenuFollowsState();
 
 private:
   std::unique_ptr<TOraSession> session_;
@@ -252,6 +254,36 @@ void TestResultGrid::titleClickSorts() {
                     QPoint(grid.horizontalHeader()->sectionViewportPosition(2) + 5, 5));
   QCOMPARE(q->sql(), QString("select * from gen(10)\nORDER BY \"SAL\" DESC NULLS LAST"));
   QCOMPARE(grid.gridModel()->sortMark(2), ResultGridModel::SortMark::Descending);
+}
+
+void TestResultGrid::popupMenuFollowsState() {
+  auto q = open("select * from gen(5)");
+  ResultGrid grid;
+  grid.setRecordCommands(true);
+  grid.setDataSet(q.get());
+  auto enabled = [&](const QString &text) {
+    std::unique_ptr<QMenu> m(grid.createContextMenu(&grid));
+    for (QAction *a : m->actions())
+      if (a->text() == text)
+        return a->isEnabled();
+    return false;
+  };
+  QVERIFY(!enabled(" 데이터 레코드 추가"));          // read-only result
+  QVERIFY(!enabled(" 선택레코드 복사"));             // nothing selected
+  grid.gridModel()->setEditable(true);
+  QVERIFY(enabled(" 데이터 레코드 추가"));
+  grid.selectRow(1);
+  QVERIFY(enabled(" 선택레코드 복사"));
+  QVERIFY(enabled(" 선택레코드 잘라내기"));
+  grid.deleteSelectedRows();
+  QVERIFY(!grid.isRowHidden(1));                     // deleted rows are shown by default
+  grid.setShowDeletedRows(false);
+  QVERIFY(grid.isRowHidden(1));
+  // A second grid on the same model sees the same edits ("새창").
+  ResultGrid other;
+  other.shareModel(&grid);
+  QVERIFY(other.gridModel()->setData(other.gridModel()->index(0, 1), "X"));
+  QCOMPARE(grid.gridModel()->data(grid.gridModel()->index(0, 1)).toString(), QString("X"));
 }
 
 QTEST_MAIN(TestResultGrid)
