@@ -1,6 +1,9 @@
 #include "app/TEnvironment.h"
 
+#include "app/PageSetup.h"
 #include "app/Prompter.h"
+#include "app/TConnectForm.h"
+#include "app/TMainForm.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -570,6 +573,32 @@ bool TEnvironment::save() {
   if (!ok)
     prompter_->error(this, tr("환경설정"), tr("설정 파일을 저장하지 못했습니다.\n%1").arg(settings_.errorString()));
   return ok;
+}
+
+void TEnvironment::showPage(const QString &caption) {
+  for (int i = 0; i < tabs_->count(); ++i)
+    if (tabs_->tabText(i) == caption || tabs_->tabText(i).trimmed() == caption.trimmed())
+      tabs_->setCurrentIndex(i);
+}
+
+void installConnectionAndSettingsUi(TMainForm &form) {
+  static ConnectFormPrompt prompt;
+  form.setConnectPrompt(&prompt);
+  form.setSettingsDialog([&form](QWidget *parent, const QString &page) {
+    Settings &s = Settings::instance();
+    s.reload(); // the main window may have written the file meanwhile
+    TEnvironment d(s, parent);
+    if (!page.isEmpty())
+      d.showPage(page);
+    if (d.exec() == QDialog::Accepted)
+      form.loadSettings();
+  });
+  form.setCommandHandler(QStringLiteral("PrintPage"), [&form] {
+    Settings &s = Settings::instance();
+    s.reload();
+    TPageSetup d(s, &form);
+    d.exec();
+  });
 }
 
 // ------------------------------------------------------------------ fonts, codes

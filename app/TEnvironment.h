@@ -27,6 +27,12 @@ class QTreeWidget;
 namespace quarn {
 
 class Prompter;
+class TMainForm;
+
+// Wires the connection dialog, the settings dialog (ENV, status bar,
+// GridOption) and the page set-up dialog (PrintPage) into the main window.
+// After either dialog saves, the main window re-reads its settings.
+void installConnectionAndSettingsUi(TMainForm &form);
 
 QFont toQFont(const FontSpec &spec);
 QColor fontColor(const FontSpec &spec);
@@ -44,6 +50,9 @@ public:
   // Writes every key, the fonts and the code list; emits the settings'
   // change signal once. Returns false when the INI could not be written.
   bool save();
+
+  // Shows the page with this caption (" 그리드 " from GridOption).
+  void showPage(const QString &caption);
 
   // Test access.
   QTabWidget *pages() const { return tabs_; }

@@ -1,3 +1,4 @@
+#include "app/TEnvironment.h"
 #include "app/TMainForm.h"
 #include "app/ToolWindowFactory.h"
 #include "app/core/Language.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[]) {
   quarn::registerToolWindows();
 
   quarn::TMainForm form;
+  quarn::installConnectionAndSettingsUi(form);
   form.showMaximized();
   return app.exec();
 }
