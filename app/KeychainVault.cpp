@@ -43,7 +43,10 @@ QString describe(QKeychain::Error e, const QString &detail) {
   case QKeychain::AccessDenied:
     return tr("시스템 키체인에 접근할 수 없습니다 (거부됨). 연결할 때마다 비밀번호를 입력하세요.");
   default:
-    return tr("시스템 키체인을 쓸 수 없습니다: %1").arg(detail);
+    // Mostly: no session bus or no keychain daemon on this desktop.
+    return tr("시스템 키체인 서비스에 연결할 수 없어 비밀번호를 보관할 수 없습니다 (%1). "
+              "연결할 때마다 비밀번호를 입력하세요.")
+        .arg(detail);
   }
 }
 

@@ -878,10 +878,15 @@ void TConnectForm::connectCurrent() {
   } catch (const DbException &ex) {
     setBusy(false);
     QString msg = ex.message();
-    if (driverMissing(ex))
-      msg = tr("Oracle Net 드라이버가 아직 이 프로그램에 없어 서버나 별칭으로는 연결할 수 없습니다.\n"
-               "내장 샘플 데이터베이스로는 연결할 수 있습니다.") +
-            QStringLiteral("\n\n") + msg;
+    if (driverMissing(ex)) {
+      if (cp.driver == QLatin1String("embedded"))
+        msg = tr("내장 샘플 데이터베이스가 이 프로그램에 들어 있지 않아 연결할 수 없습니다.") + QStringLiteral("\n\n") + msg;
+      else
+        msg = tr("Oracle Net 드라이버가 아직 이 프로그램에 없어 서버나 별칭으로는 연결할 수 없습니다.") +
+              (DriverRegistry::has(QStringLiteral("embedded")) ? u'\n' + tr("내장 샘플 데이터베이스로는 연결할 수 있습니다.")
+                                                               : QString()) +
+              QStringLiteral("\n\n") + msg;
+    }
     Q_EMIT hint(ex.message());
     error(tr("연결하기"), msg);
     return;
