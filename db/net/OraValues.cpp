@@ -20,24 +20,30 @@ void putBe32(char *p, quint32 v) {
 
 // Parses decimal text into significant digits (no leading/trailing zeros)
 // and the position of the decimal point relative to them: value = 0.digits x 10^point.
-bool parseDecimal(const QString &in, bool *negative, std::string *digits, qint64 *point) {
-  const QString s = in.trimmed();
-  qsizetype i = 0, n = s.size();
+bool parseDecimal(const char *s, qsizetype n, bool *negative, std::string *digits, qint64 *point) {
+  qsizetype i = 0;
+  while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
+  while (n > i && (s[n - 1] == ' ' || s[n - 1] == '\t')) --n;
   *negative = false;
-  if (i < n && (s[i] == u'+' || s[i] == u'-')) {
-    *negative = s[i] == u'-';
+  if (i < n && (s[i] == '+' || s[i] == '-')) {
+    *negative = s[i] == '-';
     ++i;
   }
-  std::string all;
-  qint64 intDigits = 0;
-  bool seenPoint = false, anyDigit = false;
+  digits->clear();
+  qint64 intDigits = 0, lead = 0;
+  bool seenPoint = false, anyDigit = false, significant = false;
   for (; i < n; ++i) {
-    const QChar c = s[i];
-    if (c.unicode() >= '0' && c.unicode() <= '9') {
-      all.push_back(char(c.unicode()));
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
       anyDigit = true;
       if (!seenPoint) ++intDigits;
-    } else if (c == u'.' && !seenPoint) {
+      if (!significant && c == '0') {
+        ++lead;
+        continue;
+      }
+      significant = true;
+      digits->push_back(c);
+    } else if (c == '.' && !seenPoint) {
       seenPoint = true;
     } else {
       break;
@@ -45,52 +51,39 @@ bool parseDecimal(const QString &in, bool *negative, std::string *digits, qint64
   }
   if (!anyDigit) return false;
   qint64 exp = 0;
-  if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+  if (i < n && (s[i] == 'e' || s[i] == 'E')) {
     ++i;
     bool expNeg = false;
-    if (i < n && (s[i] == u'+' || s[i] == u'-')) {
-      expNeg = s[i] == u'-';
+    if (i < n && (s[i] == '+' || s[i] == '-')) {
+      expNeg = s[i] == '-';
       ++i;
     }
     bool expDigit = false;
-    for (; i < n && s[i].unicode() >= '0' && s[i].unicode() <= '9'; ++i) {
+    for (; i < n && s[i] >= '0' && s[i] <= '9'; ++i) {
       expDigit = true;
-      if (exp < 100000) exp = exp * 10 + (s[i].unicode() - '0');
+      if (exp < 100000) exp = exp * 10 + (s[i] - '0');
     }
     if (!expDigit) return false;
     if (expNeg) exp = -exp;
   }
   if (i != n) return false;
-  size_t lead = 0;
-  while (lead < all.size() && all[lead] == '0') ++lead;
-  if (lead == all.size()) {
-    digits->clear();
+  while (!digits->empty() && digits->back() == '0') digits->pop_back();
+  if (digits->empty()) {
     *point = 0;
     return true;
   }
-  std::string d = all.substr(lead);
-  while (!d.empty() && d.back() == '0') d.pop_back();
-  *digits = d;
-  *point = intDigits - qint64(lead) + exp;
+  *point = intDigits - lead + exp;
   return true;
 }
 
-} // namespace
-
-// ---------------------------------------------------------------- NUMBER
-
-bool isValidNumberText(const QString &text) {
-  bool neg;
-  std::string d;
-  qint64 p;
-  return parseDecimal(text, &neg, &d, &p);
+bool parseDecimal(const QString &in, bool *negative, std::string *digits, qint64 *point) {
+  for (QChar c : in)
+    if (c.unicode() > 0x7F) return false;
+  const QByteArray a = in.toLatin1();
+  return parseDecimal(a.constData(), a.size(), negative, digits, point);
 }
 
-QByteArray encodeNumber(const QString &text) {
-  bool negative;
-  std::string digits;
-  qint64 point;
-  if (!parseDecimal(text, &negative, &digits, &point)) invalidNumber();
+QByteArray encodeDigits(bool negative, std::string &digits, qint64 point) {
   for (;;) {
     if (digits.empty()) return QByteArray(1, char(0x80));
     if (point % 2 != 0) { // align to base-100 pairs
@@ -131,6 +124,33 @@ QByteArray encodeNumber(const QString &text) {
   }
   if (negative && pairs < 20) out.append(char(102));
   return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- NUMBER
+
+bool isValidNumberText(const QString &text) {
+  bool neg;
+  std::string d;
+  qint64 p;
+  return parseDecimal(text, &neg, &d, &p);
+}
+
+QByteArray encodeNumber(const QString &text) {
+  bool negative;
+  std::string digits;
+  qint64 point;
+  if (!parseDecimal(text, &negative, &digits, &point)) invalidNumber();
+  return encodeDigits(negative, digits, point);
+}
+
+QByteArray encodeNumber(const char *ascii, qsizetype n) {
+  bool negative;
+  std::string digits;
+  qint64 point;
+  if (!parseDecimal(ascii, n, &negative, &digits, &point)) invalidNumber();
+  return encodeDigits(negative, digits, point);
 }
 
 QByteArray encodeNumber(qint64 v) {

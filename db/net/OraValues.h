@@ -21,6 +21,7 @@ namespace quarn::net {
 // are rounded half away from zero. Out of range: ORA-01426; bad text: ORA-01722.
 QByteArray encodeNumber(const QString &text);
 QByteArray encodeNumber(qint64 v);
+QByteArray encodeNumber(const char *ascii, qsizetype n);
 // Plain decimal text without exponent ("0", "-12.5", "0.001"); Oracle's
 // infinities decode as "Infinity" / "-Infinity".
 QString decodeNumber(const char *p, qsizetype n);

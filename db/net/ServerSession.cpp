@@ -2,6 +2,7 @@
 
 #include "Charsets.h"
 
+#include "db/RowStore.h"
 #include "db/SqlText.h"
 
 #include <poll.h>
@@ -136,6 +137,100 @@ quint32 versionNumber(const QString &text) {
     e = m.captured(5).toInt();
   }
   return (quint32(a & 0xFF) << 24) | (quint32(b & 0xF) << 20) | (quint32(c & 0xFF) << 12) | (quint32(d & 0xF) << 8) | quint32(e & 0xFF);
+}
+
+// Proleptic Gregorian date of a Julian day number (day 0 = 4713 BC).
+void civilFromJulian(qint64 jd, int *y, int *m, int *d) {
+  qint64 l = jd + 68569;
+  const qint64 n = 4 * l / 146097;
+  l -= (146097 * n + 3) / 4;
+  const qint64 i = 4000 * (l + 1) / 1461001;
+  l = l - 1461 * i / 4 + 31;
+  const qint64 j = 80 * l / 2447;
+  *d = int(l - 2447 * j / 80);
+  l = j / 11;
+  *m = int(j + 2 - 12 * l);
+  *y = int(100 * (n - 49) + i + l);
+}
+
+bool sameCell(const CellRef &a, const CellRef &b) {
+  if (a.kind != b.kind || a.i != b.i || a.size != b.size || a.timeSpec != b.timeSpec || a.offsetSeconds != b.offsetSeconds)
+    return false;
+  if (a.kind == Value::Kind::Double && !(a.d == b.d)) return false;
+  return a.size == 0 || std::memcmp(a.data, b.data, size_t(a.size)) == 0;
+}
+
+// Encodes the common cell/type pairs straight from the packed row; false
+// leaves the cell to the general Value path.
+bool writeCellFast(TtcWriter &w, quint8 t, quint8 csfrm, const CellRef &c) {
+  if (c.kind == Value::Kind::Null) {
+    if (isLobType(t)) return false;
+    w.u8(0);
+    return true;
+  }
+  switch (t) {
+  case ora::Varchar:
+  case ora::Char:
+  case ora::Long:
+    if (csfrm == ora::CsfrmNChar || w.caps().charsetId != CharsetAL32UTF8) return false;
+    if (c.kind == Value::Kind::Text || c.kind == Value::Kind::Number) {
+      w.clr(c.data, c.size);
+      return true;
+    }
+    if (c.kind == Value::Kind::Integer) {
+      char buf[24];
+      const int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(c.i));
+      w.clr(buf, n);
+      return true;
+    }
+    return false;
+  case ora::Number:
+  case ora::BinaryInteger:
+    if (c.kind == Value::Kind::Integer) {
+      w.clr(encodeNumber(qint64(c.i)));
+      return true;
+    }
+    if (c.kind == Value::Kind::Number || c.kind == Value::Kind::Text) {
+      w.clr(encodeNumber(c.data, c.size));
+      return true;
+    }
+    return false;
+  case ora::Date:
+  case ora::Timestamp:
+  case ora::TimestampLTZ: {
+    if (c.kind != Value::Kind::DateTime) return false;
+    constexpr qint64 msPerDay = 86400000;
+    const qint64 jd = c.i >= 0 ? c.i / msPerDay : -((-c.i + msPerDay - 1) / msPerDay);
+    const qint64 ms = c.i - jd * msPerDay;
+    if (jd < 1721426) return false; // before 1 AD: leave to QDate
+    OraDateTime v;
+    civilFromJulian(jd, &v.year, &v.month, &v.day);
+    v.hour = int(ms / 3600000);
+    v.minute = int(ms / 60000 % 60);
+    v.second = int(ms / 1000 % 60);
+    if (t != ora::Date) v.nanos = quint32(ms % 1000) * 1000000u;
+    if (v.year > 9999) return false;
+    w.clr(t == ora::Date ? encodeDate(v) : encodeTimestamp(v));
+    return true;
+  }
+  case ora::Raw:
+  case ora::LongRaw:
+    if (c.kind != Value::Kind::Bytes) return false;
+    w.clr(c.data, c.size);
+    return true;
+  case ora::BinaryDouble:
+    if (c.kind == Value::Kind::Double) {
+      w.clr(encodeBinaryDouble(c.d));
+      return true;
+    }
+    if (c.kind == Value::Kind::Integer) {
+      w.clr(encodeBinaryDouble(double(c.i)));
+      return true;
+    }
+    return false;
+  default:
+    return false;
+  }
 }
 
 } // namespace
@@ -1015,23 +1110,67 @@ void ServerSession::runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &
 bool ServerSession::fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows) {
   if (c.exhausted || !c.rows) return false;
   const int n = int(qBound<quint32>(1, maxRows, 100000));
-  std::vector<Row> rows;
-  rows.reserve(size_t(qMin(n, 10000)));
+  const int cols = int(c.wire.size());
+  RowBatch batch(cols);
   bool more = false;
-  call([&] { more = c.rows->fetch(n, rows); });
-  if (!rows.empty()) {
+  call([&] { more = c.rows->fetchInto(n, batch); });
+  RowStore store(cols);
+  store.appendBatch(std::move(batch));
+  const int count = store.rowCount();
+  if (count > 0) {
     RowHeader h;
     h.flags = 0x20;
     h.numRequests = 1;
-    h.numIters = quint32(rows.size());
+    h.numIters = quint32(count);
     h.write(w);
-    for (const Row &row : rows) {
-      if (row.size() != size_t(c.wire.size())) throw oraError(932, "inconsistent datatypes: row width differs from its description");
-      writeRow(w, c, row, opts_.bitVectors && !c.previous.empty() ? &c.previous : nullptr);
-      if (opts_.bitVectors) c.previous = row;
+    w.reserve(w.size() + qsizetype(count) * cols * 12);
+    std::vector<CellRef> cells(static_cast<size_t>(cols));
+    std::vector<CellRef> previous;
+    QByteArray sent;
+    for (int r = 0; r < count; ++r) {
+      for (int i = 0; i < cols; ++i) cells[size_t(i)] = store.cell(r, i);
+      sent.clear();
+      // Repeated columns are left out only within one batch; the first row
+      // of every batch goes complete.
+      if (opts_.bitVectors && r > 0) {
+        sent = QByteArray((cols + 7) / 8, '\0');
+        int sentCount = 0;
+        for (int i = 0; i < cols; ++i) {
+          const quint8 t = i < c.fetchTypes.size() && c.fetchTypes[i] ? c.fetchTypes[i] : c.wire[i].oraType;
+          if (isLobType(t) || !sameCell(cells[size_t(i)], previous[size_t(i)])) {
+            sent[i / 8] = char(quint8(sent[i / 8]) | (1 << (i % 8)));
+            ++sentCount;
+          }
+        }
+        if (sentCount == cols) {
+          sent.clear();
+        } else {
+          BitVector bv;
+          bv.numColumnsSent = quint16(sentCount);
+          bv.bits = sent;
+          bv.write(w);
+        }
+      }
+      w.u8(msg::RowData);
+      for (int i = 0; i < cols; ++i) {
+        if (!sent.isEmpty() && !(quint8(sent[i / 8]) & (1 << (i % 8)))) continue;
+        const ColumnMeta &m = c.wire[i];
+        const quint8 t = i < c.fetchTypes.size() && c.fetchTypes[i] ? c.fetchTypes[i] : m.oraType;
+        const CellRef &cell = cells[size_t(i)];
+        if (isLobType(t)) {
+          writeLobColumn(w, t, m.csfrm, RowStore::cellToValue(cell));
+          continue;
+        }
+        if (!writeCellFast(w, t, m.csfrm, cell)) writeColumnValue(w, t, m.csfrm, RowStore::cellToValue(cell));
+        if (t == ora::Long || t == ora::LongRaw) {
+          w.sb4(cell.isNull() ? -1 : 0);
+          w.ub4(0);
+        }
+      }
+      if (opts_.bitVectors) previous = cells;
     }
   }
-  c.fetched += rows.size();
+  c.fetched += quint64(count);
   if (!more) {
     c.exhausted = true;
     try {
@@ -1046,49 +1185,7 @@ bool ServerSession::fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows) {
     p.pairs.append({QByteArray(), DataTypesResponse::timeZoneBytes(0), 163});
     p.write(w, false);
   }
-  return !rows.empty();
-}
-
-void ServerSession::writeRow(TtcWriter &w, Cursor &c, const Row &row, const Row *previous) {
-  const int n = int(row.size());
-  QByteArray sent;
-  if (previous && previous->size() == row.size()) {
-    sent = QByteArray((n + 7) / 8, '\0');
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-      const quint8 t = i < c.fetchTypes.size() && c.fetchTypes[i] ? c.fetchTypes[i] : c.wire[i].oraType;
-      const bool repeat = !isLobType(t) && (*previous)[size_t(i)] == row[size_t(i)] &&
-                          (*previous)[size_t(i)].kind() == row[size_t(i)].kind();
-      if (!repeat) {
-        sent[i / 8] = char(quint8(sent[i / 8]) | (1 << (i % 8)));
-        ++count;
-      }
-    }
-    if (count == n) {
-      sent.clear();
-    } else {
-      BitVector bv;
-      bv.numColumnsSent = quint16(count);
-      bv.bits = sent;
-      bv.write(w);
-    }
-  }
-  w.u8(msg::RowData);
-  for (int i = 0; i < n; ++i) {
-    if (!sent.isEmpty() && !(quint8(sent[i / 8]) & (1 << (i % 8)))) continue;
-    const ColumnMeta &m = c.wire[i];
-    const quint8 t = i < c.fetchTypes.size() && c.fetchTypes[i] ? c.fetchTypes[i] : m.oraType;
-    const Value &v = row[size_t(i)];
-    if (isLobType(t)) {
-      writeLobColumn(w, t, m.csfrm, v);
-    } else if (t == ora::Long || t == ora::LongRaw) {
-      writeColumnValue(w, t, m.csfrm, v);
-      w.sb4(v.isNull() ? -1 : 0);
-      w.ub4(0);
-    } else {
-      writeColumnValue(w, t, m.csfrm, v);
-    }
-  }
+  return count > 0;
 }
 
 void ServerSession::writeLobColumn(TtcWriter &w, quint8 oraType, quint8 csfrm, const Value &v) {

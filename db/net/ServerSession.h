@@ -86,7 +86,6 @@ private:
   void runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &bindRows, quint32 options, quint32 numIters,
                     bool fullExecute, bool dmlRowCounts);
   bool fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows);
-  void writeRow(TtcWriter &w, Cursor &c, const Row &row, const Row *previous);
   void writeLobColumn(TtcWriter &w, quint8 oraType, quint8 csfrm, const Value &v);
   void writeEndOfCall(TtcWriter &w, quint32 cursorId, quint64 rowCount, const DbException *error = nullptr);
   void closeCursor(quint32 id);

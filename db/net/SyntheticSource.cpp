@@ -1,5 +1,7 @@
 #include "SyntheticSource.h"
 
+#include "db/RowStore.h"
+
 #include <QRegularExpression>
 #include <atomic>
 #include <chrono>
@@ -46,6 +48,18 @@ public:
       Row r = pool_[size_t(next_ % qint64(pool_.size()))];
       r[0] = Value::integer(next_ + 1);
       out.push_back(std::move(r));
+    }
+    return next_ < total_;
+  }
+  bool fetchInto(int maxRows, RowBatch &out) override {
+    if (pool_.empty()) buildPool();
+    for (int k = 0; k < maxRows && next_ < total_; ++k, ++next_) {
+      if ((k & 1023) == 0 && cancel_->load()) throw DbException(1013, QStringLiteral("user requested cancel of current operation"));
+      const Row &r = pool_[size_t(next_ % qint64(pool_.size()))];
+      out.beginRow();
+      out.addInt(next_ + 1);
+      for (size_t c = 1; c < r.size(); ++c) out.addValue(r[c]);
+      out.endRow();
     }
     return next_ < total_;
   }
