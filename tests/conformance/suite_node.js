@@ -59,8 +59,22 @@ const scenarios = {
   async connect_12c() {
     await withConn({}, async (c) => {
       expect(/^\d+\./.test(c.oracleServerVersionString), `server version ${c.oracleServerVersionString}`);
+      await c.ping();
       expectEq((await c.execute('select 1 from dual')).rows, [[1]], 'select 1 from dual');
     });
+  },
+
+  async connect_by_sid() {
+    const descriptor = (sid) => `(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=${HOST})(PORT=${PORT}))(CONNECT_DATA=(SID=${sid})))`;
+    const c = await oracledb.getConnection({user: USER, password: PASSWORD, connectString: descriptor(SERVICE)});
+    try {
+      await c.ping();
+      expectEq((await c.execute('select 1 from dual')).rows, [[1]], 'select 1 from dual');
+    } finally {
+      await c.close();
+    }
+    const e = await oraError(() => oracledb.getConnection({user: USER, password: PASSWORD, connectString: descriptor('NO_SUCH_SID')}));
+    expect(/12505|NJS-519|not registered/i.test(e.message), e.message);
   },
 
   async connect_11g() {

@@ -70,9 +70,20 @@ def no_plsql(err):
 def connect_12c():
     with connect() as c:
         expect(c.version.split(".")[0].isdigit(), f"server version {c.version!r}")
+        c.ping()
         with c.cursor() as cur:
             cur.execute("select 1 from dual")
             expect_eq(cur.fetchall(), [(1,)], "select 1 from dual")
+
+
+def connect_by_sid():
+    with oracledb.connect(user=USER, password=PASSWORD, dsn=oracledb.makedsn(HOST, PORT, sid=SERVICE)) as c:
+        c.ping()
+        with c.cursor() as cur:
+            cur.execute("select 1 from dual")
+            expect_eq(cur.fetchall(), [(1,)], "select 1 from dual")
+    err = ora_error(lambda: oracledb.connect(user=USER, password=PASSWORD, dsn=oracledb.makedsn(HOST, PORT, sid="NO_SUCH_SID")))
+    expect("12505" in err.message or "DPY-6003" in err.message, err.message)
 
 
 def connect_11g():
@@ -321,7 +332,7 @@ def concurrent_clients():
     expect(not errors, "; ".join(errors[:3]))
 
 
-SCENARIOS = [connect_12c, connect_11g, connect_11g_legacy, wrong_password, unknown_service, scott_queries,
+SCENARIOS = [connect_12c, connect_by_sid, connect_11g, connect_11g_legacy, wrong_password, unknown_service, scott_queries,
              fetch_100k_array_sizes, data_types, dml_visibility, plsql_out_binds, dbms_output_lines, lob_read,
              error_offset, cancel_long_query, concurrent_clients]
 
