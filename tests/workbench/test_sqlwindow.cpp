@@ -8,6 +8,7 @@
 #include "db/TOraSession.h"
 #include "db/drivers/BuiltinDrivers.h"
 #include "grid/ResultGrid.h"
+#include "workbench/ParameterDialog.h"
 #include "workbench/SqlEditor.h"
 #include "workbench/TRunQuery.h"
 #include "workbench/TSQLExecuting.h"
@@ -15,7 +16,10 @@
 #include <Qsci/qsciscintilla.h>
 #include <QCheckBox>
 #include <QFile>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStringDecoder>
@@ -56,6 +60,7 @@ private Q_SLOTS:
   void filesAndRecentList();
   void executingWindowCancel();
   void fetchAllAndCount();
+  void parameterDialogKeys();
 
   void embeddedQueryDescDmlDdl();
   void embeddedEditApplyConflict();
@@ -388,6 +393,38 @@ void TestSqlWindow::fetchAllAndCount() {
   QTRY_VERIFY(!t->grid->isFetchingAll());
   QCOMPARE(t->query->rowCount(), 3000);
   QCOMPARE(t->grid->gridModel()->rowCount(), 3000);
+}
+
+void TestSqlWindow::parameterDialogKeys() {
+  ParameterSet set = ParameterSet::fromNames({"A", "B"}, {"M"});
+  {
+    ParameterDialog dlg(&set);
+    QCOMPARE(dlg.result(), QString("Q"));             // until OK is pressed
+    QCOMPARE(dlg.list()->count(), 3);
+    QCOMPARE(dlg.list()->item(2)->text(), QString("&M (Substitution)"));
+    dlg.typeBox()->setCurrentText("Integer");
+    Q_EMIT dlg.typeBox()->textActivated("Integer");
+    QCOMPARE(dlg.list()->item(0)->text(), QString(":A (Integer)"));
+    dlg.valueEdit()->setText("12");
+    QTest::keyClick(dlg.valueEdit(), Qt::Key_Down);    // commits and moves on
+    QCOMPARE(dlg.list()->currentRow(), 1);
+    QCOMPARE(set[0].value.toInt(), qint64(12));
+    dlg.valueEdit()->setText("x");
+    dlg.nullBox()->setChecked(true);
+    QVERIFY(set[1].value.isNull());
+    QVERIFY(dlg.valueEdit()->text().isEmpty());
+    QTest::keyClick(dlg.valueEdit(), Qt::Key_Down);
+    dlg.valueEdit()->setText("EMP");
+    dlg.confirm();
+    QCOMPARE(dlg.result(), QString());
+    QCOMPARE(set.macroValues(), QStringList{"EMP"});
+  }
+  {
+    ParameterDialog dlg(&set);
+    dlg.show();
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QCOMPARE(dlg.result(), QString("Q"));
+  }
 }
 
 // ---------------------------------------------------------------- embedded database
