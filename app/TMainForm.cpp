@@ -5,6 +5,7 @@
 
 #include "app/MainStatusBar.h"
 #include "app/PositionPanel.h"
+#include "app/ToolSubWindow.h"
 #include "app/ToolWindowFactory.h"
 #include "app/core/GridTitleSort.h"
 #include "app/core/Language.h"
@@ -50,7 +51,7 @@ private:
 TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Quarn"));
-  sessionFactory_ = [] { return std::make_unique<DriverSessionLink>(); };
+  sessionFactory_ = [] { return std::make_unique<OraSessionLink>(); };
   sessions_ = new SessionRegistry(this);
   keepAlive_ = new SessionKeepAlive(sessions_, this);
 
@@ -109,11 +110,16 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent) {
 
 TMainForm::~TMainForm() {
   qApp->removeEventFilter(this);
+  disconnect(qApp, nullptr, this, nullptr);
   if (shellServicesSlot() == this)
     shellServicesSlot() = nullptr;
   closing_ = true;
-  // Tool windows go first: they hold their sessions.
-  for (QMdiSubWindow *w : mdi_->subWindowList())
+  // Tool windows go first: they hold their sessions. Their destruction must
+  // not call back into this half-destroyed window.
+  const auto subs = mdi_->findChildren<QMdiSubWindow *>();
+  for (QMdiSubWindow *w : subs)
+    disconnect(w, nullptr, this, nullptr);
+  for (QMdiSubWindow *w : subs)
     delete w;
 }
 
@@ -539,6 +545,7 @@ QWidget *TMainForm::openToolWindow(ToolKind kind) {
   ctx.sessionName = e ? e->name : QString();
   ctx.sessionText = e ? e->displayText() : QString();
   ctx.session = e ? e->link.get() : nullptr;
+  ctx.oraSession = ctx.session ? ctx.session->oraSession() : nullptr;
   QWidget *w = ToolWindowFactory::create(ctx, nullptr);
   if (!w)
     return nullptr;
@@ -549,7 +556,7 @@ QWidget *TMainForm::openToolWindow(ToolKind kind) {
   if (caption.isEmpty())
     caption = info.programWide ? QString::fromLatin1(info.title)
                                : ctx.sessionText + QStringLiteral(" - ") + QString::fromLatin1(info.title);
-  auto *sub = new QMdiSubWindow;
+  auto *sub = new ToolSubWindow;
   sub->setObjectName(name);
   sub->setProperty(kWindowNameProperty, name);
   sub->setWidget(w);
@@ -559,7 +566,8 @@ QWidget *TMainForm::openToolWindow(ToolKind kind) {
   sub->installEventFilter(this);
   mdi_->addSubWindow(sub);
   subWindows_.insert(name, sub);
-  connect(sub, &QObject::destroyed, this, [this, name] { onToolWindowDestroyed(name); });
+  connect(sub, &ToolSubWindow::closed, this, [this, name, sub] { onToolWindowDestroyed(name, sub); });
+  connect(sub, &QObject::destroyed, this, [this, name, sub] { onToolWindowDestroyed(name, sub); });
   connect(w, &QWidget::windowTitleChanged, this, [this, name, sub](const QString &t) {
     if (!t.isEmpty()) {
       sub->setWindowTitle(t);
@@ -640,10 +648,16 @@ void TMainForm::onSubWindowActivated(QMdiSubWindow *w) {
   updateCommandStates();
 }
 
-void TMainForm::onToolWindowDestroyed(const QString &name) {
+void TMainForm::onToolWindowDestroyed(const QString &name, QObject *sub) {
+  // A window of the same name may have been opened again since this one closed.
+  QMdiSubWindow *current = subWindows_.value(name).data();
+  if (current && current != sub)
+    return;
   subWindows_.remove(name);
   if (!windows_.contains(name))
     return;
+  if (wheelTarget_ && !wheelTarget_->parent())
+    wheelTarget_.clear();
   windows_.remove(name);
   rebuildExecuteMenu();
   updateWindowButton();
@@ -663,9 +677,7 @@ bool TMainForm::closeActiveToolWindow() {
   }
   if (!sub)
     return false;
-  QPointer<QMdiSubWindow> guard(sub);
-  sub->close();
-  return guard.isNull() || !guard->isVisible();
+  return sub->close();
 }
 
 // ---------------------------------------------------------------- DB-link tool bar

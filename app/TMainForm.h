@@ -165,7 +165,7 @@ private:
   void updateSessionButtons();
   void updateWindowButton();
   void onSubWindowActivated(QMdiSubWindow *w);
-  void onToolWindowDestroyed(const QString &name);
+  void onToolWindowDestroyed(const QString &name, QObject *sub);
   bool refuseWhileFetching(const QStringList &windowNames);
   bool endSession(SessionRegistry::Entry &e, bool askTransaction);
   void closeWindowsOfSession(const QString &sessionName);

@@ -17,6 +17,7 @@ class QWidget;
 namespace quarn {
 
 class SessionLink;
+class TOraSession;
 
 struct ToolWindowContext {
   ToolKind kind;
@@ -24,6 +25,7 @@ struct ToolWindowContext {
   QString sessionName;    // "S101" (the current session, also for program-wide windows)
   QString sessionText;    // the session button caption up to the "▼" ("SCOTT@orcl ")
   SessionLink *session = nullptr;   // the current session; null when none is open
+  TOraSession *oraSession = nullptr; // its access-layer session, to bind queries to
 };
 
 using ToolWindowCreator = std::function<QWidget *(const ToolWindowContext &, QWidget *parent)>;

@@ -6,7 +6,6 @@
 #include "db/drivers/BuiltinDrivers.h"
 
 #include <QApplication>
-#include <QTranslator>
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
@@ -15,10 +14,7 @@ int main(int argc, char *argv[]) {
   quarn::ProgramDir::init(QApplication::applicationFilePath());
   quarn::ProgramDir::ensureFolders();
 
-  QTranslator translator;
-  QString qm = quarn::LanguageSetting::translationResource(quarn::LanguageSetting::read());
-  if (!qm.isEmpty() && translator.load(qm))
-    QApplication::installTranslator(&translator);
+  quarn::LanguageSetting::installTranslators(quarn::LanguageSetting::read());
 
   quarn::registerBuiltinDrivers();
   quarn::registerToolWindows();

@@ -2,7 +2,11 @@
 
 #include "app/core/ProgramDir.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QSettings>
+#include <QTranslator>
 
 namespace quarn {
 
@@ -44,6 +48,31 @@ QString LanguageSetting::screenFontSection(const QString &value, bool systemKore
 
 QString LanguageSetting::translationResource(const QString &value) {
   return isEnglish(value) ? QStringLiteral(":/i18n/quarn_en.qm") : QString();
+}
+
+int LanguageSetting::installTranslators(const QString &value) {
+  auto *app = QCoreApplication::instance();
+  if (!app)
+    return 0;
+  QStringList files;
+  if (isEnglish(value)) {
+    const QStringList names = QDir(QStringLiteral(":/i18n")).entryList({QStringLiteral("*_en.qm")}, QDir::Files, QDir::Name);
+    for (const QString &n : names)
+      files << QStringLiteral(":/i18n/") + n;
+  } else {
+    QString qtDir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    files << qtDir + QStringLiteral("/qtbase_ko.qm");
+  }
+  int loaded = 0;
+  for (const QString &f : files) {
+    auto *t = new QTranslator(app);
+    if (t->load(f) && QCoreApplication::installTranslator(t)) {
+      ++loaded;
+    } else {
+      delete t;
+    }
+  }
+  return loaded;
 }
 
 } // namespace quarn

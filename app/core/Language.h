@@ -29,6 +29,10 @@ public:
   static QString screenFontSection(const QString &value, bool systemKorean);
   // Compiled translation to load for a value, or empty for the Korean source texts.
   static QString translationResource(const QString &value);
+  // Installs the translations for a value into the running application:
+  // every compiled ":/i18n/*_en.qm" for English, Qt's own Korean texts
+  // (standard buttons and dialogs) otherwise. Returns how many were loaded.
+  static int installTranslators(const QString &value);
 };
 
 } // namespace quarn

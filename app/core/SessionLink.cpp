@@ -1,6 +1,7 @@
 #include "app/core/SessionLink.h"
 
 #include "db/DbError.h"
+#include "db/TOraSession.h"
 
 namespace quarn {
 
@@ -138,6 +139,71 @@ SelectResult DriverSessionLink::select(const QString &sql, int maxRows) {
   }
   r.cursor->close();
   return out;
+}
+
+} // namespace quarn
+
+namespace quarn {
+
+OraSessionLink::OraSessionLink() : session_(std::make_unique<TOraSession>()) {}
+
+OraSessionLink::~OraSessionLink() = default;   // TOraSession closes (rolling back) itself
+
+void OraSessionLink::open(const ConnectParams &params) {
+  session_->setConnectParams(params);
+  session_->open();
+  mode_ = OptimizerMode::Default;
+}
+
+void OraSessionLink::close() { session_->close(); }
+
+void OraSessionLink::reconnect() {
+  session_->reconnect();
+  if (mode_ != OptimizerMode::Default)
+    session_->setOptimizerMode(optimizerModeName(mode_));
+}
+
+bool OraSessionLink::isConnected() const { return session_->isConnected() && !session_->isBroken(); }
+
+void OraSessionLink::ping() { session_->ping(); }
+
+bool OraSessionLink::inTransaction() const { return session_->inTransaction(); }
+
+void OraSessionLink::startTransaction() { session_->startTransaction(); }
+
+void OraSessionLink::commit() { session_->commit(); }
+
+void OraSessionLink::rollback() { session_->rollback(); }
+
+QString OraSessionLink::serverVersion() const { return session_->serverVersion(); }
+
+QString OraSessionLink::userName() const {
+  QString u = session_->connectedUser();
+  return u.isEmpty() ? session_->userName().toUpper() : u;
+}
+
+ConnectParams OraSessionLink::params() const { return session_->connectParams(); }
+
+void OraSessionLink::setOptimizerMode(OptimizerMode m) {
+  session_->setOptimizerMode(optimizerModeName(m));
+  mode_ = m;
+}
+
+SelectResult OraSessionLink::select(const QString &sql, int maxRows) {
+  return session_->run([&](DriverConnection &c) {
+    QList<Param> none;
+    auto r = c.execute(sql, none);
+    SelectResult out;
+    if (!r.cursor)
+      return out;
+    out.columns = r.cursor->columns();
+    while (int(out.rows.size()) < maxRows) {
+      if (!r.cursor->fetch(qMin(500, maxRows - int(out.rows.size())), out.rows))
+        break;
+    }
+    r.cursor->close();
+    return out;
+  });
 }
 
 } // namespace quarn

@@ -13,6 +13,8 @@
 
 namespace quarn {
 
+class TOraSession;
+
 enum class OptimizerMode : quint8 {
   Default, AllRows, Choose, Rule, FirstRows, FirstRows1, FirstRows10, FirstRows100, FirstRows1000
 };
@@ -53,6 +55,10 @@ public:
   // maxRows rows are read.
   virtual SelectResult select(const QString &sql, int maxRows = 10000) = 0;
 
+  // The access-layer session tool windows bind their queries to; null for
+  // sessions that are not backed by one (tests, DriverSessionLink).
+  virtual TOraSession *oraSession() { return nullptr; }
+
   bool autoCommit() const { return params().autoCommit; }
   bool useUnicode() const { return params().useUnicode; }
   bool direct() const { return params().direct; }
@@ -89,6 +95,39 @@ private:
   ConnectParams params_;
   OptimizerMode mode_ = OptimizerMode::Default;
   bool explicitTransaction_ = false;
+};
+
+} // namespace quarn
+
+namespace quarn {
+
+// A session over the access layer's TOraSession: every call runs on the
+// session's worker thread while the window keeps painting.
+class OraSessionLink : public SessionLink {
+public:
+  OraSessionLink();
+  ~OraSessionLink() override;
+
+  void open(const ConnectParams &params) override;
+  void close() override;
+  void reconnect() override;
+  bool isConnected() const override;
+  void ping() override;
+  bool inTransaction() const override;
+  void startTransaction() override;
+  void commit() override;
+  void rollback() override;
+  QString serverVersion() const override;
+  QString userName() const override;
+  ConnectParams params() const override;
+  void setOptimizerMode(OptimizerMode m) override;
+  OptimizerMode optimizerMode() const override { return mode_; }
+  SelectResult select(const QString &sql, int maxRows) override;
+  TOraSession *oraSession() override { return session_.get(); }
+
+private:
+  std::unique_ptr<TOraSession> session_;
+  OptimizerMode mode_ = OptimizerMode::Default;
 };
 
 } // namespace quarn

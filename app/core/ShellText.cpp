@@ -6,18 +6,17 @@
 namespace quarn {
 
 QString statusBarHintAt(int x) {
-  const char *ctx = "StatusBar";
   if (x <= 20)
-    return QCoreApplication::translate(ctx, "데이터베이스 연결 상태");
+    return QCoreApplication::translate("StatusBar", "데이터베이스 연결 상태");
   if (x <= 105)
-    return QCoreApplication::translate(ctx, "연결된 데이터베이스 버전");
+    return QCoreApplication::translate("StatusBar", "연결된 데이터베이스 버전");
   if (x <= 206)
-    return QCoreApplication::translate(ctx, "서버 커밋 모드 : 환경설정에서 변경 후 새로 시작시 적용");
+    return QCoreApplication::translate("StatusBar", "서버 커밋 모드 : 환경설정에서 변경 후 새로 시작시 적용");
   if (x <= 300)
-    return QCoreApplication::translate(ctx, "클라이언트 데이터 수정 캐시 모드 : 환경설정에서 변경 후 새로 시작시 적용");
+    return QCoreApplication::translate("StatusBar", "클라이언트 데이터 수정 캐시 모드 : 환경설정에서 변경 후 새로 시작시 적용");
   if (x <= 358)
-    return QCoreApplication::translate(ctx, "명령 실행 상태");
-  return QCoreApplication::translate(ctx, "도움말 영역");
+    return QCoreApplication::translate("StatusBar", "명령 실행 상태");
+  return QCoreApplication::translate("StatusBar", "도움말 영역");
 }
 
 QString formatCount(qint64 n) {
