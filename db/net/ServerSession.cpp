@@ -437,6 +437,7 @@ void ServerSession::handleRequest(const QByteArray &payload) {
   static const bool trace = qEnvironmentVariableIsSet("QUARN_NET_TRACE");
   if (trace) std::fprintf(stderr, "C> %s\n", payload.toHex(' ').constData());
   TtcReader r(payload, &caps_, [this](QByteArray &next) { return refill(next); });
+  r.setMaxValueSize(qint64(64) << 20);
   try {
     while (!r.atEnd()) {
       const quint8 type = r.u8();
@@ -793,6 +794,8 @@ void ServerSession::handleFunction(TtcReader &r, const FunctionHeader &h) {
   } catch (const ProtocolError &) {
     throw;
   } catch (const DbException &e) {
+    // the call was refused before its body was read to the end
+    r.skip(r.available());
     replyError(e);
   }
 }

@@ -236,6 +236,7 @@ private slots:
   void cancelWithBreakReset();
   void vanishedClientRollsBack();
   void hostileBytesDropOnlyThatClient();
+  void refusedCallLeavesSessionUsable();
   void unknownServiceIsRefused();
   void wrongPasswordIsDenied();
 };
@@ -376,6 +377,32 @@ void TestNetListener::hostileBytesDropOnlyThatClient() {
   MiniClient good(l.port(), "SYNTHETIC");
   good.logon("bench", "bench");
   QCOMPARE(int(good.query("select * from synthetic_rows(10)", 100).size()), 10);
+}
+
+void TestNetListener::refusedCallLeavesSessionUsable() {
+  ListenerOptions o;
+  o.port = 0;
+  NetListener l(o);
+  l.addService(QStringLiteral("SYNTHETIC"), syntheticBackend());
+  l.start();
+  MiniClient c(l.port(), "SYNTHETIC");
+  c.logon("bench", "bench");
+  // re-execute of a cursor the session never opened, with bind values after it
+  TtcCaps caps = c.caps();
+  TtcWriter w(&caps);
+  ReExecuteRequest re;
+  re.header.code = fn::ReExecute;
+  re.header.seq = 9;
+  re.cursorId = 999;
+  re.numIters = 1;
+  re.write(w);
+  w.u8(msg::RowData);
+  w.clr(QByteArray("stale bind"));
+  c.channel().writeData(w.take());
+  ResponseContext ctx;
+  const Response r = c.readResponse(ResponseKind::Execute, ctx);
+  QCOMPARE(r.error->errorNum, 1001u);
+  QCOMPARE(int(c.query("select * from synthetic_rows(4)", 10).size()), 4);
 }
 
 void TestNetListener::unknownServiceIsRefused() {
