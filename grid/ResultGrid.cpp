@@ -443,6 +443,11 @@ void ResultGrid::titleClicked(int column) {
   const Column &col = model_->column(column);
   if (!GridCommands::isSortable(col.type))
     return;
+  if (model_->hasPendingChanges()) {
+    // Re-reading the rows would drop edits that are not saved yet.
+    message(tr("데이터 정렬"), tr("저장하지 않은 수정 데이터가 있습니다. 저장하거나 수정을 취소한 뒤 정렬하세요."), true);
+    return;
+  }
   const bool desc = model_->sortMark(column) == ResultGridModel::SortMark::Ascending;
   if (sortHandler_ && sortHandler_(column, desc)) {
     model_->setSortMark(column, desc ? ResultGridModel::SortMark::Descending : ResultGridModel::SortMark::Ascending);
@@ -731,6 +736,9 @@ QMenu *ResultGrid::createContextMenu(QWidget *parent) {
   add(tr(" 데이터 필터(Where 조건)"), {}, true, [this] { Q_EMIT commandRequested(QStringLiteral("GridFilterWhere")); });
   add(tr(" 데이터 찾기"), {}, true, [this] { Q_EMIT commandRequested(QStringLiteral("ColumnSearch")); });
   menu->addSeparator();
+  if (recordCommands_)
+    add(tr(" 쿼리결과 다른 테이블로 저장"), {}, query() != nullptr,
+        [this] { Q_EMIT commandRequested(QStringLiteral("SaveAsTable")); });
   if (recordCommands_)
     add(tr(" 쿼리결과 데이터베이스로 저장"), {}, editable && model_->hasPendingChanges(),
         [this] { Q_EMIT commandRequested(QStringLiteral("Post")); });

@@ -15,6 +15,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QDir>
 #include <QFile>
@@ -56,6 +58,12 @@ TRunQuery::TRunQuery(const QString &sessionName, TOraSession *session, QWidget *
   useExecutingWindow_ = s.executingWindow;
   openDir_ = QDir(s.sqlPath).exists() && !s.sqlPath.isEmpty() ? s.sqlPath : QCoreApplication::applicationDirPath();
   backupDir_ = QCoreApplication::applicationDirPath() + QStringLiteral("/SQLBACK");
+  tableNameFn_ = [this] {
+    bool ok = false;
+    const QString n = QInputDialog::getText(this, tr("테이블 복사"), tr("새 테이블 이름"), QLineEdit::Normal,
+                                            QStringLiteral("SQL문 실행결과"), &ok);
+    return ok ? n.trimmed() : QString();
+  };
   aux_ = new TOraQuery(session, this);
   scriptSql_ = new TOraQuery(session, this);
   buildUi();
@@ -383,6 +391,8 @@ EditorTab *TRunQuery::addTab() {
       applyChanges(true);
     else if (a == u"FetchAll")
       fetchAll();
+    else if (a == u"SaveAsTable")
+      saveResultAsTable();
     else if (a == u"Refresh" && currentTab() && currentTab()->query->isActive())
       runStatement(currentTab(), currentTab()->lastStatement, 0, StatementExtractor::logCopy(currentTab()->lastStatement, false));
   });
@@ -534,6 +544,12 @@ void TRunQuery::closeEvent(QCloseEvent *e) {
     }
     e->ignore();
     return;
+  }
+  for (auto &t : tabs_) {
+    if (t->grid->gridModel()->hasPendingChanges() && !confirmDiscardEdits(t.get())) {
+      e->ignore();
+      return;
+    }
   }
   if (WorkbenchSettings::instance().sqlSaveCheck) {
     bool asked = false, save = false;

@@ -74,6 +74,8 @@ public:
   void setQuestionFn(QuestionFn f) { question_ = std::move(f); }
   void setParameterFn(ParameterFn f) { parameterFn_ = std::move(f); }
   void setFileDialogFn(FileDialogFn f) { fileDialog_ = std::move(f); }
+  // Name for " 쿼리결과 다른 테이블로 저장"; default asks in the "테이블 복사" box.
+  void setTableNameFn(std::function<QString()> f) { tableNameFn_ = std::move(f); }
   void setBackupDir(const QString &dir) { backupDir_ = dir; }
   QString backupPath(const EditorTab *t) const;
   // Esc closes only SQL windows other than the session's own.
@@ -117,6 +119,7 @@ public:
   void countRows();                         // algorithm N
   void showResultPage(int number);          // 1..10 as Ctrl+1..Ctrl+0
   void showResultWindow();                  // "새창"
+  void saveResultAsTable();                 // " 쿼리결과 다른 테이블로 저장"
   QString currentResultPage() const;
   QWidget *resultPage(const QString &caption) const;
 
@@ -168,6 +171,7 @@ private:
   void fetchProgress(qint64 fetched);
   void fetchFinished(qint64 fetched);
   bool keepParameters(EditorTab *t, const QString &text);
+  bool confirmDiscardEdits(EditorTab *t);
   QString connectText() const;
   void updateResultButtons();
 
@@ -188,6 +192,7 @@ private:
   QuestionFn question_;
   ParameterFn parameterFn_;
   FileDialogFn fileDialog_;
+  std::function<QString()> tableNameFn_;
 
   TOraQuery *aux_ = nullptr;      // counting and key look-up
   TOraQuery *scriptSql_ = nullptr;

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
@@ -236,8 +237,41 @@ void TRunQuery::recordHistory(const QString &sql) {
 
 // ---------------------------------------------------------------- algorithm S
 
+bool TRunQuery::confirmDiscardEdits(EditorTab *t) {
+  if (!t->grid->gridModel()->hasPendingChanges())
+    return true;
+  return ask(trc("저장"), trc("저장하지 않은 수정 데이터가 있습니다.\r\r저장하지 않고 계속 하겠습니까 ?")) == Answer::Yes;
+}
+
+void TRunQuery::saveResultAsTable() {
+  EditorTab *t = currentTab();
+  if (!t || !t->query->isActive())
+    return;
+  const QString name = tableNameFn_ ? tableNameFn_() : QString();
+  if (name.isEmpty() || name == u"SQL문 실행결과")
+    return;
+  // The name goes in as an identifier: plain names as typed (Oracle folds
+  // them), anything else quoted.
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]{0,127}$"));
+  QString ident = name.trimmed();
+  if (!plain.match(ident).hasMatch())
+    ident = QLatin1Char('"') + QString(ident).remove(QLatin1Char('"')) + QLatin1Char('"');
+  try {
+    aux_->close();
+    aux_->setSQL(QStringLiteral("CREATE TABLE ") + ident + QStringLiteral(" AS (") + t->query->sql() + QLatin1Char(')'));
+    for (int i = 0; i < aux_->paramCount() && i < t->query->paramCount(); ++i)
+      aux_->setParam(i, t->query->params()[i].value, t->query->params()[i].type);
+    aux_->execute();
+    showMessage(trc("테이블 복사"), trc("SQL문 실행결과를 ") + name + trc(" 테이블로 저장하였습니다."));
+  } catch (const DbException &e) {
+    showMessage(QStringLiteral("SQL Error"), e.message());
+  }
+}
+
 void TRunQuery::runStatement(EditorTab *t, QString text, int firstLine, const QString &logCopy) {
   TOraQuery *q = t->query;
+  if (!confirmDiscardEdits(t))
+    return;
   RunGuard guard(running_);
   freezeBox_->setChecked(false);
   logLine(t, QString());

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -61,6 +62,7 @@ private Q_SLOTS:
   void executingWindowCancel();
   void fetchAllAndCount();
   void parameterDialogKeys();
+  void pendingEditsAndSaveAsTable();
 
   void embeddedQueryDescDmlDdl();
   void embeddedEditApplyConflict();
@@ -393,6 +395,32 @@ void TestSqlWindow::fetchAllAndCount() {
   QTRY_VERIFY(!t->grid->isFetchingAll());
   QCOMPARE(t->query->rowCount(), 3000);
   QCOMPARE(t->grid->gridModel()->rowCount(), 3000);
+}
+
+void TestSqlWindow::pendingEditsAndSaveAsTable() {
+  TRunQuery *w = makeWindow(fake_.get());
+  EditorTab *t = w->currentTab();
+  w->setEditMode(true);
+  t->editor->setText("select * from gen(5)");
+  w->runCurrent();
+  ResultGridModel *m = t->grid->gridModel();
+  QVERIFY(m->setData(m->index(0, 1), "CHANGED"));
+  fake::takeLog();
+  w->setQuestionFn([](const QString &, const QString &) { return TRunQuery::Answer::No; });
+  w->runCurrent();
+  QVERIFY(fake::takeLog().isEmpty());          // the run did not start
+  QVERIFY(m->hasPendingChanges());
+  t->grid->setMessageSink([&](const QString &, const QString &text, bool) { messages_ << text; });
+  messages_.clear();
+  QTest::mouseClick(t->grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                    QPoint(t->grid->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+  QVERIFY(fake::takeLog().isEmpty());          // nor did a sort
+  QCOMPARE(messages_.size(), 1);
+  QVERIFY(m->hasPendingChanges());
+
+  w->setTableNameFn([] { return QString("my copy"); });
+  w->saveResultAsTable();
+  QCOMPARE(fake::takeLog().value(0), QString("CREATE TABLE \"my copy\" AS (select * from gen(5) \r\n)"));
 }
 
 void TestSqlWindow::parameterDialogKeys() {
