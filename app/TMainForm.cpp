@@ -10,6 +10,7 @@
 #include "app/core/GridTitleSort.h"
 #include "app/core/Language.h"
 #include "app/core/ProgramDir.h"
+#include "app/core/Settings.h"
 #include "app/core/ShellText.h"
 #include "db/DbError.h"
 
@@ -134,29 +135,39 @@ SessionLink *TMainForm::session(const QString &sessionName) {
 
 // ---------------------------------------------------------------- start-up
 
+void TMainForm::setSettingsStore(Settings *s) {
+  if (storeConnection_)
+    disconnect(storeConnection_);
+  store_ = s;
+  storeConnection_ = connect(store_, &Settings::changed, this, [this] { loadSettings(); });
+}
+
+Settings &TMainForm::settingsStore() {
+  if (!store_)
+    setSettingsStore(&Settings::instance());
+  return *store_;
+}
+
 void TMainForm::loadSettings() {
-  ini_.load(ProgramDir::iniPath());
-  settings_.load(ini_);
-  languageValue_ = LanguageSetting::read();
+  Settings &s = settingsStore();
+  settings_.load(s);
+  languageValue_ = s.languageValue();
   setKeepAliveMinutes(settings_.connectPollingTime);
   panels_[3]->setText(settings_.cacheUpdateMode ? QStringLiteral("CachedUpdate") : QStringLiteral("DirectUpdate"));
-  QString section = LanguageSetting::screenFontSection(
-      languageValue_, QLocale::system().language() == QLocale::Korean);
-  FontSetting def;
-  def.name = font().family();
-  def.size = font().pointSize();
-  def.color = rgbToColorRef(palette().color(QPalette::WindowText).rgb() & 0xFFFFFF);
-  FontSetting fs = MainSettings::readFont(ini_, section, QStringLiteral("SFont"), def);
-  if (fs.present) {
-    QFont f(fs.name, fs.size > 0 ? fs.size : font().pointSize());
+  if (shownOnce_)
+    applyTheme(settings_.theme);
+  FontSpec current;
+  current.name = font().family();
+  current.size = font().pointSize() > 0 ? font().pointSize() : 9;
+  current.colorRef = rgbToColorRef(palette().color(QPalette::WindowText).rgb() & 0xFFFFFF);
+  FontSpec fs = s.font(FontRole::Screen, current);
+  if (!(fs == current)) {
+    QFont f(fs.name, fs.size > 0 ? fs.size : current.size);
     f.setBold(fs.bold);
     f.setItalic(fs.italic);
     f.setUnderline(fs.underline);
     f.setStrikeOut(fs.strikeOut);
-    setFont(f);
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QColor::fromRgb(colorRefToRgb(fs.color)));
-    setPalette(pal);
+    applyScreenFont(f, QColor::fromRgb(colorRefToRgb(fs.colorRef)), false);
   }
 }
 
@@ -175,8 +186,7 @@ void TMainForm::firstShow() {
 void TMainForm::firstPaint() {
   if (startupConnect_ && (settings_.databaseConnectWindows || settings_.databaseAutoConnect))
     connectSession();
-  if (!LanguageSetting::exists())
-    LanguageSetting::ensureExists();
+  settingsStore().ensureLanguageValue();
 }
 
 void TMainForm::showEvent(QShowEvent *e) {

@@ -8,7 +8,6 @@
 #include "app/Prompter.h"
 #include "app/core/BusyState.h"
 #include "app/core/DbLinkChoice.h"
-#include "app/core/IniFile.h"
 #include "app/core/MainSettings.h"
 #include "app/core/SessionKeepAlive.h"
 #include "app/core/SessionRegistry.h"
@@ -37,6 +36,7 @@ class QPrinter;
 namespace quarn {
 
 class MainStatusBar;
+class Settings;
 class PositionPanel;
 
 using SessionFactory = std::function<std::unique_ptr<SessionLink>()>;
@@ -61,11 +61,13 @@ public:
   // without a handler stay visible and greyed.
   void setCommandHandler(const QString &actionName, std::function<void()> handler);
 
-  // Reads the INI values (also done on the first showing).
+  // The settings object read and written (default Settings::instance()).
+  void setSettingsStore(Settings *s);
+  Settings &settingsStore();
+  // Reads the settings (also done on the first showing and on every change).
   void loadSettings();
   const MainSettings &settings() const { return settings_; }
   MainSettings &mutableSettings() { return settings_; }
-  IniFile &ini() { return ini_; }
 
   // Registry commands, as the actions run them. Each returns whether it did its work.
   bool connectSession();
@@ -122,7 +124,7 @@ public:
   void setKeepAliveMinutes(int minutes);
   static void setShellServicesSlot(IShellServices *s);
   void applyTheme(int theme);
-  void applyScreenFont(const QFont &font, const QColor &color);
+  void applyScreenFont(const QFont &font, const QColor &color, bool save = true);
 
 Q_SIGNALS:
   void firstPainted();
@@ -189,7 +191,8 @@ private:
   SessionKeepAlive *keepAlive_;
   DbLinkChoice dbLink_;
   BusyState busy_;
-  IniFile ini_;
+  Settings *store_ = nullptr;
+  QMetaObject::Connection storeConnection_;
   MainSettings settings_;
   QString languageValue_;
   QString lastSort_;

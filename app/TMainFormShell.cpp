@@ -6,6 +6,7 @@
 #include "app/MainStatusBar.h"
 #include "app/PositionPanel.h"
 #include "app/core/Language.h"
+#include "app/core/Settings.h"
 #include "app/core/ShellText.h"
 
 #include <QActionGroup>
@@ -331,7 +332,7 @@ void TMainForm::wireShellActions() {
     languageGroup_->addAction(a);
     QString value = l.value;
     connect(a, &QAction::triggered, this, [this, value] {
-      LanguageSetting::write(value);
+      settingsStore().setLanguageValue(value);
       refreshLanguageChecks();
       status_->panel(5)->setText(tr("언어 설정은 다시 시작할 때 적용됩니다."));
     });
@@ -780,27 +781,12 @@ void TMainForm::routeFallbackKey(const QString &name) {
 }
 
 void TMainForm::refreshLanguageChecks() {
-  QString v = LanguageSetting::read();
+  QString v = settingsStore().languageValue();
   QString name = v == LanguageSetting::korean()    ? QStringLiteral("Action_Korean")
                  : v == LanguageSetting::english() ? QStringLiteral("Action_English")
                                                    : QStringLiteral("Action_Default");
   action(name)->setChecked(true);
 }
-
-namespace {
-FontSetting toSetting(const QFont &f, const QColor &c) {
-  FontSetting s;
-  s.name = f.family();
-  s.size = f.pointSize() > 0 ? f.pointSize() : 9;
-  s.color = rgbToColorRef(c.rgb() & 0xFFFFFF);
-  s.bold = f.bold();
-  s.italic = f.italic();
-  s.underline = f.underline();
-  s.strikeOut = f.strikeOut();
-  s.present = true;
-  return s;
-}
-} // namespace
 
 void TMainForm::chooseScreenFont() {
   bool ok = false;
@@ -817,7 +803,7 @@ void TMainForm::chooseScreenFontColor() {
   applyScreenFont(font(), c);
 }
 
-void TMainForm::applyScreenFont(const QFont &f, const QColor &color) {
+void TMainForm::applyScreenFont(const QFont &f, const QColor &color, bool save) {
   setFont(f);
   QPalette pal = palette();
   pal.setColor(QPalette::WindowText, color);
@@ -830,13 +816,20 @@ void TMainForm::applyScreenFont(const QFont &f, const QColor &color) {
       w->widget()->setPalette(wp);
     }
   }
-  QString section = LanguageSetting::screenFontSection(
-      languageValue_, QLocale::system().language() == QLocale::Korean);
-  if (!ini_.path().isEmpty()) {
-    MainSettings::writeFont(ini_, section, QStringLiteral("SFont"), toSetting(f, color));
-    if (!ini_.save())
-      prompter_->error(this, tr("환경설정"), ini_.errorString());
-  }
+  if (!save)
+    return;
+  FontSpec spec;
+  spec.name = f.family();
+  spec.size = f.pointSize() > 0 ? f.pointSize() : 9;
+  spec.colorRef = rgbToColorRef(color.rgb() & 0xFFFFFF);
+  spec.bold = f.bold();
+  spec.italic = f.italic();
+  spec.underline = f.underline();
+  spec.strikeOut = f.strikeOut();
+  Settings &s = settingsStore();
+  s.setFont(FontRole::Screen, spec);   // saved and announced by the settings object
+  if (!s.errorString().isEmpty())
+    prompter_->error(this, tr("환경설정"), s.errorString());
 }
 
 void TMainForm::applyTheme(int theme) {

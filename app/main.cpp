@@ -1,4 +1,5 @@
 #include "app/TEnvironment.h"
+#include "app/TEnvironment.h"
 #include "app/TMainForm.h"
 #include "app/ToolWindowFactory.h"
 #include "app/core/Language.h"
@@ -20,6 +21,7 @@ int main(int argc, char *argv[]) {
   quarn::registerToolWindows();
 
   quarn::TMainForm form;
+  quarn::installConnectionAndSettingsUi(form);
   quarn::installConnectionAndSettingsUi(form);
   form.showMaximized();
   return app.exec();

@@ -1,6 +1,6 @@
 #pragma once
-// The INI values the main window reads at start-up, with their reader
-// defaults.
+// The settings the main window works with, read from the program's
+// Settings object at start-up and again whenever the settings change.
 
 #include "app/core/ShellApi.h"
 
@@ -8,15 +8,7 @@
 
 namespace quarn {
 
-class IniFile;
-
-struct FontSetting {
-  QString name;
-  int size = 0;
-  quint32 color = 0;
-  bool bold = false, italic = false, underline = false, strikeOut = false;
-  bool present = false;   // the _Name key exists
-};
+class Settings;
 
 struct MainSettings {
   bool databaseConnectWindows = true;
@@ -41,15 +33,7 @@ struct MainSettings {
   int tabStops = 10;
   GridColors grid;
 
-  void load(const IniFile &ini);
-
-  static bool toBool(const QString &v, bool def);
-  static int toInt(const QString &v, int def);
-  // Font scheme: prefix + "_Name", "_Size", "_Color", "_Bold", ... under section.
-  static FontSetting readFont(const IniFile &ini, const QString &section, const QString &prefix,
-                              const FontSetting &defaults);
-  static void writeFont(IniFile &ini, const QString &section, const QString &prefix,
-                        const FontSetting &font);
+  void load(const Settings &s);
 };
 
 } // namespace quarn

@@ -8,6 +8,7 @@
 #include "app/ToolWindowFactory.h"
 #include "app/core/Language.h"
 #include "app/core/ProgramDir.h"
+#include "app/core/Settings.h"
 #include "app/core/ShellApi.h"
 
 #include <QAction>
@@ -155,6 +156,7 @@ private:
   std::shared_ptr<FakeSession::Shared> shared;
   ScriptedPrompter *prompter = nullptr;
   ScriptedConnect *connector = nullptr;
+  Settings *store = nullptr;
   TMainForm *form = nullptr;
 };
 
@@ -175,7 +177,10 @@ void TestMainWindow::init() {
   connector = new ScriptedConnect;
   for (ToolKind k : {ToolKind::SQLScript, ToolKind::TableManager, ToolKind::AllObjects})
     ToolWindowFactory::add(k, [](const ToolWindowContext &c, QWidget *p) { return new FakeTool(c, p); });
+  QFile::remove(LanguageSetting::settingsFile());
+  store = new Settings;
   form = new TMainForm;
+  form->setSettingsStore(store);
   form->setStartupConnect(false);
   form->setPrompter(prompter);
   form->setConnectPrompt(connector);
@@ -193,6 +198,7 @@ void TestMainWindow::cleanup() {
     t->fetching = false;
   delete form;
   form = nullptr;
+  delete store;
   delete prompter;
   delete connector;
   ToolWindowFactory::remove(ToolKind::SQLScript);
@@ -412,13 +418,10 @@ void TestMainWindow::keepAliveOffAtZero() {
   form->setKeepAliveMinutes(0);
   QVERIFY(!form->keepAlive().isActive());
 
-  form->ini().setValue(QStringLiteral("General"), QStringLiteral("ConnectPollingTime"), QStringLiteral("2"));
-  QVERIFY(form->ini().saveAs(ProgramDir::iniPath()));
-  form->loadSettings();
+  // The settings dialog's changes reach the timer at once.
+  store->setValue(Settings::ConnectPollingTime, 2);
   QCOMPARE(form->keepAlive().intervalMs(), 120000);
-  form->ini().setValue(QStringLiteral("General"), QStringLiteral("ConnectPollingTime"), QStringLiteral("0"));
-  QVERIFY(form->ini().save());
-  form->loadSettings();
+  store->setValue(Settings::ConnectPollingTime, 0);
   QVERIFY(!form->keepAlive().isActive());
 }
 
