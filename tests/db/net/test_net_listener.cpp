@@ -1,6 +1,7 @@
 // The listener in-process, driven by a small client built on the codec: the
 // reply variants real servers send, cancel with break/reset, a vanished
 // client, hostile bytes, and refusal of unknown services.
+#include "db/net/ClientChannel.h"
 #include "db/net/NetListener.h"
 #include "db/net/ResponseDecoder.h"
 #include "db/net/SocketIo.h"
@@ -11,173 +12,70 @@
 #include <QThread>
 #include <QtTest>
 #include <atomic>
+#include <thread>
 
 using namespace quarn;
 using namespace quarn::net;
 
 namespace {
 
-// A minimal client: enough of the protocol to log on, execute and fetch.
+// Queries over the codec's client channel.
 class MiniClient {
 public:
   MiniClient(quint16 port, const QByteArray &service, int fieldVersion = 12) {
-    socket_ = Socket::connectTo(QStringLiteral("127.0.0.1"), port, 5000);
-    channel_ = std::make_unique<PacketChannel>(&socket_);
-    ConnectPacket c;
-    c.version = 319;
-    c.connectData = "(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=127.0.0.1)(PORT=" + QByteArray::number(port) +
-                    "))(CONNECT_DATA=(SERVICE_NAME=" + service + ")))";
-    for (const QByteArray &p : c.encode()) channel_->write(p);
-    auto reply = channel_->read(5000);
-    if (!reply) throw DbException(12537, QStringLiteral("TNS:connection closed"));
-    if (reply->type == PacketType::Refuse) throw DbException(RefusePacket::parse(*reply).errorCode(), QStringLiteral("refused"));
-    const AcceptPacket a = AcceptPacket::parse(*reply);
-    channel_->framing().largeLengths = true;
-    channel_->framing().sdu = a.sdu;
-    endOfResponse_ = a.flags2 & AcceptFlag2EndOfResponse;
-
-    TtcWriter w(&caps_);
-    ProtocolRequest pr;
-    pr.driverName = "quarn-test";
-    pr.write(w);
-    ResponseContext ctx;
-    const Response proto = call(w, ResponseKind::Generic, ctx);
-    const int serverFv = quint8(proto.protocol->compileCaps[ccap::FieldVersion]);
-    caps_.fieldVersion = qMin(fieldVersion, serverFv);
-    caps_.lobPrefetch = true;
-    const bool serverTz = proto.protocol->runtimeCaps.size() > rcap::Tz && (quint8(proto.protocol->runtimeCaps[rcap::Tz]) & rcap::TzExtension);
-    caps_.maxStringSize = (quint8(proto.protocol->runtimeCaps[rcap::Ttc]) & rcap::Ttc32K) ? 32767 : 4000;
-    // after the protocol reply both sides keep the markers only from field version 23.4 on
-    endOfResponse_ = endOfResponse_ && caps_.fieldVersion >= FieldVersion23_4;
-
-    DataTypesRequest dt;
-    dt.compileCaps = QByteArray(ccap::Size, '\0');
-    dt.compileCaps[ccap::FieldVersion] = char(caps_.fieldVersion);
-    dt.compileCaps[ccap::Lob] = char(ccap::LobPrefetch);
-    if (endOfResponse_) dt.compileCaps[ccap::Ttc4] = char(ccap::EndOfRequest);
-    dt.runtimeCaps = QByteArray(rcap::Size, '\0');
-    dt.runtimeCaps[rcap::Tz] = char(serverTz ? rcap::TzExtension : 0);
-    if (serverTz) dt.clientTimeZone = DataTypesResponse::timeZoneBytes(0);
-    dt.types = {{BtUB2, BtUB2, RepUniversal}, {BtUB4, BtUB4, RepUniversal}, {BtSB1, BtSB1, RepOracle}};
-    caps_.sb1 = IntRep::Fixed;
-    dt.write(w);
-    ctx.tzExtension = serverTz;
-    call(w, ResponseKind::Generic, ctx);
+    ClientOptions o;
+    o.port = port;
+    o.serviceName = service;
+    o.maxFieldVersion = fieldVersion;
+    o.callTimeoutMs = 20000;
+    ch_.open(o);
   }
+  void logon(const QByteArray &user, const QByteArray &password) { ch_.logon(user, password); }
 
-  void logon(const QByteArray &user, const QByteArray &password) {
-    TtcWriter w(&caps_);
-    AuthRequest a1;
-    a1.header.code = fn::AuthPhaseOne;
-    a1.header.seq = nextSeq();
-    a1.user = user;
-    a1.authMode = 0x101;
-    a1.pairs = {{"AUTH_TERMINAL", "tty", 0}, {"AUTH_PROGRAM_NM", "test", 0}, {"AUTH_MACHINE", "box", 0}, {"AUTH_PID", "1", 0}, {"AUTH_SID", "me", 0}};
-    a1.write(w);
-    ResponseContext ctx;
-    const Response challenge = call(w, ResponseKind::Auth, ctx);
-    throwIfError(challenge);
-    o5logon::ClientExchange ex;
-    AuthRequest a2 = a1;
-    a2.header.code = fn::AuthPhaseTwo;
-    a2.header.seq = nextSeq();
-    a2.pairs = ex.respond(*challenge.authParameters, password);
-    a2.pairs.append({"SESSION_CLIENT_CHARSET", "873", 0});
-    a2.write(w);
-    const Response done = call(w, ResponseKind::Auth, ctx);
-    throwIfError(done);
-    if (!ex.checkServerResponse(done.authParameters->value("AUTH_SVR_RESPONSE")))
-      throw DbException(28041, QStringLiteral("server did not prove the verifier"));
-  }
-
-  // Executes a query and fetches every row with the given array size.
-  std::vector<Row> query(const QByteArray &sql, quint32 arraySize) {
-    TtcWriter w(&caps_);
+  ExecuteRequest executeOf(const QByteArray &sql, quint32 arraySize) {
     ExecuteRequest e;
     e.header.code = fn::Execute;
-    e.header.seq = nextSeq();
+    e.header.seq = ch_.nextSeq();
     e.options = exec::Parse | exec::Execute | exec::Fetch | exec::NotPlsql;
     e.hasSql = true;
     e.sql = sql;
     e.numIters = arraySize;
     e.al8i4[0] = 1;
     e.al8i4[7] = 1;
-    e.write(w);
+    return e;
+  }
+
+  // Executes a query and fetches every row with the given array size.
+  std::vector<Row> query(const QByteArray &sql, quint32 arraySize) {
+    TtcWriter w(&ch_.caps());
+    executeOf(sql, arraySize).write(w);
     ResponseContext ctx;
-    Response r = call(w, ResponseKind::Execute, ctx);
+    Response r = ch_.call(w, ResponseKind::Execute, ctx);
     throwIfError(r);
     std::vector<Row> rows = std::move(r.rows);
-    quint32 cursor = r.error->cursorId;
+    const quint32 cursor = r.error->cursorId;
     while (r.error->errorNum != 1403) {
       FetchRequest f;
       f.header.code = fn::Fetch;
-      f.header.seq = nextSeq();
+      f.header.seq = ch_.nextSeq();
       f.cursorId = cursor;
       f.numRows = arraySize;
       f.write(w);
-      r = call(w, ResponseKind::Execute, ctx);
+      r = ch_.call(w, ResponseKind::Execute, ctx);
       throwIfError(r);
       for (Row &row : r.rows) rows.push_back(std::move(row));
     }
     return rows;
   }
 
-  void sendExecuteOnly(const QByteArray &sql) {
-    TtcWriter w(&caps_);
-    ExecuteRequest e;
-    e.header.code = fn::Execute;
-    e.header.seq = nextSeq();
-    e.options = exec::Parse | exec::Execute | exec::Fetch | exec::NotPlsql;
-    e.hasSql = true;
-    e.sql = sql;
-    e.numIters = 10;
-    e.al8i4[0] = 1;
-    e.al8i4[7] = 1;
-    e.write(w);
-    channel_->writeData(w.take());
-  }
-
-  PacketChannel &channel() { return *channel_; }
-  Socket &socket() { return socket_; }
-  const TtcCaps &caps() const { return caps_; }
-
-  Response readResponse(ResponseKind kind, ResponseContext &ctx) {
-    auto first = channel_->read(10000);
-    if (!first || first->type != PacketType::Data) throw DbException(3113, QStringLiteral("end-of-file on communication channel"));
-    TtcReader r(first->dataPayload(), &caps_, [this](QByteArray &next) {
-      auto p = channel_->read(10000);
-      if (!p || p->type != PacketType::Data) return false;
-      next = p->dataPayload();
-      return true;
-    });
-    ctx.endOfRequestMarkers = endOfResponse_;
-    Response resp;
-    try {
-      resp = decodeResponse(r, kind, ctx);
-    } catch (const DbException &e) {
-      qWarning("decode failed (%d bytes in the first packet): %s", int(first->body.size()), qPrintable(e.message()));
-      throw;
-    }
-    if (!r.atEnd()) throw ProtocolError(QStringLiteral("bytes after the response"));
-    return resp;
-  }
+  ClientChannel &channel() { return ch_; }
 
 private:
-  Response call(TtcWriter &w, ResponseKind kind, ResponseContext &ctx) {
-    channel_->writeData(w.take());
-    return readResponse(kind, ctx);
-  }
   static void throwIfError(const Response &r) {
     if (r.error && r.error->errorNum != 0 && r.error->errorNum != 1403)
       throw DbException(int(r.error->errorNum), QString::fromUtf8(r.error->message).trimmed());
   }
-  quint8 nextSeq() { return ++seq_ == 0 ? ++seq_ : seq_; }
-
-  Socket socket_;
-  std::unique_ptr<PacketChannel> channel_;
-  TtcCaps caps_;
-  bool endOfResponse_ = false;
-  quint8 seq_ = 0;
+  ClientChannel ch_;
 };
 
 std::shared_ptr<StaticBackend> syntheticBackend() {
@@ -297,23 +195,19 @@ void TestNetListener::cancelWithBreakReset() {
   l.start();
   MiniClient c(l.port(), "SYNTHETIC");
   c.logon("bench", "bench");
-  c.sendExecuteOnly("select * from synthetic_sleep(30)");
-  QThread::msleep(200);
+  TtcWriter w(&c.channel().caps());
+  c.executeOf("select * from synthetic_sleep(30)", 10).write(w);
+  std::thread canceller([&] {
+    QThread::msleep(300);
+    c.channel().interrupt();
+  });
   QElapsedTimer t;
   t.start();
-  c.channel().writeMarker(MarkerInterrupt);
-  auto p = c.channel().read(5000);
-  QVERIFY(p);
-  QCOMPARE(p->type, PacketType::Marker);
-  QCOMPARE(MarkerPacket::parse(*p).kind, quint8(MarkerBreak));
-  c.channel().writeMarker(MarkerReset);
-  p = c.channel().read(5000);
-  QVERIFY(p);
-  QCOMPARE(MarkerPacket::parse(*p).kind, quint8(MarkerReset));
   ResponseContext ctx;
-  const Response r = c.readResponse(ResponseKind::Execute, ctx);
+  const Response r = c.channel().call(w, ResponseKind::Execute, ctx);
+  canceller.join();
   QCOMPARE(r.error->errorNum, 1013u);
-  QVERIFY(t.elapsed() < 1000);
+  QVERIFY(t.elapsed() < 1500);
   // the session goes on
   QCOMPARE(int(c.query("select * from synthetic_rows(3)", 10).size()), 3);
 }
@@ -331,9 +225,12 @@ void TestNetListener::vanishedClientRollsBack() {
     MiniClient c(l.port(), "BLOCK");
     c.logon("scott", "tiger");
     QCOMPARE(l.sessionCount(), 1);
-    c.sendExecuteOnly("update emp set sal = sal + 1");
+    TtcWriter w(&c.channel().caps());
+    c.executeOf("update emp set sal = sal + 1", 0).write(w);
+    c.channel().sendRequest(w);
     QVERIFY(waitFor([&] { return probe.inCall.load(); }));
-  } // the client goes away in the middle of the call
+    c.channel().abort();
+  } // the client went away in the middle of the call
   QVERIFY(waitFor([&] { return l.sessionCount() == 0; }));
   QVERIFY(probe.rolledBack);
   QVERIFY(probe.closed);
@@ -368,11 +265,10 @@ void TestNetListener::hostileBytesDropOnlyThatClient() {
     for (char &ch : junk) ch = char(rng.bounded(256));
     junk[0] = msg::Function;
     junk[1] = char(fn::Execute);
-    c.channel().writeData(junk);
-    char buf[64];
-    QVERIFY(c.socket().waitReadable(5000));
-    while (c.socket().readSome(buf, sizeof buf) > 0) {
-    }
+    TtcWriter w(&c.channel().caps());
+    w.raw(junk);
+    ResponseContext ctx;
+    QVERIFY_THROWS_EXCEPTION(DbException, c.channel().call(w, ResponseKind::Execute, ctx));
   }
   MiniClient good(l.port(), "SYNTHETIC");
   good.logon("bench", "bench");
@@ -388,8 +284,7 @@ void TestNetListener::refusedCallLeavesSessionUsable() {
   MiniClient c(l.port(), "SYNTHETIC");
   c.logon("bench", "bench");
   // re-execute of a cursor the session never opened, with bind values after it
-  TtcCaps caps = c.caps();
-  TtcWriter w(&caps);
+  TtcWriter w(&c.channel().caps());
   ReExecuteRequest re;
   re.header.code = fn::ReExecute;
   re.header.seq = 9;
@@ -398,9 +293,8 @@ void TestNetListener::refusedCallLeavesSessionUsable() {
   re.write(w);
   w.u8(msg::RowData);
   w.clr(QByteArray("stale bind"));
-  c.channel().writeData(w.take());
   ResponseContext ctx;
-  const Response r = c.readResponse(ResponseKind::Execute, ctx);
+  const Response r = c.channel().call(w, ResponseKind::Execute, ctx);
   QCOMPARE(r.error->errorNum, 1001u);
   QCOMPARE(int(c.query("select * from synthetic_rows(4)", 10).size()), 4);
 }
