@@ -67,7 +67,9 @@ void TestSqlFormatterCli::formatsStandardInput()
 
 void TestSqlFormatterCli::formatsTextsAndFiles()
 {
-  QTemporaryDir dir(qEnvironmentVariable("QUARN_TEST_TMP", QDir::tempPath()) + QStringLiteral("/fmtcli-XXXXXX"));
+  const QString base = qEnvironmentVariable("QUARN_TEST_TMP", QDir::tempPath());
+  QDir().mkpath(base);
+  QTemporaryDir dir(base + QStringLiteral("/fmtcli-XXXXXX"));
   QVERIFY(dir.isValid());
   QFile f(dir.filePath(QStringLiteral("q.sql")));
   QVERIFY(f.open(QIODevice::WriteOnly));
