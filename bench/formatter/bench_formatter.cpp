@@ -4,16 +4,17 @@
 //   BENCH formatter_bytes_per_sec <v> B/s    (large script, UTF-8 bytes)
 //   BENCH formatter_linearity <ratio> x      time(large) / (10 * time(small))
 //
-// Large/small are 5 MB / 500 KB, or 500 KB / 50 KB with --quick.
+// Large/small are 5 MB / 500 KB, or 500 KB / 50 KB with --quick. Times are
+// the thread's CPU time, best of several runs.
 
 #include "workbench/core/SqlFormatter.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QStringList>
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <limits>
 
 using namespace quarn;
@@ -74,12 +75,20 @@ QString script(qsizetype bytes)
   return s;
 }
 
+// CPU time of this thread, so that other programs on a busy machine do not
+// count; the bench is about the work the formatter does.
+double threadSeconds()
+{
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
 double timeFormat(const QString &text)
 {
-  QElapsedTimer timer;
-  timer.start();
+  const double start = threadSeconds();
   const SqlFormatResult r = formatSqlText(text);
-  const double seconds = double(timer.nsecsElapsed()) / 1e9;
+  const double seconds = threadSeconds() - start;
   if (!r.ok) {
     std::fprintf(stderr, "formatting failed\n");
     std::exit(1);
@@ -107,7 +116,8 @@ int main(int argc, char **argv)
   timeFormat(small);
   double tSmall = std::numeric_limits<double>::max();
   double tBig = std::numeric_limits<double>::max();
-  for (int round = 0; round < 5; ++round) {
+  const int rounds = quick ? 15 : 5;
+  for (int round = 0; round < rounds; ++round) {
     for (int i = 0; i < 3; ++i)
       tSmall = qMin(tSmall, timeFormat(small));
     tBig = qMin(tBig, timeFormat(big));
