@@ -185,8 +185,9 @@ const scenarios = {
       await a.commit();
       let r = await a.execute(`insert into ${table} values (:a, :b)`, {a: 1, b: 'one'});
       expectEq(r.rowsAffected, 1, 'insert row count');
-      r = await a.executeMany(`insert into ${table} values (:a, :b)`, [{a: 2, b: 'two'}, {a: 3, b: 'three'}]);
+      r = await a.executeMany(`insert into ${table} values (:a, :b)`, [{a: 2, b: 'two'}, {a: 3, b: 'three'}], {dmlRowCounts: true});
       expectEq(r.rowsAffected, 2, 'executeMany row count');
+      expectEq(r.dmlRowCounts, [1, 1], 'row count of each execution');
       r = await b.execute(`select id, name from ${table} order by id`);
       expectEq(r.rows, [], 'uncommitted rows are invisible to the other session');
       await a.commit();
@@ -251,6 +252,7 @@ const scenarios = {
       expectEq(await clob.getData(), text, 'CLOB content');
       expectEq(clob.length, text.length, 'CLOB length');
       expectEq((await b.getData()).equals(blob), true, 'BLOB content');
+      expect(clob.chunkSize > 0 && b.chunkSize > 0, 'LOB chunk sizes');
       r = await c.execute(sql, [], {fetchInfo: {C: {type: oracledb.STRING}, B: {type: oracledb.BUFFER}}});
       expectEq(r.rows[0][0], text, 'CLOB fetched as a string');
       expectEq(Buffer.from(r.rows[0][1]).equals(blob), true, 'BLOB fetched as a buffer');

@@ -212,8 +212,10 @@ def dml_visibility():
         a.commit()
         ca.execute(f"insert into {table} values (:a, :b)", a=1, b="one")
         expect_eq(ca.rowcount, 1, "insert row count")
-        ca.executemany(f"insert into {table} values (:a, :b)", [dict(a=2, b="two"), dict(a=3, b="three")])
+        ca.executemany(f"insert into {table} values (:a, :b)", [dict(a=2, b="two"), dict(a=3, b="three")],
+                       arraydmlrowcounts=True)
         expect_eq(ca.rowcount, 2, "executemany row count")
+        expect_eq(ca.getarraydmlrowcounts(), [1, 1], "row count of each execution")
         cb.execute(f"select id, name from {table} order by id")
         expect_eq(cb.fetchall(), [], "uncommitted rows are invisible to the other session")
         a.commit()
@@ -279,6 +281,7 @@ def lob_read():
         expect_eq(clob.read(9, 5), text[8:13], "CLOB piece")
         expect_eq(b.read(), blob, "BLOB content")
         expect_eq(b.size(), len(blob), "BLOB length")
+        expect(clob.getchunksize() > 0 and b.getchunksize() > 0, "LOB chunk sizes")
         if TARGET == "engine":
             expect(rows[1][0] is None and rows[1][1] is None, "NULL LOBs")
 
