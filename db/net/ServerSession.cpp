@@ -91,7 +91,9 @@ ColumnMeta describeColumn(const Column &c, int position) {
   case DataType::NClob: m.oraType = ora::Clob; m.csfrm = ora::CsfrmNChar; m.charsetId = CharsetAL16UTF16; m.maxSize = 4000; break;
   case DataType::Blob: m.oraType = ora::Blob; m.maxSize = 4000; break;
   case DataType::BFile: m.oraType = ora::BFile; m.maxSize = 530; break;
-  case DataType::RowId: m.oraType = ora::RowId; m.maxSize = 10; break;
+  // Row ids travel as their 18-character text: the database behind the
+  // listener need not number rows the way Oracle's file/block/slot fields can hold.
+  case DataType::RowId: text(ora::Varchar, ora::CsfrmImplicit, 18); break;
   default: text(ora::Varchar, ora::CsfrmImplicit, 4000); break;
   }
   return m;
