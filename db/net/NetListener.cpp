@@ -74,7 +74,13 @@ struct NetListener::Impl {
         reapFinished();
       }
       if (!s.isOpen()) continue;
+      int active = 0;
+      {
+        QMutexLocker l(&mutex);
+        active = int(sessions.size());
+      }
       ServerSession::Services svc;
+      svc.busy = active >= options.maxSessions;
       svc.find = [this](const QString &n) { return find(n); };
       svc.options = options;
       svc.sessionNumber = ++sessionCounter;

@@ -78,6 +78,7 @@ struct ListenerOptions {
   QString versionText = QStringLiteral("Oracle Database 19c Enterprise Edition Release 19.0.0.0.0 - Production");
   int idleTimeoutSec = 0;              // 0: sessions may idle forever
   int requestTimeoutSec = 60;          // a request cut off mid-message is dropped after this
+  int maxSessions = 1000;              // further clients are refused (ORA-12519)
 
   // Reply variants real servers send that the reference clients do not force.
   bool splitMessages = false;          // cut replies into packets of 40 bytes, splitting messages

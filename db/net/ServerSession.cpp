@@ -376,6 +376,7 @@ bool ServerSession::handshake() {
     channel_.write(r.encode());
     return false;
   };
+  if (services_.busy) return refuse(12519);
   if (!backend_) return refuse(serviceName.isEmpty() && !sid.isEmpty() ? 12505 : 12514);
   if (c.version < kMinSupportedVersion) return refuse(12618);
 

@@ -46,6 +46,7 @@ public:
     std::function<std::shared_ptr<ListenerBackend>(const QString &)> find;
     ListenerOptions options;
     int sessionNumber = 0;
+    bool busy = false;           // over the session limit: refuse after reading CONNECT
   };
   ServerSession(Socket socket, Services services);
   ~ServerSession();

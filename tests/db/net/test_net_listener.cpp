@@ -302,6 +302,7 @@ void TestNetListener::refusedCallLeavesSessionUsable() {
 void TestNetListener::unknownServiceIsRefused() {
   ListenerOptions o;
   o.port = 0;
+  o.maxSessions = 1;
   NetListener l(o);
   l.addService(QStringLiteral("SYNTHETIC"), syntheticBackend());
   l.start();
@@ -310,6 +311,14 @@ void TestNetListener::unknownServiceIsRefused() {
     QFAIL("connected to an unknown service");
   } catch (const DbException &e) {
     QCOMPARE(e.code(), 12514);
+  }
+  QVERIFY(waitFor([&] { return l.sessionCount() == 0; }));
+  MiniClient first(l.port(), "SYNTHETIC");
+  try {
+    MiniClient second(l.port(), "SYNTHETIC");
+    QFAIL("connected beyond the session limit");
+  } catch (const DbException &e) {
+    QCOMPARE(e.code(), 12519);
   }
 }
 
