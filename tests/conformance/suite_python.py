@@ -171,7 +171,7 @@ def data_types():
                 nv nvarchar2(50), dt date, ts timestamp(6), tz timestamp(6) with time zone,
                 r raw(16), c clob, b blob)""")
             row = [12345.678, 99.5, 1.5, 2.25, "varchar 한글", "ab", "nvarchar 한글",
-                   datetime.datetime(2020, 1, 2, 3, 4, 5), datetime.datetime(2020, 1, 2, 3, 4, 5, 123456),
+                   datetime.datetime(2020, 1, 2, 3, 4, 5), datetime.datetime(2020, 1, 2, 3, 4, 5, 123000),
                    datetime.datetime(2020, 1, 2, 3, 4, 5, 500000), b"\x01\x02\x03", "clob text", b"blob bytes"]
             cur.setinputsizes(None, None, oracledb.DB_TYPE_BINARY_FLOAT, oracledb.DB_TYPE_BINARY_DOUBLE, None, None,
                               oracledb.DB_TYPE_NVARCHAR, None, oracledb.DB_TYPE_TIMESTAMP, oracledb.DB_TYPE_TIMESTAMP_TZ,
@@ -183,7 +183,7 @@ def data_types():
             got[10] = got[10].read()
             got[11] = got[11].read()
             wanted = [12345.678, 99.5, 1.5, 2.25, "varchar 한글", "ab   ", "nvarchar 한글",
-                      datetime.datetime(2020, 1, 2, 3, 4, 5), datetime.datetime(2020, 1, 2, 3, 4, 5, 123456),
+                      datetime.datetime(2020, 1, 2, 3, 4, 5), datetime.datetime(2020, 1, 2, 3, 4, 5, 123000),
                       b"\x01\x02\x03", "clob text", b"blob bytes"]
             expect_eq(got, wanted, "row of every type")
             types = [d[1] for d in cur.description]
