@@ -282,6 +282,19 @@ const scenarios = {
     });
   },
 
+  async cancel_database_query() {
+    if (TARGET !== 'engine') throw new Skip('needs the embedded database');
+    await withConn({}, async (c) => {
+      const t0 = Date.now();
+      setTimeout(() => c.break(), 1000);
+      const e = await oraError(() => c.execute('select count(*) from emp a, emp b, emp c, emp d, emp e, emp f, emp g'));
+      const elapsed = (Date.now() - t0) / 1000;
+      expectEq(e.errorNum, 1013, 'error code');
+      expect(elapsed < 5, `cancelled after ${elapsed.toFixed(1)}s`);
+      expectEq((await c.execute('select count(*) from dept')).rows, [[4]], 'session usable after cancel');
+    });
+  },
+
   async concurrent_clients() {
     const errors = [];
     await Promise.all(Array.from({length: 24}, async (_, i) => {

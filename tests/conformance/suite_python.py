@@ -309,6 +309,22 @@ def cancel_long_query():
         expect_eq(len(cur.fetchall()), 5, "session usable after cancel")
 
 
+def cancel_database_query():
+    if TARGET != "engine":
+        raise Skip("needs the embedded database")
+    with connect() as c, c.cursor() as cur:
+        timer = threading.Timer(1.0, c.cancel)
+        timer.start()
+        t0 = time.time()
+        err = ora_error(lambda: cur.execute(
+            "select count(*) from emp a, emp b, emp c, emp d, emp e, emp f, emp g").fetchall())
+        elapsed = time.time() - t0
+        expect_eq(err.code, 1013, "error code")
+        expect(elapsed < 5, f"cancelled after {elapsed:.1f}s")
+        cur.execute("select count(*) from dept")
+        expect_eq(cur.fetchone(), (4,), "session usable after cancel")
+
+
 def concurrent_clients():
     errors = []
 
@@ -337,7 +353,7 @@ def concurrent_clients():
 
 SCENARIOS = [connect_12c, connect_by_sid, connect_11g, connect_11g_legacy, wrong_password, unknown_service, scott_queries,
              fetch_100k_array_sizes, data_types, dml_visibility, plsql_out_binds, dbms_output_lines, lob_read,
-             error_offset, cancel_long_query, concurrent_clients]
+             error_offset, cancel_long_query, cancel_database_query, concurrent_clients]
 
 
 def main():
