@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -71,26 +72,49 @@ void MainStatusBar::mouseDoubleClickEvent(QMouseEvent *e) {
 }
 
 namespace {
-QPixmap badge(const QColor &fill, const QString &letter, bool round = false) {
-  QPixmap pm(32, 32);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(fill.darker(140), 2));
-  p.setBrush(fill);
-  if (round)
-    p.drawEllipse(QRectF(3, 3, 26, 26));
-  else
-    p.drawRoundedRect(QRectF(2, 2, 28, 28), 6, 6);
-  if (!letter.isEmpty()) {
-    QFont f;
-    f.setPixelSize(letter.size() > 1 ? 13 : 18);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRectF(0, 0, 32, 32), Qt::AlignCenter, letter);
+// Badges are painted when a button or menu first shows them, not when the
+// action is created: most of them sit in menus that may never open.
+class BadgeEngine : public QIconEngine {
+public:
+  BadgeEngine(QColor fill, QString letters, bool round) : fill_(fill), letters_(std::move(letters)), round_(round) {}
+  void paint(QPainter *p, const QRect &rect, QIcon::Mode mode, QIcon::State) override {
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing);
+    QColor fill = mode == QIcon::Disabled ? QColor(0xb8, 0xb8, 0xb8) : fill_;
+    QRectF r = QRectF(rect).adjusted(1, 1, -1, -1);
+    p->setPen(QPen(fill.darker(140), qMax(1.0, rect.width() / 16.0)));
+    p->setBrush(fill);
+    if (round_)
+      p->drawEllipse(r.adjusted(1, 1, -1, -1));
+    else
+      p->drawRoundedRect(r, rect.width() / 5.0, rect.width() / 5.0);
+    if (!letters_.isEmpty()) {
+      QFont f = p->font();
+      f.setPixelSize(qMax(6, int(rect.height() * (letters_.size() > 1 ? 0.42 : 0.58))));
+      f.setBold(true);
+      p->setFont(f);
+      p->setPen(Qt::white);
+      p->drawText(rect, Qt::AlignCenter, letters_);
+    }
+    p->restore();
   }
-  return pm;
+  QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override {
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    paint(&p, QRect(QPoint(0, 0), size), mode, state);
+    return pm;
+  }
+  QIconEngine *clone() const override { return new BadgeEngine(fill_, letters_, round_); }
+
+private:
+  QColor fill_;
+  QString letters_;
+  bool round_;
+};
+
+QIcon badge(const QColor &fill, const QString &letters, bool round = false) {
+  return QIcon(new BadgeEngine(fill, letters, round));
 }
 } // namespace
 

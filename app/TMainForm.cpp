@@ -154,8 +154,10 @@ void TMainForm::loadSettings() {
   languageValue_ = s.languageValue();
   setKeepAliveMinutes(settings_.connectPollingTime);
   panels_[3]->setText(settings_.cacheUpdateMode ? QStringLiteral("CachedUpdate") : QStringLiteral("DirectUpdate"));
-  if (shownOnce_)
+  if (themeApplied_ != settings_.theme && shownOnce_) {
+    themeApplied_ = settings_.theme;
     applyTheme(settings_.theme);
+  }
   FontSpec current;
   current.name = font().family();
   current.size = font().pointSize() > 0 ? font().pointSize() : 9;
@@ -176,7 +178,6 @@ void TMainForm::firstShow() {
   showEditButtons(true);
   if (settings_.dbLink)
     dbLinkButton_->setChecked(true);
-  applyTheme(settings_.theme);
   if (!settings_.windowState) {
     showNormal();
     resize(1000, 700);

@@ -221,6 +221,7 @@ private:
   QPointer<QObject> lastPositionSource_;
   QPointer<QObject> wheelTarget_;
 
+  int themeApplied_ = -1;
   bool closing_ = false;
   bool forceClose_ = false;
   bool shownOnce_ = false;

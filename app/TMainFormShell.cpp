@@ -5,6 +5,7 @@
 
 #include "app/MainStatusBar.h"
 #include "app/PositionPanel.h"
+#include "app/ThemedToolBar.h"
 #include "app/core/Language.h"
 #include "app/core/Settings.h"
 #include "app/core/ShellText.h"
@@ -480,7 +481,8 @@ void TMainForm::createMenus() {
 
 void TMainForm::createToolBars() {
   auto bar = [&](const QString &name, const QString &title) {
-    auto *t = addToolBar(title);
+    auto *t = new ThemedToolBar(title, this);
+    addToolBar(t);
     t->setObjectName(name);
     t->setIconSize(QSize(20, 20));
     return t;
@@ -838,16 +840,20 @@ void TMainForm::applyTheme(int theme) {
   quint32 face = rgbToColorRef(pal.color(QPalette::Button).rgb() & 0xFFFFFF);
   quint32 custom = settings_.hasThemeColor ? settings_.themeColor : window;
   ThemeColors c = themeColors(theme, custom, window, face);
-  QString host = colorOf(c.host).name();
-  QString bar = QStringLiteral("QToolBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 %1, stop:1 %2); border: none; }")
-                    .arg(colorOf(c.gradientStart).name(), colorOf(c.gradientEnd).name());
   for (QToolBar *t : {functionBar_, editBar_, sessionBar_, windowBar_, dbLinkBar_})
-    t->setStyleSheet(bar);
-  menuBar()->setStyleSheet(QStringLiteral("QMenuBar { background: %1; }").arg(host));
-  setStyleSheet(QStringLiteral("QMainWindow::separator { background: %1; }").arg(host));
+    static_cast<ThemedToolBar *>(t)->setGradient(colorOf(c.gradientStart), colorOf(c.gradientEnd));
   QPalette mp = palette();
   mp.setColor(QPalette::Window, colorOf(c.host));
   setPalette(mp);
+  QPalette mbp = menuBar()->palette();
+  mbp.setColor(QPalette::Window, colorOf(c.host));
+  mbp.setColor(QPalette::Button, colorOf(c.host));
+  menuBar()->setPalette(mbp);
+  menuBar()->setAutoFillBackground(true);
+  // The tool window area keeps the platform's own background.
+  QPalette ap = mdi_->palette();
+  ap.setColor(QPalette::Window, QApplication::palette().color(QPalette::Window));
+  mdi_->setPalette(ap);
 }
 
 QPrinter *TMainForm::printer() {
