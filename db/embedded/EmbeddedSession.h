@@ -1,0 +1,117 @@
+#pragma once
+// One session of an embedded database: a SQLite connection with Oracle's
+// transaction, error and statement semantics on top.
+
+#include "db/Driver.h"
+#include "db/embedded/Catalog.h"
+#include "db/embedded/EmbeddedDatabase.h"
+#include "db/embedded/OraFunctions.h"
+#include "db/embedded/PlsqlSeam.h"
+#include "db/embedded/Translator.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSet>
+#include <atomic>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quarn::embedded {
+
+class EmbeddedCursor;
+
+class EmbeddedSession : public DriverConnection, public PlsqlHost {
+public:
+  EmbeddedSession(std::shared_ptr<EmbeddedDatabase> db, const QString &user, ConnectMode mode, const ClientInfo &client);
+  ~EmbeddedSession() override;
+
+  // DriverConnection
+  ExecResult execute(const QString &sql, QList<Param> &params) override;
+  void commit() override;
+  void rollback() override;
+  bool inTransaction() const override { return inTxn_; }
+  void ping() override;
+  QString serverVersion() const override;
+  QString userName() const override { return user_; }
+  void setAutoCommit(bool on) override { autoCommit_ = on; }
+  void cancel() override;
+  void close() override;
+
+  // PlsqlHost
+  ExecResult executeSql(const QString &sql, QList<Param> &params) override;
+  QString sessionUser() const override { return user_; }
+  QString currentSchema() const override { return ctx_.currentSchema; }
+  sqlite3 *handle() override { return db_; }
+  qint64 storeProgramUnit(const QString &owner, const QString &name, const QString &type, const QStringList &sourceLines,
+                          const QList<PlsqlError> &errors) override;
+  bool dropProgramUnit(const QString &owner, const QString &name, const QString &type) override;
+  QStringList programUnitSource(const QString &owner, const QString &name, const QString &type) override;
+  void dictionaryChanged() override;
+  QStringList &outputBuffer() override { return output_; }
+
+  // Engine internals used by the DDL executor and the sample builder.
+  Catalog &catalog() { return *catalog_; }
+  FnContext &context() { return ctx_; }
+  EmbeddedDatabase &database() { return *database_; }
+  bool isDba() const { return isDba_; }
+  // Batch mode: DDL does not commit (used to build a database in one transaction).
+  void setBatchMode(bool on) { batch_ = on; }
+  void beginBatch();
+  void commitBatch();
+  QString resolveLink(const QString &link, int pos);
+  QString nlsLengthSemantics() const { return lengthSemantics_; }
+  DbException mapError(int rc, const QString &sqliteSql, StatementKind kind, bool update = false);
+  void runSql(const QString &sql);
+
+  // Cursors
+  void cursorClosed(EmbeddedCursor *c);
+  bool cancelRequested() const { return cancel_.load(); }
+  bool busyWait(int count);
+
+private:
+  friend class EmbeddedCursor;
+  struct CallScope;
+
+  ExecResult executeQuery(const QString &sql, QList<Param> &params);
+  ExecResult executeDml(const QString &sql, QList<Param> &params);
+  ExecResult executeDdl(const QString &sql);
+  ExecResult executeTransaction(const QString &sql);
+  ExecResult executeSession(const QString &sql);
+  ExecResult executePlsql(const QString &sql, QList<Param> &params);
+  ExecResult executeLockTable(const QString &sql);
+
+  std::shared_ptr<const Translation> translate(const QString &sql);
+  sqlite3_stmt *prepare(const QString &sql);
+  void bindParams(sqlite3_stmt *st, const Translation &t, QList<Param> &params);
+  void ensureWriteTransaction(int waitMs = -1);
+  void checkDictionary();
+  void invalidateCursors();
+  qint64 nextval(const QString &owner, const QString &name);
+  QByteArray parametersJson();
+
+  std::shared_ptr<EmbeddedDatabase> database_;
+  sqlite3 *db_ = nullptr;
+  std::unique_ptr<Catalog> catalog_;
+  FnContext ctx_;
+  QString user_;
+  bool isDba_ = false;
+  bool autoCommit_ = false;
+  bool inTxn_ = false;
+  bool batch_ = false;
+  bool closed_ = false;
+  int sid_ = 0;
+  std::atomic<bool> cancel_{false};
+  std::atomic<int> running_{0};
+  int waitOverrideMs_ = -1;
+  QElapsedTimer busyTimer_;
+  QHash<QString, std::shared_ptr<const Translation>> cache_;
+  QSet<EmbeddedCursor *> cursors_;
+  QStringList output_;
+  QString lengthSemantics_ = QStringLiteral("BYTE");
+  QHash<QString, QString> sessionParams_;
+  sqlite3_stmt *versionStmt_ = nullptr;
+};
+
+} // namespace quarn::embedded

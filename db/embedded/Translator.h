@@ -1,0 +1,161 @@
+#pragma once
+// Translates parsed Oracle statements into SQLite SQL: resolves names
+// through the dictionary (schemas, synonyms, dictionary views), infers
+// Oracle types, and rewrites the dialect (outer joins, ROWNUM, CONNECT BY,
+// Oracle functions, implicit conversions).
+
+#include "db/Driver.h"
+#include "db/embedded/Catalog.h"
+#include "db/embedded/SqlAst.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quarn::embedded {
+
+struct XType {
+  DataType dt = DataType::Unknown;
+  int size = 0;
+  int prec = 0;      // 0: unset
+  int scale = -127;  // -127: unset (floating NUMBER)
+  bool charUsed = false;
+  QString typeName;  // exact dictionary type when known, e.g. "TIMESTAMP(6)"
+
+  static XType number(int p = 0, int s = -127) { XType t; t.dt = DataType::Number; t.prec = p; t.scale = s; return t; }
+  static XType text(int size = 4000) { XType t; t.dt = DataType::Varchar2; t.size = size; return t; }
+  static XType date() { XType t; t.dt = DataType::Date; t.size = 7; return t; }
+  static XType timestamp() { XType t; t.dt = DataType::Timestamp; t.size = 11; t.scale = 6; return t; }
+  static XType raw(int size = 2000) { XType t; t.dt = DataType::Raw; t.size = size; return t; }
+  bool isDate() const { return dt == DataType::Date || dt == DataType::Timestamp || dt == DataType::TimestampTZ || dt == DataType::TimestampLTZ; }
+  bool isTimestamp() const { return dt == DataType::Timestamp || dt == DataType::TimestampTZ || dt == DataType::TimestampLTZ; }
+  bool isNumber() const { return dt == DataType::Number || dt == DataType::BinaryDouble || dt == DataType::BinaryFloat; }
+  bool isText() const { return isTextType(dt) && dt != DataType::RowId; }
+  bool isRaw() const { return dt == DataType::Raw || dt == DataType::LongRaw || dt == DataType::Blob; }
+  bool known() const { return dt != DataType::Unknown; }
+};
+
+XType typeOfColumn(const CatColumn &c);
+Column columnOf(const QString &name, const XType &t, bool nullable);
+
+struct OutColumn {
+  QString name;     // Oracle name
+  QString sqlName;  // name in the SQLite result
+  XType type;
+  bool nullable = true;
+};
+
+struct Translation {
+  StatementKind kind = StatementKind::Query;
+  QStringList sql;               // SQLite statements (more than one for MERGE)
+  std::vector<OutColumn> columns; // query result / RETURNING values
+  QStringList binds;             // bind names in SQLite parameter order (?1, ?2, ...)
+  QStringList returningInto;     // bind names receiving RETURNING values
+  bool usesNextval = false;
+  bool forUpdate = false;
+  QString forUpdateWait;
+  bool isInsert = false;
+  qint64 targetObjectId = 0;     // DML target, for lastRowId
+  QSet<qint64> readObjects;      // tables and views the statement reads (view dependencies)
+};
+
+// Link resolution: a "@link" qualifier maps to a schema of this database
+// (loopback) or fails with an Oracle error.
+using LinkResolver = std::function<QString(const QString &link, int pos)>;
+
+class Translator {
+public:
+  Translator(Catalog &catalog, const QString &schema, const QString &sqlText, LinkResolver links = {});
+  ~Translator();
+
+  Translation translateQuery(Query &q);
+  Translation translateInsert(InsertStmt &s);
+  Translation translateUpdate(UpdateStmt &s);
+  Translation translateDelete(DeleteStmt &s);
+  Translation translateMerge(MergeStmt &s);
+
+  // Pieces for DDL: a query as the body of a view or CTAS, and an
+  // expression over the columns of one table (CHECK, DEFAULT, index key).
+  struct QueryResult {
+    QString sql;
+    std::vector<OutColumn> columns;
+  };
+  QueryResult translateSubquery(Query &q);
+  QString translateTableExpr(Expr &e, const CatObject &table, XType *type = nullptr, const QString &alias = QString());
+  QString translateConstantExpr(Expr &e, XType *type = nullptr);
+  // Coercion of a value for a target column (INSERT/UPDATE/DEFAULT).
+  static QString coerceForColumn(const QString &sql, const XType &valueType, const CatColumn &col, const QString &owner,
+                                 const QString &table);
+
+  const QStringList &binds() const { return binds_; }
+  const QSet<qint64> &readObjects() const { return readObjects_; }
+
+  struct Rel;
+  struct Scope;
+  struct X {
+    QString sql;
+    XType t;
+  };
+
+private:
+  friend struct TranslatorAccess;
+  struct BlockCtx;
+  struct Cte;
+
+  X expr(Expr &e, Scope &s);
+  X exprColumn(Expr &e, Scope &s);
+  X exprFunc(Expr &e, Scope &s);
+  X exprArith(Expr &e, Scope &s);
+  X exprCompare(Expr &e, Scope &s);
+  X exprIn(Expr &e, Scope &s);
+  X exprCase(Expr &e, Scope &s);
+  X exprCast(Expr &e, Scope &s);
+  X exprScalarSubquery(Expr &e, Scope &s);
+  X aggregateOrAnalytic(Expr &e, Scope &s, const QString &name);
+  QString windowSql(WindowSpec &w, Scope &s);
+  QString orderItemSql(OrderItem &o, Scope &s, bool allowPositions, int selectCount);
+  X pseudoColumn(const QString &name, Expr &e, Scope &s, bool *found);
+
+  QueryResult query(Query &q, Scope *outer);
+  QueryResult block(QueryBlock &b, Scope *outer, std::vector<OrderItem> *orderBy, const QString &limitSql, Query *owner);
+  QString fromItem(FromItem &f, Scope &s, Scope *outer, std::vector<Rel *> &created);
+  Rel *tableRel(const TableRef &t, const QString &alias, Scope &s, int pos);
+  Rel *subqueryRel(Query &q, const QString &alias, Scope *outer, QString &sqlOut);
+
+  // name resolution
+  struct Resolved {
+    Rel *rel = nullptr;
+    int col = -1;         // index into rel->cols, -1 for ROWID
+    bool rowid = false;
+    Scope *scope = nullptr;
+  };
+  bool resolveColumn(const QStringList &parts, Scope &s, Resolved &out, int pos, bool throwOnMissing);
+  void collectRels(Expr &e, Scope &s, QSet<Rel *> &plain, QSet<Rel *> &marked);
+
+  QString bind(const QString &name);
+  QString newAlias(const char *prefix);
+  QString exprName(const Expr &e) const;
+  [[noreturn]] void fail(int code, const QString &msg, int pos) const;
+  QString textDate(const X &x) const;   // date -> text with NLS format (for || and LIKE)
+  X coerceTo(const X &x, const XType &target) const; // implicit conversion for comparisons
+
+  Catalog &cat_;
+  QString schema_;
+  QString text_;
+  LinkResolver links_;
+  QStringList binds_;
+  QHash<QString, int> bindIndex_;
+  int aliasCounter_ = 0;
+  bool usesNextval_ = false;
+  QSet<qint64> readObjects_;
+  std::vector<std::unique_ptr<Rel>> rels_;
+  std::vector<std::unique_ptr<Cte>> ctes_;
+  std::vector<std::unique_ptr<Scope>> scopes_;
+  std::vector<std::unique_ptr<BlockCtx>> blocks_;
+};
+
+} // namespace quarn::embedded
