@@ -152,3 +152,191 @@ PlError fromDbError(const DbException &e) {
   }
   return p;
 }
+
+// ---------------------------------------------------------------- conversions
+
+QString numberText(double v) {
+  if (std::isnan(v)) return QStringLiteral("NaN");
+  if (std::isinf(v)) return v > 0 ? QStringLiteral("Inf") : QStringLiteral("-Inf");
+  if (v == std::floor(v) && std::fabs(v) < 9.0e15) return QString::number(qint64(v));
+  return oraNumberText(v);
+}
+
+double toNumber(const Value &v) {
+  switch (v.k) {
+  case Value::Num: return v.n;
+  case Value::Bool: return v.n;
+  case Value::Str: {
+    if (auto d = parseOraNumber(v.s)) return *d;
+    raiseValueError(QStringLiteral("character to number conversion error"));
+  }
+  case Value::Date: return v.n;
+  case Value::Null: return 0;
+  default: break;
+  }
+  raiseValueError();
+}
+
+QString toText(const Value &v) {
+  switch (v.k) {
+  case Value::Null: return QString();
+  case Value::Str: return v.s;
+  case Value::Num: return numberText(v.n);
+  case Value::Bool: return v.n != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+  case Value::Date: {
+    const FnContext *c = currentNls();
+    const QString fmt = v.ts ? (c ? c->nlsTimestampFormat : QStringLiteral("DD-MON-RR HH.MI.SSXFF AM"))
+                             : (c ? c->nlsDateFormat : QStringLiteral("DD-MON-RR"));
+    try {
+      return formatDate(v.n, fmt, v.ts);
+    } catch (const DbException &e) {
+      throw PlException{fromDbError(e)};
+    }
+  }
+  default: break;
+  }
+  raiseValueError();
+}
+
+double toDate(const Value &v) {
+  switch (v.k) {
+  case Value::Date: return v.n;
+  case Value::Str: {
+    const FnContext *c = currentNls();
+    try {
+      return parseDate(v.s, c ? c->nlsDateFormat : QStringLiteral("DD-MON-RR"), false);
+    } catch (const DbException &e) {
+      throw PlException{fromDbError(e)};
+    }
+  }
+  case Value::Null: return 0;
+  default: break;
+  }
+  raiseValueError();
+}
+
+bool toBool(const Value &v) {
+  if (v.k == Value::Bool || v.k == Value::Num) return v.n != 0;
+  if (v.k == Value::Null) return false;
+  raiseValueError();
+}
+
+namespace {
+
+int byteLength(const QString &s) {
+  int n = 0;
+  for (QChar c : s) {
+    const ushort u = c.unicode();
+    n += u < 0x80 ? 1 : u < 0x800 ? 2 : (u >= 0xD800 && u < 0xDC00) ? 4 : (u >= 0xDC00 && u < 0xE000) ? 0 : 3;
+  }
+  return n;
+}
+
+double roundTo(double v, int scale) {
+  const double f = std::pow(10.0, scale);
+  const double r = std::round(v * f) / f;
+  return std::isfinite(r) ? r : v;
+}
+
+} // namespace
+
+Value convertTo(const Value &v, const TypeSpec &t) {
+  if (v.k == Value::Null) {
+    if (t.notNull) raiseValueError();
+    if (t.base == TypeSpec::Record || t.base == TypeSpec::Collection) return initialValue(t);
+    return v;
+  }
+  switch (t.base) {
+  case TypeSpec::Any: return v.copy();
+  case TypeSpec::Number: {
+    double d = toNumber(v);
+    if (v.k == Value::Date) raiseValueError();
+    if (t.scale != -127) d = roundTo(d, t.scale);
+    if (t.prec > 0) {
+      const int s = t.scale == -127 ? 0 : t.scale;
+      if (std::fabs(d) >= std::pow(10.0, t.prec - s)) raiseValueError(QStringLiteral("number precision too large"));
+    }
+    return Value::num(d);
+  }
+  case TypeSpec::Integer: {
+    if (v.k == Value::Date) raiseValueError();
+    double d = std::round(toNumber(v));
+    if (t.name != QLatin1String("INTEGER") && (d > 2147483647.0 || d < -2147483648.0)) raiseOra(1426, QStringLiteral("numeric overflow"));
+    if (t.name == QLatin1String("NATURAL") && d < 0) raiseValueError();
+    if (t.name == QLatin1String("POSITIVE") && d < 1) raiseValueError();
+    return Value::num(d);
+  }
+  case TypeSpec::Float:
+    if (v.k == Value::Date) raiseValueError();
+    return Value::num(toNumber(v));
+  case TypeSpec::Varchar:
+  case TypeSpec::Clob:
+  case TypeSpec::Char:
+  case TypeSpec::Raw: {
+    if (v.k == Value::Rec || v.k == Value::Coll) raiseValueError();
+    QString s = toText(v);
+    if (t.len > 0) {
+      const int l = t.charUsed ? int(s.size()) : byteLength(s);
+      if (l > t.len) raiseValueError(QStringLiteral("character string buffer too small"));
+      if (t.base == TypeSpec::Char && l < t.len) s += QString(t.len - l, QLatin1Char(' '));
+    }
+    return Value::str(s);
+  }
+  case TypeSpec::Date:
+  case TypeSpec::Timestamp: {
+    if (v.k == Value::Num || v.k == Value::Bool) raiseValueError();
+    double d = toDate(v);
+    if (t.base == TypeSpec::Date) d = std::floor(d * 86400.0 + 0.5) / 86400.0;
+    return Value::date(d, t.base == TypeSpec::Timestamp);
+  }
+  case TypeSpec::Boolean:
+    if (v.k != Value::Bool) raiseValueError();
+    return v;
+  case TypeSpec::Record: {
+    RecordVal *src = v.rec();
+    if (!src) raiseValueError();
+    if (!t.rec || src->type == t.rec) return v.copy();
+    auto r = std::make_shared<RecordVal>();
+    r->type = t.rec;
+    if (src->f.size() != t.rec->types.size()) raiseOra(6550, QStringLiteral("PLS-00382: expression is of wrong type"));
+    for (size_t i = 0; i < src->f.size(); ++i) r->f.push_back(convertTo(src->f[i], t.rec->types[i]));
+    return Value::record(r);
+  }
+  case TypeSpec::Collection:
+    if (v.k != Value::Coll) raiseValueError();
+    return v.copy();
+  case TypeSpec::RefCursor:
+    if (v.k != Value::Cur) raiseValueError();
+    return v;
+  }
+  return v;
+}
+
+Value initialValue(const TypeSpec &t) {
+  if (t.base == TypeSpec::Record && t.rec) {
+    auto r = std::make_shared<RecordVal>();
+    r->type = t.rec;
+    for (const TypeSpec &ft : t.rec->types) r->f.push_back(initialValue(ft));
+    return Value::record(r);
+  }
+  if (t.base == TypeSpec::Collection && t.coll && t.coll->kind == CollType::Assoc) {
+    auto c = std::make_shared<CollVal>();
+    c->type = t.coll;
+    return Value::collection(c);
+  }
+  return Value();
+}
+
+int compare(const Value &a, const Value &b) {
+  if (a.k == Value::Null || b.k == Value::Null) return 2;
+  auto cmp = [](auto x, auto y) { return x < y ? -1 : x > y ? 1 : 0; };
+  if (a.k == Value::Str && b.k == Value::Str) {
+    const int c = a.s.compare(b.s);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+  }
+  if (a.k == Value::Date || b.k == Value::Date) return cmp(toDate(a), toDate(b));
+  if (a.k == Value::Num || b.k == Value::Num || a.k == Value::Bool || b.k == Value::Bool) return cmp(toNumber(a), toNumber(b));
+  raiseValueError();
+}
+
+} // namespace quarn::embedded::plsql
