@@ -33,7 +33,10 @@ if [ -f tests/conformance/package.json ] && [ ! -d tests/conformance/node_module
   (cd tests/conformance && npm install --no-audit --no-fund --silent) || echo "warning: npm install failed"
 fi
 
-export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/quarn-ccache}
+# Share compiled objects between clones in other folders (CI builds a fresh clone).
+export CCACHE_BASEDIR=$ROOT
+export CCACHE_NOHASHDIR=true
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" --parallel "$(nproc)"
 
