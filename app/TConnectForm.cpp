@@ -199,9 +199,11 @@ QWidget *TConnectForm::buildPage(Page &p) {
   p.list->header()->setSortIndicatorShown(false);
   p.list->setColumnWidth(0, 22);
   p.list->setColumnWidth(1, 40);
-  p.list->setColumnWidth(2, 230);
+  p.list->setColumnWidth(2, 255);
   p.list->setColumnWidth(3, 90);
-  p.list->setColumnWidth(4, 200);
+  p.list->setColumnWidth(4, 150);
+  for (int c = 5; c <= 8; ++c)
+    p.list->setColumnWidth(c, 72);
   p.list->viewport()->installEventFilter(this);
   v->addWidget(p.list, 1);
 
