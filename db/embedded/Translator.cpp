@@ -502,8 +502,10 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
       s.clause = Clause::ConnectBy;
       X k = expr(*o.expr, s);
       const QString col = QStringLiteral("__SK%1").arg(ctx.extras.size());
+      // a compound SELECT orders by result position: level, path, row id, the source columns, then the extras
+      const int position = 3 + int(r->cols.size()) + int(ctx.extras.size()) + 1;
       ctx.extras.push_back({col, k.sql, k.sql});
-      siblingKeys << sqlQuote(col) + (o.desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
+      siblingKeys << QString::number(position) + (o.desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
                          ((o.nulls == 1 || (o.nulls == 0 && o.desc)) ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
     }
   } else if (!b.siblingsOrder.empty()) {
@@ -656,6 +658,77 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
     for (Rel *r : s.rels) r->wrapAlias = w;
     whereSql.clear();
     rownumLimit.clear();
+  }
+
+  // An aggregate query without GROUP BY has one row: a plain column beside
+  // the aggregates has no single value.
+  if (b.groupBy.empty()) {
+    bool agg = b.having && containsAggregate(*b.having);
+    for (auto &it : b.items) agg = agg || (!it.star && it.expr && containsAggregate(*it.expr));
+    if (agg) {
+      std::function<const Expr *(const Expr &)> bare = [&](const Expr &e) -> const Expr * {
+        if (e.k == EK::Func && (e.over || (e.parts.size() == 1 && isAggregateName(e.parts[0])))) return nullptr;
+        if (e.k == EK::Subquery || e.k == EK::Exists) return nullptr;
+        if (e.k == EK::Column) {
+          Resolved rc;
+          if (resolveColumn(e.parts, s, rc, e.pos, false) && rc.scope == &s && (rc.rel || rc.col == -2)) return &e;
+          return nullptr;
+        }
+        for (const auto &a : e.args)
+          if (a)
+            if (const Expr *x = bare(*a)) return x;
+        if (e.operand)
+          if (const Expr *x = bare(*e.operand)) return x;
+        if (e.elseExpr)
+          if (const Expr *x = bare(*e.elseExpr)) return x;
+        return nullptr;
+      };
+      for (auto &it : b.items) {
+        if (it.star) fail(937, QStringLiteral("not a single-group group function"), it.pos);
+        if (const Expr *x = bare(*it.expr)) fail(937, QStringLiteral("not a single-group group function"), x->pos);
+      }
+    }
+  } else {
+    // every plain column of the select list must be grouped, alone or inside a grouped expression
+    auto norm = [&](const Expr &e) {
+      if (e.end <= e.pos) return QStringLiteral("\x01%1").arg(quintptr(&e));
+      QString t = text_.mid(e.pos, e.end - e.pos).toUpper();
+      t.remove(QLatin1Char(' '));
+      t.remove(QLatin1Char('\n'));
+      return t;
+    };
+    QSet<QString> texts;
+    QSet<QPair<Rel *, int>> grouped;
+    for (auto &g : b.groupBy) {
+      texts.insert(norm(*g));
+      if (g->k == EK::Column) {
+        Resolved rc;
+        if (resolveColumn(g->parts, s, rc, g->pos, false) && rc.rel) grouped.insert({rc.rel, rc.col});
+      }
+    }
+    std::function<const Expr *(const Expr &)> ungrouped = [&](const Expr &e) -> const Expr * {
+      if (texts.contains(norm(e))) return nullptr;
+      if (e.k == EK::Func && (e.over || (e.parts.size() == 1 && isAggregateName(e.parts[0])))) return nullptr;
+      if (e.k == EK::Subquery || e.k == EK::Exists) return nullptr;
+      if (e.k == EK::Column) {
+        Resolved rc;
+        if (resolveColumn(e.parts, s, rc, e.pos, false) && rc.scope == &s && rc.rel && rc.col >= 0 && !grouped.contains({rc.rel, rc.col}))
+          return &e;
+        return nullptr;
+      }
+      for (const auto &a : e.args)
+        if (a)
+          if (const Expr *x = ungrouped(*a)) return x;
+      if (e.operand)
+        if (const Expr *x = ungrouped(*e.operand)) return x;
+      if (e.elseExpr)
+        if (const Expr *x = ungrouped(*e.elseExpr)) return x;
+      return nullptr;
+    };
+    for (auto &it : b.items) {
+      if (it.star) fail(979, QStringLiteral("not a GROUP BY expression"), it.pos);
+      if (const Expr *x = ungrouped(*it.expr)) fail(979, QStringLiteral("not a GROUP BY expression"), x->pos);
+    }
   }
 
   // SELECT list

@@ -1,0 +1,168 @@
+// Oracle statements against the SCOTT sample with the answers Oracle gives.
+#include "embedded_fixture.h"
+
+using namespace quarn;
+using namespace quarn::test;
+
+namespace {
+
+QString render(const std::vector<Row> &rs) {
+  QStringList lines;
+  for (const Row &r : rs) {
+    QStringList cells;
+    for (const Value &v : r) cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+    lines << cells.join(QLatin1Char('|'));
+  }
+  return lines.join(QLatin1Char(';'));
+}
+
+} // namespace
+
+class TestEmbeddedDialect : public QObject {
+  Q_OBJECT
+  EmbeddedFixture f_;
+  std::unique_ptr<DriverConnection> c_;
+
+private slots:
+  void initTestCase() { c_ = f_.connect(); }
+
+  void statement_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected"); // rows ';', cells '|'; or "ORA-nnnnn[@offset]"
+    auto row = [](const char *name, const char *sql, const char *expected) {
+      QTest::newRow(name) << QString::fromUtf8(sql) << QString::fromUtf8(expected);
+    };
+    // joins
+    row("outer (+)", "SELECT COUNT(*) FROM DEPT d, EMP e WHERE e.DEPTNO(+) = d.DEPTNO", "15");
+    row("outer (+) anti", "SELECT d.DNAME FROM DEPT d, EMP e WHERE e.DEPTNO(+) = d.DEPTNO AND e.EMPNO IS NULL", "OPERATIONS");
+    row("left join", "SELECT d.DEPTNO, COUNT(e.EMPNO) FROM DEPT d LEFT JOIN EMP e ON e.DEPTNO = d.DEPTNO GROUP BY d.DEPTNO ORDER BY 1",
+        "10|3;20|5;30|6;40|0");
+    row("using", "SELECT DNAME FROM EMP JOIN DEPT USING (DEPTNO) WHERE ENAME = 'KING'", "ACCOUNTING");
+    row("non-equi join", "SELECT e.ENAME, s.GRADE FROM EMP e, SALGRADE s WHERE e.SAL BETWEEN s.LOSAL AND s.HISAL AND e.EMPNO IN (7369, 7839) ORDER BY 1",
+        "KING|5;SMITH|1");
+    // ROWNUM
+    row("rownum first", "SELECT ENAME FROM EMP WHERE ROWNUM <= 3", "SMITH;ALLEN;WARD");
+    row("rownum = 2", "SELECT COUNT(*) FROM EMP WHERE ROWNUM = 2", "0");
+    row("rownum top-n", "SELECT ENAME FROM (SELECT ENAME FROM EMP ORDER BY SAL DESC, ENAME) WHERE ROWNUM <= 3", "KING;FORD;SCOTT");
+    row("rownum column", "SELECT ROWNUM, ENAME FROM (SELECT ENAME FROM EMP ORDER BY ENAME) WHERE ROWNUM < 3", "1|ADAMS;2|ALLEN");
+    row("rownum page", "SELECT ENAME FROM (SELECT a.*, ROWNUM rn FROM (SELECT ENAME FROM EMP ORDER BY ENAME) a WHERE ROWNUM <= 4) WHERE rn > 2",
+        "BLAKE;CLARK");
+    // hierarchies
+    row("connect by depth", "SELECT MAX(LEVEL) FROM EMP START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR", "4");
+    row("connect by level 3", "SELECT ENAME FROM EMP WHERE LEVEL = 3 START WITH ENAME = 'KING' CONNECT BY PRIOR EMPNO = MGR ORDER BY ENAME",
+        "ALLEN;FORD;JAMES;MARTIN;MILLER;SCOTT;TURNER;WARD");
+    row("connect by dual", "SELECT LEVEL FROM DUAL CONNECT BY LEVEL <= 3", "1;2;3");
+    row("connect by path", "SELECT SYS_CONNECT_BY_PATH(ENAME, '/') FROM EMP WHERE ENAME = 'ADAMS' START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR",
+        "/KING/JONES/SCOTT/ADAMS");
+    row("siblings", "SELECT ENAME FROM EMP WHERE LEVEL <= 2 START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR ORDER SIBLINGS BY ENAME",
+        "KING;BLAKE;CLARK;JONES");
+    // NULL semantics
+    row("decode null", "SELECT DECODE(NULL, NULL, 'Y', 'N') FROM DUAL", "Y");
+    row("empty is null", "SELECT COUNT(*) FROM DUAL WHERE '' IS NULL", "1");
+    row("nvl empty", "SELECT NVL('', 'x') FROM DUAL", "x");
+    row("concat null", "SELECT 'a' || NULL || 'b' FROM DUAL", "ab");
+    row("division", "SELECT 7/2 FROM DUAL", "3.5");
+    row("like case", "SELECT COUNT(*) FROM EMP WHERE ENAME LIKE 's%'", "0");
+    row("like", "SELECT COUNT(*) FROM EMP WHERE ENAME LIKE 'S%'", "2");
+    row("like escape", "SELECT COUNT(*) FROM DUAL WHERE 'A_B' LIKE 'A\\_B' ESCAPE '\\'", "1");
+    // set operators, subqueries
+    row("minus", "SELECT DEPTNO FROM DEPT MINUS SELECT DEPTNO FROM EMP", "40");
+    row("intersect", "SELECT JOB FROM EMP WHERE DEPTNO = 10 INTERSECT SELECT JOB FROM EMP WHERE DEPTNO = 20", "CLERK;MANAGER");
+    row("union dedup", "SELECT COUNT(*) FROM (SELECT JOB FROM EMP UNION SELECT JOB FROM EMP)", "5");
+    row("dual", "SELECT DUMMY FROM DUAL", "X");
+    row("row value in", "SELECT ENAME FROM EMP WHERE (DEPTNO, JOB) IN ((10, 'MANAGER'), (20, 'ANALYST')) ORDER BY ENAME", "CLARK;FORD;SCOTT");
+    row("row value in subquery",
+        "SELECT ENAME FROM EMP WHERE (DEPTNO, SAL) IN (SELECT DEPTNO, MAX(SAL) FROM EMP GROUP BY DEPTNO) ORDER BY ENAME", "BLAKE;FORD;KING;SCOTT");
+    row("with", "WITH d AS (SELECT DEPTNO, COUNT(*) n FROM EMP GROUP BY DEPTNO) SELECT MAX(n) FROM d", "6");
+    row("scalar subquery", "SELECT (SELECT DNAME FROM DEPT d WHERE d.DEPTNO = e.DEPTNO) FROM EMP e WHERE EMPNO = 7788", "RESEARCH");
+    row("exists", "SELECT DNAME FROM DEPT d WHERE NOT EXISTS (SELECT 1 FROM EMP e WHERE e.DEPTNO = d.DEPTNO)", "OPERATIONS");
+    row("any", "SELECT COUNT(*) FROM EMP WHERE SAL > ALL (SELECT SAL FROM EMP WHERE DEPTNO = 30)", "4");
+    row("having", "SELECT DEPTNO FROM EMP GROUP BY DEPTNO HAVING AVG(SAL) > 2000 ORDER BY 1", "10;20");
+    // analytics
+    row("rank", "SELECT ENAME, RANK() OVER (ORDER BY SAL DESC) FROM EMP WHERE DEPTNO = 20 ORDER BY 2, 1", "FORD|1;SCOTT|1;JONES|3;ADAMS|4;SMITH|5");
+    row("running sum", "SELECT ENAME, SUM(SAL) OVER (PARTITION BY DEPTNO ORDER BY EMPNO) FROM EMP WHERE DEPTNO = 10 ORDER BY EMPNO",
+        "CLARK|2450;KING|7450;MILLER|8750");
+    row("row_number", "SELECT ENAME FROM (SELECT ENAME, ROW_NUMBER() OVER (PARTITION BY DEPTNO ORDER BY SAL DESC) rn FROM EMP) WHERE rn = 1 ORDER BY 1",
+        "BLAKE;KING;SCOTT");
+    row("lag", "SELECT p FROM (SELECT EMPNO, LAG(ENAME) OVER (ORDER BY EMPNO) p FROM EMP) WHERE EMPNO = 7499", "SMITH");
+    row("listagg", "SELECT LISTAGG(ENAME, ',') WITHIN GROUP (ORDER BY ENAME) FROM EMP WHERE DEPTNO = 10", "CLARK,KING,MILLER");
+    // ordering of NULLs
+    row("nulls last default", "SELECT ENAME FROM EMP WHERE DEPTNO = 30 ORDER BY COMM, ENAME", "TURNER;ALLEN;WARD;MARTIN;BLAKE;JAMES");
+    row("nulls first desc default", "SELECT ENAME FROM EMP WHERE DEPTNO = 30 ORDER BY COMM DESC, ENAME", "BLAKE;JAMES;MARTIN;WARD;ALLEN;TURNER");
+    row("nulls first", "SELECT ENAME FROM EMP WHERE DEPTNO = 30 ORDER BY COMM NULLS FIRST, ENAME", "BLAKE;JAMES;TURNER;ALLEN;WARD;MARTIN");
+    // names
+    row("sys dual", "SELECT COUNT(*) FROM SYS.DUAL", "1");
+    row("sys view", "SELECT COUNT(*) FROM SYS.ALL_TABLES WHERE OWNER = 'SCOTT'", "4");
+    row("owner.table", "SELECT COUNT(*) FROM SCOTT.EMP", "14");
+    row("quoted", "SELECT COUNT(*) FROM \"EMP\" WHERE \"ENAME\" = 'KING'", "1");
+    // functions
+    row("nvl2", "SELECT NVL2(COMM, 'Y', 'N') FROM EMP WHERE EMPNO = 7369", "N");
+    row("substr", "SELECT SUBSTR('ABCDEFG', 3, 2) || SUBSTR('ABCDEFG', -3) FROM DUAL", "CDEFG");
+    row("instr", "SELECT INSTR('CORPORATE FLOOR', 'OR', 3, 2) FROM DUAL", "14");
+    row("lpad rpad", "SELECT LPAD('7', 3, '0') || RPAD('ab', 5, '*') FROM DUAL", "007ab***");
+    row("trim", "SELECT '[' || TRIM('  x  ') || ']' || TRIM(LEADING '0' FROM '0012') FROM DUAL", "[x]12");
+    row("replace", "SELECT REPLACE('JACK and JUE', 'J', 'BL') FROM DUAL", "BLACK and BLUE");
+    row("initcap", "SELECT INITCAP('the soap') FROM DUAL", "The Soap");
+    row("length", "SELECT LENGTH('abc') || LENGTH('') FROM DUAL", "3");
+    row("upper lower", "SELECT UPPER('a') || LOWER('B') FROM DUAL", "Ab");
+    row("to_char date", "SELECT TO_CHAR(HIREDATE, 'YYYY-MM-DD') || ' ' || TO_CHAR(HIREDATE, 'DD-MON-YY') FROM EMP WHERE EMPNO = 7369",
+        "1980-12-17 17-DEC-80");
+    row("to_char fm month", "SELECT TO_CHAR(HIREDATE, 'fmMonth DD, YYYY') FROM EMP WHERE EMPNO = 7369", "December 17, 1980");
+    row("to_char number", "SELECT TO_CHAR(1234.5, '9,999.99') FROM DUAL", " 1,234.50");
+    row("to_char money", "SELECT TO_CHAR(SAL, '$99,999') FROM EMP WHERE EMPNO = 7839", "  $5,000");
+    row("to_char fm000", "SELECT TO_CHAR(12, 'FM000') FROM DUAL", "012");
+    row("to_date", "SELECT TO_CHAR(TO_DATE('2024-02-29', 'YYYY-MM-DD') + 1, 'YYYY-MM-DD') FROM DUAL", "2024-03-01");
+    row("to_number", "SELECT TO_NUMBER('1,234.5', '9,999.9') + TO_NUMBER('12') FROM DUAL", "1246.5");
+    row("round", "SELECT ROUND(15.193, 1) || ' ' || ROUND(15.193, -1) || ' ' || ROUND(-2.5) FROM DUAL", "15.2 20 -3");
+    row("trunc", "SELECT TRUNC(15.79) || ' ' || TRUNC(-15.79) || ' ' || TRUNC(15.79, 1) FROM DUAL", "15 -15 15.7");
+    row("trunc date", "SELECT TO_CHAR(TRUNC(DATE '2024-05-17', 'MM'), 'YYYY-MM-DD') || ' ' || TO_CHAR(TRUNC(DATE '2024-05-17', 'YYYY'), 'YYYY-MM-DD') FROM DUAL",
+        "2024-05-01 2024-01-01");
+    row("round date", "SELECT TO_CHAR(ROUND(DATE '2024-05-17', 'MONTH'), 'YYYY-MM-DD') FROM DUAL", "2024-06-01");
+    row("add_months", "SELECT TO_CHAR(ADD_MONTHS(DATE '2024-01-31', 1), 'YYYY-MM-DD') FROM DUAL", "2024-02-29");
+    row("months_between", "SELECT MONTHS_BETWEEN(DATE '2024-03-15', DATE '2024-01-15') || ' ' || MONTHS_BETWEEN(DATE '2024-03-31', DATE '2024-02-29') FROM DUAL",
+        "2 1");
+    row("last_day", "SELECT TO_CHAR(LAST_DAY(DATE '2023-02-10'), 'YYYY-MM-DD') FROM DUAL", "2023-02-28");
+    row("date minus date", "SELECT DATE '2024-03-01' - DATE '2024-02-01' FROM DUAL", "29");
+    row("date plus fraction", "SELECT TO_CHAR(DATE '2024-01-01' + 1.5, 'YYYY-MM-DD HH24:MI') FROM DUAL", "2024-01-02 12:00");
+    row("date minus hour", "SELECT TO_CHAR(DATE '2024-01-01' - 1/24, 'YYYY-MM-DD HH24:MI') FROM DUAL", "2023-12-31 23:00");
+    row("case", "SELECT CASE WHEN SAL > 2500 THEN 'HIGH' ELSE 'LOW' END FROM EMP WHERE EMPNO = 7566", "HIGH");
+    row("greatest", "SELECT GREATEST(3, 7, 5) || LEAST('b', 'a') FROM DUAL", "7a");
+    row("mod", "SELECT MOD(11, 4) || ' ' || MOD(-11, 4) FROM DUAL", "3 -3");
+    row("count distinct", "SELECT COUNT(DISTINCT JOB) FROM EMP", "5");
+    row("user", "SELECT USER FROM DUAL", "SCOTT");
+    // errors with codes and offsets
+    row("no table", "SELECT * FROM NOSUCH", "ORA-00942@14");
+    row("no column", "SELECT NOSUCH FROM EMP", "ORA-00904@7");
+    row("not ended", "SELECT * FROM EMP E1 E2", "ORA-00933@21");
+    row("invalid number", "SELECT TO_NUMBER('abc') FROM DUAL", "ORA-01722");
+    row("invalid number compare", "SELECT ENAME FROM EMP WHERE ENAME = 1", "ORA-01722");
+    row("unique", "INSERT INTO DEPT VALUES (10, 'X', 'Y')", "ORA-00001");
+    row("parent missing", "INSERT INTO EMP (EMPNO, DEPTNO) VALUES (1, 99)", "ORA-02291");
+    row("not null", "INSERT INTO EMP (ENAME) VALUES ('X')", "ORA-01400");
+    row("divide by zero", "SELECT 1/0 FROM DUAL", "ORA-01476");
+    row("missing expression", "SELECT FROM EMP", "ORA-00936@7");
+    row("single group", "SELECT ENAME, COUNT(*) FROM EMP", "ORA-00937@7");
+    row("not group by", "SELECT DEPTNO, ENAME, COUNT(*) FROM EMP GROUP BY DEPTNO", "ORA-00979@15");
+    row("group by expression", "SELECT TO_CHAR(HIREDATE, 'YYYY'), COUNT(*) FROM EMP GROUP BY TO_CHAR(HIREDATE, 'YYYY') ORDER BY 1",
+        "1980|1;1981|10;1982|1;1987|2");
+    row("value too large", "INSERT INTO DEPT VALUES (50, 'ABCDEFGHIJKLMNOPQ', 'X')", "ORA-12899");
+  }
+
+  void statement() {
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    QString got;
+    try {
+      got = render(rows(*c_, sql));
+    } catch (const DbException &e) {
+      got = QStringLiteral("ORA-%1").arg(e.code(), 5, 10, QLatin1Char('0'));
+      if (expected.contains(QLatin1Char('@'))) got += QStringLiteral("@%1").arg(e.offset());
+      if (!expected.startsWith(QLatin1String("ORA-"))) got += QStringLiteral(" ") + e.message();
+    }
+    c_->rollback();
+    QCOMPARE(got, expected);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestEmbeddedDialect)
+#include "test_embedded_dialect.moc"
