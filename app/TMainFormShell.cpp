@@ -262,14 +262,19 @@ void TMainForm::createActions() {
   };
   for (const auto &i : icons)
     action(QString::fromLatin1(i.name))->setIcon(badgeIcon(QString::fromUtf8(i.letters), i.color));
-  for (const auto &d : kEditorActions)
-    if (d.button)
-      action(QString::fromLatin1(d.name))->setIcon(
-          badgeIcon(QString::fromLatin1(d.name).left(2), 0xff3949ab));
-  for (const auto &d : kGridActions)
-    if (d.button)
-      action(QString::fromLatin1(d.name))->setIcon(
-          badgeIcon(QString::fromLatin1(d.name).left(2), 0xff00897b));
+  const struct { const char *name; const char *letters; } buttonLetters[] = {
+      {"Undo", "↶"}, {"Redo", "↷"}, {"StringCut", "X"}, {"StringCopy", "C"}, {"StringPaste", "V"},
+      {"SearchReplace", "F"}, {"WordWrap", "W"}, {"Comment", "/*"}, {"UnComment", "*/"},
+      {"SQLFormat", "Fm"}, {"SaveEdit", "S"},
+      {"SingleRowView", "1R"}, {"GridColumnSetup", "Co"}, {"SecectRecCopy", "RC"},
+      {"SecectRecCopyHead", "RH"}, {"ColumnSum", "Σ"}, {"ColumnRecordCount", "#"},
+      {"GridSort", "So"}, {"GridFilter", "Fi"}, {"ColumnSearch", "Fd"}, {"GridSave", "Sv"},
+  };
+  for (const auto &b : buttonLetters) {
+    QString name = QString::fromLatin1(b.name);
+    bool grid = gridActionNames_.contains(name);
+    action(name)->setIcon(badgeIcon(QString::fromUtf8(b.letters), grid ? 0xff00897b : 0xff3949ab));
+  }
 
   wireShellActions();
 }
@@ -524,8 +529,9 @@ void TMainForm::createToolBars() {
   sessionBar_ = bar(QStringLiteral("SessionToolBar"), tr("세션 툴바"));
   sessionButton_ = new QToolButton(sessionBar_);
   sessionButton_->setObjectName(QStringLiteral("SessionButton"));
-  sessionButton_->setMenu(sessionMenu_);
-  sessionButton_->setPopupMode(QToolButton::InstantPopup);
+  connect(sessionButton_, &QToolButton::clicked, this, [this] {
+    sessionMenu_->popup(sessionButton_->mapToGlobal(QPoint(0, sessionButton_->height())));
+  });
   sessionButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   sessionButton_->setIcon(connectionIcon(true));
   sessionBar_->addWidget(sessionButton_);
@@ -544,8 +550,9 @@ void TMainForm::createToolBars() {
   windowBar_ = bar(QStringLiteral("WindowToolBar"), tr("윈도우 툴바"));
   windowButton_ = new QToolButton(windowBar_);
   windowButton_->setObjectName(QStringLiteral("WindowButton"));
-  windowButton_->setMenu(executeMenu_);
-  windowButton_->setPopupMode(QToolButton::InstantPopup);
+  connect(windowButton_, &QToolButton::clicked, this, [this] {
+    executeMenu_->popup(windowButton_->mapToGlobal(QPoint(0, windowButton_->height())));
+  });
   windowButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   windowBar_->addWidget(windowButton_);
   closeButton_ = windowBar_->addAction(tr("닫기"));

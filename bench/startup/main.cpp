@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -143,7 +142,6 @@ int main(int argc, char **argv) {
   p.configDir = p.programDir;
   p.dataDir = p.programDir;
   quarn::ProgramDir::set(p);
-  if (qEnvironmentVariableIsSet("BENCH_THEME")) { QFile f(p.iniPath()); f.open(QIODevice::WriteOnly); f.write("[General]\nTheme=" + qgetenv("BENCH_THEME") + "\n"); }
 
   Shape shape;
   {

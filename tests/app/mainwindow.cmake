@@ -10,3 +10,8 @@ if(TARGET quarn_app)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/mainwindow/test_mainwindow.cpp ${CMAKE_CURRENT_LIST_DIR}/mainwindow/FakeSession.h
     LIBS quarn_app)
 endif()
+# Renders the README screenshots (not a test): see docs/screenshots/README.md.
+if(TARGET quarn_app AND TARGET quarn_db_drivers)
+  add_executable(quarn-screenshots ${CMAKE_CURRENT_LIST_DIR}/mainwindow/screenshots_main.cpp)
+  target_link_libraries(quarn-screenshots PRIVATE quarn_app quarn_db_drivers)
+endif()
