@@ -48,6 +48,13 @@ private:
   void createDbLink(Parser &p, bool isPublic);
   void createRole(Parser &p);
   void alterTable(Parser &p);
+  void alterAddColumns(Parser &p, const CatObject &t, bool paren);
+  void alterModifyColumns(Parser &p, const CatObject &t);
+  void alterDropColumns(Parser &p, const CatObject &t);
+  void alterRenameColumn(Parser &p, const CatObject &t);
+  void setConstraintState(const CatObject &t, const QString &owner, const QString &name, bool enable, bool validate, bool cascade);
+  QString findConstraint(const CatObject &t, Parser &p, bool *cascadeOut);
+  QString defaultValueSql(const CatColumn &c, const CatObject &t);
   void alterSequence(Parser &p);
   void alterUser(Parser &p);
   void alterIndex(Parser &p);

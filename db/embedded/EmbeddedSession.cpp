@@ -4,9 +4,13 @@
 #include "db/embedded/DdlExecutor.h"
 #include "db/embedded/OraFormat.h"
 #include "db/embedded/SqlParser.h"
+#ifdef QUARN_HAVE_PLSQL
+#include "db/embedded/plsql/PlHandler.h"
+#endif
 
 #include <QCryptographicHash>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
@@ -23,7 +27,11 @@ QMutex &handlerMutex() {
   return m;
 }
 std::shared_ptr<PlsqlHandler> &handlerRef() {
+#ifdef QUARN_HAVE_PLSQL
+  static std::shared_ptr<PlsqlHandler> h = plsql::createHandler();
+#else
   static std::shared_ptr<PlsqlHandler> h;
+#endif
   return h;
 }
 } // namespace
@@ -315,7 +323,7 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<EmbeddedDatabase> db, const QSt
   catalog_ = std::make_unique<Catalog>(db_);
   try {
     sqlExec(db_, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA case_sensitive_like=ON; "
-                                "PRAGMA recursive_triggers=ON; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-16000"));
+                                "PRAGMA recursive_triggers=ON; PRAGMA foreign_keys=OFF; PRAGMA cache_size=-16000; PRAGMA trusted_schema=ON"));
   } catch (const DbException &e) {
     sqlite3_close(db_);
     db_ = nullptr;
@@ -354,6 +362,7 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<EmbeddedDatabase> db, const QSt
   sid_ = database_->registerSession(e);
   ctx_.sid = sid_;
   ctx_.audsid = sid_ * 1000 + 7;
+  if (auto h = plsqlHandler()) h->sessionOpened(*this);
 }
 
 EmbeddedSession::~EmbeddedSession() { close(); }
@@ -439,6 +448,7 @@ void EmbeddedSession::commit() {
   const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) throw mapError(rc, QStringLiteral("COMMIT"), StatementKind::Transaction);
   inTxn_ = false;
+  clearTransactionTempTables();
 }
 
 void EmbeddedSession::rollback() {
@@ -447,6 +457,7 @@ void EmbeddedSession::rollback() {
   CallScope call(this, QString());
   const int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   inTxn_ = false;
+  clearTransactionTempTables();
   if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_ERROR) throw mapError(rc, QStringLiteral("ROLLBACK"), StatementKind::Transaction);
 }
 
@@ -473,7 +484,53 @@ void EmbeddedSession::checkDictionary() {
     catalog_->invalidate();
     cache_.clear();
     catalog_->setCachedVersion(v);
+    syncTempTables();
   }
+}
+
+void EmbeddedSession::syncTempTables() {
+  QHash<QString, QString> want;
+  QStringList txn;
+  for (const auto &r : sqlRows(db_, QStringLiteral("SELECT o.PHYS, json_extract(o.ATTRS, '$.DURATION') FROM \"Q$OBJECTS\" o "
+                                                   "WHERE o.OBJECT_TYPE = 'TABLE' AND o.TEMPORARY = 'Y'"))) {
+    const QString phys = r[0].toString();
+    QStringList parts;
+    for (const auto &m : sqlRows(db_, QStringLiteral("SELECT type, sql FROM main.sqlite_master WHERE tbl_name = ? AND sql IS NOT NULL "
+                                                     "ORDER BY CASE type WHEN 'table' THEN 0 WHEN 'index' THEN 1 ELSE 2 END, name"),
+                                 {phys})) {
+      QString sql = m[1].toString();
+      const QString type = m[0].toString();
+      if (type == QLatin1String("table")) sql.replace(0, 13, QStringLiteral("CREATE TEMP TABLE "));
+      else if (type == QLatin1String("index")) {
+        static const QRegularExpression re(QStringLiteral("^CREATE (UNIQUE )?INDEX "));
+        sql.replace(re, QStringLiteral("CREATE \\1INDEX temp."));
+      } else if (type == QLatin1String("trigger")) sql.replace(0, 15, QStringLiteral("CREATE TEMP TRIGGER "));
+      parts << sql;
+    }
+    if (parts.isEmpty()) continue;
+    want.insert(phys, parts.join(QStringLiteral(";\n")));
+    if (r[1].toString() != QLatin1String("SYS$SESSION")) txn << phys;
+  }
+  // copies whose definition changed or went away are dropped (with their rows)
+  for (auto it = tempTables_.begin(); it != tempTables_.end();) {
+    if (want.value(it.key()) != it.value()) {
+      sqlite3_exec(db_, QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(sqlQuote(it.key())).toUtf8().constData(), nullptr, nullptr, nullptr);
+      it = tempTables_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = want.constBegin(); it != want.constEnd(); ++it) {
+    if (tempTables_.contains(it.key())) continue;
+    sqlExec(db_, it.value());
+    tempTables_.insert(it.key(), it.value());
+  }
+  transactionTempTables_ = txn;
+}
+
+void EmbeddedSession::clearTransactionTempTables() {
+  for (const QString &phys : transactionTempTables_)
+    sqlite3_exec(db_, QStringLiteral("DELETE FROM temp.%1").arg(sqlQuote(phys)).toUtf8().constData(), nullptr, nullptr, nullptr);
 }
 
 void EmbeddedSession::dictionaryChanged() {
@@ -684,7 +741,10 @@ ExecResult EmbeddedSession::executeDml(const QString &sql, QList<Param> &params)
   ExecResult r;
   r.kind = StatementKind::Dml;
   const bool multi = t->sql.size() > 1;
+  const auto plsql = plsqlHandler();
+  int trg = -1;
   try {
+    if (plsql) trg = plsql->beforeDml(*this, sql, t->targetObjectId);
     if (multi) runSql(QStringLiteral("SAVEPOINT \"Q$STMT\""));
     for (const QString &s : t->sql) {
       sqlite3_stmt *st = prepare(s);
@@ -719,7 +779,9 @@ ExecResult EmbeddedSession::executeDml(const QString &sql, QList<Param> &params)
       r.rowsAffected += sqlite3_changes(db_);
     }
     if (multi) runSql(QStringLiteral("RELEASE \"Q$STMT\""));
+    if (plsql) r.rowsAffected += plsql->afterDml(*this, std::exchange(trg, -1), true);
   } catch (...) {
+    if (plsql) plsql->afterDml(*this, trg, false);
     if (multi) {
       sqlite3_exec(db_, "ROLLBACK TO \"Q$STMT\"", nullptr, nullptr, nullptr);
       sqlite3_exec(db_, "RELEASE \"Q$STMT\"", nullptr, nullptr, nullptr);
@@ -742,6 +804,7 @@ ExecResult EmbeddedSession::executeDdl(const QString &sql) {
     const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) throw mapError(rc, QStringLiteral("COMMIT"), StatementKind::Transaction);
     inTxn_ = false;
+    clearTransactionTempTables();
   }
   invalidateCursors();
   if (!batch_) ensureWriteTransaction();

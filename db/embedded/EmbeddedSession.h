@@ -50,6 +50,7 @@ public:
   QStringList programUnitSource(const QString &owner, const QString &name, const QString &type) override;
   void dictionaryChanged() override;
   QStringList &outputBuffer() override { return output_; }
+  std::shared_ptr<void> &plsqlState() override { return plsqlState_; }
 
   // Engine internals used by the DDL executor and the sample builder.
   Catalog &catalog() { return *catalog_; }
@@ -87,6 +88,10 @@ private:
   void bindParams(sqlite3_stmt *st, const Translation &t, QList<Param> &params);
   void ensureWriteTransaction(int waitMs = -1);
   void checkDictionary();
+  // Global temporary tables: each session holds its rows in TEMP copies
+  // that shadow the (always empty) shared definition.
+  void syncTempTables();
+  void clearTransactionTempTables();
   void invalidateCursors();
   qint64 nextval(const QString &owner, const QString &name);
   QByteArray parametersJson();
@@ -109,9 +114,12 @@ private:
   QHash<QString, std::shared_ptr<const Translation>> cache_;
   QSet<EmbeddedCursor *> cursors_;
   QStringList output_;
+  std::shared_ptr<void> plsqlState_;
   QString lengthSemantics_ = QStringLiteral("BYTE");
   QHash<QString, QString> sessionParams_;
   sqlite3_stmt *versionStmt_ = nullptr;
+  QHash<QString, QString> tempTables_;  // physical name -> schema text it was made from
+  QStringList transactionTempTables_;   // ON COMMIT DELETE ROWS
 };
 
 } // namespace quarn::embedded

@@ -1243,6 +1243,27 @@ qint64 decodeRowId(const QString &text, qint64 *objectId) {
   return qint64(r & 0x7fffffffffffffffULL);
 }
 
+// Bytes a table or index occupies in the file. dbstat may not be read from
+// a view, so the segment views ask through this function.
+void fnSegBytes(sqlite3_context *c, int, sqlite3_value **v) {
+  if (sqlite3_value_type(v[0]) == SQLITE_NULL) {
+    sqlite3_result_null(c);
+    return;
+  }
+  sqlite3 *db = sqlite3_context_db_handle(c);
+  sqlite3_stmt *st = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT SUM(pgsize) FROM dbstat('main') WHERE name = ?1", -1, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    sqlite3_result_int64(c, 0);
+    return;
+  }
+  sqlite3_bind_value(st, 1, v[0]);
+  qint64 bytes = 0;
+  if (sqlite3_step(st) == SQLITE_ROW) bytes = sqlite3_column_int64(st, 0);
+  sqlite3_finalize(st);
+  sqlite3_result_int64(c, bytes);
+}
+
 void registerOraFunctions(sqlite3 *db, FnContext *ctx) {
   static const Fn fns[] = {
       {"ORA_DIV", 2, fnDiv, true},
@@ -1330,6 +1351,7 @@ void registerOraFunctions(sqlite3 *db, FnContext *ctx) {
       {"ORA_REGEXP_COUNT", -1, fnRegexpCount, true},
       {"ORA_REGEXP_REPLACE", -1, fnRegexpReplace, true},
       {"ORA_VSIZE", 1, fnVsize, true},
+      {"ORA_SEGBYTES", 1, fnSegBytes, false},
   };
   for (const Fn &f : fns) {
     int flags = SQLITE_UTF8;

@@ -47,6 +47,8 @@ public:
   virtual void dictionaryChanged() = 0;
   // Lines queued by DBMS_OUTPUT.PUT_LINE, kept per session.
   virtual QStringList &outputBuffer() = 0;
+  // Interpreter state kept with the session (package variables, DBMS_OUTPUT).
+  virtual std::shared_ptr<void> &plsqlState() = 0;
 };
 
 class PlsqlHandler {
@@ -56,6 +58,15 @@ public:
   // of kind PlSql (warnings such as "ORA-24344: success with compilation
   // error" go into ExecResult::warnings) or throws DbException.
   virtual ExecResult execute(PlsqlHost &host, const QString &sql, QList<Param> &params) = 0;
+  // A session opened: the handler registers its SQL functions on the connection.
+  virtual void sessionOpened(PlsqlHost &) {}
+  // Around each INSERT/UPDATE/DELETE/MERGE of a session (triggers). beforeDml
+  // returns a token for afterDml; afterDml returns rows to add to the count.
+  virtual int beforeDml(PlsqlHost &, const QString &, qint64) { return -1; }
+  virtual qint64 afterDml(PlsqlHost &, int, bool) { return 0; }
+  // A function name the translator does not know: a stored function callable
+  // from SQL as "Q$PLFN"(key, args...) returning type.
+  virtual bool resolveFunction(sqlite3 *, const QString &, const QStringList &, QString *, DataType *) { return false; }
 };
 
 // Process-wide handler; pass nullptr to remove it.

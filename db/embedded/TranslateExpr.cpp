@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/embedded/OraFormat.h"
+#include "db/embedded/PlsqlSeam.h"
 #include "db/embedded/TranslatorImpl.h"
 
 #include <cmath>
@@ -821,6 +822,16 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
   if (n == QLatin1String("GROUPING") || n == QLatin1String("GROUPING_ID") || n == QLatin1String("DUMP") || n == QLatin1String("ORA_HASH") ||
       n == QLatin1String("XMLAGG") || n == QLatin1String("XMLELEMENT") || n == QLatin1String("JSON_VALUE") || n == QLatin1String("TREAT"))
     fail(3001, QStringLiteral("unimplemented feature: %1").arg(n), e.pos);
+  QString fnKey;
+  DataType fnType = DataType::Unknown;
+  if (auto h = plsqlHandler(); h && h->resolveFunction(cat_.db(), schema_, e.parts, &fnKey, &fnType)) {
+    QStringList fa{sqlString(fnKey)};
+    for (auto &x : e.args) fa << expr(*x, s).sql;
+    XType ft;
+    ft.dt = fnType;
+    if (ft.isText()) ft.size = 4000;
+    return {QStringLiteral("\"Q$PLFN\"(%1)").arg(fa.join(QStringLiteral(", "))), ft};
+  }
   QStringList quoted;
   for (const QString &p : e.parts) quoted << QLatin1Char('"') + p + QLatin1Char('"');
   fail(904, QStringLiteral("%1: invalid identifier").arg(quoted.join(QLatin1Char('.'))), e.pos);

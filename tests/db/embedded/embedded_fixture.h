@@ -34,7 +34,13 @@ struct EmbeddedFixture {
 };
 
 inline std::vector<Row> rows(DriverConnection &c, const QString &sql, QList<Param> params = {}) {
-  ExecResult r = c.execute(sql, params);
+  ExecResult r;
+  try {
+    r = c.execute(sql, params);
+  } catch (const DbException &e) {
+    qWarning().noquote() << "failed:" << sql << "->" << e.message();
+    throw;
+  }
   std::vector<Row> out;
   if (r.cursor)
     while (r.cursor->fetch(500, out)) {}
@@ -48,13 +54,22 @@ inline QString scalar(DriverConnection &c, const QString &sql, QList<Param> para
 }
 
 inline qint64 exec(DriverConnection &c, const QString &sql, QList<Param> params = {}) {
-  return c.execute(sql, params).rowsAffected;
+  try {
+    return c.execute(sql, params).rowsAffected;
+  } catch (const DbException &e) {
+    qWarning().noquote() << "failed:" << sql << "->" << e.message();
+    throw;
+  }
 }
 
 // Runs sql and returns the ORA code it fails with (0 when it succeeds).
 inline int errorCode(DriverConnection &c, const QString &sql, int *offset = nullptr) {
   try {
-    rows(c, sql);
+    QList<Param> none;
+    ExecResult r = c.execute(sql, none);
+    std::vector<Row> out;
+    if (r.cursor)
+      while (r.cursor->fetch(500, out)) {}
   } catch (const DbException &e) {
     if (offset) *offset = e.offset();
     return e.code();

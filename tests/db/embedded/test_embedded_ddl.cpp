@@ -1,0 +1,319 @@
+// DDL against the embedded database, with the dictionary checked after each step.
+#include "embedded_fixture.h"
+
+using namespace quarn;
+using namespace quarn::test;
+
+namespace {
+
+QString col(DriverConnection &c, const QString &table, const QString &column, const QString &what) {
+  return scalar(c, QStringLiteral("SELECT %1 FROM USER_TAB_COLUMNS WHERE TABLE_NAME = '%2' AND COLUMN_NAME = '%3'").arg(what, table, column));
+}
+
+QString list(DriverConnection &c, const QString &sql) {
+  QStringList out;
+  for (const Row &r : rows(c, sql)) {
+    QStringList cells;
+    for (const Value &v : r) cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+    out << cells.join(QLatin1Char('|'));
+  }
+  return out.join(QLatin1Char(';'));
+}
+
+} // namespace
+
+class TestEmbeddedDdl : public QObject {
+  Q_OBJECT
+
+private slots:
+  void createTableDictionary() {
+    EmbeddedFixture f;
+    auto c = f.connect();
+    exec(*c, QStringLiteral("CREATE TABLE T1 (\n"
+                            "  -- key\n"
+                            "  ID NUMBER(5,2) DEFAULT 0 NOT NULL,\n"
+                            "  NAME VARCHAR2(20 CHAR) CONSTRAINT T1_NAME_NN NOT NULL,\n"
+                            "  N NVARCHAR2(10), F FLOAT(63), I INTEGER, NS NUMBER(*,0), R RAW(16), TS TIMESTAMP(3), D DATE DEFAULT SYSDATE,\n"
+                            "  IV INTERVAL DAY(2) TO SECOND(4),\n"
+                            "  CONSTRAINT T1_PK PRIMARY KEY (ID), CONSTRAINT T1_CK CHECK (ID >= 0))\n"
+                            "PCTFREE 20 TABLESPACE USERS STORAGE (INITIAL 64K NEXT 1M MINEXTENTS 1 MAXEXTENTS UNLIMITED) NOLOGGING CACHE NOMONITORING"));
+    QCOMPARE(col(*c, "T1", "ID", "DATA_TYPE||','||DATA_PRECISION||','||DATA_SCALE||','||NULLABLE||','||DATA_DEFAULT"), QStringLiteral("NUMBER,5,2,N,0"));
+    QCOMPARE(col(*c, "T1", "NAME", "DATA_LENGTH||','||CHAR_LENGTH||','||CHAR_USED"), QStringLiteral("80,20,C"));
+    QCOMPARE(col(*c, "T1", "N", "DATA_LENGTH||','||CHAR_LENGTH||','||CHAR_USED"), QStringLiteral("20,10,C"));
+    QCOMPARE(col(*c, "T1", "F", "DATA_TYPE||','||DATA_PRECISION"), QStringLiteral("FLOAT,63"));
+    QCOMPARE(col(*c, "T1", "I", "NVL(TO_CHAR(DATA_PRECISION),'-')||','||DATA_SCALE"), QStringLiteral("-,0"));
+    QCOMPARE(col(*c, "T1", "NS", "NVL(TO_CHAR(DATA_PRECISION),'-')||','||DATA_SCALE"), QStringLiteral("-,0"));
+    QCOMPARE(col(*c, "T1", "R", "DATA_TYPE||','||DATA_LENGTH"), QStringLiteral("RAW,16"));
+    QCOMPARE(col(*c, "T1", "TS", "DATA_TYPE"), QStringLiteral("TIMESTAMP(3)"));
+    QCOMPARE(col(*c, "T1", "IV", "DATA_TYPE"), QStringLiteral("INTERVAL DAY(2) TO SECOND(4)"));
+    QCOMPARE(col(*c, "T1", "D", "DATA_DEFAULT"), QStringLiteral("SYSDATE"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT PCT_FREE||','||INITIAL_EXTENT||','||NEXT_EXTENT||','||LOGGING||','||TRIM(CACHE)||','||MONITORING||','||NVL(TO_CHAR(PCT_INCREASE),'-') "
+                                       "FROM USER_TABLES WHERE TABLE_NAME = 'T1'")),
+             QStringLiteral("20,65536,1048576,NO,Y,NO,-"));
+    QCOMPARE(list(*c, QStringLiteral("SELECT CONSTRAINT_TYPE, SEARCH_CONDITION, GENERATED, INDEX_NAME FROM USER_CONSTRAINTS WHERE TABLE_NAME = 'T1' "
+                                     "ORDER BY CONSTRAINT_TYPE, SEARCH_CONDITION")),
+             QStringLiteral("C|\"ID\" IS NOT NULL|GENERATED NAME|<null>;C|\"NAME\" IS NOT NULL|USER NAME|<null>;C|ID >= 0|USER NAME|<null>;"
+                            "P|<null>|USER NAME|T1_PK"));
+    QCOMPARE(list(*c, QStringLiteral("SELECT INDEX_NAME, UNIQUENESS FROM USER_INDEXES WHERE TABLE_NAME = 'T1'")), QStringLiteral("T1_PK|UNIQUE"));
+    // defaults and checks at work
+    QCOMPARE(exec(*c, QStringLiteral("INSERT INTO T1 (NAME) VALUES ('a')")), qint64(1));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT ID || ',' || CASE WHEN D IS NOT NULL THEN 'dated' END FROM T1")), QStringLiteral("0,dated"));
+    QCOMPARE(errorCode(*c, QStringLiteral("INSERT INTO T1 (ID, NAME) VALUES (-1, 'b')")), 2290);
+    QCOMPARE(errorCode(*c, QStringLiteral("INSERT INTO T1 (ID, NAME) VALUES (0, 'b')")), 1);
+    QCOMPARE(errorCode(*c, QStringLiteral("UPDATE T1 SET NAME = NULL")), 1407);
+    QCOMPARE(errorCode(*c, QStringLiteral("CREATE TABLE T1 (X NUMBER)")), 955);
+    QCOMPARE(errorCode(*c, QStringLiteral("CREATE TABLE T2 (X NUMBER, X DATE)")), 957);
+    QCOMPARE(errorCode(*c, QStringLiteral("CREATE TABLE T2 (X VARCHAR2)")), 906);
+    QCOMPARE(errorCode(*c, QStringLiteral("CREATE TABLE T2 (X FOO)")), 902);
+    QCOMPARE(errorCode(*c, QStringLiteral("CREATE TABLE T2 (X NUMBER REFERENCES NOSUCH)")), 942);
+  }
+
+  void createTableAsSelect() {
+    EmbeddedFixture f;
+    auto c = f.connect();
+    exec(*c, QStringLiteral("CREATE TABLE E10 AS SELECT EMPNO, ENAME, SAL * 12 ANNUAL, HIREDATE FROM EMP WHERE DEPTNO = 10"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT SUM(ANNUAL) FROM E10")), QStringLiteral("105000"));
+    QCOMPARE(col(*c, "E10", "ENAME", "DATA_TYPE||'('||DATA_LENGTH||')'"), QStringLiteral("VARCHAR2(10)"));
+    QCOMPARE(col(*c, "E10", "EMPNO", "DATA_PRECISION||','||NULLABLE"), QStringLiteral("4,N"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT SEARCH_CONDITION FROM USER_CONSTRAINTS WHERE TABLE_NAME = 'E10'")), QStringLiteral("\"EMPNO\" IS NOT NULL"));
+    QCOMPARE(col(*c, "E10", "HIREDATE", "DATA_TYPE"), QStringLiteral("DATE"));
+    QCOMPARE(errorCode(*c, QStringLiteral("CREATE TABLE E11 AS SELECT SAL * 12 FROM EMP")), 998);
+    exec(*c, QStringLiteral("CREATE TABLE E12 (NO, NAME) AS SELECT EMPNO, ENAME FROM EMP"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(NAME) FROM E12")), QStringLiteral("14"));
+    QCOMPARE(errorCode(*c, QStringLiteral("CREATE TABLE E13 (NO) AS SELECT EMPNO, ENAME FROM EMP")), 1730);
+  }
+
+  void alterTable() {
+    EmbeddedFixture f;
+    auto c = f.connect();
+    exec(*c, QStringLiteral("CREATE TABLE A (ID NUMBER PRIMARY KEY, NAME VARCHAR2(20))"));
+    exec(*c, QStringLiteral("INSERT INTO A VALUES (1, 'alpha')"));
+    exec(*c, QStringLiteral("INSERT INTO A VALUES (2, NULL)"));
+    c->commit();
+    exec(*c, QStringLiteral("ALTER TABLE A ADD (FLAG CHAR(1) DEFAULT 'Y' NOT NULL, NOTE VARCHAR2(10))"));
+    QCOMPARE(list(*c, QStringLiteral("SELECT ID, FLAG FROM A ORDER BY ID")), QStringLiteral("1|Y;2|Y"));
+    QCOMPARE(col(*c, "A", "FLAG", "COLUMN_ID||','||NULLABLE"), QStringLiteral("3,N"));
+    QCOMPARE(errorCode(*c, QStringLiteral("ALTER TABLE A ADD X NUMBER NOT NULL")), 1758);
+    QCOMPARE(errorCode(*c, QStringLiteral("ALTER TABLE A ADD NAME NUMBER")), 1430);
+    QCOMPARE(errorCode(*c, QStringLiteral("ALTER TABLE A MODIFY NAME VARCHAR2(3)")), 1441);
+    QCOMPARE(errorCode(*c, QStringLiteral("ALTER TABLE A MODIFY NAME NUMBER")), 1439);
+    QCOMPARE(errorCode(*c, QStringLiteral("ALTER TABLE A MODIFY NAME NOT NULL")), 2296);
+    exec(*c, QStringLiteral("ALTER TABLE A MODIFY (NAME VARCHAR2(40) DEFAULT 'none')"));
+    QCOMPARE(col(*c, "A", "NAME", "DATA_LENGTH||','||DATA_DEFAULT"), QStringLiteral("40,'none'"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT NAME FROM A WHERE ID = 1")), QStringLiteral("alpha"));
+    exec(*c, QStringLiteral("ALTER TABLE A ADD CONSTRAINT A_NAME_CK CHECK (NAME <> 'bad')"));
+    QCOMPARE(errorCode(*c, QStringLiteral("UPDATE A SET NAME = 'bad' WHERE ID = 1")), 2290);
+    exec(*c, QStringLiteral("ALTER TABLE A RENAME COLUMN NAME TO TITLE"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT TITLE FROM A WHERE ID = 1")), QStringLiteral("alpha"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT SEARCH_CONDITION FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = 'A_NAME_CK'")), QStringLiteral("\"TITLE\" <> 'bad'"));
+    QCOMPARE(errorCode(*c, QStringLiteral("UPDATE A SET TITLE = 'bad' WHERE ID = 1")), 2290);
+    exec(*c, QStringLiteral("ALTER TABLE A DROP COLUMN NOTE"));
+    QCOMPARE(list(*c, QStringLiteral("SELECT COLUMN_NAME FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'A' ORDER BY COLUMN_ID")), QStringLiteral("ID;TITLE;FLAG"));
+    exec(*c, QStringLiteral("ALTER TABLE A ADD CONSTRAINT A_UK UNIQUE (TITLE)"));
+    QCOMPARE(errorCode(*c, QStringLiteral("INSERT INTO A (ID, TITLE) VALUES (3, 'alpha')")), 1);
+    exec(*c, QStringLiteral("ALTER TABLE A DISABLE CONSTRAINT A_UK"));
+    QCOMPARE(exec(*c, QStringLiteral("INSERT INTO A (ID, TITLE) VALUES (3, 'alpha')")), qint64(1));
+    QCOMPARE(errorCode(*c, QStringLiteral("ALTER TABLE A ENABLE CONSTRAINT A_UK")), 2299);
+    exec(*c, QStringLiteral("DELETE FROM A WHERE ID = 3"));
+    exec(*c, QStringLiteral("ALTER TABLE A ENABLE CONSTRAINT A_UK"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT STATUS FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = 'A_UK'")), QStringLiteral("ENABLED"));
+    exec(*c, QStringLiteral("ALTER TABLE A ADD (CONSTRAINT A_FK FOREIGN KEY (ID) REFERENCES EMP (EMPNO) ON DELETE CASCADE DISABLE)"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT DELETE_RULE||','||STATUS||','||R_CONSTRAINT_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = 'A_FK'")),
+             QStringLiteral("CASCADE,DISABLED,PK_EMP"));
+    QCOMPARE(errorCode(*c, QStringLiteral("ALTER TABLE A ENABLE CONSTRAINT A_FK")), 2298);
+    exec(*c, QStringLiteral("ALTER TABLE A DROP CONSTRAINT A_FK"));
+    exec(*c, QStringLiteral("ALTER TABLE A DROP PRIMARY KEY"));
+    QCOMPARE(col(*c, "A", "ID", "NULLABLE"), QStringLiteral("Y"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_INDEXES WHERE TABLE_NAME = 'A'")), QStringLiteral("1"));
+    exec(*c, QStringLiteral("ALTER TABLE A RENAME TO B"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM B")), QStringLiteral("2"));
+    QCOMPARE(errorCode(*c, QStringLiteral("SELECT * FROM A")), 942);
+    exec(*c, QStringLiteral("ALTER TABLE B PCTFREE 5 NOLOGGING"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT PCT_FREE||LOGGING FROM USER_TABLES WHERE TABLE_NAME = 'B'")), QStringLiteral("5NO"));
+    exec(*c, QStringLiteral("ALTER TABLE B READ ONLY"));
+    QCOMPARE(errorCode(*c, QStringLiteral("DELETE FROM B")), 12081);
+    exec(*c, QStringLiteral("ALTER TABLE B READ WRITE"));
+    QCOMPARE(exec(*c, QStringLiteral("DELETE FROM B")), qint64(2));
+  }
+
+  void indexesSequencesViews() {
+    EmbeddedFixture f;
+    auto c = f.connect();
+    exec(*c, QStringLiteral("CREATE INDEX EMP_ENAME_IX ON EMP (ENAME DESC, JOB)"));
+    QCOMPARE(list(*c, QStringLiteral("SELECT COLUMN_NAME, COLUMN_POSITION, DESCEND FROM USER_IND_COLUMNS WHERE INDEX_NAME = 'EMP_ENAME_IX' ORDER BY 2")),
+             QStringLiteral("ENAME|1|DESC;JOB|2|ASC"));
+    QCOMPARE(errorCode(*c, QStringLiteral("CREATE INDEX EMP_X2 ON EMP (ENAME DESC, JOB)")), 1408);
+    QCOMPARE(errorCode(*c, QStringLiteral("CREATE UNIQUE INDEX EMP_JOB_UX ON EMP (JOB)")), 1452);
+    exec(*c, QStringLiteral("CREATE INDEX EMP_UPPER_IX ON EMP (UPPER(\"ENAME\"))"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT INDEX_TYPE FROM USER_INDEXES WHERE INDEX_NAME = 'EMP_UPPER_IX'")), QStringLiteral("FUNCTION-BASED NORMAL"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COLUMN_EXPRESSION FROM USER_IND_EXPRESSIONS WHERE INDEX_NAME = 'EMP_UPPER_IX'")), QStringLiteral("UPPER(\"ENAME\")"));
+    QCOMPARE(errorCode(*c, QStringLiteral("DROP INDEX PK_EMP")), 2429);
+    exec(*c, QStringLiteral("ALTER INDEX EMP_ENAME_IX RENAME TO EMP_NAME_IX"));
+    exec(*c, QStringLiteral("DROP INDEX EMP_NAME_IX"));
+    QCOMPARE(errorCode(*c, QStringLiteral("DROP INDEX EMP_NAME_IX")), 1418);
+
+    exec(*c, QStringLiteral("CREATE SEQUENCE S START WITH 10 INCREMENT BY 5 NOCACHE"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT S.NEXTVAL FROM DUAL")), QStringLiteral("10"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT S.NEXTVAL FROM DUAL")), QStringLiteral("15"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT S.CURRVAL FROM DUAL")), QStringLiteral("15"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT MIN_VALUE||','||MAX_VALUE||','||INCREMENT_BY||','||CACHE_SIZE||','||LAST_NUMBER FROM USER_SEQUENCES")),
+             QStringLiteral("1,9999999999999999999999999999,5,0,20"));
+    exec(*c, QStringLiteral("ALTER SEQUENCE S INCREMENT BY 1 MAXVALUE 21"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT S.NEXTVAL FROM DUAL")), QStringLiteral("20"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT S.NEXTVAL FROM DUAL")), QStringLiteral("21"));
+    QCOMPARE(errorCode(*c, QStringLiteral("SELECT S.NEXTVAL FROM DUAL")), 8004);
+    QCOMPARE(errorCode(*c, QStringLiteral("CREATE SEQUENCE S2 START WITH 0")), 4006);
+    exec(*c, QStringLiteral("DROP SEQUENCE S"));
+    QCOMPARE(errorCode(*c, QStringLiteral("DROP SEQUENCE S")), 2289);
+
+    exec(*c, QStringLiteral("CREATE VIEW EMP10 (NO, NAME) AS SELECT EMPNO, ENAME FROM EMP WHERE DEPTNO = 10"));
+    QCOMPARE(list(*c, QStringLiteral("SELECT NAME FROM EMP10 ORDER BY NO")), QStringLiteral("CLARK;KING;MILLER"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT TEXT FROM USER_VIEWS WHERE VIEW_NAME = 'EMP10'")), QStringLiteral("SELECT EMPNO, ENAME FROM EMP WHERE DEPTNO = 10"));
+    QCOMPARE(col(*c, "EMP10", "NAME", "DATA_TYPE||DATA_LENGTH"), QStringLiteral("VARCHAR210"));
+    QCOMPARE(errorCode(*c, QStringLiteral("CREATE VIEW EMP10 AS SELECT * FROM DEPT")), 955);
+    exec(*c, QStringLiteral("CREATE OR REPLACE VIEW EMP10 AS SELECT EMPNO, ENAME, SAL FROM EMP WHERE DEPTNO = 10"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT SUM(SAL) FROM EMP10")), QStringLiteral("8750"));
+    exec(*c, QStringLiteral("CREATE TABLE T (X NUMBER)"));
+    exec(*c, QStringLiteral("CREATE VIEW TV AS SELECT X FROM T"));
+    exec(*c, QStringLiteral("DROP TABLE T"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'TV'")), QStringLiteral("INVALID"));
+    QCOMPARE(errorCode(*c, QStringLiteral("SELECT * FROM TV")), 4063);
+    exec(*c, QStringLiteral("CREATE TABLE T (X NUMBER)"));
+    exec(*c, QStringLiteral("ALTER VIEW TV COMPILE"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM TV")), QStringLiteral("0"));
+    QCOMPARE(errorCode(*c, QStringLiteral("CREATE VIEW BADV AS SELECT * FROM NOSUCH")), 942);
+    exec(*c, QStringLiteral("CREATE FORCE VIEW BADV AS SELECT * FROM NOSUCH"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT STATUS FROM USER_OBJECTS WHERE OBJECT_NAME = 'BADV'")), QStringLiteral("INVALID"));
+    exec(*c, QStringLiteral("DROP VIEW BADV"));
+  }
+
+  void synonymsCommentsGrants() {
+    EmbeddedFixture f;
+    auto c = f.connect();
+    exec(*c, QStringLiteral("CREATE SYNONYM WORKERS FOR EMP"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM WORKERS")), QStringLiteral("14"));
+    QCOMPARE(list(*c, QStringLiteral("SELECT SYNONYM_NAME, TABLE_OWNER, TABLE_NAME FROM USER_SYNONYMS")), QStringLiteral("WORKERS|SCOTT|EMP"));
+    exec(*c, QStringLiteral("CREATE PUBLIC SYNONYM SCOTT_DEPT FOR SCOTT.DEPT"));
+    exec(*c, QStringLiteral("GRANT SELECT ON DEPT TO HR"));
+    auto hr = f.connect(QStringLiteral("HR"), QStringLiteral("hr"));
+    QCOMPARE(scalar(*hr, QStringLiteral("SELECT COUNT(*) FROM SCOTT_DEPT")), QStringLiteral("4"));
+    QCOMPARE(scalar(*hr, QStringLiteral("SELECT PRIVILEGE FROM ALL_TAB_PRIVS WHERE TABLE_NAME = 'DEPT' AND GRANTEE = 'HR'")), QStringLiteral("SELECT"));
+    exec(*c, QStringLiteral("DROP PUBLIC SYNONYM SCOTT_DEPT"));
+    QCOMPARE(errorCode(*hr, QStringLiteral("SELECT COUNT(*) FROM SCOTT_DEPT")), 942);
+    exec(*c, QStringLiteral("DROP SYNONYM WORKERS"));
+    QCOMPARE(errorCode(*c, QStringLiteral("DROP SYNONYM WORKERS")), 1434);
+
+    exec(*c, QStringLiteral("COMMENT ON TABLE EMP IS '사원 정보'"));
+    exec(*c, QStringLiteral("COMMENT ON COLUMN EMP.SAL IS 'Monthly salary'"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COMMENTS FROM USER_TAB_COMMENTS WHERE TABLE_NAME = 'EMP'")), QStringLiteral("사원 정보"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COMMENTS FROM ALL_COL_COMMENTS WHERE OWNER = 'SCOTT' AND TABLE_NAME = 'EMP' AND COLUMN_NAME = 'SAL'")),
+             QStringLiteral("Monthly salary"));
+    exec(*c, QStringLiteral("COMMENT ON COLUMN EMP.SAL IS ''"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COMMENTS FROM USER_COL_COMMENTS WHERE TABLE_NAME = 'EMP' AND COLUMN_NAME = 'SAL'")), QStringLiteral("<null>"));
+    QCOMPARE(errorCode(*c, QStringLiteral("COMMENT ON COLUMN EMP.NOPE IS 'x'")), 904);
+  }
+
+  void dropTruncateRename() {
+    EmbeddedFixture f;
+    auto c = f.connect();
+    QCOMPARE(errorCode(*c, QStringLiteral("DROP TABLE DEPT")), 2449);
+    QCOMPARE(errorCode(*c, QStringLiteral("TRUNCATE TABLE DEPT")), 2266);
+    exec(*c, QStringLiteral("CREATE TABLE EMP_COPY AS SELECT * FROM EMP"));
+    exec(*c, QStringLiteral("TRUNCATE TABLE EMP_COPY"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM EMP_COPY")), QStringLiteral("0"));
+    exec(*c, QStringLiteral("RENAME EMP_COPY TO EMP_OLD"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_TABLES WHERE TABLE_NAME = 'EMP_OLD'")), QStringLiteral("1"));
+    exec(*c, QStringLiteral("DROP TABLE DEPT CASCADE CONSTRAINTS PURGE"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_CONSTRAINTS WHERE TABLE_NAME = 'EMP'")), QStringLiteral("1"));
+    QCOMPARE(exec(*c, QStringLiteral("INSERT INTO EMP (EMPNO, DEPTNO) VALUES (1, 99)")), qint64(1));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_OBJECTS WHERE OBJECT_NAME IN ('DEPT', 'PK_DEPT')")), QStringLiteral("0"));
+    QCOMPARE(errorCode(*c, QStringLiteral("DROP TABLE DEPT")), 942);
+  }
+
+  void temporaryTables() {
+    EmbeddedFixture f;
+    auto c = f.connect();
+    exec(*c, QStringLiteral("CREATE GLOBAL TEMPORARY TABLE GT_TX (ID NUMBER PRIMARY KEY) ON COMMIT DELETE ROWS"));
+    exec(*c, QStringLiteral("CREATE GLOBAL TEMPORARY TABLE GT_SES (ID NUMBER) ON COMMIT PRESERVE ROWS"));
+    QCOMPARE(list(*c, QStringLiteral("SELECT TABLE_NAME, TEMPORARY, DURATION FROM USER_TABLES WHERE TEMPORARY = 'Y' ORDER BY 1")),
+             QStringLiteral("GT_SES|Y|SYS$SESSION;GT_TX|Y|SYS$TRANSACTION"));
+    exec(*c, QStringLiteral("INSERT INTO GT_TX VALUES (1)"));
+    exec(*c, QStringLiteral("INSERT INTO GT_SES VALUES (1)"));
+    QCOMPARE(errorCode(*c, QStringLiteral("INSERT INTO GT_TX VALUES (1)")), 1);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM GT_TX")), QStringLiteral("1"));
+    c->commit();
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM GT_TX")), QStringLiteral("0"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM GT_SES")), QStringLiteral("1"));
+    auto other = f.connect();
+    QCOMPARE(scalar(*other, QStringLiteral("SELECT COUNT(*) FROM GT_SES")), QStringLiteral("0"));
+    exec(*other, QStringLiteral("INSERT INTO GT_SES VALUES (2)"));
+    other->commit();
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT SUM(ID) FROM GT_SES")), QStringLiteral("1"));
+  }
+
+  void sessionSettings() {
+    EmbeddedFixture f;
+    auto c = f.connect();
+    exec(*c, QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY/MM/DD'"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT TO_CHAR(HIREDATE) FROM EMP WHERE EMPNO = 7369")), QStringLiteral("1980/12/17"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT VALUE FROM V$NLS_PARAMETERS WHERE PARAMETER = 'NLS_DATE_FORMAT'")), QStringLiteral("YYYY/MM/DD"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT VALUE FROM V$PARAMETER WHERE NAME = 'nls_date_format'")), QStringLiteral("YYYY/MM/DD"));
+    exec(*c, QStringLiteral("ALTER SESSION SET OPTIMIZER_MODE = FIRST_ROWS"));
+    QCOMPARE(errorCode(*c, QStringLiteral("ALTER SESSION SET OPTIMIZER_MODE = FASTEST")), 96);
+    QCOMPARE(errorCode(*c, QStringLiteral("ALTER SESSION SET NOSUCH_PARAMETER = 1")), 2248);
+    auto sys = f.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    exec(*sys, QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = SCOTT"));
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM EMP")), QStringLiteral("14"));
+    exec(*sys, QStringLiteral("CREATE TABLE MADE_BY_SYSTEM (X NUMBER)"));
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT OWNER FROM ALL_TABLES WHERE TABLE_NAME = 'MADE_BY_SYSTEM'")), QStringLiteral("SCOTT"));
+    QCOMPARE(errorCode(*sys, QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = NOBODY")), 1435);
+  }
+
+  void systemViews() {
+    EmbeddedFixture f;
+    auto c = f.connect();
+    QVERIFY(scalar(*c, QStringLiteral("SELECT BANNER FROM V$VERSION WHERE ROWNUM = 1")).startsWith(QLatin1String("Oracle Database")));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM V$INSTANCE")), QStringLiteral("1"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT NAME FROM V$DATABASE")), QStringLiteral("QUARN"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM V$SESSION WHERE USERNAME = 'SCOTT'")), QStringLiteral("1"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_OBJECTS WHERE OBJECT_TYPE IN ('TABLE', 'INDEX')")), QStringLiteral("6"));
+    QCOMPARE(list(*c, QStringLiteral("SELECT COLUMN_NAME, POSITION FROM USER_CONS_COLUMNS WHERE CONSTRAINT_NAME = 'FK_DEPTNO'")), QStringLiteral("DEPTNO|1"));
+    QCOMPARE(list(*c, QStringLiteral("SELECT USERNAME FROM ALL_USERS WHERE USERNAME IN ('SCOTT', 'HR', 'SYS', 'SYSTEM') ORDER BY 1")),
+             QStringLiteral("HR;SCOTT;SYS;SYSTEM"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_TAB_COLS WHERE TABLE_NAME = 'EMP'")), QStringLiteral("8"));
+    QVERIFY(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_SEGMENTS")).toInt() >= 4);
+    for (const char *v : {"ALL_SOURCE", "ALL_TRIGGERS", "ALL_ERRORS", "ALL_DB_LINKS", "USER_TAB_PRIVS", "DBA_TABLES", "DBA_OBJECTS"})
+      QVERIFY2(errorCode(*c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(v))) == 0, v);
+  }
+
+  void usersAndLinks() {
+    EmbeddedFixture f;
+    auto sys = f.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    exec(*sys, QStringLiteral("CREATE USER APP IDENTIFIED BY secret DEFAULT TABLESPACE USERS QUOTA UNLIMITED ON USERS"));
+    exec(*sys, QStringLiteral("GRANT CONNECT, RESOURCE TO APP"));
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT PASSWORD FROM DBA_USERS WHERE USERNAME = 'APP'")), QStringLiteral("<null>"));
+    auto app = f.connect(QStringLiteral("APP"), QStringLiteral("SECRET"));
+    exec(*app, QStringLiteral("CREATE TABLE MINE (X NUMBER)"));
+    exec(*app, QStringLiteral("ALTER USER APP IDENTIFIED BY \"n3w\""));
+    QCOMPARE(errorCode(*app, QStringLiteral("CREATE USER OTHER IDENTIFIED BY x")), 1031);
+    QCOMPARE(errorCode(*app, QStringLiteral("CREATE TABLE SCOTT.NOT_MINE (X NUMBER)")), 1031);
+    app->close();
+    auto again = f.connect(QStringLiteral("APP"), QStringLiteral("n3w"));
+    again->close();
+    exec(*sys, QStringLiteral("CREATE DATABASE LINK LOOP CONNECT TO SCOTT IDENTIFIED BY tiger USING 'embedded'"));
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM EMP@LOOP")), QStringLiteral("14"));
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT USERNAME||','||HOST FROM USER_DB_LINKS")), QStringLiteral("SCOTT,embedded"));
+    QCOMPARE(errorCode(*sys, QStringLiteral("DROP USER APP")), 1922);
+    exec(*sys, QStringLiteral("DROP USER APP CASCADE"));
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM DBA_OBJECTS WHERE OWNER = 'APP'")), QStringLiteral("0"));
+    try {
+      f.connect(QStringLiteral("APP"), QStringLiteral("n3w"));
+      QFAIL("dropped user connected");
+    } catch (const DbException &e) {
+      QCOMPARE(e.code(), 1017);
+    }
+  }
+};
+
+QTEST_GUILESS_MAIN(TestEmbeddedDdl)
+#include "test_embedded_ddl.moc"
