@@ -12,12 +12,17 @@ namespace quarn::test {
 
 inline QString testRoot() {
   const QString root = qEnvironmentVariable("QUARN_TEST_TMP");
-  return root.isEmpty() ? QDir::tempPath() : root;
+  if (root.isEmpty()) return QDir::tempPath();
+  QDir().mkpath(root);
+  return root;
 }
 
 struct EmbeddedFixture {
   QTemporaryDir dir{testRoot() + QStringLiteral("/embedded-XXXXXX")};
-  QString server() const { return QStringLiteral("embedded:") + dir.filePath(QStringLiteral("test.qdb")); }
+  QString server() const {
+    if (!dir.isValid()) qFatal("no temporary folder for the test database");
+    return QStringLiteral("embedded:") + dir.filePath(QStringLiteral("test.qdb"));
+  }
 
   std::unique_ptr<DriverConnection> connect(const QString &user = QStringLiteral("SCOTT"), const QString &password = QStringLiteral("tiger")) {
     static bool registered = false;
