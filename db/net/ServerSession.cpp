@@ -1357,10 +1357,9 @@ void ServerSession::onLobOp(const LobOpRequest &req) {
   w.raw(locator);
   if (op == lobop::CreateTemp) {
     w.ub2(quint16(req.tempCharset));
-    w.u8(0);
-  } else if (req.sendAmount) {
-    w.sb8(amount);
+    w.u8(0); // trailing flags
   }
+  if (req.sendAmount) w.sb8(amount);
   if (op == lobop::IsOpen || op == lobop::FileExists || op == lobop::FileIsOpen) w.u8(flag ? 1 : 0);
   writeEndOfCall(w, 0, 0);
   reply(w);

@@ -624,10 +624,11 @@ void LobOpRequest::write(TtcWriter &w) const {
 LobOpRequest LobOpRequest::read(TtcReader &r, const FunctionHeader &h) {
   LobOpRequest l;
   l.header = h;
-  r.u8();
+  const bool hasSource = r.u8() != 0;
   const quint32 srcLen = r.ub4();
   TtcReader::checkCount(srcLen, 4096, "LOB locator byte");
-  r.u8();
+  const bool hasDest = r.u8() != 0;
+  // without a destination some drivers put the temporary LOB's duration here
   const quint32 dstLen = r.ub4();
   TtcReader::checkCount(dstLen, 4096, "LOB locator byte");
   r.ub4();
@@ -644,8 +645,8 @@ LobOpRequest LobOpRequest::read(TtcReader &r, const FunctionHeader &h) {
   r.u16be();
   r.u16be();
   r.u16be();
-  l.source = r.raw(srcLen);
-  l.dest = r.raw(dstLen);
+  if (hasSource) l.source = r.raw(srcLen);
+  if (hasDest) l.dest = r.raw(dstLen);
   if (l.operation == lobop::CreateTemp) l.tempCharset = r.ub4();
   if (l.operation == lobop::Write) {
     if (r.u8() != msg::LobData) r.fail(QStringLiteral("LOB write without data"));

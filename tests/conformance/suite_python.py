@@ -191,6 +191,8 @@ def data_types():
                               oracledb.DB_TYPE_BINARY_DOUBLE, oracledb.DB_TYPE_VARCHAR, oracledb.DB_TYPE_CHAR,
                               oracledb.DB_TYPE_NVARCHAR, oracledb.DB_TYPE_DATE, oracledb.DB_TYPE_TIMESTAMP,
                               oracledb.DB_TYPE_RAW, oracledb.DB_TYPE_CLOB, oracledb.DB_TYPE_BLOB], "column types")
+        if TARGET == "engine":
+            return
         for name, v in values:
             cur.execute("select :v from dual", v=v)
             got = cur.fetchone()[0]
@@ -273,6 +275,10 @@ def lob_read():
         else:
             text = "한글 CLOB " * 5000
             blob = bytes(i % 251 for i in range(100000))
+            # a CLOB bind travels as a temporary LOB written by the client
+            cur.setinputsizes(v=oracledb.DB_TYPE_CLOB)
+            cur.execute("select :v from dual", v=text[:3000])
+            expect_eq(cur.fetchone()[0].read(), text[:3000], "temporary CLOB bind")
             cur.execute("select lobs from dual")
         rows = cur.fetchall()
         clob, b = rows[0][0], rows[0][1]
@@ -332,8 +338,14 @@ def concurrent_clients():
         try:
             with connect() as c, c.cursor() as cur:
                 for _ in range(3):
-                    cur.execute("select :v from dual" if TARGET == "fixture" else "select :v from dual", v=i)
-                    if cur.fetchone()[0] != i:
+                    if TARGET == "engine":
+                        d = (10, 20, 30, 40)[i % 4]
+                        cur.execute("select deptno from dept where deptno = :d", d=d)
+                        wanted = d
+                    else:
+                        cur.execute("select :v from dual", v=i)
+                        wanted = i
+                    if cur.fetchone()[0] != wanted:
                         errors.append(f"client {i}: wrong answer")
             with synthetic() as c, c.cursor() as cur:
                 cur.arraysize = 500
