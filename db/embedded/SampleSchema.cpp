@@ -83,7 +83,14 @@ QByteArray buildImage() {
     QList<Param> none;
     auto run = [&](const QString &schema, const QStringList &script) {
       s->execute(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = ") + schema, none);
-      for (const QString &sql : script) s->execute(sql, none);
+      for (const QString &sql : script) {
+        try {
+          s->execute(sql, none);
+        } catch (const DbException &e) {
+          // a broken sample script is a build fault: name the statement
+          throw DbException(600, QStringLiteral("internal error code, arguments: [sample], [%1], [%2]").arg(e.message(), sql.left(300)));
+        }
+      }
     };
     run(QStringLiteral("SCOTT"), scottScript());
     run(QStringLiteral("HR"), hrScript());
@@ -132,7 +139,5 @@ QStringList scottScript() {
                      "SELECT 3, 1401, 2000 FROM DUAL UNION ALL SELECT 4, 2001, 3000 FROM DUAL UNION ALL SELECT 5, 3001, 9999 FROM DUAL"),
   };
 }
-
-QStringList hrScript() { return {}; }
 
 } // namespace quarn::embedded

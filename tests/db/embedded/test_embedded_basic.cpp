@@ -84,6 +84,28 @@ private slots:
     QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_INDEXES")), QStringLiteral("2"));
   }
 
+  void sampleHr() {
+    EmbeddedFixture f;
+    QElapsedTimer t;
+    t.start();
+    auto c = f.connect(QStringLiteral("HR"), QStringLiteral("hr"));
+    qInfo() << "connect with a copied sample:" << t.elapsed() << "ms";
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM EMPLOYEES")), QStringLiteral("2000"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM REGIONS")), QStringLiteral("4"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM DEPARTMENTS WHERE MANAGER_ID IS NOT NULL")), QStringLiteral("27"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT LAST_NAME FROM EMPLOYEES WHERE MANAGER_ID IS NULL")), QStringLiteral("King"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT MAX(LEVEL) FROM EMPLOYEES START WITH MANAGER_ID IS NULL CONNECT BY PRIOR EMPLOYEE_ID = MANAGER_ID")),
+             QStringLiteral("5"));
+    QVERIFY(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM EMP_DETAILS_VIEW")).toInt() > 1900);
+    QVERIFY(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM JOB_HISTORY")).toInt() > 200);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM EMPLOYEES WHERE FIRST_NAME = '민준'")), QStringLiteral("125"));
+    QVERIFY(scalar(*c, QStringLiteral("SELECT COMMENTS FROM USER_TAB_COMMENTS WHERE TABLE_NAME = 'EMPLOYEES'")).startsWith(QStringLiteral("사원 정보")));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT EMPLOYEES_SEQ.NEXTVAL FROM DUAL")), QStringLiteral("2100"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = 'R'")), QStringLiteral("10"));
+    QCOMPARE(errorCode(*c, QStringLiteral("UPDATE EMPLOYEES SET SALARY = 0 WHERE EMPLOYEE_ID = 100")), 2290);
+    QCOMPARE(errorCode(*c, QStringLiteral("DELETE FROM JOBS WHERE JOB_ID = 'AD_PRES'")), 2292);
+  }
+
   void wrongPassword() {
     EmbeddedFixture f;
     try {
