@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWheelEvent>
 
 namespace quarn {
@@ -62,6 +63,9 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent) {
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->installEventFilter(this);
   setCentralWidget(mdi_);
+  QPalette tips = QToolTip::palette();
+  tips.setColor(QPalette::ToolTipBase, QColor::fromRgb(colorRefToRgb(0x00B5FFFF)));
+  QToolTip::setPalette(tips);
 
   sessionMenu_ = new QMenu(this);
   sessionMenu_->setObjectName(QStringLiteral("SessionMenu"));
@@ -103,6 +107,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent) {
 
   rebuildSessionMenu();
   rebuildExecuteMenu();
+  updateWindowButton();
   showSessionState();
   showEditButtons(true);
   updateCommandStates();
@@ -874,6 +879,11 @@ void TMainForm::closeEvent(QCloseEvent *e) {
   rebuildSessionMenu();
   keepAlive_->setMinutes(0);
   e->accept();
+  // Modeless helpers (find window, executing display) must not keep the
+  // program alive after its main window is gone.
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w != this && w->isVisible() && !w->parentWidget())
+      w->close();
 }
 
 } // namespace quarn

@@ -1,5 +1,4 @@
 #include "app/TEnvironment.h"
-#include "app/TEnvironment.h"
 #include "app/TMainForm.h"
 #include "app/ToolWindowFactory.h"
 #include "app/core/Language.h"
@@ -7,6 +6,7 @@
 #include "db/drivers/BuiltinDrivers.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
@@ -22,7 +22,10 @@ int main(int argc, char *argv[]) {
 
   quarn::TMainForm form;
   quarn::installConnectionAndSettingsUi(form);
-  quarn::installConnectionAndSettingsUi(form);
+  // Without a window manager (a bare X server) "maximized" means nothing,
+  // so the window takes the screen's size itself first.
+  if (QScreen *screen = QGuiApplication::primaryScreen())
+    form.setGeometry(screen->availableGeometry());
   form.showMaximized();
   return app.exec();
 }
