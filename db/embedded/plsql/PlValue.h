@@ -148,7 +148,7 @@ struct PlError {
   QStringList stack;          // further lines: "ORA-06512: at line 4"
   bool traced = false;        // the line of the raising unit is already on the stack
   QString text() const { return stack.isEmpty() ? message : message + QLatin1Char('\n') + stack.join(QLatin1Char('\n')); }
-  int sqlcode() const { return code == 1403 ? 100 : userExc && code == 1 ? 1 : -code; }
+  int sqlcode() const { return code == 1403 ? 100 : userExc && code == 0 ? 1 : -code; }
 };
 
 struct PlException {
