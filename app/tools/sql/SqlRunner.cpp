@@ -113,6 +113,7 @@ SqlRunner::SqlRunner(SqlToolContext &ctx) : ctx_(ctx) { ctx_.runner = this; }
 void SqlRunner::message(const QString &text) {
   QTextStream &s = ctx_.args.csv ? *ctx_.err : *ctx_.out;
   s << text << '\n';
+  if (!ctx_.args.csv) s << '\n';   // a blank line between one statement's output and the next
   s.flush();
 }
 
@@ -206,7 +207,7 @@ void SqlRunner::printQuery(const QString &sql) {
           rows.textAt(r, c, cell);
           width[size_t(c)] = qMax(width[size_t(c)], displayWidth(forTable(cell)));
         }
-      auto pad = [&](const QString &s, int c) {
+      auto pad = [&](const QString &s, int c) -> QString {
         const int fill = width[size_t(c)] - displayWidth(s);
         const QString sp(qMax(0, fill), QLatin1Char(' '));
         return right[size_t(c)] ? sp + s : s + sp;

@@ -48,7 +48,9 @@ private slots:
     QTest::addColumn<QStringList>("errContains");
     QTest::newRow("aligned table")
         << QStringList{"-e", "SELECT DEPTNO, DNAME, LOC FROM DEPT ORDER BY DEPTNO"} << 0
-        << QStringList{"DEPTNO DNAME", "------ ", "    10 ACCOUNTING     NEW YORK\n", "4 rows selected."} << QStringList{};
+        << QStringList{"DEPTNO DNAME      LOC\n", "------ ---------- --------\n", "    10 ACCOUNTING NEW YORK\n",
+                       "4 rows selected."}
+        << QStringList{};
     QTest::newRow("no rows") << QStringList{"-e", "SELECT * FROM DEPT WHERE 1 = 0"} << 0 << QStringList{"no rows selected"}
                              << QStringList{};
     QTest::newRow("dml count") << QStringList{"-e", "UPDATE EMP SET SAL = SAL WHERE DEPTNO = 20;"} << 0
@@ -58,8 +60,6 @@ private slots:
         << QStringList{"ORA-00942: table or view does not exist", "ERROR at line 3"};
     QTest::newRow("later statements still run") << QStringList{"-e", "SELECT * FROM NOPE", "-e", "SELECT 'ok' R FROM DUAL"}
                                                 << 1 << QStringList{"ok"} << QStringList{"ORA-00942"};
-    QTest::newRow("plsql block") << QStringList{"-e", "BEGIN\n  NULL;\nEND;\n/\n"} << 0
-                                 << QStringList{"PL/SQL procedure successfully completed."} << QStringList{};
   }
   void statements() {
     QFETCH(QStringList, args);
@@ -70,6 +70,15 @@ private slots:
     for (const QString &s : outContains) QVERIFY2(r.out.contains(s), qPrintable(r.out + "\n---\n" + r.err));
     for (const QString &s : errContains) QVERIFY2(r.err.contains(s), qPrintable(r.err));
     QCOMPARE(r.code, code);
+  }
+
+  void plsqlBlockEndsWithSlash() {
+    const Run r = run({QStringLiteral("scott/tiger") + target_, QStringLiteral("-e"),
+                       QStringLiteral("BEGIN\n  NULL;\nEND;\n/\nSELECT 'after' A FROM DUAL;")});
+    if (r.err.contains(QStringLiteral("PL/SQL is not supported"))) QSKIP("this build of the embedded database has no PL/SQL");
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.contains(QStringLiteral("PL/SQL procedure successfully completed.")), qPrintable(r.out));
+    QVERIFY(r.out.contains(QStringLiteral("after")));
   }
 
   void csvQuotesAndNulls() {
