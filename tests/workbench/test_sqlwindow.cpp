@@ -115,6 +115,7 @@ TRunQuery *TestSqlWindow::makeWindow(TOraSession *s) {
   w_->setQuestionFn([](const QString &, const QString &) { return TRunQuery::Answer::Yes; });
   w_->setParameterFn([this](ParameterSet *set) { return params_ ? params_(set) : QString(); });
   w_->resize(900, 700);
+  w_->setEditMode(false);
   w_->show();
   return w_.get();
 }
@@ -523,6 +524,9 @@ void TestSqlWindow::embeddedEditApplyConflict() {
   check.open();
   QCOMPARE(check.textAt(0, 0), QString("999"));
   check.close();
+  // Without auto-commit the apply leaves the transaction to the user.
+  QVERIFY(embedded_->inTransaction());
+  embedded_->commit();
 
   // Another session deletes a row; applying an edit of it rolls everything back.
   TOraSession other;
