@@ -1658,6 +1658,7 @@ void DdlExecutor::createDbLink(Parser &p, bool isPublic) {
   }
   sqlRun(db_, QStringLiteral("INSERT INTO \"Q$DB_LINKS\" VALUES (?,?,?,?,?)"),
          {owner, link, user.isEmpty() ? QVariant() : QVariant(user), host, julianNow(false)});
+  insertObject(owner, link, QStringLiteral("DATABASE LINK"), NsLink, QString());
 }
 
 void DdlExecutor::grant(Parser &p, bool revoke) {
@@ -1934,6 +1935,7 @@ void DdlExecutor::dropObject(Parser &p) {
     if (sqlScalarInt(db_, QStringLiteral("SELECT count(*) FROM \"Q$DB_LINKS\" WHERE OWNER = ? AND DB_LINK = ?"), {owner, link}) == 0)
       ora(2024, QStringLiteral("database link not found"), npos);
     sqlRun(db_, QStringLiteral("DELETE FROM \"Q$DB_LINKS\" WHERE OWNER = ? AND DB_LINK = ?"), {owner, link});
+    sqlRun(db_, QStringLiteral("DELETE FROM \"Q$OBJECTS\" WHERE OWNER = ? AND NAMESPACE = ? AND OBJECT_NAME = ?"), {owner, int(NsLink), link});
     return;
   }
   if (isPublic) p.fail(950, QStringLiteral("invalid DROP option"));

@@ -652,7 +652,7 @@ ExecResult EmbeddedSession::execute(const QString &sqlIn, QList<Param> &params) 
   // a trailing "/" line from a script is not part of the statement
   {
     QString t = sql.trimmed();
-    if (t.endsWith(QLatin1Char('/')) && (t.size() == 1 || t.at(t.size() - 2) == QLatin1Char('\n'))) {
+    if (t.endsWith(QLatin1Char('/')) && (t.size() == 1 || t.at(t.size() - 2) == QLatin1Char('\n') || t.at(t.size() - 2) == QLatin1Char('\r'))) {
       t.chop(1);
       sql = t;
     }

@@ -34,7 +34,7 @@ std::vector<Token> tokenize(const QString &sql) {
     const QChar c = sql.at(i);
     if (c.isSpace()) { ++i; continue; }
     if (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) {
-      while (i < n && sql.at(i) != QLatin1Char('\n')) ++i;
+      while (i < n && sql.at(i) != QLatin1Char('\n') && sql.at(i) != QLatin1Char('\r')) ++i; // a lone CR ends a line too
       continue;
     }
     if (c == QLatin1Char('/') && at(i + 1) == QLatin1Char('*')) {

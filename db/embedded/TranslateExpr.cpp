@@ -284,6 +284,17 @@ Translator::X Translator::exprColumn(Expr &e, Scope &s) {
     if (last == QLatin1String("NEXTVAL")) usesNextval_ = true;
     return {QStringLiteral("ORA_%1(%2, %3)").arg(last, sqlString(o->owner), sqlString(o->name)), XType::number()};
   }
+  // a stored function called without parentheses
+  if (!resolveColumn(p, s, r, e.pos, false)) {
+    QString fnKey;
+    DataType fnType = DataType::Unknown;
+    if (auto h = plsqlHandler(); h && h->resolveFunction(cat_.db(), schema_, p, &fnKey, &fnType)) {
+      XType ft;
+      ft.dt = fnType;
+      if (ft.isText()) ft.size = 4000;
+      return {QStringLiteral("\"Q$PLFN\"(%1)").arg(sqlString(fnKey)), ft};
+    }
+  }
   resolveColumn(p, s, r, e.pos, true);
   fail(904, QStringLiteral("invalid identifier"), e.pos);
 }

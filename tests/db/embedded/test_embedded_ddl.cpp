@@ -68,6 +68,19 @@ private slots:
     QCOMPARE(errorCode(*c, QStringLiteral("CREATE TABLE T2 (X NUMBER REFERENCES NOSUCH)")), 942);
   }
 
+  void storageClausesAfterComment() {
+    EmbeddedFixture f;
+    auto c = f.connect();
+    exec(*c, QStringLiteral("CREATE TABLE SCOTT.STORED\n    (\n    A                               NUMBER\n    )\n"
+                            "    -- 수정하여 사용하세요!\r    TABLESPACE USERS\r    PCTFREE    20\n    PCTUSED    50\n    INITRANS   3\n"
+                            "    MAXTRANS   255\n    STORAGE (INITIAL     131072\n             NEXT        262144\n"
+                            "             MINEXTENTS  1\n             MAXEXTENTS  2147483645\n             PCTINCREASE 0)\n"
+                            "    NOLOGGING\n    CACHE;"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT PCT_FREE||','||PCT_USED||','||INI_TRANS||','||INITIAL_EXTENT||','||NEXT_EXTENT||','||PCT_INCREASE||','||LOGGING||','||TRIM(CACHE) "
+                                       "FROM USER_TABLES WHERE TABLE_NAME = 'STORED'")),
+             QStringLiteral("20,50,3,131072,262144,0,NO,Y"));
+  }
+
   void createTableAsSelect() {
     EmbeddedFixture f;
     auto c = f.connect();
