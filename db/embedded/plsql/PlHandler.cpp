@@ -119,6 +119,11 @@ QHash<QString, CacheEntry> &globalCache() {
   return c;
 }
 
+void cacheUnit(const QString &key, const std::shared_ptr<const Unit> &u) {
+  QMutexLocker l(&cacheMutex());
+  globalCache().insert(key, {u->ddlTime, u});
+}
+
 bool depsCurrent(sqlite3 *db, const Unit &u) {
   for (const auto &[id, t] : u.deps) {
     auto rows = sqlRows(db, QStringLiteral("SELECT LAST_DDL_TIME FROM \"Q$OBJECTS\" WHERE OBJECT_ID = ?"), {id});
@@ -593,9 +598,16 @@ public:
     const bool own = sqlite3_get_autocommit(db) != 0;
     if (own) sqlExec(db, QStringLiteral("BEGIN IMMEDIATE"));
     try {
+      const double before = sqlScalarText(db, QStringLiteral("SELECT LAST_DDL_TIME FROM \"Q$OBJECTS\" WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = ?"),
+                                          {owner, name, type}).toDouble();
       const qint64 id = host.storeProgramUnit(owner, name, type, sourceLines(text), errors);
+      // compiled trees are cached by LAST_DDL_TIME: a replacement within the same second still gets a new one
+      sqlRun(db, QStringLiteral("UPDATE \"Q$OBJECTS\" SET LAST_DDL_TIME = max(LAST_DDL_TIME, ? + 0.00000001) WHERE OBJECT_ID = ?"), {before, id});
       storeExtras(host, id, *u, tableObj, invalidateDependents);
       if (own) sqlExec(db, QStringLiteral("COMMIT"));
+      u->objectId = id;
+      u->ddlTime = sqlScalarText(db, QStringLiteral("SELECT LAST_DDL_TIME FROM \"Q$OBJECTS\" WHERE OBJECT_ID = ?"), {id}).toDouble();
+      cacheUnit(pathOf(host) + QLatin1Char('|') + QString::number(id), u);
     } catch (...) {
       if (own) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
       throw;

@@ -1215,14 +1215,16 @@ struct Parser::Impl {
       const Token &st = peek();
       sqlStatement = false;
       StmtP s = parseStatement();
-      if (unit->errors.size() > errs)
+      if (unit->errors.size() > errs && !wholeUnitError)
         error(st.pos, sqlStatement ? QStringLiteral("PL/SQL: SQL Statement ignored") : QStringLiteral("PL/SQL: Statement ignored"));
+      wholeUnitError = false;
       if (s) out.push_back(std::move(s));
     }
     if (out.empty()) fail103(stmtExpected());
     return out;
   }
   bool sqlStatement = false;
+  bool wholeUnitError = false; // an error about the subprogram, not the statement
 
   template <class S> S *stmtAt(S *s, const Token &t) { return at(s, t); }
 
@@ -1489,6 +1491,7 @@ struct Parser::Impl {
       if (!sp || !sp->isFunction) error(t.pos, QStringLiteral("PLS-00372: In a procedure, RETURN statement cannot contain an expression"));
     } else if (sp && sp->isFunction) {
       error(t.pos, QStringLiteral("PLS-00503: RETURN <value> statement required for this return from function"));
+      wholeUnitError = true;
     }
     expectSemi();
     return keep;
