@@ -3,6 +3,7 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace quarn {
@@ -185,8 +186,13 @@ void RowBatch::addNumber(const char *ascii, int len) {
 }
 
 void RowBatch::addNumber(const QString &decimalText) {
-  const QByteArray a = decimalText.toLatin1();
-  addNumber(a.constData(), int(a.size()));
+  const qsizetype n = decimalText.size();
+  putTagLen(TNumShort, quint32(n));
+  const size_t at = data_.size();
+  data_.resize(at + size_t(n));
+  char *d = data_.data() + at;
+  const QChar *src = decimalText.constData();
+  for (qsizetype i = 0; i < n; ++i) d[i] = char(src[i].unicode());   // decimal text is ASCII
 }
 
 void RowBatch::addTextUtf8(const char *utf8, int len) {
@@ -213,9 +219,15 @@ void RowBatch::addText(QStringView s) {
 
 void RowBatch::addDateTime(const QDateTime &dt) {
   if (!dt.isValid()) { addNull(); return; }
-  const qint32 jd = qint32(dt.date().toJulianDay());
-  const quint32 ms = quint32(dt.time().msecsSinceStartOfDay());
   const Qt::TimeSpec spec = dt.timeSpec();
+  addWallClock(dt.date().toJulianDay(), quint32(dt.time().msecsSinceStartOfDay()),
+               spec == Qt::TimeZone ? Qt::OffsetFromUTC : spec,
+               spec == Qt::OffsetFromUTC || spec == Qt::TimeZone ? dt.offsetFromUtc() : 0);
+}
+
+void RowBatch::addWallClock(qint64 julianDay, quint32 msecsOfDay, Qt::TimeSpec spec, int offsetSeconds) {
+  const qint32 jd = qint32(julianDay);
+  const quint32 ms = msecsOfDay % quint32(kMsPerDay);
   if (spec == Qt::UTC) {
     data_.push_back(char(TDateUtc));
   } else if (spec == Qt::OffsetFromUTC || spec == Qt::TimeZone) {
@@ -226,7 +238,7 @@ void RowBatch::addDateTime(const QDateTime &dt) {
   put(data_, &jd, 4);
   put(data_, &ms, 4);
   if (spec == Qt::OffsetFromUTC || spec == Qt::TimeZone) {
-    const qint32 off = dt.offsetFromUtc();
+    const qint32 off = offsetSeconds;
     put(data_, &off, 4);
   }
   ++cellsInRow_;
@@ -435,7 +447,25 @@ void RowStore::textAt(int r, int c, QString &out) const {
   }
   case Value::Kind::Number: case Value::Kind::Text: setUtf8(out, cr.data, cr.size); return;
   case Value::Kind::Double: out = Value::real(cr.d).toString(); return;
-  case Value::Kind::DateTime: out = Value::dateTime(cellDateTime(cr)).toString(); return;
+  case Value::Kind::DateTime: {
+    // Formatted from the stored wall clock: no QDateTime, no zone look-up.
+    const qint64 jd = cr.i >= 0 ? cr.i / kMsPerDay : -((-cr.i + kMsPerDay - 1) / kMsPerDay);
+    const int ms = int(cr.i - jd * kMsPerDay);
+    int y = 0, mo = 0, d = 0;
+    QDate::fromJulianDay(jd).getDate(&y, &mo, &d);
+    if (y < 1 || y > 9999) {
+      out = Value::dateTime(cellDateTime(cr)).toString();
+      return;
+    }
+    char buf[24];
+    const int h = ms / 3600000, mi = ms / 60000 % 60, sec = ms / 1000 % 60, milli = ms % 1000;
+    const int n = milli ? std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, mo, d, h, mi, sec, milli)
+                        : std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, sec);
+    out.resize(n);
+    QChar *o = out.data();
+    for (int i = 0; i < n; ++i) o[i] = QLatin1Char(buf[i]);
+    return;
+  }
   case Value::Kind::Bytes: {
     static const char hex[] = "0123456789ABCDEF";
     out.resize(qsizetype(cr.size) * 2);

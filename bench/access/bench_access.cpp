@@ -5,9 +5,11 @@
 //
 //   BENCH access_100k_ms <t> ms        fetch everything in one go (fetch-all)
 //   BENCH access_100k_batched_ms <t> ms  in 500-row batches, as a result grid scrolls
+//   BENCH driver_100k_ms <t> ms        the embedded driver called directly (Values, no session)
 //   BENCH sqlite_100k_ms <t> ms        sqlite3_step over the same table
 //   BENCH access_100k_ratio <r> x      access / sqlite
 //   BENCH access_100k_batched_ratio <r> x
+//   BENCH access_over_driver_ratio <r> x   what the access layer adds to its driver
 //
 // --quick uses 20,000 rows and fewer repetitions.
 
@@ -82,6 +84,32 @@ double timeAccess(TOraSession &s, int rows, bool batched) {
   const double ms = t.nsecsElapsed() / 1e6;
   if (q.rowCount() != rows) {
     fprintf(stderr, "bench-access: expected %d rows, got %d\n", rows, q.rowCount());
+    exit(1);
+  }
+  return ms;
+}
+
+// The driver alone, on this thread: what any caller pays before the access
+// layer adds its worker thread and packed rows.
+double timeDriver(DriverConnection &c, int rows) {
+  QElapsedTimer t;
+  t.start();
+  QList<Param> none;
+  ExecResult r = c.execute(QString::fromLatin1(kSelect), none);
+  std::vector<Row> batch;
+  int n = 0;
+  bool more = true;
+  while (more) {
+    batch.clear();
+    more = r.cursor->fetch(2000, batch);
+    n += int(batch.size());
+    for (const Row &row : batch)
+      for (const Value &v : row) sink += int(v.kind());
+  }
+  r.cursor.reset();
+  const double ms = t.nsecsElapsed() / 1e6;
+  if (n != rows) {
+    fprintf(stderr, "bench-access: the driver read %d rows, expected %d\n", n, rows);
     exit(1);
   }
   return ms;
@@ -209,15 +237,22 @@ int main(int argc, char **argv) {
     fprintf(stderr, "bench-access: the embedded table is not visible by name; SQLite reads a copy of its rows\n");
   }
 
-  double access = 1e300, batched = 1e300, direct = 1e300;
+  double access = 1e300, batched = 1e300, direct = 1e300, driver = 1e300;
   try {
-    timeAccess(s, rows, false);   // warm both caches
+    ConnectParams cp;
+    cp.user = QStringLiteral("SCOTT");
+    cp.password = QStringLiteral("tiger");
+    cp.server = QStringLiteral("embedded:") + dbPath;
+    std::unique_ptr<DriverConnection> raw = DriverRegistry::connect(cp);
+    timeAccess(s, rows, false);   // warm the caches
     timeSqlite(db, table, rows);
     for (int i = 0; i < reps; ++i) {
       access = qMin(access, timeAccess(s, rows, false));
       batched = qMin(batched, timeAccess(s, rows, true));
+      driver = qMin(driver, timeDriver(*raw, rows));
       direct = qMin(direct, timeSqlite(db, table, rows));
     }
+    raw->close();
   } catch (const DbException &e) {
     fprintf(stderr, "bench-access: %s\n", qPrintable(e.message()));
     return 1;
@@ -227,9 +262,11 @@ int main(int argc, char **argv) {
 
   printf("BENCH access_100k_ms %.2f ms\n", access);
   printf("BENCH access_100k_batched_ms %.2f ms\n", batched);
+  printf("BENCH driver_100k_ms %.2f ms\n", driver);
   printf("BENCH sqlite_100k_ms %.2f ms\n", direct);
   printf("BENCH access_100k_ratio %.3f x\n", access / direct);
   printf("BENCH access_100k_batched_ratio %.3f x\n", batched / direct);
+  printf("BENCH access_over_driver_ratio %.3f x\n", access / driver);
   fprintf(stderr, "(%d rows, best of %d; checksum %lld)\n", rows, reps, static_cast<long long>(sink & 0xffff));
   return 0;
 }

@@ -45,6 +45,20 @@ private slots:
     if (value.kind() == Value::Kind::DateTime) QCOMPARE(s.valueAt(0, 1).toDateTime().timeSpec(), value.toDateTime().timeSpec());
   }
 
+  void wallClockPartsMatchDateTimes() {
+    const QDateTime dt(QDate(1987, 6, 5), QTime(4, 3, 2, 1));
+    RowBatch b(2);
+    b.beginRow();
+    b.addDateTime(dt);
+    b.addWallClock(dt.date().toJulianDay(), quint32(dt.time().msecsSinceStartOfDay()));
+    b.endRow();
+    RowStore s(2);
+    s.appendBatch(std::move(b));
+    QCOMPARE(s.valueAt(0, 0), s.valueAt(0, 1));
+    QCOMPARE(s.valueAt(0, 1).toDateTime(), dt);
+    QCOMPARE(s.textAt(0, 1), QStringLiteral("1987-06-05 04:03:02.001"));
+  }
+
   void textBufferIsReused() {
     RowStore s(1);
     s.appendRow(Row{Value::text("abcdef")});
