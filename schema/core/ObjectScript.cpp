@@ -119,6 +119,9 @@ QList<GeneratedStatement> splitGeneratedScript(const QString &script) {
     st.plsql = plsqlRe.match(body).hasMatch();
     if (!st.plsql)
       while (body.endsWith(QLatin1Char(';'))) body = DdlText::chopTrailingSpace(body.chopped(1));
+    // Sent with LF line ends: the server ends a "--" comment at LF.
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     st.text = body;
     out << st;
   }

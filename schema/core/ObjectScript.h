@@ -26,8 +26,8 @@ QString MakeObjectScript(const DdlContext &ctx, const QString &owner, const QStr
                          const QString &objectType, const ScriptOptions &options);
 
 // The statements of a generated script in order, ready to send: header and
-// failure comments removed, the terminating ";" dropped except after PL/SQL
-// units (which keep the "END;" of their block). Statements follow each other
+// failure comments removed, line ends turned into LF, the terminating ";"
+// dropped except after PL/SQL units (which keep the "END;" of their block). Statements follow each other
 // after an empty line and start with a header comment, "GRANT " or
 // "COMMENT ON ".
 struct GeneratedStatement {
