@@ -163,16 +163,20 @@ bool ResultGridModel::isNull(int row, int c) const {
 }
 
 void ResultGridModel::cellText(int row, int c, QString &out) const {
-  out.clear();
-  if (!isOpen())
+  if (!isOpen()) {
+    out.resize(0);
     return;
+  }
   const int src = sourceRow(row);
-  if (src >= 0 && !overlay_.isEdited(src)) {
+  if (src >= 0 && (overlay_.changeCount() == 0 || !overlay_.isEdited(src))) {
+    // Reuses out's buffer: copying many cells allocates nothing per cell.
     ds_->textAt(src, c, out);
     return;
   }
   const Value v = value(row, c);
-  if (!v.isNull())
+  if (v.isNull())
+    out.resize(0);
+  else
     out = v.toString();
 }
 

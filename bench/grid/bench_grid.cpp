@@ -211,8 +211,11 @@ int main(int argc, char **argv) {
     QElapsedTimer t;
     t.start();
     const QString text = GridCommands::copyRows(m->table(), rows, true);
+    const double build = t.nsecsElapsed() / 1e6;
     QGuiApplication::clipboard()->setText(text);
     bestCopy = qMin(bestCopy, t.nsecsElapsed() / 1e6);
+    if (rep == 0)
+      std::fprintf(stderr, "copy text built in %.1f ms\n", build);
     t.restart();
     std::string out;
     for (int c = 0; c < q.fieldCount(); ++c)

@@ -37,6 +37,7 @@ QString copyRows(const GridTable &t, const std::vector<int> &rows, bool withHead
   }
   QString cell;
   const int n = t.rowCount();
+  out.reserve(qsizetype(rows.size()) * qsizetype(cols.size()) * 8);
   for (int r : rows) {
     if (r < 0 || r >= n)
       continue;
