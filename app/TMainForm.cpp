@@ -13,6 +13,8 @@
 #include "app/core/Settings.h"
 #include "app/core/ShellText.h"
 #include "db/DbError.h"
+#include "db/TOraSession.h"
+#include "db/TOraQuery.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,6 +57,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent) {
   setWindowTitle(QStringLiteral("Quarn"));
   sessionFactory_ = [] { return std::make_unique<OraSessionLink>(); };
   sessions_ = new SessionRegistry(this);
+  for (auto &q : helperQueries_)
+    q = new TOraQuery(this);
   keepAlive_ = new SessionKeepAlive(sessions_, this);
 
   mdi_ = new QMdiArea(this);
@@ -127,11 +131,17 @@ TMainForm::~TMainForm() {
     disconnect(w, nullptr, this, nullptr);
   for (QMdiSubWindow *w : subs)
     delete w;
+  for (TOraQuery *q : helperQueries_) {
+    q->close();
+    q->setSession(nullptr);
+  }
 }
 
 void TMainForm::setShellServicesSlot(IShellServices *s) { shellServicesSlot() = s; }
 
 QString TMainForm::currentSessionName() const { return sessions_->currentName(); }
+
+TOraQuery *TMainForm::helperQuery(HelperQuery which) { return helperQueries_[int(which)]; }
 
 SessionLink *TMainForm::session(const QString &sessionName) {
   auto *e = sessions_->find(sessionName);
@@ -283,6 +293,11 @@ bool TMainForm::selectSession(const QString &sessionName, bool fromPopup) {
   if (!sessions_->select(sessionName))
     return false;
   auto *e = sessions_->current();
+  TOraSession *ora = e && e->link ? e->link->oraSession() : nullptr;
+  for (TOraQuery *q : helperQueries_) {
+    q->close();
+    q->setSession(ora);
+  }
   dbLink_.reset(e && e->link ? e->link->userName() : QString());
   if (dbLinkCombo_) {
     dbLinkUpdating_ = true;
@@ -402,6 +417,15 @@ bool TMainForm::endSession(SessionRegistry::Entry &e, bool askTransaction) {
   return true;
 }
 
+void TMainForm::unbindHelperQueries(SessionRegistry::Entry *e) {
+  TOraSession *ora = e && e->link ? e->link->oraSession() : nullptr;
+  for (TOraQuery *q : helperQueries_)
+    if (ora && q->session() == ora) {
+      q->close();
+      q->setSession(nullptr);
+    }
+}
+
 void TMainForm::closeWindowsOfSession(const QString &sessionName) {
   for (const QString &n : windows_.windowsOfSession(sessionName)) {
     if (QMdiSubWindow *w = subWindow(n)) {
@@ -435,6 +459,7 @@ bool TMainForm::disconnectSession() {
   {
     UpdatesLock lock(this);
     closeWindowsOfSession(name);
+    unbindHelperQueries(e);
     sessions_->remove(name);
     pingFailures_.remove(name);
     rebuildSessionMenu();
@@ -867,10 +892,14 @@ void TMainForm::closeEvent(QCloseEvent *e) {
     auto *s = sessions_->find(n);
     if (!s)
       continue;
+    unbindHelperQueries(s);
     if (!endSession(*s, true)) {
       closing_ = false;
       rebuildSessionMenu();
-      showSessionState();
+      if (!sessions_->currentName().isEmpty())
+        selectSession(sessions_->currentName());
+      else
+        showSessionState();
       e->ignore();
       return;
     }

@@ -116,6 +116,7 @@ public:
   QString dbLinkUser() const override { return dbLink_.user(); }
   int mouseLine() const override { return settings_.mouseLine; }
   GridColors gridColors() const override { return settings_.grid; }
+  TOraQuery *helperQuery(HelperQuery which) override;
   QString lastSortExpression() const override { return lastSort_; }
   void setLastSortExpression(const QString &e) override { lastSort_ = e; }
 
@@ -171,6 +172,7 @@ private:
   bool refuseWhileFetching(const QStringList &windowNames);
   bool endSession(SessionRegistry::Entry &e, bool askTransaction);
   void closeWindowsOfSession(const QString &sessionName);
+  void unbindHelperQueries(SessionRegistry::Entry *e);
   void applyDbLinkChoice(const DbLinkChoice::Outcome &o);
   void reloadActiveForDbLink();
   IToolWindow *toolInterface(const QString &windowName) const;
@@ -196,6 +198,7 @@ private:
   MainSettings settings_;
   QString languageValue_;
   QString lastSort_;
+  TOraQuery *helperQueries_[4] = {};
   QHash<QString, QPointer<QMdiSubWindow>> subWindows_;
   QHash<QString, QString> pingFailures_;
 

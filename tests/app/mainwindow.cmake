@@ -10,6 +10,11 @@ if(TARGET quarn_app)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/mainwindow/test_mainwindow.cpp ${CMAKE_CURRENT_LIST_DIR}/mainwindow/FakeSession.h
     LIBS quarn_app)
 endif()
+if(TARGET quarn_app AND TARGET quarn_db_embedded)
+  quarn_add_test(NAME test_mainwindow_embedded
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/mainwindow/test_mainwindow_embedded.cpp
+    LIBS quarn_app quarn_db_drivers)
+endif()
 # Renders the README screenshots (not a test): see docs/screenshots/README.md.
 if(TARGET quarn_app AND TARGET quarn_db_drivers)
   add_executable(quarn-screenshots ${CMAKE_CURRENT_LIST_DIR}/mainwindow/screenshots_main.cpp)

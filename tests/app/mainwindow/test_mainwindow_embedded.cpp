@@ -1,0 +1,112 @@
+// The main window on the embedded sample database: real sessions through the
+// access layer, the DB-link list, the helper queries and keep-alive pings.
+#include "app/ConnectPrompt.h"
+#include "app/Prompter.h"
+#include "app/TMainForm.h"
+#include "app/core/ProgramDir.h"
+#include "app/core/Settings.h"
+#include "db/TOraQuery.h"
+#include "db/TOraSession.h"
+#include "db/drivers/BuiltinDrivers.h"
+
+#include <QComboBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quarn;
+
+namespace {
+class QuietPrompter : public Prompter {
+public:
+  QStringList messages;
+  bool ask(QWidget *, const QString &, const QString &t) override { messages << t; return true; }
+  void inform(QWidget *, const QString &, const QString &t) override { messages << t; }
+  void error(QWidget *, const QString &, const QString &t) override { messages << t; }
+};
+
+class Login : public ConnectPrompt {
+public:
+  QString user = QStringLiteral("SCOTT"), password = QStringLiteral("tiger");
+  bool connectSession(QWidget *, const QString &, SessionLink &s, QString *) override {
+    ConnectParams p;
+    p.server = QStringLiteral("embedded");
+    p.user = user;
+    p.password = password;
+    p.autoCommit = false;
+    s.open(p);
+    return s.isConnected();
+  }
+};
+} // namespace
+
+class TestMainWindowEmbedded : public QObject {
+  Q_OBJECT
+private Q_SLOTS:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(dir.isValid());
+    qputenv("QUARN_DATA_DIR", dir.path().toLocal8Bit());
+    ProgramPaths p;
+    p.programDir = dir.path() + QLatin1Char('/');
+    p.baseName = QStringLiteral("quarn");
+    p.configDir = p.programDir;
+    p.dataDir = p.programDir;
+    ProgramDir::set(p);
+    registerBuiltinDrivers();
+  }
+
+  void sessionsOnTheSampleDatabase() {
+    Settings store;
+    QuietPrompter prompter;
+    Login login;
+    TMainForm form;
+    form.setSettingsStore(&store);
+    form.setPrompter(&prompter);
+    form.setConnectPrompt(&login);
+    form.setStartupConnect(false);
+    form.loadSettings();
+
+    QVERIFY2(form.connectSession(), qPrintable(prompter.messages.join(QLatin1Char('\n'))));
+    QCOMPARE(form.currentSessionName(), QStringLiteral("S101"));
+    SessionLink *s = form.session(QStringLiteral("S101"));
+    QVERIFY(s && s->oraSession());
+    QVERIFY(!s->serverVersion().isEmpty());
+    QVERIFY(form.statusPanelText(1).startsWith(QStringLiteral("V ")));
+    QCOMPARE(form.statusPanelText(2), QStringLiteral("No AutoCommit"));
+
+    // The helper queries run on the current session.
+    TOraQuery *q = form.helperQuery(HelperQuery::Qexec);
+    QCOMPARE(q->session(), s->oraSession());
+
+    // A wrong password fails, is shown, and gives its number back.
+    login.password = QStringLiteral("wrong");
+    QVERIFY(!form.connectSession());
+    QVERIFY(prompter.messages.last().contains(QStringLiteral("ORA-01017")));
+    login.password = QStringLiteral("tiger");
+    QVERIFY(form.connectSession());
+    QCOMPARE(form.currentSessionName(), QStringLiteral("S102"));
+
+    // DB-link list from ALL_DB_LINKS: "My DataBase" always comes first.
+    form.setDbLinkBarShown(true);
+    QCOMPARE(form.dbLinkCombo()->itemText(0), QStringLiteral("My DataBase"));
+    form.chooseDbLink(QStringLiteral("My DataBase"));
+    QCOMPARE(form.dbLinkUser(), QStringLiteral("SCOTT"));
+
+    QCOMPARE(form.keepAlive().pingAll(), 2);
+    QVERIFY(form.setOptimizerMode(OptimizerMode::FirstRows10));
+
+    QVERIFY(form.disconnectSession());
+    QCOMPARE(form.sessions().count(), 1);
+    QCOMPARE(form.currentSessionName(), QStringLiteral("S101"));
+    QCOMPARE(q->session(), form.session(QStringLiteral("S101"))->oraSession());
+    QVERIFY(form.close());
+    QCOMPARE(form.sessions().count(), 0);
+  }
+
+private:
+  QTemporaryDir dir;
+};
+
+QTEST_MAIN(TestMainWindowEmbedded)
+#include "test_mainwindow_embedded.moc"
