@@ -82,10 +82,6 @@
         <translation type="unfinished" />
     </message>
     <message>
-        <source>시스템 키체인을 쓸 수 없습니다: %1</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
         <source>객체를 찾을 수 없습니다.</source>
         <translation type="unfinished" />
     </message>
@@ -173,6 +169,10 @@
         <source>스크립트를 만들 수 없는 객체 유형입니다: %1</source>
         <translation type="unfinished" />
     </message>
+    <message>
+        <source>시스템 키체인 서비스에 연결할 수 없어 비밀번호를 보관할 수 없습니다 (%1). 연결할 때마다 비밀번호를 입력하세요.</source>
+        <translation type="unfinished" />
+    </message>
 </context>
 <context>
     <name>quarn::ChangeApplier</name>
@@ -238,6 +238,28 @@
     </message>
     <message>
         <source>내장 샘플 데이터베이스 (SCOTT / tiger)</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>quarn::ConsolePty</name>
+    <message>
+        <source>이미 실행 중입니다.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>실행할 수 없는 프로그램입니다: %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>가상 터미널을 만들 수 없습니다: %1</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>quarn::ConsoleWidget</name>
+    <message>
+        <source>[프로그램이 끝났습니다 (종료 코드 %1)]</source>
         <translation type="unfinished" />
     </message>
 </context>
@@ -420,10 +442,118 @@
     </message>
     <message>
         <source>칼럼 합계</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Column Sum</translation>
     </message>
     <message>
         <source>칼럼 레코드 건수</source>
+        <translation type="unfinished">Column Record Count</translation>
+    </message>
+    <message>
+        <source>데이터 정렬</source>
+        <translation type="unfinished">Sort Data</translation>
+    </message>
+    <message>
+        <source>저장하지 않은 수정 데이터가 있습니다. 저장하거나 수정을 취소한 뒤 정렬하세요.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 데이터 한 레코드 보기</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 칼럼 선택</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 칼럼 사이즈</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 데이터 레코드 추가</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 데이터 레코드 복사 삽입</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 데이터 레코드 수정취소</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 레코드 모두선택</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 선택레코드 잘라내기</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 선택레코드 복사</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 선택레코드 복사(헤드포함)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 클립보드에서 붙여넣기</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 선택레코드 삭제</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 삭제 레코드 보기</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 데이터 모두 가져오기 취소</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 데이터 모두 가져오기</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 데이터 Grid 화면 폰트</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 의 필드타입</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 데이터 다중 정렬</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 데이터 필터(한 칼럼)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 데이터 필터(Where 조건)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 데이터 찾기</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 쿼리결과 다른 테이블로 저장</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 쿼리결과 데이터베이스로 저장</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 화면 파일로 저장(xls,mdb,doc...)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source> 화일 읽기(xls,mdb)</source>
         <translation type="unfinished" />
     </message>
 </context>
@@ -471,7 +601,7 @@
     </message>
     <message>
         <source>건</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">rows</translation>
     </message>
 </context>
 <context>
@@ -601,7 +731,7 @@
     </message>
     <message>
         <source>저장</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Save</translation>
     </message>
     <message>
         <source>No AutoCommit</source>
@@ -617,7 +747,7 @@
     </message>
     <message>
         <source>삭제</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Delete</translation>
     </message>
     <message>
         <source>연결테스트</source>
@@ -681,7 +811,7 @@
     </message>
     <message>
         <source>연결하기</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Connect</translation>
     </message>
     <message>
         <source>연결 목록을 저장하지 못했습니다.
@@ -711,11 +841,6 @@
     </message>
     <message>
         <source>별칭 '%1'이(가) 이름 파일 %2에 없습니다.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Oracle Net 드라이버가 아직 이 프로그램에 없어 서버나 별칭으로는 연결할 수 없습니다.
-내장 샘플 데이터베이스로는 연결할 수 있습니다.</source>
         <translation type="unfinished" />
     </message>
     <message>
@@ -772,12 +897,24 @@
         <source>Oracle Easy Config<byte value="xd" />프로그램이 인스톨 되지 않았습니다</source>
         <translation type="unfinished" />
     </message>
+    <message>
+        <source>내장 샘플 데이터베이스가 이 프로그램에 들어 있지 않아 연결할 수 없습니다.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Oracle Net 드라이버가 아직 이 프로그램에 없어 서버나 별칭으로는 연결할 수 없습니다.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>내장 샘플 데이터베이스로는 연결할 수 있습니다.</source>
+        <translation type="unfinished" />
+    </message>
 </context>
 <context>
     <name>quarn::TEnvironment</name>
     <message>
         <source>환경설정</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Settings</translation>
     </message>
     <message>
         <source>일반관리</source>
@@ -801,7 +938,7 @@
     </message>
     <message>
         <source>저장</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Save</translation>
     </message>
     <message>
         <source>닫 기</source>
@@ -1065,11 +1202,11 @@
     </message>
     <message>
         <source>추가</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Insert</translation>
     </message>
     <message>
         <source>삭제</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Delete</translation>
     </message>
     <message>
         <source>편집</source>
@@ -1186,7 +1323,7 @@
     </message>
     <message>
         <source>건</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">rows</translation>
     </message>
 </context>
 <context>
@@ -1720,7 +1857,7 @@
     </message>
     <message>
         <source>출력</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Print</translation>
     </message>
     <message>
         <source>제목</source>
@@ -1768,7 +1905,7 @@
     </message>
     <message>
         <source>저장</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Save</translation>
     </message>
     <message>
         <source>취소</source>
@@ -1836,7 +1973,7 @@
     </message>
     <message>
         <source>저장</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">Save</translation>
     </message>
     <message>
         <source>SQL파일 저장 (Ctrl+S)</source>
@@ -2002,6 +2139,26 @@
         <source>파일을 저장할 수 없습니다.  </source>
         <translation type="unfinished" />
     </message>
+    <message>
+        <source>테이블 복사</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>새 테이블 이름</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>새창</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>데이터를 새창으로 열기</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation type="unfinished">Close</translation>
+    </message>
 </context>
 <context>
     <name>quarn::TSQLExecuting</name>
@@ -2015,6 +2172,43 @@
     </message>
     <message>
         <source> 초</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>quarn::TSqlPlus</name>
+    <message>
+        <source>Oracle SQL*Plus 1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>SQL*Plus 열기</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>SQL*Plus 닫기</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>SQL*PLUS Error</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>SQL*Plus 탭은 %1개까지 열 수 있습니다. 열린 탭을 모두 닫으면 다시 1번부터 엽니다.</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>SQL*Plus %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>SQL*PLUS
+
+프로그램이 인스톨 되지 않았습니다</source>
         <translation type="unfinished" />
     </message>
 </context>
@@ -2257,6 +2451,22 @@
     </message>
     <message>
         <source>no password given, no terminal to ask on, and QUARN_PASSWORD is not set</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>%1.%2: no such object</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>--ddl: the type after ':' is empty</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>--ddl: expected OWNER.NAME[:TYPE], got %1</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
         <translation type="unfinished" />
     </message>
 </context>
