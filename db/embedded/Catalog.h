@@ -18,7 +18,7 @@ namespace quarn::embedded {
 
 // Namespaces of object names: tables, views, sequences, synonyms, programs
 // and types share one; indexes, triggers and package bodies have their own.
-enum Namespace { NsTable = 1, NsBody = 2, NsTrigger = 3, NsIndex = 4, NsLink = 5 };
+enum Namespace { NsTable = 1, NsBody = 2, NsTrigger = 3, NsIndex = 4, NsLink = 5, NsCluster = 6, NsMView = 19 };
 
 struct CatColumn {
   int columnId = 0;

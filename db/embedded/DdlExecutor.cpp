@@ -60,6 +60,8 @@ const QString kView = QStringLiteral("VIEW");
   throw DbException(err);
 }
 
+QString attrsJson(const QHash<QString, QVariant> &attrs);
+
 QString quotedList(const QStringList &cols) {
   QStringList q;
   for (const QString &c : cols) q << sqlQuote(c);
@@ -116,8 +118,10 @@ void DdlExecutor::run(const QString &sql) {
     if (p.acceptKw("ROLE")) return createRole(p);
     if (p.acceptKw("DATABASE")) { p.expectKw("LINK"); return createDbLink(p, false); }
     if (p.acceptKw("SHARED")) { p.expectKw("DATABASE"); p.expectKw("LINK"); return createDbLink(p, false); }
-    if (p.peekKw("TABLESPACE") || p.peekKw("DIRECTORY") || p.peekKw("PROFILE") || p.peekKw("CONTEXT") || p.peekKw("MATERIALIZED") ||
-        p.peekKw("CLUSTER") || p.peekKw("DIMENSION") || p.peekKw("OPERATOR") || p.peekKw("INDEXTYPE") || p.peekKw("EDITION") ||
+    if (p.acceptKw("MATERIALIZED")) { p.expectKw("VIEW"); return createMaterializedView(p); }
+    if (p.acceptKw("CLUSTER")) return createCluster(p);
+    if (p.acceptKw("LIBRARY")) return createLibrary(p, orReplace);
+    if (p.peekKw("TABLESPACE") || p.peekKw("DIRECTORY") || p.peekKw("PROFILE") || p.peekKw("CONTEXT") || p.peekKw("DIMENSION") || p.peekKw("OPERATOR") || p.peekKw("INDEXTYPE") || p.peekKw("EDITION") ||
         p.peekKw("OUTLINE") || p.peekKw("RESTORE") || p.peekKw("PLUGGABLE") || p.peekKw("DATABASE") || p.peekKw("CONTROLFILE") ||
         p.peekKw("SPFILE") || p.peekKw("PFILE") || p.peekKw("ROLLBACK") || p.peekKw("ANALYTIC") || p.peekKw("ATTRIBUTE") ||
         p.peekKw("HIERARCHY") || p.peekKw("AUDIT") || p.peekKw("LOCKDOWN") || p.peekKw("FLASHBACK"))
@@ -532,6 +536,20 @@ void DdlExecutor::parseStorageOptions(Parser &p, QHash<QString, QVariant> &attrs
                           p.acceptKw("VISIBLE") || p.acceptKw("INVISIBLE") || p.acceptKw("NOREVERSE"))) {
     } else if (forIndex && (p.peekKw("LOCAL") || p.peekKw("GLOBAL"))) {
       ora(3001, QStringLiteral("unimplemented feature: partitioned indexes"), p.pos());
+    } else if (!forIndex && p.acceptKw("CLUSTER")) {
+      const int cpos = p.pos();
+      QStringList n = p.parseDottedName();
+      QString owner = n.size() > 1 ? n.first() : schema_;
+      auto rows = sqlRows(db_, QStringLiteral("SELECT OBJECT_ID FROM \"Q$OBJECTS\" WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'CLUSTER'"),
+                          {owner, n.last()});
+      if (rows.empty()) ora(943, QStringLiteral("cluster does not exist"), cpos);
+      tableCluster_ = owner + QLatin1Char('.') + n.last();
+      tableClusterColumns_.clear();
+      p.expectOp("(");
+      do tableClusterColumns_ << p.parseName(); while (p.acceptOp(","));
+      p.expectOp(")");
+      const qint64 keys = sqlScalarInt(db_, QStringLiteral("SELECT count(*) FROM \"Q$COLUMNS\" WHERE OBJ_ID = ?"), {rows[0][0]});
+      if (keys != tableClusterColumns_.size()) ora(1753, QStringLiteral("column definition incompatible with clustered column definition"), cpos);
     } else if (p.peekKw("LOB") || p.peekKw("PARTITION") || p.peekKw("CLUSTER") || p.peekKw("INMEMORY") || p.peekKw("NESTED") ||
                p.peekKw("VARRAY") || p.peekKw("XMLTYPE")) {
       if (p.peekKw("LOB")) {
@@ -744,6 +762,20 @@ void DdlExecutor::createTable(Parser &p, bool temporary) {
   const qint64 id = insertObject(owner, name, kTable, NsTable, phys, ts,
                                  jo.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(jo).toJson(QJsonDocument::Compact)));
   if (temporary) sqlRun(db_, QStringLiteral("UPDATE \"Q$OBJECTS\" SET TEMPORARY = 'Y' WHERE OBJECT_ID = ?"), {id});
+  if (!tableCluster_.isEmpty()) {
+    for (const QString &c : tableClusterColumns_)
+      if (!seen.contains(c)) ora(904, QStringLiteral("\"%1\": invalid identifier").arg(c), tr.pos);
+    const QString cOwner = tableCluster_.section(QLatin1Char('.'), 0, 0), cName = tableCluster_.section(QLatin1Char('.'), 1);
+    QStringList keyCols;
+    for (const auto &r : sqlRows(db_, QStringLiteral("SELECT c.COLUMN_NAME FROM \"Q$COLUMNS\" c JOIN \"Q$OBJECTS\" o ON o.OBJECT_ID = c.OBJ_ID "
+                                                     "WHERE o.OWNER = ? AND o.OBJECT_NAME = ? AND o.OBJECT_TYPE = 'CLUSTER' ORDER BY c.COLUMN_ID"),
+                                 {cOwner, cName}))
+      keyCols << r[0].toString();
+    sqlRun(db_, QStringLiteral("UPDATE \"Q$OBJECTS\" SET ATTRS = json_set(COALESCE(ATTRS, '{}'), '$.CLUSTER_NAME', ?, '$.CLUSTER_OWNER', ?, "
+                               "'$.CLUSTER_COLS', json(?), '$.TABLE_COLS', json(?)) WHERE OBJECT_ID = ?"),
+           {cName, cOwner, QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(keyCols)).toJson(QJsonDocument::Compact)),
+            QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(tableClusterColumns_)).toJson(QJsonDocument::Compact)), id});
+  }
   writeColumns(id, catCols);
   sqlExec(db_, physicalCreateSql(id, phys));
   if (asq) {
@@ -828,8 +860,8 @@ void DdlExecutor::installIndex(qint64 indexObj) {
   const bool unique = rows[0][1].toString() == QLatin1String("UNIQUE");
   const QString tphys = rows[0][2].toString();
   CatObjectPtr table = cat_.findById(rows[0][3].toLongLong());
-  sqlExec(db_, QStringLiteral("DROP INDEX IF EXISTS %1").arg(sqlQuote(phys)));
-  if (!table) return;
+  if (!phys.isEmpty()) sqlExec(db_, QStringLiteral("DROP INDEX IF EXISTS %1").arg(sqlQuote(phys)));
+  if (!table || tphys.isEmpty() || phys.isEmpty()) return;
   QStringList keys;
   bool functional = false;
   for (const auto &c : sqlRows(db_, QStringLiteral("SELECT COLUMN_NAME, DESCEND, COLUMN_EXPRESSION FROM \"Q$IND_COLUMNS\" WHERE INDEX_OBJ = ? "
@@ -1138,6 +1170,24 @@ void DdlExecutor::createIndex(Parser &p, bool unique, bool bitmap) {
   const QString name = iname.last();
   requireOwnerOrDba(owner, npos);
   p.expectKw("ON");
+  if (p.acceptKw("CLUSTER")) {
+    // an index cluster's key index: dictionary only, the rows are kept per table
+    const int cpos = p.pos();
+    const QStringList cn = p.parseDottedName();
+    CatObjectPtr cl = cat_.find(cn.size() > 1 ? cn.first() : schema_, cn.last());
+    if (!cl || cl->type != QLatin1String("CLUSTER")) ora(943, QStringLiteral("cluster does not exist"), cpos);
+    checkNameFree(owner, name, NsIndex, npos);
+    QHash<QString, QVariant> attrs;
+    QString ts;
+    parseStorageOptions(p, attrs, &ts, true);
+    p.expectEnd();
+    const qint64 id = insertObject(owner, name, QStringLiteral("INDEX"), NsIndex, QString(), ts, attrsJson(attrs));
+    sqlRun(db_, QStringLiteral("INSERT INTO \"Q$INDEXES\"(OBJ_ID, TABLE_OBJ, UNIQUENESS, INDEX_TYPE) VALUES (?, ?, 'NONUNIQUE', 'CLUSTER')"), {id, cl->id});
+    sqlRun(db_, QStringLiteral("INSERT INTO \"Q$IND_COLUMNS\"(INDEX_OBJ, COLUMN_POSITION, COLUMN_NAME) SELECT ?, COLUMN_ID, COLUMN_NAME "
+                               "FROM \"Q$COLUMNS\" WHERE OBJ_ID = ?"),
+           {id, cl->id});
+    return refresh();
+  }
   TableRef tr = p.parseTableRef();
   CatObjectPtr table = tableFor(tr);
   if (p.peek().kind == Tok::Ident && !p.peek().isOp("(")) p.parseName(); // table alias
@@ -1867,6 +1917,9 @@ void DdlExecutor::dropObject(Parser &p) {
     CatObjectPtr t = tableFor(tr);
     requireOwnerOrDba(t->owner, tr.pos);
     if (t->owner == QLatin1String("SYS") && !s_.isDba()) ora(1031, QStringLiteral("insufficient privileges"), tr.pos);
+    if (sqlScalarInt(db_, QStringLiteral("SELECT count(*) FROM \"Q$OBJECTS\" WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'MATERIALIZED VIEW'"),
+                     {t->owner, t->name}) > 0)
+      ora(12083, QStringLiteral("must use DROP MATERIALIZED VIEW to drop \"%1\".\"%2\"").arg(t->owner, t->name), tr.pos);
     return dropTable(*t, cascade);
   }
   if (p.acceptKw("VIEW")) {
@@ -1981,6 +2034,37 @@ void DdlExecutor::dropObject(Parser &p) {
     sqlRun(db_, QStringLiteral("DELETE FROM \"Q$ROLE_PRIVS\" WHERE GRANTED_ROLE = ? OR GRANTEE = ?"), {role, role});
     sqlRun(db_, QStringLiteral("DELETE FROM \"Q$ROLES\" WHERE ROLE = ?"), {role});
     return;
+  }
+  if (p.acceptKw("MATERIALIZED")) {
+    p.expectKw("VIEW");
+    const int npos = p.pos();
+    const QStringList n = p.parseDottedName();
+    bool preserve = false;
+    if (p.acceptKw("PRESERVE")) { p.expectKw("TABLE"); preserve = true; }
+    p.expectEnd();
+    const QString owner = ownerFor(n, npos);
+    requireOwnerOrDba(owner, npos);
+    auto mv = sqlRows(db_, QStringLiteral("SELECT OBJECT_ID FROM \"Q$OBJECTS\" WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'MATERIALIZED VIEW'"),
+                      {owner, n.last()});
+    if (mv.empty()) ora(12003, QStringLiteral("materialized view \"%1\".\"%2\" does not exist").arg(owner, n.last()), npos);
+    sqlRun(db_, QStringLiteral("DELETE FROM \"Q$COMMENTS\" WHERE OBJ_ID = ?"), {mv[0][0]});
+    sqlRun(db_, QStringLiteral("DELETE FROM \"Q$OBJECTS\" WHERE OBJECT_ID = ?"), {mv[0][0]});
+    refresh();
+    if (!preserve)
+      if (CatObjectPtr t = cat_.find(owner, n.last()); t && t->type == kTable) dropTable(*t, true);
+    return refresh();
+  }
+  if (p.acceptKw("CLUSTER")) {
+    const int npos = p.pos();
+    const QStringList n = p.parseDottedName();
+    bool including = false, cascade = false;
+    if (p.acceptKw("INCLUDING")) { p.expectKw("TABLES"); including = true; }
+    if (p.acceptKw("CASCADE")) { p.expectKw("CONSTRAINTS"); cascade = true; }
+    p.expectEnd();
+    CatObjectPtr c = cat_.find(ownerFor(n, npos), n.last());
+    if (!c || c->type != QLatin1String("CLUSTER")) ora(943, QStringLiteral("cluster does not exist"), npos);
+    requireOwnerOrDba(c->owner, npos);
+    return dropCluster(*c, including, cascade, npos);
   }
   QString type;
   for (const char *t : {"PROCEDURE", "FUNCTION", "PACKAGE", "TRIGGER", "TYPE", "LIBRARY"})
@@ -2712,6 +2796,199 @@ void DdlExecutor::setConstraintState(const CatObject &t, const QString &owner, c
   if (type == QLatin1String("P") || isNotNull) rebuildTable(t.id);
   else installEnforcement(t.id);
   touch(t.id);
+}
+
+} // namespace quarn::embedded
+
+// ---------------------------------------------------------------- materialized views, clusters, libraries
+
+namespace quarn::embedded {
+
+namespace {
+QString attrsJson(const QHash<QString, QVariant> &attrs) {
+  QJsonObject jo;
+  for (auto it = attrs.constBegin(); it != attrs.constEnd(); ++it) jo.insert(it.key(), QJsonValue::fromVariant(it.value()));
+  return jo.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(jo).toJson(QJsonDocument::Compact));
+}
+} // namespace
+
+void DdlExecutor::createMaterializedView(Parser &p) {
+  const int npos = p.pos();
+  TableRef vr = p.parseTableRef();
+  if (!vr.link.isEmpty()) ora(2021, QStringLiteral("DDL operations are not allowed on a remote database"), vr.pos);
+  const QString owner = ownerFor(vr.name, npos);
+  const QString name = vr.name.last();
+  requireOwnerOrDba(owner, npos);
+  checkNameFree(owner, name, NsTable, npos);
+  checkNameFree(owner, name, NsMView, npos);
+  QHash<QString, QVariant> storage;
+  QString ts;
+  QString build = QStringLiteral("IMMEDIATE"), mode = QStringLiteral("DEMAND"), method = QStringLiteral("FORCE"), rewrite = QStringLiteral("N");
+  for (;;) {
+    parseStorageOptions(p, storage, &ts, false);
+    if (p.acceptKw("BUILD")) {
+      if (p.acceptKw("DEFERRED")) build = QStringLiteral("DEFERRED");
+      else { p.expectKw("IMMEDIATE"); build = QStringLiteral("IMMEDIATE"); }
+    } else if (p.acceptKw("REFRESH")) {
+      for (;;) {
+        if (p.acceptKw("FAST")) method = QStringLiteral("FAST");
+        else if (p.acceptKw("COMPLETE")) method = QStringLiteral("COMPLETE");
+        else if (p.acceptKw("FORCE")) method = QStringLiteral("FORCE");
+        else if (p.acceptKw("ON")) {
+          if (p.acceptKw("COMMIT")) mode = QStringLiteral("COMMIT");
+          else if (p.acceptKw("STATEMENT")) mode = QStringLiteral("STATEMENT");
+          else { p.expectKw("DEMAND"); mode = QStringLiteral("DEMAND"); }
+        } else if (p.acceptKw("START") || p.acceptKw("NEXT")) {
+          p.acceptKw("WITH");
+          p.parseValueExpr();
+        } else if (p.acceptKw("WITH")) {
+          if (!p.acceptKw("ROWID")) { p.expectKw("PRIMARY"); p.expectKw("KEY"); }
+        } else break;
+      }
+    } else if (p.acceptKw("NEVER")) {
+      p.expectKw("REFRESH");
+      mode = method = QStringLiteral("NEVER");
+    } else if (p.peekKw("ENABLE") || p.peekKw("DISABLE")) {
+      rewrite = p.next().text == QLatin1String("ENABLE") ? QStringLiteral("Y") : QStringLiteral("N");
+      p.expectKw("QUERY");
+      p.expectKw("REWRITE");
+    } else if (p.acceptKw("USING")) {
+      if (p.acceptKw("NO")) p.expectKw("INDEX");
+      else { p.expectKw("INDEX"); QHash<QString, QVariant> ignored; parseStorageOptions(p, ignored, nullptr, true); }
+    } else if (p.acceptKw("FOR")) {
+      p.expectKw("UPDATE");
+    } else if (p.peekKw("ON") && p.peekKw("PREBUILT", 1)) {
+      ora(3001, QStringLiteral("unimplemented feature: ON PREBUILT TABLE"), p.pos());
+    } else {
+      break;
+    }
+  }
+  p.expectKw("AS");
+  const int qpos = p.pos();
+  p.parseQuery();
+  const QString query = p.textBetween(qpos, p.lastEnd());
+  p.expectEnd();
+  // the rows live in a table of the same name, built like CREATE TABLE ... AS
+  const QString head = QStringLiteral("CREATE TABLE %1.%2 AS ").arg(sqlQuote(owner), sqlQuote(name));
+  {
+    DdlExecutor inner(s_);
+    try {
+      inner.run(head + query);
+    } catch (const DbException &e) {
+      DbError err = e.error();
+      if (err.offset >= int(head.size())) err.offset = err.offset - int(head.size()) + qpos;
+      else err.offset = npos;
+      throw DbException(err);
+    }
+  }
+  refresh();
+  CatObjectPtr t = cat_.find(owner, name);
+  if (!t) ora(600, QStringLiteral("internal error code, arguments: [mview container]"), npos);
+  for (auto it = storage.constBegin(); it != storage.constEnd(); ++it)
+    sqlRun(db_, QStringLiteral("UPDATE \"Q$OBJECTS\" SET ATTRS = json_set(COALESCE(ATTRS, '{}'), ?, ?) WHERE OBJECT_ID = ?"),
+           {QString(QStringLiteral("$.") + it.key()), it.value(), t->id});
+  if (!ts.isEmpty()) sqlRun(db_, QStringLiteral("UPDATE \"Q$OBJECTS\" SET TABLESPACE_NAME = ? WHERE OBJECT_ID = ?"), {ts, t->id});
+  if (build == QLatin1String("DEFERRED")) s_.runSql(QStringLiteral("DELETE FROM %1").arg(sqlQuote(t->phys)));
+  QHash<QString, QVariant> mv;
+  mv.insert(QStringLiteral("QUERY"), query);
+  mv.insert(QStringLiteral("BUILD_MODE"), build);
+  mv.insert(QStringLiteral("REFRESH_MODE"), mode);
+  mv.insert(QStringLiteral("REFRESH_METHOD"), method);
+  mv.insert(QStringLiteral("REWRITE_ENABLED"), rewrite);
+  if (build != QLatin1String("DEFERRED")) mv.insert(QStringLiteral("LAST_REFRESH"), julianNow(false));
+  insertObject(owner, name, QStringLiteral("MATERIALIZED VIEW"), NsMView, QString(), ts, attrsJson(mv));
+  refresh();
+}
+
+void DdlExecutor::createCluster(Parser &p) {
+  const int npos = p.pos();
+  const QStringList n = p.parseDottedName();
+  if (n.size() > 2) p.failAt(903, QStringLiteral("invalid table name"), npos);
+  const QString owner = ownerFor(n, npos);
+  const QString name = n.last();
+  requireOwnerOrDba(owner, npos);
+  checkNameFree(owner, name, NsTable, npos);
+  std::vector<CatColumn> cols;
+  p.expectOp("(");
+  do {
+    ColumnDef d = parseColumnDef(p, false);
+    if (!d.constraints.empty()) ora(2253, QStringLiteral("constraint specification not allowed here"), d.pos);
+    d.col.columnId = int(cols.size()) + 1;
+    cols.push_back(d.col);
+  } while (p.acceptOp(","));
+  p.expectOp(")");
+  QHash<QString, QVariant> attrs;
+  attrs.insert(QStringLiteral("CLUSTER_TYPE"), QStringLiteral("INDEX"));
+  QString ts;
+  for (;;) {
+    parseStorageOptions(p, attrs, &ts, false);
+    if (p.acceptKw("SIZE")) attrs.insert(QStringLiteral("KEY_SIZE"), sizeText(p).toLongLong());
+    else if (p.acceptKw("INDEX")) attrs.insert(QStringLiteral("CLUSTER_TYPE"), QStringLiteral("INDEX"));
+    else if (p.acceptKw("SINGLE")) { p.expectKw("TABLE"); attrs.insert(QStringLiteral("SINGLE_TABLE"), QStringLiteral("    Y")); }
+    else if (p.acceptKw("HASHKEYS")) {
+      attrs.insert(QStringLiteral("CLUSTER_TYPE"), QStringLiteral("HASH"));
+      attrs.insert(QStringLiteral("HASHKEYS"), sizeText(p).toLongLong());
+      if (!attrs.contains(QStringLiteral("FUNCTION"))) attrs.insert(QStringLiteral("FUNCTION"), QStringLiteral("DEFAULT2"));
+    } else if (p.acceptKw("HASH")) {
+      p.expectKw("IS");
+      const int ep = p.pos();
+      p.parseValueExpr();
+      attrs.insert(QStringLiteral("FUNCTION"), QStringLiteral("HASH EXPRESSION"));
+      attrs.insert(QStringLiteral("HASH_EXPRESSION"), p.textBetween(ep, p.lastEnd()));
+    } else break;
+  }
+  p.expectEnd();
+  const qint64 id = insertObject(owner, name, QStringLiteral("CLUSTER"), NsTable, QString(), ts, attrsJson(attrs));
+  writeColumns(id, cols);
+  refresh();
+}
+
+void DdlExecutor::dropCluster(const CatObject &c, bool includingTables, bool cascadeConstraints, int pos) {
+  const auto tables = sqlRows(db_, QStringLiteral("SELECT OBJECT_ID FROM \"Q$OBJECTS\" WHERE OBJECT_TYPE = 'TABLE' "
+                                                  "AND json_extract(ATTRS, '$.CLUSTER_OWNER') = ? AND json_extract(ATTRS, '$.CLUSTER_NAME') = ?"),
+                              {c.owner, c.name});
+  if (!tables.empty() && !includingTables) ora(951, QStringLiteral("cluster not empty"), pos);
+  for (const auto &r : tables) {
+    refresh();
+    if (CatObjectPtr t = cat_.findById(r[0].toLongLong())) dropTable(*t, cascadeConstraints);
+  }
+  for (const auto &r : sqlRows(db_, QStringLiteral("SELECT OBJ_ID FROM \"Q$INDEXES\" WHERE TABLE_OBJ = ?"), {c.id})) dropIndexObject(r[0].toLongLong());
+  sqlRun(db_, QStringLiteral("DELETE FROM \"Q$COLUMNS\" WHERE OBJ_ID = ?"), {c.id});
+  sqlRun(db_, QStringLiteral("DELETE FROM \"Q$OBJECTS\" WHERE OBJECT_ID = ?"), {c.id});
+  refresh();
+}
+
+void DdlExecutor::createLibrary(Parser &p, bool orReplace) {
+  const int npos = p.pos();
+  const QStringList n = p.parseDottedName();
+  const QString owner = ownerFor(n, npos);
+  const QString name = n.last();
+  requireOwnerOrDba(owner, npos);
+  if (!p.acceptKw("IS")) p.expectKw("AS");
+  const Token &f = p.next();
+  if (f.kind != Tok::String) p.failAt(1780, QStringLiteral("string literal required"), f.pos);
+  QHash<QString, QVariant> attrs;
+  attrs.insert(QStringLiteral("FILE_SPEC"), f.text);
+  while (!p.atEnd()) {
+    if (p.acceptKw("AGENT")) {
+      const Token &a = p.next();
+      if (a.kind != Tok::String) p.failAt(1780, QStringLiteral("string literal required"), a.pos);
+      attrs.insert(QStringLiteral("AGENT"), a.text);
+    } else if (p.acceptKw("CREDENTIAL")) {
+      p.parseDottedName();
+    } else {
+      p.fail(933, QStringLiteral("SQL command not properly ended"));
+    }
+  }
+  auto ex = sqlRows(db_, QStringLiteral("SELECT OBJECT_ID, OBJECT_TYPE FROM \"Q$OBJECTS\" WHERE OWNER = ? AND NAMESPACE = 1 AND OBJECT_NAME = ?"), {owner, name});
+  if (!ex.empty()) {
+    if (!orReplace || ex[0][1].toString() != QLatin1String("LIBRARY")) ora(955, QStringLiteral("name is already used by an existing object"), npos);
+    sqlRun(db_, QStringLiteral("UPDATE \"Q$OBJECTS\" SET ATTRS = ?, LAST_DDL_TIME = ? WHERE OBJECT_ID = ?"), {attrsJson(attrs), julianNow(false), ex[0][0]});
+    return refresh();
+  }
+  if (name.size() > 128) ora(972, QStringLiteral("identifier is too long"), npos);
+  insertObject(owner, name, QStringLiteral("LIBRARY"), NsTable, QString(), QString(), attrsJson(attrs));
+  refresh();
 }
 
 } // namespace quarn::embedded

@@ -47,6 +47,13 @@ private:
   void createUser(Parser &p);
   void createDbLink(Parser &p, bool isPublic);
   void createRole(Parser &p);
+  void createMaterializedView(Parser &p);
+  void createCluster(Parser &p);
+  void createLibrary(Parser &p, bool orReplace);
+  void dropCluster(const CatObject &c, bool includingTables, bool cascadeConstraints, int pos);
+  // CLUSTER name (columns) of CREATE TABLE, kept for ALL_TABLES and ALL_CLU_COLUMNS.
+  QString tableCluster_;
+  QStringList tableClusterColumns_;
   void alterTable(Parser &p);
   void alterAddColumns(Parser &p, const CatObject &t, bool paren);
   void alterModifyColumns(Parser &p, const CatObject &t);

@@ -246,7 +246,7 @@ StmtClass classify(const QString &sql, QString *what) {
     const QString k = w(i);
     if (a == QLatin1String("CREATE") &&
         (k == QLatin1String("PROCEDURE") || k == QLatin1String("FUNCTION") || k == QLatin1String("PACKAGE") ||
-         k == QLatin1String("TRIGGER") || k == QLatin1String("TYPE") || k == QLatin1String("LIBRARY") || k == QLatin1String("JAVA")))
+         k == QLatin1String("TRIGGER") || k == QLatin1String("TYPE") || k == QLatin1String("JAVA")))
       return StmtClass::PlSql;
     if (a != QLatin1String("DROP") &&
         (k == QLatin1String("PROCEDURE") || k == QLatin1String("FUNCTION") || k == QLatin1String("PACKAGE") ||

@@ -264,6 +264,45 @@ private slots:
     QCOMPARE(scalar(*c, QStringLiteral("SELECT SUM(ID) FROM GT_SES")), QStringLiteral("1"));
   }
 
+  void mviewsClustersLibraries() {
+    EmbeddedFixture f;
+    auto c = f.connect();
+    exec(*c, QStringLiteral("CREATE MATERIALIZED VIEW MV_DEPT_SAL TABLESPACE USERS CACHE NOLOGGING BUILD IMMEDIATE REFRESH COMPLETE ON DEMAND "
+                            "AS SELECT DEPTNO, SUM(SAL) TOTAL FROM EMP GROUP BY DEPTNO"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT TOTAL FROM MV_DEPT_SAL WHERE DEPTNO = 10")), QStringLiteral("8750"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT QUERY||'|'||BUILD_MODE||'|'||REFRESH_MODE||'|'||REFRESH_METHOD FROM USER_MVIEWS")),
+             QStringLiteral("SELECT DEPTNO, SUM(SAL) TOTAL FROM EMP GROUP BY DEPTNO|IMMEDIATE|DEMAND|COMPLETE"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT LOGGING||TRIM(CACHE) FROM USER_TABLES WHERE TABLE_NAME = 'MV_DEPT_SAL'")), QStringLiteral("NOY"));
+    QCOMPARE(list(*c, QStringLiteral("SELECT OBJECT_TYPE FROM USER_OBJECTS WHERE OBJECT_NAME = 'MV_DEPT_SAL' ORDER BY 1")),
+             QStringLiteral("MATERIALIZED VIEW;TABLE"));
+    QCOMPARE(errorCode(*c, QStringLiteral("DROP TABLE MV_DEPT_SAL")), 12083);
+    exec(*c, QStringLiteral("CREATE MATERIALIZED VIEW MV_LATER BUILD DEFERRED REFRESH FORCE ON DEMAND AS SELECT * FROM DEPT"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM MV_LATER")), QStringLiteral("0"));
+    exec(*c, QStringLiteral("DROP MATERIALIZED VIEW MV_DEPT_SAL"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_OBJECTS WHERE OBJECT_NAME = 'MV_DEPT_SAL'")), QStringLiteral("0"));
+
+    exec(*c, QStringLiteral("CREATE CLUSTER EMP_DEPT_CL (DEPTNO NUMBER(2)) SIZE 1024 CACHE"));
+    exec(*c, QStringLiteral("CREATE INDEX EMP_DEPT_CL_IX ON CLUSTER EMP_DEPT_CL"));
+    exec(*c, QStringLiteral("CREATE TABLE CL_DEPT (DEPTNO NUMBER(2) PRIMARY KEY, DNAME VARCHAR2(14)) CLUSTER EMP_DEPT_CL (DEPTNO)"));
+    exec(*c, QStringLiteral("CREATE CLUSTER HASH_CL (ID NUMBER) HASHKEYS 100 SINGLE TABLE ROWDEPENDENCIES"));
+    QCOMPARE(list(*c, QStringLiteral("SELECT CLUSTER_NAME, CLUSTER_TYPE, HASHKEYS, TRIM(SINGLE_TABLE), DEPENDENCIES, TRIM(CACHE), KEY_SIZE "
+                                     "FROM USER_CLUSTERS ORDER BY 1")),
+             QStringLiteral("EMP_DEPT_CL|INDEX|0|N|DISABLED|Y|1024;HASH_CL|HASH|100|Y|ENABLED|N|<null>"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT DATA_TYPE||DATA_PRECISION FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'EMP_DEPT_CL'")), QStringLiteral("NUMBER2"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT CLUSTER_NAME FROM USER_TABLES WHERE TABLE_NAME = 'CL_DEPT'")), QStringLiteral("EMP_DEPT_CL"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT CLU_COLUMN_NAME||'='||TAB_COLUMN_NAME FROM USER_CLU_COLUMNS")), QStringLiteral("DEPTNO=DEPTNO"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT TABLE_TYPE||'/'||INDEX_TYPE FROM USER_INDEXES WHERE INDEX_NAME = 'EMP_DEPT_CL_IX'")), QStringLiteral("CLUSTER/CLUSTER"));
+    exec(*c, QStringLiteral("INSERT INTO CL_DEPT VALUES (10, 'X')"));
+    QCOMPARE(errorCode(*c, QStringLiteral("DROP CLUSTER EMP_DEPT_CL")), 951);
+    exec(*c, QStringLiteral("DROP CLUSTER EMP_DEPT_CL INCLUDING TABLES CASCADE CONSTRAINTS"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_OBJECTS WHERE OBJECT_NAME LIKE '%DEPT_CL%' OR OBJECT_NAME = 'CL_DEPT'")), QStringLiteral("0"));
+
+    exec(*c, QStringLiteral("CREATE OR REPLACE LIBRARY EXT_LIB IS '/usr/lib/libext.so'"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT LIBRARY_NAME||'|'||FILE_SPEC||'|'||DYNAMIC||'|'||STATUS FROM USER_LIBRARIES")),
+             QStringLiteral("EXT_LIB|/usr/lib/libext.so|Y|VALID"));
+    exec(*c, QStringLiteral("DROP LIBRARY EXT_LIB"));
+  }
+
   void sessionSettings() {
     EmbeddedFixture f;
     auto c = f.connect();
