@@ -740,6 +740,12 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
     if (argc == 3) a.pop_back();
     return call("ORA_TO_TIMESTAMP", XType::timestamp());
   }
+  if (n == QLatin1String("ROWIDTOCHAR") || n == QLatin1String("CHARTOROWID") || n == QLatin1String("ROWIDTONCHAR")) {
+    need(1, 1);
+    XType t = XType::text(18);
+    if (n == QLatin1String("CHARTOROWID")) t.dt = DataType::RowId;
+    return {QStringLiteral("ORA_TEXT(%1)").arg(a[0].sql), t};
+  }
   if (n == QLatin1String("TO_CLOB") || n == QLatin1String("TO_NCLOB") || n == QLatin1String("TO_MULTI_BYTE") ||
       n == QLatin1String("TO_SINGLE_BYTE")) {
     need(1, 1);

@@ -130,6 +130,33 @@ private slots:
     row("mod", "SELECT MOD(11, 4) || ' ' || MOD(-11, 4) FROM DUAL", "3 -3");
     row("count distinct", "SELECT COUNT(DISTINCT JOB) FROM EMP", "5");
     row("user", "SELECT USER FROM DUAL", "SCOTT");
+    // more of what tools send
+    row("fetch first", "SELECT ENAME FROM EMP ORDER BY EMPNO FETCH FIRST 2 ROWS ONLY", "SMITH;ALLEN");
+    row("offset fetch", "SELECT ENAME FROM EMP ORDER BY EMPNO OFFSET 12 ROWS FETCH NEXT 5 ROWS ONLY", "FORD;MILLER");
+    row("regexp_like", "SELECT COUNT(*) FROM EMP WHERE REGEXP_LIKE(ENAME, '^[AB]')", "3");
+    row("regexp_substr", "SELECT REGEXP_SUBSTR('abc-123-def', '[0-9]+') FROM DUAL", "123");
+    row("regexp_replace", "SELECT REGEXP_REPLACE('a1b22c', '[0-9]+', '#') FROM DUAL", "a#b#c");
+    row("cast", "SELECT CAST(7369 AS VARCHAR2(10)) || CAST('12' AS NUMBER) FROM DUAL", "736912");
+    row("extract", "SELECT EXTRACT(YEAR FROM HIREDATE) || '-' || EXTRACT(MONTH FROM HIREDATE) FROM EMP WHERE EMPNO = 7369", "1980-12");
+    row("interval", "SELECT TO_CHAR(DATE '2024-01-31' + INTERVAL '1' DAY, 'YYYY-MM-DD') FROM DUAL", "2024-02-01");
+    row("count over", "SELECT ENAME, COUNT(*) OVER () FROM EMP WHERE DEPTNO = 10 ORDER BY ENAME", "CLARK|3;KING|3;MILLER|3");
+    row("case order", "SELECT ENAME FROM EMP WHERE DEPTNO = 10 ORDER BY CASE ENAME WHEN 'KING' THEN 0 ELSE 1 END, ENAME", "KING;CLARK;MILLER");
+    row("recursive with", "WITH r (n) AS (SELECT 1 FROM DUAL UNION ALL SELECT n + 1 FROM r WHERE n < 4) SELECT SUM(n) FROM r", "10");
+    row("sys_context", "SELECT SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') || '/' || SYS_CONTEXT('USERENV', 'SESSION_USER') FROM DUAL", "SCOTT/SCOTT");
+    row("rowid roundtrip", "SELECT ENAME FROM EMP WHERE ROWID = (SELECT ROWID FROM EMP WHERE EMPNO = 7788)", "SCOTT");
+    row("rowidtochar length", "SELECT LENGTH(ROWIDTOCHAR(ROWID)) FROM EMP WHERE EMPNO = 7788", "18");
+    row("nullif coalesce", "SELECT NVL(TO_CHAR(NULLIF(1, 1)), 'n') || COALESCE(NULL, NULL, 'c') FROM DUAL", "nc");
+    row("to_char fm decimals", "SELECT TO_CHAR(3.5, 'FM9990.00') || ' ' || TO_CHAR(1234567, '9G999G999') FROM DUAL", "3.50  1,234,567");
+    row("sign abs ceil floor", "SELECT SIGN(-3) || ABS(-3) || CEIL(1.2) || FLOOR(1.8) FROM DUAL", "-1321");
+    row("power sqrt", "SELECT POWER(2, 10) || ' ' || SQRT(16) FROM DUAL", "1024 4");
+    row("chr ascii", "SELECT CHR(65) || ASCII('a') FROM DUAL", "A97");
+    row("translate", "SELECT TRANSLATE('2KRW229', '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ', '9999999999XXXXXXXXXXXXXXXXXXXXXXXXXX') FROM DUAL", "9XXX999");
+    row("next_day", "SELECT TO_CHAR(NEXT_DAY(DATE '2024-05-17', 'MONDAY'), 'YYYY-MM-DD') FROM DUAL", "2024-05-20");
+    row("in list", "SELECT COUNT(*) FROM EMP WHERE JOB IN ('CLERK', 'ANALYST')", "6");
+    row("not in null", "SELECT COUNT(*) FROM EMP WHERE EMPNO NOT IN (SELECT MGR FROM EMP)", "0");
+    row("correlated update check", "SELECT COUNT(*) FROM EMP e WHERE SAL > (SELECT AVG(SAL) FROM EMP WHERE DEPTNO = e.DEPTNO)", "6");
+    row("distinct", "SELECT DISTINCT DEPTNO FROM EMP ORDER BY 1", "10;20;30");
+    row("varchar compare", "SELECT COUNT(*) FROM EMP WHERE ENAME = 'KING '", "0");
     // errors with codes and offsets
     row("no table", "SELECT * FROM NOSUCH", "ORA-00942@14");
     row("no column", "SELECT NOSUCH FROM EMP", "ORA-00904@7");
