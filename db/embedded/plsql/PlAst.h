@@ -449,6 +449,7 @@ struct TriggerDef {
   QString bodyText;          // DECLARE/BEGIN ... END;
   int newBind = -1, oldBind = -1; // bind slots of :NEW and :OLD records
   std::shared_ptr<RecordType> rowType; // the table's columns
+  int bodyLine = 1;                    // the line of DECLARE/BEGIN: trigger line numbers count from it
 };
 
 // A compiled unit: an anonymous block, a standalone subprogram, a package

@@ -96,7 +96,7 @@ void Exec::traceOut(PlError &e, const Frame &f) const {
     e.stack << QStringLiteral("ORA-06512: at \"%1.%2\", line %3").arg(f.sp->pkg->owner, f.sp->unit->name).arg(f.line);
     return;
   }
-  e.stack << traceLine(u, f.line);
+  e.stack << traceLine(u, u && u->trigger ? f.line - u->trigger->bodyLine + 1 : f.line);
 }
 
 void Exec::assign(const Expr &target, const Value &v) {

@@ -577,7 +577,8 @@ public:
     QList<PlsqlError> errors;
     for (const CompileError &e : u->errors) {
       PlsqlError pe;
-      pe.line = e.line;
+      // a trigger's lines count from its PL/SQL block
+      pe.line = u->trigger && e.line >= u->trigger->bodyLine ? e.line - u->trigger->bodyLine + 1 : e.line;
       pe.position = e.col;
       pe.text = e.text;
       pe.messageNumber = plsNumber(e.text);

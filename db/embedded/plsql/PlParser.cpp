@@ -2564,6 +2564,7 @@ struct Parser::Impl {
       expectOp(")");
     }
     const int bodyStart = peek().pos;
+    tg.bodyLine = lineOf(bodyStart);
     if (!isKw("DECLARE") && !isKw("BEGIN")) fail103(QStringLiteral("begin call declare"));
     unit->main->body = std::make_unique<Block>();
     parseBlockInto(*unit->main->body);

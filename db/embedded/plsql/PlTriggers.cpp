@@ -104,7 +104,9 @@ void sync(PlsqlHost &h, TriggerState &ts) {
       nulls << QStringLiteral("NULL");
       newValues << QStringLiteral("\"Q$PLNEW\"(%1)").arg(k);
     }
-    const QString phys = QStringLiteral("main.") + quote(tab->phys);
+    // statements inside a trigger take unqualified names; the trigger itself is on main's table
+    const QString phys = quote(tab->phys);
+    const QString target = QStringLiteral("main.") + phys;
     for (const char *ev : {"I", "U", "D"}) {
       for (const bool before : {true, false}) {
         bool any = false;
@@ -127,7 +129,7 @@ void sync(PlsqlHost &h, TriggerState &ts) {
                       .arg(phys, sets.join(QStringLiteral(", ")));
         }
         const QString sql = QStringLiteral("CREATE TEMP TRIGGER %1 %2 %3 ON %4 FOR EACH ROW%5 BEGIN %6 END")
-                                .arg(quote(name), before ? QStringLiteral("BEFORE") : QStringLiteral("AFTER"), event, phys,
+                                .arg(quote(name), before ? QStringLiteral("BEFORE") : QStringLiteral("AFTER"), event, target,
                                      before ? QStringLiteral(" WHEN \"Q$PLGUARD\"() = 0") : QString(), body);
         sqlExec(db, sql);
         ts.installed << name;
