@@ -56,6 +56,59 @@ private slots:
     QCOMPARE(scalar(*other, QStringLiteral("SELECT COUNT(*) FROM DEPT")), QStringLiteral("4"));
   }
 
+  void bindsReturningMerge() {
+    EmbeddedFixture f;
+    auto c = f.connect();
+    QList<Param> ps;
+    Param a;
+    a.name = QStringLiteral("DNO");
+    a.value = Value::integer(20);
+    ps << a;
+    auto r = rows(*c, QStringLiteral("SELECT COUNT(*) FROM EMP WHERE DEPTNO = :DNO"), ps);
+    QCOMPARE(r[0][0].toString(), QStringLiteral("5"));
+    // positional binds and a repeated name bound once
+    QList<Param> pos;
+    Param p1, p2;
+    p1.value = Value::text(QStringLiteral("CLERK"));
+    p2.value = Value::number(QStringLiteral("1000"));
+    pos << p1 << p2;
+    QCOMPARE(rows(*c, QStringLiteral("SELECT COUNT(*) FROM EMP WHERE JOB = :1 AND SAL > :2"), pos)[0][0].toString(), QStringLiteral("2"));
+    QList<Param> twice;
+    Param n;
+    n.name = QStringLiteral("X");
+    n.value = Value::integer(7);
+    twice << n;
+    QCOMPARE(rows(*c, QStringLiteral("SELECT :X + :X FROM DUAL"), twice)[0][0].toString(), QStringLiteral("14"));
+    // RETURNING INTO an out bind, and the ROWID of the new row
+    QList<Param> ret;
+    Param out;
+    out.name = QStringLiteral("NEWSAL");
+    out.direction = ParamDirection::Out;
+    out.type = DataType::Number;
+    ret << out;
+    ExecResult er = c->execute(QStringLiteral("UPDATE EMP SET SAL = SAL * 2 WHERE EMPNO = 7369 RETURNING SAL INTO :NEWSAL"), ret);
+    QCOMPARE(er.rowsAffected, qint64(1));
+    QCOMPARE(ret[0].value.toString(), QStringLiteral("1600"));
+    QList<Param> none;
+    ExecResult ins = c->execute(QStringLiteral("INSERT INTO DEPT VALUES (50, 'NEW', 'X')"), none);
+    QVERIFY(!ins.lastRowId.isEmpty());
+    QList<Param> byRowid;
+    Param rid;
+    rid.name = QStringLiteral("RID");
+    rid.value = Value::text(ins.lastRowId);
+    byRowid << rid;
+    QCOMPARE(rows(*c, QStringLiteral("SELECT DNAME FROM DEPT WHERE ROWID = :RID"), byRowid)[0][0].toString(), QStringLiteral("NEW"));
+    QCOMPARE(exec(*c, QStringLiteral("UPDATE DEPT SET LOC = 'Y' WHERE ROWID = :RID"), byRowid), qint64(1));
+    // MERGE
+    QCOMPARE(exec(*c, QStringLiteral("MERGE INTO BONUS b USING (SELECT ENAME, JOB, SAL, COMM FROM EMP WHERE DEPTNO = 10) e ON (b.ENAME = e.ENAME) "
+                                     "WHEN MATCHED THEN UPDATE SET b.SAL = e.SAL WHEN NOT MATCHED THEN INSERT (ENAME, JOB, SAL, COMM) "
+                                     "VALUES (e.ENAME, e.JOB, e.SAL, e.COMM)")),
+             qint64(3));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM BONUS")), QStringLiteral("3"));
+    c->rollback();
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM BONUS")), QStringLiteral("0"));
+  }
+
   void constraints() {
     EmbeddedFixture f;
     auto c = f.connect();
