@@ -1216,6 +1216,7 @@ DbException EmbeddedSession::mapError(int rc, const QString &sqliteSql, Statemen
   if (msg.contains(QLatin1String("Expression tree is too large")) || msg.contains(QLatin1String("too many terms")))
     return DbException(1795, QStringLiteral("maximum number of expressions in a list is 1000"));
   if (msg.contains(QLatin1String("integer overflow"))) return DbException(1426, QStringLiteral("numeric overflow"));
+  if (msg.contains(QLatin1String("row value misused"))) return DbException(920, QStringLiteral("invalid relational operator"));
   return DbException(600, QStringLiteral("internal error code, arguments: [embedded], [%1], [%2]").arg(msg, sqliteSql.left(300)));
 }
 

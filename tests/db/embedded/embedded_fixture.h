@@ -38,12 +38,18 @@ struct EmbeddedFixture {
   }
 };
 
+// Tests that expect many failures turn the failure log off.
+inline bool &quietErrors() {
+  static bool quiet = false;
+  return quiet;
+}
+
 inline std::vector<Row> rows(DriverConnection &c, const QString &sql, QList<Param> params = {}) {
   ExecResult r;
   try {
     r = c.execute(sql, params);
   } catch (const DbException &e) {
-    qWarning().noquote() << "failed:" << sql << "->" << e.message();
+    if (!quietErrors()) qWarning().noquote() << "failed:" << sql << "->" << e.message();
     throw;
   }
   std::vector<Row> out;

@@ -29,9 +29,16 @@ private slots:
   void statement_data() {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("expected"); // rows ';', cells '|'; or "ORA-nnnnn[@offset]"
-    auto row = [](const char *name, const char *sql, const char *expected) {
-      QTest::newRow(name) << QString::fromUtf8(sql) << QString::fromUtf8(expected);
-    };
+    for (const Case &c : cases()) QTest::newRow(c.name) << QString::fromUtf8(c.sql) << QString::fromUtf8(c.expected);
+  }
+
+private:
+  struct Case {
+    const char *name, *sql, *expected;
+  };
+  static std::vector<Case> cases() {
+    std::vector<Case> out;
+    auto row = [&out](const char *name, const char *sql, const char *expected) { out.push_back({name, sql, expected}); };
     // joins
     row("outer (+)", "SELECT COUNT(*) FROM DEPT d, EMP e WHERE e.DEPTNO(+) = d.DEPTNO", "15");
     row("outer (+) anti", "SELECT d.DNAME FROM DEPT d, EMP e WHERE e.DEPTNO(+) = d.DEPTNO AND e.EMPNO IS NULL", "OPERATIONS");
@@ -173,7 +180,10 @@ private slots:
     row("group by expression", "SELECT TO_CHAR(HIREDATE, 'YYYY'), COUNT(*) FROM EMP GROUP BY TO_CHAR(HIREDATE, 'YYYY') ORDER BY 1",
         "1980|1;1981|10;1982|1;1987|2");
     row("value too large", "INSERT INTO DEPT VALUES (50, 'ABCDEFGHIJKLMNOPQ', 'X')", "ORA-12899");
+    return out;
   }
+
+private slots:
 
   void statement() {
     QFETCH(QString, sql);
@@ -188,6 +198,75 @@ private slots:
     }
     c_->rollback();
     QCOMPARE(got, expected);
+  }
+
+  // Cut-off and garbled statements give an ORA error, never a crash or a hang.
+  void brokenStatementsFailCleanly() {
+    quietErrors() = true;
+    int failures = 0;
+    QStringList internal;
+    for (const Case &k : cases()) {
+      const QString sql = QString::fromUtf8(k.sql);
+      for (int len = 1; len < sql.size(); len += 5) {
+        for (const QString &broken : QStringList{sql.left(len), QString(sql.left(len) + QStringLiteral(" )( ,")), sql.mid(len)}) {
+          try {
+            rows(*c_, broken);
+          } catch (const DbException &e) {
+            QVERIFY2(e.message().startsWith(QLatin1String("ORA-")), qPrintable(broken + QStringLiteral(" -> ") + e.message()));
+            if (e.code() == 600 && internal.size() < 30) internal << broken + QStringLiteral("\n    -> ") + e.message().left(200);
+            ++failures;
+          }
+          c_->rollback();
+        }
+      }
+    }
+    QVERIFY2(internal.isEmpty(), qPrintable(internal.join(QLatin1Char('\n'))));
+    QVERIFY(failures > 1000);
+    QCOMPARE(scalar(*c_, QStringLiteral("SELECT COUNT(*) FROM EMP")), QStringLiteral("14"));
+  }
+
+  void brokenDdlFailsCleanly() {
+    EmbeddedFixture f;
+    auto c = f.connect();
+    quietErrors() = true;
+    const QStringList ddl = {
+        QStringLiteral("CREATE TABLE T_X (ID NUMBER(5,2) DEFAULT 0 NOT NULL, NAME VARCHAR2(20 CHAR) CONSTRAINT T_X_NN NOT NULL, "
+                       "CONSTRAINT T_X_PK PRIMARY KEY (ID), CONSTRAINT T_X_CK CHECK (ID >= 0)) PCTFREE 20 STORAGE (INITIAL 64K NEXT 1M) NOLOGGING"),
+        QStringLiteral("CREATE TABLE T_Y AS SELECT EMPNO, ENAME, SAL * 12 ANNUAL FROM EMP WHERE DEPTNO = 10"),
+        QStringLiteral("ALTER TABLE EMP ADD (FLAG CHAR(1) DEFAULT 'Y' NOT NULL, NOTE VARCHAR2(10))"),
+        QStringLiteral("ALTER TABLE EMP MODIFY (ENAME VARCHAR2(40) DEFAULT 'none')"),
+        QStringLiteral("ALTER TABLE EMP ADD CONSTRAINT EMP_CK CHECK (SAL > 0) DEFERRABLE INITIALLY DEFERRED DISABLE"),
+        QStringLiteral("ALTER TABLE EMP ADD (CONSTRAINT EMP_FK2 FOREIGN KEY (MGR) REFERENCES EMP (EMPNO) ON DELETE SET NULL)"),
+        QStringLiteral("ALTER TABLE EMP RENAME COLUMN COMM TO BONUS_PCT"),
+        QStringLiteral("CREATE UNIQUE INDEX EMP_UX ON EMP (UPPER(ENAME), EMPNO DESC) TABLESPACE USERS"),
+        QStringLiteral("CREATE OR REPLACE VIEW V_X (A, B) AS SELECT EMPNO, ENAME FROM EMP WHERE DEPTNO = 10 WITH READ ONLY"),
+        QStringLiteral("CREATE SEQUENCE S_X START WITH 5 INCREMENT BY 5 MINVALUE 5 MAXVALUE 500 CYCLE NOCACHE ORDER"),
+        QStringLiteral("CREATE PUBLIC SYNONYM P_X FOR SCOTT.EMP"),
+        QStringLiteral("COMMENT ON COLUMN EMP.SAL IS 'Monthly salary'"),
+        QStringLiteral("CREATE GLOBAL TEMPORARY TABLE G_X (A NUMBER) ON COMMIT PRESERVE ROWS"),
+        QStringLiteral("CREATE MATERIALIZED VIEW M_X BUILD IMMEDIATE REFRESH COMPLETE ON DEMAND AS SELECT DEPTNO, COUNT(*) N FROM EMP GROUP BY DEPTNO"),
+        QStringLiteral("CREATE CLUSTER C_X (K NUMBER(2)) SIZE 1024 HASHKEYS 10"),
+        QStringLiteral("GRANT SELECT, INSERT ON EMP TO HR WITH GRANT OPTION"),
+        QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'"),
+        QStringLiteral("DROP TABLE DEPT CASCADE CONSTRAINTS PURGE"),
+    };
+    QStringList internal;
+    int failures = 0;
+    for (const QString &sql : ddl) {
+      for (int len = 1; len <= sql.size(); len += 3) {
+        const QString broken = sql.left(len);
+        try {
+          rows(*c, broken);
+        } catch (const DbException &e) {
+          QVERIFY2(e.message().startsWith(QLatin1String("ORA-")), qPrintable(broken + QStringLiteral(" -> ") + e.message()));
+          if (e.code() == 600 && internal.size() < 30) internal << broken + QStringLiteral("\n    -> ") + e.message().left(200);
+          ++failures;
+        }
+      }
+    }
+    QVERIFY2(internal.isEmpty(), qPrintable(internal.join(QLatin1Char('\n'))));
+    QVERIFY(failures > 200);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM EMP")), QStringLiteral("14"));
   }
 };
 
