@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -411,7 +412,8 @@ void ResultGrid::sizeColumns(SizeMode mode) {
     else if ((t == DataType::Blob || t == DataType::LongRaw) && mode == SizeMode::Normal)
       w = limit / 2;
     w = qMin(w, limit);
-    setColumnWidth(c, w + 7);
+    // 7 pixels as the sizing rule says, plus the cell margins this style draws.
+    setColumnWidth(c, w + 7 + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1));
   }
   syncFrozenColumns();
 }

@@ -128,9 +128,8 @@ void TRunQuery::buildUi() {
     scriptSql_->breakExec();
     aux_->breakExec();
   });
-  QAction *cancelAction = bar->addWidget(cancelButton_);
-  cancelAction->setVisible(true);
-  cancelButton_->setVisible(false);
+  cancelAction_ = bar->addWidget(cancelButton_);
+  cancelAction_->setVisible(false);
   timingLabel_ = new QLabel(QStringLiteral(" 00:00:00.00 "), bar);
   timingLabel_->setObjectName(QStringLiteral("실행시간"));
   timingLabel_->setToolTip(tr("실행 소요 시간(시:분:초.1/100)"));

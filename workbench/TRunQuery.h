@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QMenu;
@@ -213,6 +214,7 @@ private:
   QToolButton *saveButton_ = nullptr;
   QToolButton *fetchAllButton_ = nullptr;
   QToolButton *cancelButton_ = nullptr;   // " 실행취소"
+  QAction *cancelAction_ = nullptr;
   QLabel *timingLabel_ = nullptr;
   QProgressBar *progress_ = nullptr;
   QLabel *status_ = nullptr;

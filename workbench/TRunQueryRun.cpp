@@ -313,12 +313,12 @@ void TRunQuery::runStatement(EditorTab *t, QString text, int firstLine, const QS
   if (useExecutingWindow_)
     TSQLExecuting::instance()->start(breakRun);
   else
-    cancelButton_->setVisible(true);
+    cancelAction_->setVisible(true);
   auto hideExecuting = [this] {
     if (useExecutingWindow_)
       TSQLExecuting::instance()->stop();
     else
-      cancelButton_->setVisible(false);
+      cancelAction_->setVisible(false);
   };
 
   q->close();
@@ -626,6 +626,8 @@ bool TRunQuery::applyChanges(bool confirm) {
     t->query->refresh();
     if (editMode_->isChecked())
       t->grid->gridModel()->setEditable(true);
+    t->grid->gridModel()->setKeyFields(t->target.keyFields);
+    sizeResultColumns(t);
   } catch (const DbException &e) {
     showMessage(QStringLiteral("SQL Error"), e.message());
   }
@@ -679,7 +681,7 @@ void TRunQuery::runScripts() {
       scriptSql_->breakExec();
     });
   else
-    cancelButton_->setVisible(true);
+    cancelAction_->setVisible(true);
   showResultPage(6);
   logLine(t, QString());
   logLine(t, ScriptLogText::scriptStarted());
@@ -707,7 +709,7 @@ void TRunQuery::runScripts() {
   if (useExecutingWindow_)
     TSQLExecuting::instance()->stop();
   else
-    cancelButton_->setVisible(false);
+    cancelAction_->setVisible(false);
   setProgress(-1);
   updateResultButtons();
   if (enlarged_) {

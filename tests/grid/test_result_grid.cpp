@@ -214,7 +214,7 @@ void TestResultGrid::frozenColumnsAndSizing() {
   grid.setColumnMaxLength(3);
   grid.sizeColumns(ResultGrid::SizeMode::Normal);
   for (int c = 0; c < 3; ++c)
-    QVERIFY(grid.columnWidth(c) <= grid.limitWidth() + 7);
+    QVERIFY(grid.columnWidth(c) <= grid.limitWidth() + 7 + 12); // + the style's cell margins
   grid.setFrozenColumns(2);
   QCOMPARE(grid.frozenColumns(), 2);
   auto *frozen = grid.findChild<QTableView *>();
