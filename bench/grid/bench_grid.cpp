@@ -11,7 +11,8 @@
 //                                       text vs a plain loop joining the same texts
 //
 // The rows come from the embedded database (a 10-column table filled in the
-// run). --quick uses 50,000 rows and copies 10,000.
+// run). --quick uses 50,000 rows and copies 10,000; --rows N sets the size
+// of the large result.
 
 #include "db/TOraQuery.h"
 #include "db/TOraSession.h"
@@ -113,7 +114,10 @@ int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const bool quick = app.arguments().contains(QStringLiteral("--quick"));
-  const int bigRows = quick ? 50000 : 1000000;
+  int bigRows = quick ? 50000 : 1000000;
+  const int rowsArg = int(app.arguments().indexOf(QStringLiteral("--rows")));
+  if (rowsArg > 0 && rowsArg + 1 < app.arguments().size())
+    bigRows = qMax(1000, app.arguments().at(rowsArg + 1).toInt());
   const int smallRows = 1000;
   const int copyRows = quick ? 10000 : 100000;
 
