@@ -87,8 +87,8 @@ public:
     struct Done {
       EmbeddedSession *s;
       ~Done() {
-        s->running_.fetch_sub(1);
-        s->cancel_.store(false);
+        // a fetch inside a running call (PL/SQL) leaves a pending cancel to that call
+        if (s->running_.fetch_sub(1) == 1) s->cancel_.store(false);
       }
     } done{s_};
     return fetchRows(maxRows, out);

@@ -133,7 +133,9 @@ struct QueryBlock {
   bool nocycle = false;
   std::vector<OrderItem> siblingsOrder;
   std::vector<ExprPtr> groupBy;
-  bool rollup = false;
+  bool rollup = false;   // ROLLUP or CUBE over groupBy[rollupFrom..]
+  bool cube = false;
+  int rollupFrom = -1;
   ExprPtr having;
   int pos = 0;
 };

@@ -320,9 +320,21 @@ std::unique_ptr<QueryBlock> Parser::parseBlock() {
     if (peekKw("GROUP")) {
       next();
       expectKw("BY");
-      if (peekKw("ROLLUP") || peekKw("CUBE") || peekKw("GROUPING"))
-        fail(3001, QStringLiteral("unimplemented feature: %1").arg(peek().text));
-      do { b->groupBy.push_back(parseExpr()); } while (acceptOp(","));
+      do {
+        if ((peekKw("ROLLUP") || peekKw("CUBE")) && peek(1).isOp("(")) {
+          if (b->rollup) fail(3001, QStringLiteral("unimplemented feature: more than one ROLLUP or CUBE"));
+          b->rollup = true;
+          b->cube = next().text == QLatin1String("CUBE");
+          b->rollupFrom = int(b->groupBy.size());
+          expectOp("(");
+          do { b->groupBy.push_back(parseExpr()); } while (acceptOp(","));
+          expectOp(")");
+        } else if (peekKw("GROUPING") && peekKw("SETS", 1)) {
+          fail(3001, QStringLiteral("unimplemented feature: GROUPING SETS"));
+        } else {
+          b->groupBy.push_back(parseExpr());
+        }
+      } while (acceptOp(","));
     }
     if (acceptKw("HAVING")) b->having = parseExpr();
   }

@@ -26,6 +26,10 @@ Translator::X Translator::coerceTo(const X &x, const XType &target) const {
 }
 
 Translator::X Translator::expr(Expr &e, Scope &s) {
+  if (!s.groupSubst.isEmpty() && (s.clause == Clause::Select || s.clause == Clause::Having || s.clause == Clause::OrderBy)) {
+    auto it = s.groupSubst.constFind(exprKey(text_, e));
+    if (it != s.groupSubst.constEnd()) return {it->first, it->second};
+  }
   switch (e.k) {
   case EK::Number: {
     QString t = e.op;
@@ -836,6 +840,14 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
     return {ctx->hierRel->sqlAlias + QLatin1Char('.') + sqlQuote(col), XType::text(4000)};
   }
   if (n == QLatin1String("USER") || n == QLatin1String("UID")) fail(904, QStringLiteral("\"%1\": invalid identifier").arg(n), e.pos);
+  if (n == QLatin1String("GROUPING") && e.args.size() == 1) {
+    const QString key = exprKey(text_, *e.args[0]);
+    for (Scope *sc = &s; sc; sc = sc->parent) {
+      auto it = sc->groupingBit.constFind(key);
+      if (it != sc->groupingBit.constEnd()) return {*it, XType::number(1, 0)};
+    }
+    return {QStringLiteral("0"), XType::number(1, 0)};
+  }
   if (n == QLatin1String("GROUPING") || n == QLatin1String("GROUPING_ID") || n == QLatin1String("DUMP") || n == QLatin1String("ORA_HASH") ||
       n == QLatin1String("XMLAGG") || n == QLatin1String("XMLELEMENT") || n == QLatin1String("JSON_VALUE") || n == QLatin1String("TREAT"))
     fail(3001, QStringLiteral("unimplemented feature: %1").arg(n), e.pos);

@@ -73,6 +73,16 @@ bool isAggregateName(const QString &n) {
   return names.contains(n);
 }
 
+QString exprKey(const QString &statement, const Expr &e) {
+  if (e.end <= e.pos) return QStringLiteral("\x01%1").arg(quintptr(&e));
+  QString t = statement.mid(e.pos, e.end - e.pos).toUpper();
+  t.remove(QLatin1Char(' '));
+  t.remove(QLatin1Char('\n'));
+  t.remove(QLatin1Char('\r'));
+  t.remove(QLatin1Char('\t'));
+  return t;
+}
+
 bool containsAggregate(const Expr &e) {
   if (e.k == EK::Func && e.parts.size() == 1 && isAggregateName(e.parts[0]) && !e.over) return true;
   if (e.k == EK::Subquery || e.k == EK::Exists) return false;
@@ -731,6 +741,35 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
     }
   }
 
+  // ROLLUP / CUBE: the rows meet a small table of grouping masks; a rolled-up
+  // expression reads NULL above the grouping, and GROUPING() reads its bit.
+  QString rollupJoin;
+  if (b.rollup && b.rollupFrom >= 0) {
+    const int from = b.rollupFrom, k = int(b.groupBy.size()) - from;
+    QStringList masks;
+    if (b.cube) {
+      for (int m = 0; m < (1 << k); ++m) masks << QString::number(m);
+    } else {
+      for (int keep = k; keep >= 0; --keep) {
+        int m = 0;
+        for (int i = keep; i < k; ++i) m |= 1 << i;
+        masks << QString::number(m);
+      }
+    }
+    s.clause = Clause::GroupBy;
+    for (int i = 0; i < from; ++i) s.groupingBit.insert(exprKey(text_, *b.groupBy[size_t(i)]), QStringLiteral("0"));
+    for (int i = 0; i < k; ++i) {
+      Expr &g = *b.groupBy[size_t(from + i)];
+      X x = expr(g, s);
+      const QString key = exprKey(text_, g);
+      s.groupSubst.insert(key, {QStringLiteral("(CASE WHEN ((\"__gs\".\"M\" >> %1) & 1) = 0 THEN %2 END)").arg(i).arg(x.sql), x.t});
+      s.groupingBit.insert(key, QStringLiteral("((\"__gs\".\"M\" >> %1) & 1)").arg(i));
+    }
+    QStringList sel;
+    for (const QString &m : masks) sel << QStringLiteral("SELECT %1 AS \"M\"").arg(m);
+    rollupJoin = QStringLiteral(" CROSS JOIN (%1) AS \"__gs\"").arg(sel.join(QStringLiteral(" UNION ALL ")));
+  }
+
   // SELECT list
   QueryResult out;
   QStringList items;
@@ -784,7 +823,12 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
   if (!b.groupBy.empty()) {
     s.clause = Clause::GroupBy;
     QStringList g;
-    for (auto &e : b.groupBy) g << expr(*e, s).sql;
+    if (!rollupJoin.isEmpty()) g << QStringLiteral("\"__gs\".\"M\"");
+    for (size_t i = 0; i < b.groupBy.size(); ++i) {
+      Expr &e = *b.groupBy[i];
+      auto sub = s.groupSubst.constFind(exprKey(text_, e));
+      g << (int(i) >= b.rollupFrom && sub != s.groupSubst.constEnd() ? sub->first : expr(e, s).sql);
+    }
     groupSql = QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
   }
   if (b.having) {
@@ -845,6 +889,7 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
                  cte + QStringLiteral(") AS ") + r->sqlAlias;
   }
 
+  if (!rollupJoin.isEmpty()) fromClause += rollupJoin;
   QString limit;
   if (!rownumLimit.isEmpty()) limit = QStringLiteral(" LIMIT ") + rownumLimit;
   if (!limitSql.isEmpty()) limit = limit.isEmpty() ? limitSql : limit; // both: wrapped above

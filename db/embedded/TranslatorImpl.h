@@ -82,7 +82,14 @@ struct Translator::Scope {
   Clause clause = Clause::Other;
   // USING / NATURAL join columns: name -> SQL
   QHash<QString, std::pair<QString, XType>> merged;
+  // ROLLUP / CUBE: grouped expressions (by their text) and what replaces them
+  // above the grouping, and the GROUPING() value of each.
+  QHash<QString, std::pair<QString, XType>> groupSubst;
+  QHash<QString, QString> groupingBit;
 };
+
+// Text of an expression without blanks, upper-cased: how grouped expressions are matched.
+QString exprKey(const QString &statement, const Expr &e);
 
 bool isAggregateName(const QString &n);
 bool containsAggregate(const Expr &e);

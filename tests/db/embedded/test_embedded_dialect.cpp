@@ -177,6 +177,11 @@ private:
     row("missing expression", "SELECT FROM EMP", "ORA-00936@7");
     row("single group", "SELECT ENAME, COUNT(*) FROM EMP", "ORA-00937@7");
     row("not group by", "SELECT DEPTNO, ENAME, COUNT(*) FROM EMP GROUP BY DEPTNO", "ORA-00979@15");
+    row("rollup", "SELECT DEPTNO, SUM(SAL) FROM EMP GROUP BY ROLLUP(DEPTNO) ORDER BY 1", "10|8750;20|10875;30|9400;<null>|29025");
+    row("rollup two", "SELECT DEPTNO, JOB, COUNT(*), GROUPING(JOB) FROM EMP WHERE DEPTNO = 10 GROUP BY ROLLUP(DEPTNO, JOB) ORDER BY 1, 2",
+        "10|CLERK|1|0;10|MANAGER|1|0;10|PRESIDENT|1|0;10|<null>|3|1;<null>|<null>|3|1");
+    row("cube", "SELECT DEPTNO, JOB, COUNT(*) FROM EMP WHERE DEPTNO = 10 GROUP BY CUBE(DEPTNO, JOB) HAVING GROUPING(DEPTNO) = 1 ORDER BY 2",
+        "<null>|CLERK|1;<null>|MANAGER|1;<null>|PRESIDENT|1;<null>|<null>|3");
     row("group by expression", "SELECT TO_CHAR(HIREDATE, 'YYYY'), COUNT(*) FROM EMP GROUP BY TO_CHAR(HIREDATE, 'YYYY') ORDER BY 1",
         "1980|1;1981|10;1982|1;1987|2");
     row("value too large", "INSERT INTO DEPT VALUES (50, 'ABCDEFGHIJKLMNOPQ', 'X')", "ORA-12899");
