@@ -2,11 +2,11 @@
 
 #include "db/Driver.h"
 
-#if defined(QUARN_HAVE_EMBEDDED) && __has_include("db/embedded/EmbeddedDriver.h")
+#ifdef QUARN_HAVE_EMBEDDED
 #include "db/embedded/EmbeddedDriver.h"
 #define QUARN_EMBEDDED_READY 1
 #endif
-#if defined(QUARN_HAVE_NET) && __has_include("db/net/NetDriver.h")
+#ifdef QUARN_HAVE_NET
 #include "db/net/NetDriver.h"
 #define QUARN_NET_READY 1
 #endif
