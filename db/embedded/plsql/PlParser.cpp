@@ -822,7 +822,12 @@ struct Parser::Impl {
     for (;;) {
       if (isOp(".") && (peek(1).kind == Tok::Ident || peek(1).kind == Tok::QuotedIdent)) {
         const QString m = peek(1).text;
-        if (e->type.base == TypeSpec::Collection) {
+        static const QSet<QString> methodNames = {QStringLiteral("COUNT"), QStringLiteral("FIRST"), QStringLiteral("LAST"),
+                                                  QStringLiteral("NEXT"),  QStringLiteral("PRIOR"), QStringLiteral("EXISTS"),
+                                                  QStringLiteral("LIMIT"), QStringLiteral("DELETE"), QStringLiteral("EXTEND"),
+                                                  QStringLiteral("TRIM")};
+        // a bind of unknown shape: a collection when used like one (:arr.COUNT)
+        if (e->type.base == TypeSpec::Collection || (e->type.base == TypeSpec::Any && dynamic_cast<BindX *>(e.get()) && methodNames.contains(m))) {
           static const QHash<QString, CollMethodX::M> methods = {
               {QStringLiteral("COUNT"), CollMethodX::Count}, {QStringLiteral("FIRST"), CollMethodX::First},
               {QStringLiteral("LAST"), CollMethodX::Last},   {QStringLiteral("NEXT"), CollMethodX::Next},
