@@ -65,7 +65,6 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent) {
   mdi_->setObjectName(QStringLiteral("MdiArea"));
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  mdi_->installEventFilter(this);
   setCentralWidget(mdi_);
   QPalette tips = QToolTip::palette();
   tips.setColor(QPalette::ToolTipBase, QColor::fromRgb(colorRefToRgb(0x00B5FFFF)));
@@ -107,6 +106,8 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent) {
     prompter_->error(this, QStringLiteral("Connect Polling"), name + QStringLiteral("\n") + msg);
   });
   connect(qApp, &QApplication::focusChanged, this, [this] { updateCommandStates(); });
+  // One application-wide filter sees the tool windows' close and wheel
+  // events, the tool window area's resizes and the DB-link combo's focus.
   qApp->installEventFilter(this);
 
   rebuildSessionMenu();
@@ -604,7 +605,6 @@ QWidget *TMainForm::openToolWindow(ToolKind kind) {
   sub->setAttribute(Qt::WA_DeleteOnClose);
   sub->setWindowTitle(caption);
   sub->setWindowIcon(kindIcon(info.icon));
-  sub->installEventFilter(this);
   mdi_->addSubWindow(sub);
   subWindows_.insert(name, sub);
   connect(sub, &ToolSubWindow::closed, this, [this, name, sub] { onToolWindowDestroyed(name, sub); });

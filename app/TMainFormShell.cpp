@@ -569,10 +569,7 @@ void TMainForm::createToolBars() {
   dbLinkCombo_->setMaxVisibleItems(10);
   dbLinkCombo_->setMinimumWidth(260);
   dbLinkCombo_->addItem(DbLinkChoice::myDatabase());
-  dbLinkCombo_->installEventFilter(this);
-  dbLinkCombo_->lineEdit()->installEventFilter(this);
   dbLinkBar_->addWidget(dbLinkCombo_);
-  dbLinkBar_->installEventFilter(this);
   connect(dbLinkCombo_, &QComboBox::activated, this, [this](int i) {
     if (!dbLinkUpdating_)
       chooseDbLink(dbLinkCombo_->itemText(i));

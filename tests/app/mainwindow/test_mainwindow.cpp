@@ -133,6 +133,7 @@ private Q_SLOTS:
   void dbLinkChoiceAndRestore();
   void keepAliveOffAtZero();
   void closeRefusedWhileFetching();
+  void closingAToolWindowAsksOnceWhenConfigured();
   void closeEndsTransactionsAsConfigured_data();
   void closeEndsTransactionsAsConfigured();
   void failedCommitAtCloseKeepsTheProgramOpen();
@@ -454,6 +455,20 @@ void TestMainWindow::closeRefusedWhileFetching() {
   QVERIFY(form->close());
   QCOMPARE(form->windows().count(), 0);
   QCOMPARE(form->sessions().count(), 0);
+}
+
+void TestMainWindow::closingAToolWindowAsksOnceWhenConfigured() {
+  connectOk();
+  form->mutableSettings().windowStateChildEnd = true;
+  form->openToolWindow(ToolKind::TableManager);
+  prompter->answers = {false};
+  QVERIFY(!form->closeActiveToolWindow());
+  QVERIFY(form->toolWindow(QStringLiteral("S101RunTable")));
+  QCOMPARE(prompter->messages, QStringList{QStringLiteral(" <SCOTT@orcl  - Table Manager > 창을 닫으시겠습니까 ?  \r")});
+  prompter->answers = {true};
+  QVERIFY(form->closeActiveToolWindow());
+  QCOMPARE(prompter->messages.size(), 2);
+  QCOMPARE(form->windows().count(), 0);
 }
 
 void TestMainWindow::closeEndsTransactionsAsConfigured_data() {
