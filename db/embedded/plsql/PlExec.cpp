@@ -413,6 +413,24 @@ Value BinX::eval(Exec &x) const {
   }
   const Value l = a->eval(x);
   const Value r = b->eval(x);
+  if (l.k == Value::Num && r.k == Value::Num) {
+    const double p = l.n, q = r.n;
+    switch (op) {
+    case Add: return numResult(p + q);
+    case Sub: return numResult(p - q);
+    case Mul: return numResult(p * q);
+    case Div:
+      if (q == 0) raiseOra(1476, QStringLiteral("divisor is equal to zero"));
+      return numResult(p / q);
+    case Eq: return Value::boolean(p == q);
+    case Ne: return Value::boolean(p != q);
+    case Lt: return Value::boolean(p < q);
+    case Le: return Value::boolean(p <= q);
+    case Gt: return Value::boolean(p > q);
+    case Ge: return Value::boolean(p >= q);
+    default: break;
+    }
+  }
   if (op == Cat) {
     if (l.isNull() && r.isNull()) return Value();
     return Value::str(toText(l) + toText(r));
@@ -549,9 +567,18 @@ Value AttrX::eval(Exec &x) const {
 
 Value BuiltinX::eval(Exec &x) const {
   if (raw) return raw(x, args);
-  std::vector<Value> vals;
-  vals.reserve(args.size());
+  // argument vectors are reused: a call in a loop should not allocate
+  thread_local std::vector<std::vector<Value>> pool;
+  thread_local size_t depth = 0;
+  if (pool.size() <= depth) pool.resize(depth + 1);
+  std::vector<Value> &vals = pool[depth];
+  vals.clear();
   for (const auto &a : args) vals.push_back(a ? a->eval(x) : Value());
+  ++depth;
+  struct Pop {
+    size_t &d;
+    ~Pop() { --d; }
+  } pop{depth};
   return fn(x, vals);
 }
 

@@ -249,6 +249,7 @@ Value convertTo(const Value &v, const TypeSpec &t) {
   switch (t.base) {
   case TypeSpec::Any: return v.copy();
   case TypeSpec::Number: {
+    if (v.k == Value::Num && t.scale == -127 && t.prec == 0) return v;
     double d = toNumber(v);
     if (v.k == Value::Date) raiseValueError();
     if (t.scale != -127) d = roundTo(d, t.scale);
