@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
 #include <cmath>
 
@@ -255,15 +256,38 @@ bool isGeneratedColumn(const QString &col) {
   return re.match(col).hasMatch();
 }
 
+// One row per index column (TABLE_NAME, INDEX_NAME, UNIQUENESS, INDEX_TYPE,
+// COLUMN_POSITION, DESCEND, COLUMN_NAME) from the index rows and their column
+// rows, both ordered by index name.
+DictionaryRows indexColumnRows(const DictionaryRows &indexes, const DictionaryRows &columns) {
+  DictionaryRows out;
+  out.setColumns({QStringLiteral("TABLE_NAME"), QStringLiteral("INDEX_NAME"), QStringLiteral("UNIQUENESS"),
+                  QStringLiteral("INDEX_TYPE"), QStringLiteral("COLUMN_POSITION"), QStringLiteral("DESCEND"),
+                  QStringLiteral("COLUMN_NAME")});
+  for (int i = 0; i < indexes.size(); ++i) {
+    const QString owner = indexes.text(i, "OWNER");
+    const QString idx = indexes.text(i, "INDEX_NAME");
+    for (int k = 0; k < columns.size(); ++k) {
+      if (columns.text(k, "INDEX_NAME") != idx || columns.text(k, "INDEX_OWNER") != owner) continue;
+      out.addRow({indexes.value(i, "TABLE_NAME"), indexes.value(i, "INDEX_NAME"), indexes.value(i, "UNIQUENESS"),
+                  indexes.value(i, "INDEX_TYPE"), columns.value(k, "COLUMN_POSITION"), columns.value(k, "DESCEND"),
+                  columns.value(k, "COLUMN_NAME")});
+    }
+  }
+  return out;
+}
+
 // Writes the indexes of rows ordered by index name and column position.
 // betweenIndexes: what follows ");" when another index comes.
+// skip: indexes written otherwise (the ones serving a key).
 void appendIndexes(const Reader &read, const DictionaryRows &rows, const QString &owner, QString &text,
-                   const QString &betweenIndexes) {
+                   const QString &betweenIndexes, const QSet<QString> &skip = {}) {
   QString prev;
   bool open = false;
   QHash<QString, QString> expressions;   // position -> expression, of the current index
   for (int i = 0; i < rows.size(); ++i) {
     const QString idx = rows.text(i, "INDEX_NAME");
+    if (skip.contains(idx)) continue;
     const bool first = !open || idx != prev;
     if (first) {
       if (open)
@@ -328,24 +352,57 @@ bool isDefaultMaxValue(const QString &maxValue) {
 
 // ====================================================================== tables
 
+namespace {
+
+// The primary key's row in a table's constraint rows, -1 when it has none.
+int primaryKeyRow(const DictionaryRows &cons) {
+  for (int i = 0; i < cons.size(); ++i)
+    if (cons.text(i, "CONSTRAINT_TYPE") == QLatin1String("P")) return i;
+  return -1;
+}
+
+DictionaryRows constraintColumns(const Reader &read, const QString &owner, const QString &constraint) {
+  return read(DdlQueryId::ConstraintColumns, ownerName("CONSTRAINT_NAME", owner, constraint));
+}
+
+// The primary key and the other indexes of a table, from its constraint rows
+// (TableConstraints) and the key's columns.
+QString tableIndexText(const Reader &read, const QString &owner, const QString &table, const DictionaryRows &cons,
+                       const DictionaryRows &keyColumns) {
+  QString text;
+  const int pk = primaryKeyRow(cons);
+  if (pk >= 0) {
+    const QString cn = cons.text(pk, "CONSTRAINT_NAME");
+    text = namedHeader(tr(" PRIMARY KEY 생성"), cn) + Cr + QStringLiteral("ALTER TABLE ") + qualified(owner, table) +
+           QStringLiteral(" ADD ( ") + Cr;
+    if (cons.text(pk, "GENERATED") != QLatin1String("GENERATED NAME"))
+      text += QStringLiteral("    CONSTRAINT ") + name(cn) + Cr;
+    text += QStringLiteral("    PRIMARY KEY ( ") + columnList(keyColumns) + QStringLiteral(" )");
+    if (cons.text(pk, "STATUS") == QLatin1String("DISABLED")) text += QStringLiteral(" DISABLE");
+    text += QStringLiteral(");");
+  }
+  // Indexes of keys come with their constraints.
+  QSet<QString> serving;
+  for (int i = 0; i < cons.size(); ++i) {
+    serving << cons.text(i, "CONSTRAINT_NAME");
+    if (!cons.isNull(i, "INDEX_NAME")) serving << cons.text(i, "INDEX_NAME");
+  }
+  const DictionaryRows idx = read(DdlQueryId::TableIndexes, ownerName("TABLE_NAME", owner, table));
+  if (idx.isEmpty()) return text;
+  const DictionaryRows cols = read(DdlQueryId::TableIndexColumns, ownerName("TABLE_NAME", owner, table));
+  appendIndexes(read, indexColumnRows(idx, cols), owner, text, cr2(), serving);
+  return text;
+}
+
+} // namespace
+
 QString MakeTableIndexScript(const DdlContext &ctx, const QString &owner, const QString &table) {
   return guarded(subjectOf(owner, table), [&]() -> QString {
     const Reader read(ctx);
-    QString text;
-    const DictionaryRows pk = read(DdlQueryId::PrimaryKey, ownerName("TABLE_NAME", owner, table));
-    if (pk.size() > 0) {
-      const QString cn = pk.text(0, "CONSTRAINT_NAME");
-      text = namedHeader(tr(" PRIMARY KEY 생성"), cn) + Cr + QStringLiteral("ALTER TABLE ") +
-             qualified(owner, table) + QStringLiteral(" ADD ( ") + Cr;
-      if (pk.text(0, "GENERATED") != QLatin1String("GENERATED NAME"))
-        text += QStringLiteral("    CONSTRAINT ") + name(cn) + Cr;
-      text += QStringLiteral("    PRIMARY KEY ( ") + columnList(pk) + QStringLiteral(" )");
-      if (pk.text(0, "STATUS") == QLatin1String("DISABLED")) text += QStringLiteral(" DISABLE");
-      text += QStringLiteral(");");
-    }
-    const DictionaryRows idx = read(DdlQueryId::TableIndexes, ownerName("TABLE_NAME", owner, table));
-    appendIndexes(read, idx, owner, text, cr2());
-    return text;
+    const DictionaryRows cons = read(DdlQueryId::TableConstraints, ownerName("TABLE_NAME", owner, table));
+    const int pk = primaryKeyRow(cons);
+    const DictionaryRows keyCols = pk >= 0 ? constraintColumns(read, owner, cons.text(pk, "CONSTRAINT_NAME")) : DictionaryRows();
+    return tableIndexText(read, owner, table, cons, keyCols);
   });
 }
 
@@ -369,12 +426,14 @@ QString MakeTableScript(const DdlContext &ctx, const QString &owner, const QStri
   DictionaryRows cols;
   QString consError;
   QString colsError;
-  if (options.Columns || options.Constraints) {
+  if (options.Columns || options.Constraints || options.Indexes) {
     try {
       cons = read(DdlQueryId::TableConstraints, ownerName("TABLE_NAME", owner, table));
     } catch (const DbException &e) {
       consError = e.message();
     }
+  }
+  if (options.Columns) {
     try {
       cols = read(pre9 ? DdlQueryId::TableColumnsPre9 : DdlQueryId::TableColumns,
                   ownerName("TABLE_NAME", owner, table));
@@ -383,15 +442,18 @@ QString MakeTableScript(const DdlContext &ctx, const QString &owner, const QStri
     }
   }
   const NotNullInfo nn = notNullInfo(cons, cols);
-  QStringList keyColumns;
-  if (options.Columns && options.Indexes) {
+  DictionaryRows keyRows;
+  QString keyError;
+  const int pk = primaryKeyRow(cons);
+  if (options.Indexes && pk >= 0) {
     try {
-      const DictionaryRows pk = read(DdlQueryId::PrimaryKey, ownerName("TABLE_NAME", owner, table));
-      for (int i = 0; i < pk.size(); ++i) keyColumns << pk.text(i, "COLUMN_NAME");
-    } catch (const DbException &) {
-      // The key part reports the failure; the columns keep their NOT NULL.
+      keyRows = constraintColumns(read, owner, cons.text(pk, "CONSTRAINT_NAME"));
+    } catch (const DbException &e) {
+      keyError = e.message();
     }
   }
+  QStringList keyColumns;
+  for (int i = 0; i < keyRows.size(); ++i) keyColumns << keyRows.text(i, "COLUMN_NAME");
 
   QString script;
   if (options.Drop)
@@ -405,14 +467,20 @@ QString MakeTableScript(const DdlContext &ctx, const QString &owner, const QStri
     else
       addPart(script, createTableText(storage, cols, nn, keyColumns, owner, table, pre9));
   }
-  if (options.Indexes) addPart(script, MakeTableIndexScript(ctx, owner, table));
+  if (options.Indexes) {
+    if (!consError.isEmpty() || !keyError.isEmpty())
+      addPart(script, errorComment(subject, consError.isEmpty() ? keyError : consError));
+    else
+      addPart(script, guarded(subject, [&]() -> QString { return tableIndexText(read, owner, table, cons, keyRows); }));
+  }
   if (options.Constraints) {
     if (!consError.isEmpty()) {
       addPart(script, errorComment(subject, consError));
     } else {
       for (int i = 0; i < cons.size(); ++i) {
         const QString cn = cons.text(i, "CONSTRAINT_NAME");
-        if (nn.covered.contains(cn)) continue;
+        // Primary keys come with the indexes.
+        if (nn.covered.contains(cn) || cons.text(i, "CONSTRAINT_TYPE") == QLatin1String("P")) continue;
         addPart(script, MakeConstraintScript(ctx, owner, cn));
       }
     }
@@ -528,10 +596,22 @@ QString MakeMViewScript(const DdlContext &ctx, const QString &owner, const QStri
 QString MakeIndexScript(const DdlContext &ctx, const QString &tableOwner, const QString &index) {
   return guarded(subjectOf(tableOwner, index), [&]() -> QString {
     const Reader read(ctx);
-    const DictionaryRows r = read(DdlQueryId::IndexByName, ownerName("INDEX_NAME", tableOwner, index));
-    if (r.isEmpty()) notFound();
+    const DictionaryRows idx = read(DdlQueryId::IndexByName, ownerName("INDEX_NAME", tableOwner, index));
+    if (idx.isEmpty()) notFound();
+    // An index name is unique per index owner; tables of the owner may carry
+    // indexes of other owners.
+    DictionaryRows cols;
+    cols.setColumns({QStringLiteral("INDEX_OWNER"), QStringLiteral("INDEX_NAME"), QStringLiteral("COLUMN_POSITION"),
+                     QStringLiteral("DESCEND"), QStringLiteral("COLUMN_NAME")});
+    for (int i = 0; i < idx.size(); ++i) {
+      const DictionaryRows c = read(DdlQueryId::IndexColumns, {{QStringLiteral("INDEX_OWNER"), idx.text(i, "OWNER")},
+                                                               {QStringLiteral("INDEX_NAME"), index}});
+      for (int k = 0; k < c.size(); ++k)
+        cols.addRow({c.value(k, "INDEX_OWNER"), c.value(k, "INDEX_NAME"), c.value(k, "COLUMN_POSITION"),
+                     c.value(k, "DESCEND"), c.value(k, "COLUMN_NAME")});
+    }
     QString text;
-    appendIndexes(read, r, tableOwner, text, QString());
+    appendIndexes(read, indexColumnRows(idx, cols), tableOwner, text, QString());
     return text;
   });
 }

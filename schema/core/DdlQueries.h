@@ -14,15 +14,16 @@ enum class DdlQueryId {
   TableColumns,        // :OWNER :TABLE_NAME; servers from version 9
   TableColumnsPre9,    // same, without CHAR_LENGTH/CHAR_USED
   TableStorage,        // :OWNER :TABLE_NAME
-  TableConstraints,    // :OWNER :TABLE_NAME; R, U and C constraints by name
+  TableConstraints,    // :OWNER :TABLE_NAME; P, R, U and C constraints by name
   TableTriggers,       // :OWNER :TABLE_NAME
   TableGrants,         // :OWNER :TABLE_NAME
   TableSynonyms,       // :OWNER :TABLE_NAME
   TableComment,        // :OWNER :TABLE_NAME
   ColumnComments,      // :OWNER :TABLE_NAME
-  PrimaryKey,          // :OWNER :TABLE_NAME; key columns in position order
-  TableIndexes,        // :OWNER :TABLE_NAME; indexes not serving a constraint
-  IndexByName,         // :OWNER :INDEX_NAME
+  TableIndexes,        // :OWNER :TABLE_NAME; the table's indexes by name
+  TableIndexColumns,   // :OWNER :TABLE_NAME; their columns in position order
+  IndexByName,         // :OWNER (table owner) :INDEX_NAME
+  IndexColumns,        // :INDEX_OWNER :INDEX_NAME
   IndexExpressions,    // :OWNER :INDEX_NAME
   Constraint,          // :OWNER :CONSTRAINT_NAME
   ConstraintColumns,   // :OWNER :CONSTRAINT_NAME

@@ -31,8 +31,9 @@ QString col(const QString &name, const QString &rest) {
 
 const char *const ColumnCols = "COLUMN_ID,COLUMN_NAME,DATA_TYPE,DATA_LENGTH,DATA_PRECISION,DATA_SCALE,NULLABLE,DATA_DEFAULT,CHAR_LENGTH,CHAR_USED";
 const char *const StorageCols = "TABLESPACE_NAME,PCT_FREE,PCT_USED,INI_TRANS,MAX_TRANS,INITIAL_EXTENT,NEXT_EXTENT,MIN_EXTENTS,MAX_EXTENTS,PCT_INCREASE,LOGGING,CACHE,MONITORING,TEMPORARY,DURATION";
-const char *const ConsCols = "CONSTRAINT_NAME,CONSTRAINT_TYPE,SEARCH_CONDITION,GENERATED,STATUS";
-const char *const IndexCols = "TABLE_NAME,INDEX_NAME,UNIQUENESS,INDEX_TYPE,COLUMN_POSITION,DESCEND,COLUMN_NAME";
+const char *const ConsCols = "CONSTRAINT_NAME,CONSTRAINT_TYPE,SEARCH_CONDITION,GENERATED,STATUS,INDEX_NAME";
+const char *const IndexCols = "OWNER,INDEX_NAME,TABLE_NAME,UNIQUENESS,INDEX_TYPE";
+const char *const IndexColumnCols = "INDEX_OWNER,INDEX_NAME,COLUMN_POSITION,DESCEND,COLUMN_NAME";
 const char *const ConstraintCols = "TABLE_NAME,CONSTRAINT_NAME,CONSTRAINT_TYPE,SEARCH_CONDITION,DELETE_RULE,STATUS,GENERATED,R_OWNER,R_CONSTRAINT_NAME,DEFERRABLE,DEFERRED";
 const char *const SeqCols = "SEQUENCE_NAME,MIN_VALUE,MAX_VALUE,INCREMENT_BY,CYCLE_FLAG,ORDER_FLAG,CACHE_SIZE,LAST_NUMBER";
 
@@ -62,13 +63,20 @@ void scottEmp(FakeDictionary &d) {
   d.answer(DdlQueryId::TableConstraints, ot("SCOTT", "TABLE_NAME", "EMP"), ConsCols,
            {{T("CK_EMP_SAL"), T("C"), T("SAL > 0 AND (COMM IS NULL OR COMM >= 0) AND SAL IS NOT NULL"), T("USER NAME"), T("ENABLED")},
             {T("FK_DEPTNO"), T("R"), Null(), T("USER NAME"), T("ENABLED")},
+            {T("PK_EMP"), T("P"), Null(), T("USER NAME"), T("ENABLED"), T("EMP_KEY_IX")},
             {T("SYS_C0011"), T("C"), T("\"SAL\" IS NOT NULL"), T("GENERATED NAME"), T("ENABLED")}});
-  d.answer(DdlQueryId::PrimaryKey, ot("SCOTT", "TABLE_NAME", "EMP"), "CONSTRAINT_NAME,STATUS,GENERATED,COLUMN_NAME,POSITION",
-           {{T("PK_EMP"), T("ENABLED"), T("USER NAME"), T("EMPNO"), N("1")}});
+  d.answer(DdlQueryId::ConstraintColumns, ot("SCOTT", "CONSTRAINT_NAME", "PK_EMP"), "COLUMN_NAME,POSITION",
+           {{T("EMPNO"), N("1")}});
+  // The key's index is written as the key, not as an index of its own.
   d.answer(DdlQueryId::TableIndexes, ot("SCOTT", "TABLE_NAME", "EMP"), IndexCols,
-           {{T("EMP"), T("EMP_DEPT_MGR_IX"), T("NONUNIQUE"), T("NORMAL"), N("1"), T("ASC"), T("DEPTNO")},
-            {T("EMP"), T("EMP_DEPT_MGR_IX"), T("NONUNIQUE"), T("NORMAL"), N("2"), T("DESC"), T("MGR")},
-            {T("EMP"), T("EMP_ENAME_IX"), T("NONUNIQUE"), T("NORMAL"), N("1"), T("ASC"), T("ENAME")}});
+           {{T("SCOTT"), T("EMP_DEPT_MGR_IX"), T("EMP"), T("NONUNIQUE"), T("NORMAL")},
+            {T("SCOTT"), T("EMP_ENAME_IX"), T("EMP"), T("NONUNIQUE"), T("NORMAL")},
+            {T("SCOTT"), T("EMP_KEY_IX"), T("EMP"), T("UNIQUE"), T("NORMAL")}});
+  d.answer(DdlQueryId::TableIndexColumns, ot("SCOTT", "TABLE_NAME", "EMP"), IndexColumnCols,
+           {{T("SCOTT"), T("EMP_DEPT_MGR_IX"), N("1"), T("ASC"), T("DEPTNO")},
+            {T("SCOTT"), T("EMP_DEPT_MGR_IX"), N("2"), T("DESC"), T("MGR")},
+            {T("SCOTT"), T("EMP_ENAME_IX"), N("1"), T("ASC"), T("ENAME")},
+            {T("SCOTT"), T("EMP_KEY_IX"), N("1"), T("ASC"), T("EMPNO")}});
   d.answer(DdlQueryId::Constraint, ot("SCOTT", "CONSTRAINT_NAME", "CK_EMP_SAL"), ConstraintCols,
            {{T("EMP"), T("CK_EMP_SAL"), T("C"), T("SAL > 0 AND (COMM IS NULL OR COMM >= 0) AND SAL IS NOT NULL"), Null(),
              T("ENABLED"), T("USER NAME"), Null(), Null(), T("NOT DEFERRABLE"), T("IMMEDIATE")}});
@@ -359,19 +367,24 @@ void TestDdlText::viewScript() {
 
 void TestDdlText::indexScript() {
   fake().answer(DdlQueryId::IndexByName, ot("SCOTT", "INDEX_NAME", "EMP_UPPER_IX"), IndexCols,
-                {{T("EMP"), T("EMP_UPPER_IX"), T("UNIQUE"), T("FUNCTION-BASED NORMAL"), N("1"), T("ASC"), T("SYS_NC00009$")},
-                 {T("EMP"), T("EMP_UPPER_IX"), T("UNIQUE"), T("FUNCTION-BASED NORMAL"), N("2"), T("DESC"), T("Hire Date")}});
+                {{T("SCOTT"), T("EMP_UPPER_IX"), T("EMP"), T("UNIQUE"), T("FUNCTION-BASED NORMAL")}});
+  fake().answer(DdlQueryId::IndexColumns, {{"INDEX_OWNER", "SCOTT"}, {"INDEX_NAME", "EMP_UPPER_IX"}}, IndexColumnCols,
+                {{T("SCOTT"), T("EMP_UPPER_IX"), N("1"), T("ASC"), T("SYS_NC00009$")},
+                 {T("SCOTT"), T("EMP_UPPER_IX"), N("2"), T("DESC"), T("Hire Date")}});
   fake().answer(DdlQueryId::IndexExpressions, ot("SCOTT", "INDEX_NAME", "EMP_UPPER_IX"),
                 "COLUMN_POSITION,COLUMN_EXPRESSION", {{N("1"), T("UPPER(\"ENAME\")")}});
   QCOMPARE(MakeIndexScript(ctx(), "SCOTT", "EMP_UPPER_IX"),
            lines({"/* 인덱스 생성(EMP_UPPER_IX) Quarn V1.0 */ ", "CREATE UNIQUE INDEX SCOTT.EMP_UPPER_IX ON SCOTT.EMP",
                   "    ( UPPER(\"ENAME\"), \"Hire Date\" DESC );"}));
   // A table with only a generated primary key name and one index.
-  fake().answer(DdlQueryId::PrimaryKey, ot("SCOTT", "TABLE_NAME", "BONUS"), "CONSTRAINT_NAME,STATUS,GENERATED,COLUMN_NAME,POSITION",
-                {{T("SYS_C0042"), T("DISABLED"), T("GENERATED NAME"), T("ENAME"), N("1")},
-                 {T("SYS_C0042"), T("DISABLED"), T("GENERATED NAME"), T("JOB"), N("2")}});
+  fake().answer(DdlQueryId::TableConstraints, ot("SCOTT", "TABLE_NAME", "BONUS"), ConsCols,
+                {{T("SYS_C0042"), T("P"), Null(), T("GENERATED NAME"), T("DISABLED"), Null()}});
+  fake().answer(DdlQueryId::ConstraintColumns, ot("SCOTT", "CONSTRAINT_NAME", "SYS_C0042"), "COLUMN_NAME,POSITION",
+                {{T("ENAME"), N("1")}, {T("JOB"), N("2")}});
   fake().answer(DdlQueryId::TableIndexes, ot("SCOTT", "TABLE_NAME", "BONUS"), IndexCols,
-                {{T("BONUS"), T("BONUS_BM"), T("NONUNIQUE"), T("BITMAP"), N("1"), T("ASC"), T("JOB")}});
+                {{T("SCOTT"), T("BONUS_BM"), T("BONUS"), T("NONUNIQUE"), T("BITMAP")}});
+  fake().answer(DdlQueryId::TableIndexColumns, ot("SCOTT", "TABLE_NAME", "BONUS"), IndexColumnCols,
+                {{T("SCOTT"), T("BONUS_BM"), N("1"), T("ASC"), T("JOB")}});
   QCOMPARE(MakeTableIndexScript(ctx(), "SCOTT", "BONUS"),
            lines({"/*  PRIMARY KEY 생성(SYS_C0042) Quarn V1.0 */ ", "ALTER TABLE SCOTT.BONUS ADD ( ",
                   "    PRIMARY KEY ( ENAME, JOB ) DISABLE);", "", "/* 인덱스 생성(BONUS_BM) Quarn V1.0 */ ",
