@@ -56,45 +56,13 @@ public:
   virtual SelectResult select(const QString &sql, int maxRows = 10000) = 0;
 
   // The access-layer session tool windows bind their queries to; null for
-  // sessions that are not backed by one (tests, DriverSessionLink).
+  // sessions that are not backed by one (tests).
   virtual TOraSession *oraSession() { return nullptr; }
 
   bool autoCommit() const { return params().autoCommit; }
   bool useUnicode() const { return params().useUnicode; }
   bool direct() const { return params().direct; }
   QString server() const { return params().server; }
-};
-
-// A session over a driver connection of the DriverRegistry.
-class DriverSessionLink : public SessionLink {
-public:
-  DriverSessionLink();
-  ~DriverSessionLink() override;
-
-  void open(const ConnectParams &params) override;
-  void close() override;
-  void reconnect() override;
-  bool isConnected() const override;
-  void ping() override;
-  bool inTransaction() const override;
-  void startTransaction() override;
-  void commit() override;
-  void rollback() override;
-  QString serverVersion() const override;
-  QString userName() const override;
-  ConnectParams params() const override { return params_; }
-  void setOptimizerMode(OptimizerMode m) override;
-  OptimizerMode optimizerMode() const override { return mode_; }
-  SelectResult select(const QString &sql, int maxRows) override;
-
-private:
-  void execute(const QString &sql);
-  DriverConnection &conn() const;
-
-  std::unique_ptr<DriverConnection> conn_;
-  ConnectParams params_;
-  OptimizerMode mode_ = OptimizerMode::Default;
-  bool explicitTransaction_ = false;
 };
 
 } // namespace quarn
