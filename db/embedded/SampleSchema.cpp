@@ -6,11 +6,19 @@
 #include "db/embedded/EmbeddedSession.h"
 #include "db/embedded/OraFormat.h"
 #include "db/embedded/PasswordVerifier.h"
+#ifdef QUARN_HAVE_PLSQL
+#include "db/embedded/plsql/PlHandler.h"
+#endif
 
+#include <QDebug>
 #include <QFile>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <sqlite3.h>
+
+#ifdef QUARN_EMBEDDED_PLSQL
+#include "db/embedded/plsql/PlHandler.h"
+#endif
 
 namespace quarn::embedded {
 
@@ -94,6 +102,26 @@ QByteArray buildImage() {
     };
     run(QStringLiteral("SCOTT"), scottScript());
     run(QStringLiteral("HR"), hrScript());
+#ifdef QUARN_EMBEDDED_PLSQL
+    // Program units need the interpreter; one that does not compile is left
+    // out rather than costing the user the whole sample.
+    if (plsqlHandler()) {
+      for (const QString &schema : {QStringLiteral("SCOTT"), QStringLiteral("HR")}) {
+        s->execute(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = ") + schema, none);
+        for (const QString &unit : plsql::sampleUnits(schema)) {
+          try {
+            s->execute(unit, none);
+          } catch (const DbException &e) {
+            qWarning().noquote() << "sample program unit left out:" << e.message();
+          }
+        }
+      }
+    }
+#endif
+#ifdef QUARN_HAVE_PLSQL
+    run(QStringLiteral("SCOTT"), plsql::sampleUnits(QStringLiteral("SCOTT")));
+    run(QStringLiteral("HR"), plsql::sampleUnits(QStringLiteral("HR")));
+#endif
     s->commitBatch();
     conn->close();
   }

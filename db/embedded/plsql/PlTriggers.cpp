@@ -72,6 +72,7 @@ void sync(PlsqlHost &h, TriggerState &ts) {
   sqlite3 *db = h.handle();
   for (const QString &n : std::as_const(ts.installed)) sqlite3_exec(db, QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(quote(n)).toUtf8().constData(), nullptr, nullptr, nullptr);
   ts.installed.clear();
+  ts.installedPerTable.clear();
   ts.byTable.clear();
   auto rows = sqlRows(db, QStringLiteral("SELECT g.OBJ_ID, o.OWNER, o.OBJECT_NAME, g.TABLE_OBJ, g.TRIGGER_TYPE, g.TRIGGERING_EVENT FROM \"Q$TRIGGERS\" g "
                                          "JOIN \"Q$OBJECTS\" o ON o.OBJECT_ID = g.OBJ_ID WHERE g.STATUS = 'ENABLED' AND g.ACTION_TYPE = 'PL/SQL' "
@@ -133,6 +134,9 @@ void sync(PlsqlHost &h, TriggerState &ts) {
                                      before ? QStringLiteral(" WHEN \"Q$PLGUARD\"() = 0") : QString(), body);
         sqlExec(db, sql);
         ts.installed << name;
+        auto &per = ts.installedPerTable[it.key()];
+        per.first = tab->phys;
+        ++per.second;
       }
     }
   }
@@ -332,6 +336,14 @@ int triggersBeforeDml(PlsqlHost &h, std::shared_ptr<PlsqlHandler> handler, const
   TriggerState &ts = triggerState(h);
   sync(h, ts);
   if (!ts.byTable.contains(table)) return -1;
+  // TEMP triggers made inside a transaction or savepoint that was rolled back are gone
+  if (auto it = ts.installedPerTable.constFind(table); it != ts.installedPerTable.constEnd()) {
+    const qint64 n = sqlScalarInt(h.handle(), QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'trigger' AND tbl_name = ?"), {it->first});
+    if (n != it->second) {
+      ts.syncedVersion = -99;
+      sync(h, ts);
+    }
+  }
   TriggerState::Ctx c;
   c.token = ts.nextToken++;
   c.table = table;

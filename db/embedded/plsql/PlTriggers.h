@@ -26,6 +26,7 @@ struct TriggerState {
   qint64 syncedVersion = -99;
   QHash<qint64, std::vector<Trg>> byTable;
   QStringList installed; // TEMP trigger names
+  QHash<qint64, QPair<QString, int>> installedPerTable; // physical table name, TEMP triggers on it
   struct Ctx {
     int token = 0;
     qint64 table = 0;

@@ -194,6 +194,33 @@ private slots:
     QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_SOURCE WHERE NAME = 'USE_RATE'")), QStringLiteral("0"));
   }
 
+  void sampleUnits() {
+    auto sys = db.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    auto objs = query(*sys, QStringLiteral("SELECT OWNER || '.' || OBJECT_NAME || ' ' || OBJECT_TYPE || ' ' || STATUS FROM DBA_OBJECTS "
+                                           "WHERE OWNER IN ('SCOTT', 'HR') AND OBJECT_TYPE IN ('PROCEDURE', 'FUNCTION', 'PACKAGE', 'PACKAGE BODY', 'TRIGGER') "
+                                           "AND OBJECT_NAME IN ('GET_DNAME', 'SHOW_DEPT', 'EMP_MGMT', 'EMP_SAL_CHECK', 'BONUS_UPPER', "
+                                           "'ADD_JOB_HISTORY', 'GET_JOB_TITLE', 'UPDATE_JOB_HISTORY') ORDER BY 1"));
+    QStringList got;
+    for (const Row &r : objs) got << r[0].toString();
+    QCOMPARE(got, QStringList({"HR.ADD_JOB_HISTORY PROCEDURE VALID", "HR.GET_JOB_TITLE FUNCTION VALID", "HR.UPDATE_JOB_HISTORY TRIGGER VALID",
+                               "SCOTT.BONUS_UPPER TRIGGER VALID", "SCOTT.EMP_MGMT PACKAGE BODY VALID", "SCOTT.EMP_MGMT PACKAGE VALID",
+                               "SCOTT.EMP_SAL_CHECK TRIGGER VALID", "SCOTT.GET_DNAME FUNCTION VALID", "SCOTT.SHOW_DEPT PROCEDURE VALID"}));
+    QCOMPARE(runBlock(*c, QStringLiteral("BEGIN show_dept(10); END;")).output,
+             QStringList({"Department 10: ACCOUNTING", "  7782 CLARK     MANAGER   2450", "  7839 KING      PRESIDENT 5000",
+                          "  7934 MILLER    CLERK     1300", "3 employee(s)"}));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT emp_mgmt.annual_salary(7499) || ' ' || get_dname(30) FROM dual")), QStringLiteral("19500 SALES"));
+    QCOMPARE(error(QStringLiteral("UPDATE emp SET sal = -1 WHERE empno = 7369")).section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("ORA-20001: Salary and commission cannot be negative (SMITH)"));
+    run(*c, QStringLiteral("INSERT INTO bonus (ename, job, sal) VALUES ('smith', 'clerk', 100)"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT ename || ' ' || job FROM bonus")), QStringLiteral("SMITH CLERK"));
+    c->rollback();
+    auto hr = db.connect(QStringLiteral("HR"), QStringLiteral("hr"));
+    const QString before = scalar(*hr, QStringLiteral("SELECT COUNT(*) FROM job_history"));
+    run(*hr, QStringLiteral("UPDATE employees SET job_id = 'IT_PROG' WHERE employee_id = (SELECT MIN(employee_id) FROM employees WHERE job_id <> 'IT_PROG')"));
+    QCOMPARE(scalar(*hr, QStringLiteral("SELECT COUNT(*) FROM job_history")), QString::number(before.toInt() + 1));
+    hr->rollback();
+  }
+
   void bindsInOut() {
     run(*c, QStringLiteral("CREATE OR REPLACE PROCEDURE get_emp(p_empno IN NUMBER, p_name OUT VARCHAR2, p_sal IN OUT NUMBER) IS\n"
                            "BEGIN\n  SELECT ename, sal + p_sal INTO p_name, p_sal FROM emp WHERE empno = p_empno;\nEND;"));
