@@ -6,9 +6,6 @@
 #include "db/embedded/EmbeddedSession.h"
 #include "db/embedded/OraFormat.h"
 #include "db/embedded/PasswordVerifier.h"
-#ifdef QUARN_HAVE_PLSQL
-#include "db/embedded/plsql/PlHandler.h"
-#endif
 
 #include <QDebug>
 #include <QFile>
@@ -117,10 +114,6 @@ QByteArray buildImage() {
         }
       }
     }
-#endif
-#ifdef QUARN_HAVE_PLSQL
-    run(QStringLiteral("SCOTT"), plsql::sampleUnits(QStringLiteral("SCOTT")));
-    run(QStringLiteral("HR"), plsql::sampleUnits(QStringLiteral("HR")));
 #endif
     s->commitBatch();
     conn->close();
