@@ -570,16 +570,19 @@ Value BuiltinX::eval(Exec &x) const {
   // argument vectors are reused: a call in a loop should not allocate
   thread_local std::vector<std::vector<Value>> pool;
   thread_local size_t depth = 0;
-  if (pool.size() <= depth) pool.resize(depth + 1);
-  std::vector<Value> &vals = pool[depth];
-  vals.clear();
-  for (const auto &a : args) vals.push_back(a ? a->eval(x) : Value());
-  ++depth;
+  // nested calls in the arguments take the next vector
+  const size_t mine = depth++;
   struct Pop {
     size_t &d;
     ~Pop() { --d; }
   } pop{depth};
-  return fn(x, vals);
+  if (pool.size() <= mine) pool.resize(mine + 1);
+  pool[mine].clear();
+  for (const auto &a : args) {
+    Value v = a ? a->eval(x) : Value();
+    pool[mine].push_back(std::move(v));
+  }
+  return fn(x, pool[mine]);
 }
 
 ExecResult Exec::sql(const QString &text, QList<Param> &params) {
@@ -774,7 +777,27 @@ struct FrameGuard {
 PackageInstance &Exec::package(const QString &owner, const QString &name) {
   const QString key = owner + QLatin1Char('.') + name;
   auto it = ss.packages.find(key);
-  if (it != ss.packages.end() && it->initialized) return *it;
+  if (it != ss.packages.end() && it->initialized) {
+    const qint64 v = session ? session->catalog().cachedVersion() : 0;
+    if (it->dictVersion == v) return *it;
+    // the dictionary changed: the package may have been compiled again, which discards its state
+    std::shared_ptr<const Unit> now = rt.packageRuntime(owner, name);
+    if (now == it->unit) {
+      it->dictVersion = v;
+      return *it;
+    }
+    const bool hadState = !it->def->slotTypes.empty();
+    ss.packages.erase(it);
+    if (hadState) {
+      PlException e;
+      e.err.code = 4068;
+      e.err.message = QStringLiteral("ORA-04068: existing state of packages has been discarded");
+      e.err.stack << QStringLiteral("ORA-04061: existing state of package body \"%1\" has been invalidated").arg(key)
+                  << QStringLiteral("ORA-04065: not executed, altered or dropped package body \"%1\"").arg(key);
+      throw e;
+    }
+    it = ss.packages.end();
+  }
   if (it == ss.packages.end() || !it->initializing) {
     std::shared_ptr<const Unit> u = rt.packageRuntime(owner, name);
     if (!u || !u->pkg) raiseOra(4067, QStringLiteral("not executed, package \"%1\" does not exist").arg(key));
@@ -809,6 +832,7 @@ PackageInstance &Exec::package(const QString &owner, const QString &name) {
     it = ss.packages.find(key);
     it->initializing = false;
     it->initialized = true;
+    it->dictVersion = session ? session->catalog().cachedVersion() : 0;
   }
   return *it;
 }

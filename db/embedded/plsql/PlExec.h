@@ -25,6 +25,7 @@ struct PackageInstance {
   std::vector<Value> vars;
   bool initialized = false;
   bool initializing = false;
+  qint64 dictVersion = 0; // dictionary version when last found current
 };
 
 // DBMS_OUTPUT of one session, with Oracle's rules: disabled until ENABLE,

@@ -1220,7 +1220,10 @@ struct Parser::Impl {
       const Token &st = peek();
       sqlStatement = false;
       StmtP s = parseStatement();
-      if (unit->errors.size() > errs && !wholeUnitError)
+      bool innerIgnored = false; // a nested statement already carries the "ignored" entry
+      for (size_t k = errs; k < unit->errors.size(); ++k)
+        innerIgnored = innerIgnored || unit->errors[k].text.endsWith(QLatin1String("Statement ignored"));
+      if (unit->errors.size() > errs && !wholeUnitError && !innerIgnored)
         error(st.pos, sqlStatement ? QStringLiteral("PL/SQL: SQL Statement ignored") : QStringLiteral("PL/SQL: Statement ignored"));
       wholeUnitError = false;
       if (s) out.push_back(std::move(s));

@@ -167,6 +167,25 @@ private slots:
                                           "  DBMS_OUTPUT.PUT_LINE(n || ' ' || d);\n"
                                           "  EXECUTE IMMEDIATE 'BEGIN :x := :y * 2; END;' USING OUT n, IN 21;\n  DBMS_OUTPUT.PUT_LINE(n);\nEND;"
                                        << "6 ACCOUNTING|42" << "";
+    QTest::newRow("returning into") << "DECLARE\n  v_sal emp.sal%TYPE;\nBEGIN\n  UPDATE emp SET sal = sal + 1 WHERE empno = 7900 RETURNING sal INTO v_sal;\n"
+                                       "  DBMS_OUTPUT.PUT_LINE(v_sal);\n  ROLLBACK;\nEND;"
+                                    << "951" << "";
+    QTest::newRow("bulk collect and forall") << "DECLARE\n  TYPE num_t IS TABLE OF NUMBER;\n  ids num_t;\n  CURSOR c IS SELECT empno FROM emp WHERE deptno = 30 ORDER BY empno;\n"
+                                                "BEGIN\n  SELECT empno BULK COLLECT INTO ids FROM emp WHERE deptno = 10 ORDER BY empno;\n"
+                                                "  DBMS_OUTPUT.PUT_LINE(ids.COUNT || ' ' || ids(1) || ' ' || ids(ids.LAST));\n"
+                                                "  FORALL i IN 1 .. ids.COUNT\n    UPDATE emp SET comm = NVL(comm, 0) + 1 WHERE empno = ids(i);\n"
+                                                "  DBMS_OUTPUT.PUT_LINE(SQL%ROWCOUNT);\n  OPEN c;\n  LOOP\n    FETCH c BULK COLLECT INTO ids LIMIT 4;\n"
+                                                "    DBMS_OUTPUT.PUT_LINE('batch ' || ids.COUNT);\n    EXIT WHEN c%NOTFOUND;\n  END LOOP;\n  CLOSE c;\n  ROLLBACK;\nEND;"
+                                             << "3 7782 7934|3|batch 4|batch 2" << "";
+    QTest::newRow("ref cursor") << "DECLARE\n  rc SYS_REFCURSOR;\n  v_name VARCHAR2(20);\n  v_dept NUMBER := 20;\nBEGIN\n"
+                                   "  OPEN rc FOR SELECT ename FROM emp WHERE deptno = v_dept AND job = 'ANALYST' ORDER BY ename;\n"
+                                   "  LOOP\n    FETCH rc INTO v_name;\n    EXIT WHEN rc%NOTFOUND;\n    DBMS_OUTPUT.PUT_LINE(v_name);\n  END LOOP;\n"
+                                   "  CLOSE rc;\n  OPEN rc FOR 'SELECT dname FROM dept WHERE deptno = :d' USING 40;\n  FETCH rc INTO v_name;\n"
+                                   "  DBMS_OUTPUT.PUT_LINE(v_name || ' ' || rc%ROWCOUNT);\n  CLOSE rc;\nEND;"
+                                << "FORD|SCOTT|OPERATIONS 1" << "";
+    QTest::newRow("error in nested statement") << "BEGIN\n  IF 1 = 1 THEN\n    y := 2;\n  END IF;\nEND;"
+                                               << "" << "ORA-06550: line 3, column 5:\nPLS-00201: identifier 'Y' must be declared\n"
+                                                        "ORA-06550: line 3, column 5:\nPL/SQL: Statement ignored";
     QTest::newRow("undeclared identifier") << "BEGIN\n  x := 1;\nEND;"
                                            << "" << "ORA-06550: line 2, column 3:\nPLS-00201: identifier 'X' must be declared\n"
                                                     "ORA-06550: line 2, column 3:\nPL/SQL: Statement ignored";
@@ -175,6 +194,38 @@ private slots:
     QTest::newRow("table does not exist") << "DECLARE\n  n NUMBER;\nBEGIN\n  SELECT COUNT(*) INTO n FROM no_such_table;\nEND;"
                                           << "" << "ORA-06550: line 4, column 31:\nPL/SQL: ORA-00942: table or view does not exist\n"
                                                    "ORA-06550: line 4, column 3:\nPL/SQL: SQL Statement ignored";
+  }
+
+  // Cut-off and mangled texts give errors, never a crash or a hang.
+  void brokenTexts() {
+    const QStringList texts = {
+        QStringLiteral("DECLARE\n  CURSOR c (p NUMBER) IS SELECT ename FROM emp WHERE deptno = p;\n  TYPE t IS TABLE OF VARCHAR2(10) INDEX BY PLS_INTEGER;\n"
+                       "  v t;\n  FUNCTION f(x IN OUT NUMBER) RETURN NUMBER IS BEGIN x := x + 1; RETURN x * 2; END;\nBEGIN\n"
+                       "  FOR r IN c(10) LOOP v(c%ROWCOUNT) := r.ename; END LOOP;\n  CASE WHEN v.COUNT > 1 THEN NULL; ELSE RAISE NO_DATA_FOUND; END CASE;\n"
+                       "  <<l>> WHILE TRUE LOOP EXIT l; END LOOP l;\n  EXECUTE IMMEDIATE 'SELECT 1 FROM dual' INTO v(9);\n"
+                       "EXCEPTION WHEN OTHERS THEN DBMS_OUTPUT.PUT_LINE(SQLERRM);\nEND;"),
+        QStringLiteral("CREATE OR REPLACE PACKAGE pk IS\n  g NUMBER := 1;\n  PROCEDURE p(a VARCHAR2 DEFAULT 'x');\nEND pk;"),
+        QStringLiteral("CREATE OR REPLACE TRIGGER tg BEFORE UPDATE OF sal ON emp FOR EACH ROW WHEN (NEW.sal > 0)\n"
+                       "DECLARE n NUMBER; BEGIN :NEW.sal := :OLD.sal + 1; END;"),
+    };
+    int errors = 0;
+    for (const QString &t : texts) {
+      for (int n = 1; n < t.size(); n += 3) {
+        for (const QString &variant : QStringList{t.left(n), t.left(n) + QStringLiteral(" ) ; END ( '"), QString(t).remove(n, 4)}) {
+          try {
+            run(*c, variant);
+          } catch (const DbException &e) {
+            QVERIFY(!e.message().isEmpty());
+            ++errors;
+          }
+        }
+      }
+    }
+    QVERIFY(errors > 100);
+    c->rollback();
+    run(*c, QStringLiteral("BEGIN FOR r IN (SELECT object_name, object_type FROM user_objects WHERE object_name IN ('PK', 'TG')) LOOP "
+                           "EXECUTE IMMEDIATE 'DROP ' || r.object_type || ' ' || r.object_name; END LOOP; END;"));
+    QCOMPARE(runBlock(*c, QStringLiteral("BEGIN DBMS_OUTPUT.PUT_LINE('still fine'); END;")).output, QStringList{QStringLiteral("still fine")});
   }
 
   void blocks() {

@@ -169,6 +169,12 @@ private slots:
     QCOMPARE(limit.output, QStringList{QStringLiteral("limit after 4")});
     QCOMPARE(runBlock(*c, QStringLiteral("BEGIN counter.reset; counter.g_calls := 10; DBMS_OUTPUT.PUT_LINE(counter.next_val || ' ' || counter.g_calls); END;")).output,
              QStringList{QStringLiteral("1 11")});
+    // compiled again: this session's state is discarded once, as Oracle reports it
+    run(*c, QStringLiteral("ALTER PACKAGE counter COMPILE BODY"));
+    const QString discarded = error(QStringLiteral("BEGIN DBMS_OUTPUT.PUT_LINE(counter.next_val); END;"));
+    QCOMPARE(discarded.section(QLatin1Char('\n'), 0, 0), QStringLiteral("ORA-04068: existing state of packages has been discarded"));
+    QCOMPARE(runBlock(*c, QStringLiteral("BEGIN DBMS_OUTPUT.PUT_LINE(counter.next_val || ' ' || counter.g_calls); END;")).output,
+             QStringList{QStringLiteral("1 1")});
     auto args = query(*c, QStringLiteral("SELECT OBJECT_NAME, PACKAGE_NAME, POSITION, DATA_TYPE FROM USER_ARGUMENTS WHERE PACKAGE_NAME = 'COUNTER' "
                                          "ORDER BY OBJECT_NAME, POSITION"));
     QCOMPARE(int(args.size()), 1);
