@@ -17,12 +17,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
-#include <mutex>
 #include <sqlite3.h>
-
-#ifdef QUARN_EMBEDDED_PLSQL
-#include "db/embedded/plsql/PlHandler.h"
-#endif
 
 namespace quarn::embedded {
 
@@ -85,17 +80,7 @@ EmbeddedDatabase::EmbeddedDatabase(const QString &path) : path_(path) {}
 
 EmbeddedDatabase::~EmbeddedDatabase() = default;
 
-void EmbeddedDatabase::installDefaultPlsql() {
-#ifdef QUARN_EMBEDDED_PLSQL
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (!plsqlHandler()) setPlsqlHandler(plsql::createHandler());
-  });
-#endif
-}
-
 std::shared_ptr<EmbeddedDatabase> EmbeddedDatabase::open(const QString &pathIn) {
-  installDefaultPlsql();
   if (pathIn.trimmed().isEmpty()) throw DbException(1157, QStringLiteral("cannot identify/lock data file - no file name given"));
   {
     // Built outside the registry lock: building opens a database itself.

@@ -40,9 +40,6 @@ public:
   static std::shared_ptr<EmbeddedDatabase> open(const QString &path);
   // Writes a fresh sample database to path (which must not exist).
   static void createSample(const QString &path);
-  // Installs the built-in PL/SQL interpreter as the handler, once per process
-  // (open() does it; a handler set before that is kept).
-  static void installDefaultPlsql();
 
   ~EmbeddedDatabase();
   QString path() const { return path_; }

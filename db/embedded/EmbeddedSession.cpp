@@ -8,6 +8,8 @@
 #include "db/embedded/plsql/PlHandler.h"
 #endif
 
+#include "db/RowStore.h"
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -15,6 +17,8 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QThread>
+#include <charconv>
+#include <cmath>
 #include <sqlite3.h>
 
 namespace quarn::embedded {
@@ -94,6 +98,38 @@ public:
     return fetchRows(maxRows, out);
   }
 
+  // Cells go straight into the batch, without a Value or a QDateTime per
+  // cell: this is the path large results take.
+  bool fetchInto(int maxRows, RowBatch &out) override {
+    if (buffering_) return DriverCursor::fetchInto(maxRows, out);
+    if (invalid_) throw DbException(1002, QStringLiteral("fetch out of sequence"));
+    if (!st_) return false;
+    s_->running_.fetch_add(1);
+    struct Done {
+      EmbeddedSession *s;
+      ~Done() {
+        if (s->running_.fetch_sub(1) == 1) s->cancel_.store(false);
+      }
+    } done{s_};
+    const int n = int(kinds_.size());
+    for (int got = 0; got < maxRows; ++got) {
+      if (!pending_) {
+        const int rc = sqlite3_step(st_);
+        if (rc == SQLITE_DONE) { finish(); return false; }
+        if (rc != SQLITE_ROW) {
+          const DbException e = s_->mapError(rc, QString(), StatementKind::Query);
+          finish();
+          throw e;
+        }
+      }
+      pending_ = false;
+      out.beginRow();
+      for (int i = 0; i < n; ++i) putCell(i, out);
+      out.endRow();
+    }
+    return true;
+  }
+
   void close() override {
     if (st_) {
       sqlite3_finalize(st_);
@@ -144,6 +180,58 @@ private:
       sqlite3_finalize(st_);
       st_ = nullptr;
     }
+  }
+
+  void putCell(int i, RowBatch &out) const {
+    const int t = sqlite3_column_type(st_, i);
+    if (t == SQLITE_NULL) { out.addNull(); return; }
+    char buf[64];
+    switch (kinds_[size_t(i)]) {
+    case FkNumber:
+      if (t == SQLITE_INTEGER) {
+        const auto r = std::to_chars(buf, buf + sizeof buf, qint64(sqlite3_column_int64(st_, i)));
+        out.addNumber(buf, int(r.ptr - buf));
+        return;
+      }
+      if (t == SQLITE_FLOAT) {
+        const int len = decimalChars(sqlite3_column_double(st_, i), buf, int(sizeof buf));
+        if (len > 0) out.addNumber(buf, len);
+        else out.addNumber(decimalText(sqlite3_column_double(st_, i)));
+        return;
+      }
+      break;
+    case FkDate:
+    case FkTimestamp:
+      if (t == SQLITE_FLOAT || t == SQLITE_INTEGER) {
+        // a julian date: the day starts at noon; keep milliseconds for timestamps, seconds for dates
+        const double x = sqlite3_column_double(st_, i) + 0.5;
+        qint64 day = qint64(std::floor(x));
+        const double frac = x - double(day);
+        qint64 ms = kinds_[size_t(i)] == FkTimestamp ? std::llround(frac * 86400000.0) : std::llround(frac * 86400.0) * 1000;
+        if (ms >= 86400000) { ms -= 86400000; ++day; }
+        out.addWallClock(day, quint32(ms));
+        return;
+      }
+      break;
+    case FkBytes:
+      if (t == SQLITE_BLOB) {
+        out.addBytes(static_cast<const char *>(sqlite3_column_blob(st_, i)), sqlite3_column_bytes(st_, i));
+        return;
+      }
+      break;
+    case FkText:
+    case FkRowId:
+      if (t == SQLITE_TEXT) {
+        const int len = sqlite3_column_bytes(st_, i);
+        if (len == 0) out.addNull();
+        else out.addTextUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st_, i)), len);
+        return;
+      }
+      break;
+    case FkAny:
+      break;
+    }
+    out.addValue(value(i));
   }
 
   Value value(int i) const {

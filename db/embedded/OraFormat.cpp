@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QStringList>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -153,6 +154,30 @@ double julianNow(bool withFraction) {
 }
 
 // ---------------------------------------------------------------- numbers
+
+int decimalChars(double v, char *buf, int size) {
+  if (!std::isfinite(v) || size < 32) return 0;
+  if (v == 0) { buf[0] = '0'; return 1; }
+  if (std::fabs(v) < 9.0e15 && v == std::floor(v)) {
+    const auto r = std::to_chars(buf, buf + size, qint64(v));
+    return int(r.ptr - buf);
+  }
+  const double a = std::fabs(v);
+  if (a < 1e-6 || a >= 1e15) return 0;
+  // the shortest text that reads back as v; within 16 significant digits it is
+  // what decimalText() gives
+  const auto r = std::to_chars(buf, buf + size, v, std::chars_format::fixed);
+  if (r.ec != std::errc()) return 0;
+  int digits = 0;
+  bool leading = true;
+  for (const char *p = buf; p < r.ptr; ++p) {
+    if (*p < '0' || *p > '9') continue;
+    if (leading && *p == '0') continue;
+    leading = false;
+    ++digits;
+  }
+  return digits <= 16 ? int(r.ptr - buf) : 0;
+}
 
 QString decimalText(double v) {
   if (std::isnan(v)) return QStringLiteral("NaN");

@@ -24,6 +24,10 @@ QDateTime dateTimeFromJulian(double jd, bool timestamp);
 double julianNow(bool withFraction);
 int daysInMonth(int year, int month);
 
+// decimalText() into buf without allocating; returns the length, or 0 when
+// the value needs decimalText() itself (very large or very small numbers).
+int decimalChars(double v, char *buf, int size);
+
 // Oracle's canonical text of a number (TO_CHAR(n) without a format): ".5", "-12.25", "100".
 QString oraNumberText(double v);
 QString oraNumberText(qint64 v);

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
-#ifdef QUARN_EMBEDDED_PLSQL
+#ifdef QUARN_HAVE_PLSQL
 #include "db/embedded/plsql/PlHandler.h"
 #endif
 
@@ -99,7 +99,7 @@ QByteArray buildImage() {
     };
     run(QStringLiteral("SCOTT"), scottScript());
     run(QStringLiteral("HR"), hrScript());
-#ifdef QUARN_EMBEDDED_PLSQL
+#ifdef QUARN_HAVE_PLSQL
     // Program units need the interpreter; one that does not compile is left
     // out rather than costing the user the whole sample.
     if (plsqlHandler()) {

@@ -1,5 +1,7 @@
 #include "embedded_fixture.h"
 
+#include "db/RowStore.h"
+
 #include <QElapsedTimer>
 
 using namespace quarn;
@@ -157,6 +159,35 @@ private slots:
     QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_CONSTRAINTS WHERE CONSTRAINT_TYPE = 'R'")), QStringLiteral("10"));
     QCOMPARE(errorCode(*c, QStringLiteral("UPDATE EMPLOYEES SET SALARY = 0 WHERE EMPLOYEE_ID = 100")), 2290);
     QCOMPARE(errorCode(*c, QStringLiteral("DELETE FROM JOBS WHERE JOB_ID = 'AD_PRES'")), 2292);
+  }
+
+  // The batch path (large results) and the Value path give the same cells.
+  void batchedFetchMatchesValues() {
+    EmbeddedFixture f;
+    auto c = f.connect();
+    exec(*c, QStringLiteral("CREATE TABLE MIX (N NUMBER, D DATE, T TIMESTAMP(3), S VARCHAR2(20), R RAW(4))"));
+    exec(*c, QStringLiteral("INSERT INTO MIX VALUES (1.25, DATE '2024-02-29', TIMESTAMP '2024-02-29 23:59:59.123', 'x', HEXTORAW('0A0B'))"));
+    exec(*c, QStringLiteral("INSERT INTO MIX VALUES (-0.1, DATE '1900-01-01', TIMESTAMP '1999-12-31 00:00:00.5', NULL, NULL)"));
+    exec(*c, QStringLiteral("INSERT INTO MIX VALUES (0.1 + 0.2, NULL, NULL, '한글', NULL)"));
+    exec(*c, QStringLiteral("INSERT INTO MIX VALUES (123456789012, DATE '2024-01-01' + 1/86400, NULL, '', NULL)"));
+    exec(*c, QStringLiteral("INSERT INTO MIX VALUES (1/3, NULL, NULL, NULL, NULL)"));
+    exec(*c, QStringLiteral("INSERT INTO MIX VALUES (1e-30, NULL, NULL, NULL, NULL)"));
+    const QString sql = QStringLiteral("SELECT * FROM MIX ORDER BY ROWID");
+    const auto expected = rows(*c, sql);
+    QList<Param> none;
+    ExecResult r = c->execute(sql, none);
+    RowBatch batch(5);
+    while (r.cursor->fetchInto(2, batch)) {}
+    RowStore store(5);
+    store.appendBatch(std::move(batch));
+    QCOMPARE(store.rowCount(), int(expected.size()));
+    for (int i = 0; i < store.rowCount(); ++i)
+      for (int k = 0; k < 5; ++k)
+        QVERIFY2(store.valueAt(i, k).toString() == expected[size_t(i)][size_t(k)].toString(),
+                 qPrintable(QStringLiteral("row %1 col %2: %3 / %4").arg(i).arg(k).arg(store.valueAt(i, k).toString(),
+                                                                                   expected[size_t(i)][size_t(k)].toString())));
+    QCOMPARE(store.valueAt(2, 0).toString(), QStringLiteral("0.3"));
+    QCOMPARE(store.valueAt(0, 2).toDateTime().time().msec(), 123);
   }
 
   void wrongPassword() {
