@@ -4,6 +4,8 @@
 #include "db/embedded/EmbeddedDatabase.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <thread>
 
@@ -103,6 +105,50 @@ private slots:
     b->commit();
     QCOMPARE(scalar(*b, QStringLiteral("SELECT LISTAGG(DNAME, ',') WITHIN GROUP (ORDER BY DEPTNO) FROM DEPT WHERE DEPTNO > 40")),
              QStringLiteral("KEEP"));
+  }
+
+  void corruptStoreFiles_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("truncateTo"); // -1: keep content; else cut a real sample file to this many bytes
+    QTest::newRow("garbage") << QByteArray(70000, 'x') << -1;
+    QTest::newRow("empty file") << QByteArray() << -1;
+    QTest::newRow("text file") << QByteArray("CREATE TABLE EMP (X NUMBER);\n") << -1;
+    QTest::newRow("half a sample") << QByteArray() << 200000;
+    QTest::newRow("first page only") << QByteArray() << 8192;
+  }
+
+  void corruptStoreFiles() {
+    QFETCH(QByteArray, content);
+    QFETCH(int, truncateTo);
+    EmbeddedFixture f;
+    const QString path = f.dir.filePath(QStringLiteral("test.qdb"));
+    if (truncateTo >= 0) {
+      f.connect()->close();
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      content = file.read(truncateTo);
+      file.close();
+      QFile::remove(path);
+      QFile::remove(path + QStringLiteral("-wal"));
+      QFile::remove(path + QStringLiteral("-shm"));
+    }
+    {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(content);
+    }
+    int code = 0;
+    try {
+      auto c = f.connect();
+      rows(*c, QStringLiteral("SELECT COUNT(*) FROM EMP"));
+      rows(*c, QStringLiteral("SELECT COUNT(*) FROM EMPLOYEES"));
+    } catch (const DbException &e) {
+      code = e.code();
+      QVERIFY2(e.message().startsWith(QLatin1String("ORA-")), qPrintable(e.message()));
+    }
+    QVERIFY2(code == 1157 || code == 1578 || code == 1017 || code == 1115, qPrintable(QString::number(code)));
+    // the broken file is left as it was for the user to inspect, not replaced
+    QVERIFY(QFileInfo::exists(path));
   }
 
   void cancelLongQuery() {
