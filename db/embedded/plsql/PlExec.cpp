@@ -855,14 +855,15 @@ Value Exec::call(const CallX &c) {
     }
   }
   if (!impl->body) raiseOra(6508, QStringLiteral("PL/SQL: could not find program unit being called"));
-  if (++depth > 1000) {
-    --depth;
+  // deep recursion ends in an error, not in a stack overflow
+  if (++ss.callDepth > 400) {
+    --ss.callDepth;
     raiseOra(6500, QStringLiteral("PL/SQL: storage error"));
   }
   struct DepthGuard {
     int &d;
     ~DepthGuard() { --d; }
-  } dg{depth};
+  } dg{ss.callDepth};
   Frame *link = ce.depth >= 0 ? frameAt(ce.depth) : nullptr;
   Frame f;
   f.v.resize(size_t(impl->frameSize));

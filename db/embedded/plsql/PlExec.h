@@ -61,6 +61,8 @@ struct SessionState {
   QHash<QString, PackageInstance> packages; // "OWNER.NAME"
   DbmsOutput output;
   int triggerDepth = 0;
+  int callDepth = 0;  // PL/SQL calls in progress, across nested SQL
+  int sqlDepth = 0;   // SQL that called back into PL/SQL (functions in SQL, triggers)
   bool transactionEnded = false; // COMMIT/ROLLBACK ran inside the current call
 };
 

@@ -467,8 +467,10 @@ public:
     try {
       x.runMain(*u);
     } catch (PlException &e) {
-      if (wasInTxn && !sd.st.transactionEnded) {
-        sqlite3_exec(host.handle(), "ROLLBACK TO \"Q$PLSQL\"; RELEASE \"Q$PLSQL\"", nullptr, nullptr, nullptr);
+      // the block's work goes; a COMMIT or DDL inside it ended the savepoint, and with
+      // it the transaction the savepoint was in
+      if (wasInTxn && !sd.st.transactionEnded &&
+          sqlite3_exec(host.handle(), "ROLLBACK TO \"Q$PLSQL\"; RELEASE \"Q$PLSQL\"", nullptr, nullptr, nullptr) == SQLITE_OK) {
       } else if (s.inTransaction()) {
         try {
           s.rollback();
@@ -557,7 +559,7 @@ public:
   }
 
   ExecResult compileAndStore(PlsqlHost &host, SessionData &sd, const QString &owner, const QString &name, const QString &type,
-                             const QString &text, bool invalidateDependents = true) {
+                             const QString &text, bool invalidateDependents = true, bool retrying = false) {
     (void)sd;
     Loader ld(host, shared_from_this());
     std::shared_ptr<Unit> u;
@@ -613,6 +615,13 @@ public:
       if (own) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
       throw;
     }
+    // a function that calls itself from SQL can only be found once it is stored
+    bool selfReference = false;
+    for (const CompileError &e : u->errors)
+      selfReference = selfReference || e.text.contains(QStringLiteral("\"%1\": invalid identifier").arg(name)) ||
+                      e.text.contains(QStringLiteral("\"%1\".\"").arg(name));
+    if (selfReference && !retrying && (type == QLatin1String("FUNCTION") || type == QLatin1String("PACKAGE BODY")))
+      return compileAndStore(host, sd, owner, name, type, text, false, true);
     ExecResult r;
     r.kind = StatementKind::PlSql;
     if (!u->valid()) r.warnings << QStringLiteral("ORA-24344: success with compilation error");
@@ -642,7 +651,8 @@ public:
   void storeExtras(PlsqlHost &host, qint64 id, const Unit &u, qint64 tableObj, bool invalidateDependents) {
     sqlite3 *db = host.handle();
     sqlRun(db, QStringLiteral("DELETE FROM \"Q$ARGUMENTS\" WHERE OBJECT_ID = ?"), {id});
-    if (u.valid()) {
+    // an invalid unit keeps its arguments too: SQL finds the function, and calling it reports ORA-06575
+    {
       if (u.main && (u.type == QLatin1String("PROCEDURE") || u.type == QLatin1String("FUNCTION"))) argumentRows(db, id, QString(), *u.main, 1, QString());
       if (u.pkg && u.type == QLatin1String("PACKAGE")) {
         int subId = 0;
@@ -864,7 +874,14 @@ public:
         lit->v = fromSqlite(argv[k + 1], ce.sp->params[size_t(k)].type);
         call.args.push_back(std::move(lit));
       }
-      Exec x(*host, dataOf(*host).st, ld);
+      SessionState &ss = dataOf(*host).st;
+      if (ss.sqlDepth >= 50) throw DbException(36, QStringLiteral("maximum number of recursive SQL levels (50) exceeded"));
+      ++ss.sqlDepth;
+      struct Depth {
+        int &d;
+        ~Depth() { --d; }
+      } depth{ss.sqlDepth};
+      Exec x(*host, ss, ld);
       toSqlite(ctx, x.call(call));
     } catch (PlException &e) {
       const QByteArray m = toDbException(e.err).message().toUtf8();

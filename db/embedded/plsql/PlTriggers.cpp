@@ -160,6 +160,12 @@ void fire(PlsqlHost &h, Runtime &rt, const TriggerState::Trg &t, std::vector<Val
   binds[0] = Value::record(makeRecord(rowType, newVals ? *newVals : std::vector<Value>()));
   binds[1] = Value::record(makeRecord(rowType, oldVals ? *oldVals : std::vector<Value>()));
   SessionState &ss = sessionState(h);
+  if (ss.sqlDepth >= 50) raiseOra(36, QStringLiteral("maximum number of recursive SQL levels (50) exceeded"));
+  ++ss.sqlDepth;
+  struct SqlDepth {
+    int &d;
+    ~SqlDepth() { --d; }
+  } sqlDepth{ss.sqlDepth};
   Exec x(h, ss, rt);
   x.binds = &binds;
   if (u->trigger->when) {

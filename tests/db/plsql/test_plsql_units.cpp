@@ -200,6 +200,33 @@ private slots:
     QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_SOURCE WHERE NAME = 'USE_RATE'")), QStringLiteral("0"));
   }
 
+  void runawayRecursion() {
+    run(*c, QStringLiteral("CREATE OR REPLACE FUNCTION selfcall(n NUMBER) RETURN NUMBER IS\n  v NUMBER;\nBEGIN\n"
+                           "  SELECT selfcall(n + 1) INTO v FROM dual;\n  RETURN v;\nEND;"));
+    QVERIFY2(error(QStringLiteral("SELECT selfcall(1) FROM dual")).contains(QLatin1String("ORA-00036: maximum number of recursive SQL levels (50) exceeded")),
+             qPrintable(error(QStringLiteral("SELECT selfcall(1) FROM dual"))));
+    QCOMPARE(error(QStringLiteral("DECLARE\n  PROCEDURE p IS\n  BEGIN\n    p;\n  END;\nBEGIN\n  p;\nEND;")).section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("ORA-06500: PL/SQL: storage error"));
+    // the session works on
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM dept")), QStringLiteral("4"));
+  }
+
+  void failedBlockRollsBack() {
+    run(*c, QStringLiteral("UPDATE dept SET loc = 'KEPT' WHERE deptno = 10"));
+    QVERIFY(!error(QStringLiteral("BEGIN\n  UPDATE dept SET loc = 'GONE' WHERE deptno = 20;\n  RAISE NO_DATA_FOUND;\nEND;")).isEmpty());
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT loc FROM dept WHERE deptno = 10")), QStringLiteral("KEPT"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT loc FROM dept WHERE deptno = 20")), QStringLiteral("DALLAS"));
+    // DDL inside the block commits what came before; the rest of the block is undone
+    QVERIFY(!error(QStringLiteral("BEGIN\n  EXECUTE IMMEDIATE 'CREATE TABLE t_ddl (n NUMBER)';\n"
+                                  "  UPDATE dept SET loc = 'GONE' WHERE deptno = 30;\n  RAISE ZERO_DIVIDE;\nEND;")).isEmpty());
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT loc FROM dept WHERE deptno = 30")), QStringLiteral("CHICAGO"));
+    QVERIFY(!c->inTransaction());
+    auto other = db.connect();
+    QCOMPARE(scalar(*other, QStringLiteral("SELECT loc FROM dept WHERE deptno = 10")), QStringLiteral("KEPT"));
+    run(*c, QStringLiteral("UPDATE dept SET loc = 'NEW YORK' WHERE deptno = 10"));
+    run(*c, QStringLiteral("DROP TABLE t_ddl"));
+  }
+
   void sampleUnits() {
     auto sys = db.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
     auto objs = query(*sys, QStringLiteral("SELECT OWNER || '.' || OBJECT_NAME || ' ' || OBJECT_TYPE || ' ' || STATUS FROM DBA_OBJECTS "
