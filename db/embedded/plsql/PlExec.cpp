@@ -850,7 +850,7 @@ Value Exec::call(const CallX &c) {
       const auto &mine = ce.pkg->subprograms.value(decl->name);
       const auto &theirs = pi.def->subprograms.value(decl->name);
       const auto pos = std::find(mine.begin(), mine.end(), decl) - mine.begin();
-      if (pos >= theirs.size()) raiseOra(6508, QStringLiteral("PL/SQL: could not find program unit being called: \"%1.%2\"").arg(ce.owner, ce.package));
+      if (size_t(pos) >= theirs.size()) raiseOra(6508, QStringLiteral("PL/SQL: could not find program unit being called: \"%1.%2\"").arg(ce.owner, ce.package));
       impl = theirs[pos]->impl ? theirs[pos]->impl : theirs[pos];
     }
   }

@@ -594,7 +594,10 @@ public:
         t = sessionOf(host).catalog().resolve({u->trigger->tableOwner, u->trigger->tableName}, host.currentSchema(), 0);
       } catch (const DbException &) {
       }
-      if (!t || t->type != QLatin1String("TABLE")) throw DbException(942, QStringLiteral("table or view does not exist"));
+      if (!t) throw DbException(942, QStringLiteral("table or view does not exist"));
+      if (t->type != QLatin1String("TABLE") || u->trigger->timing == QLatin1String("INSTEAD OF"))
+        throw DbException(3001, QStringLiteral("unimplemented feature: %1 triggers on a %2")
+                                    .arg(u->trigger->timing, t->type.toLower()));
       tableObj = t->id;
     }
     sqlite3 *db = host.handle();
