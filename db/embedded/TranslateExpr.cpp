@@ -362,6 +362,26 @@ Translator::X Translator::exprArith(Expr &e, Scope &s) {
   return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), XType::number()};
 }
 
+namespace {
+
+bool isFixedChar(const XType &t) { return t.dt == DataType::Char || t.dt == DataType::NChar; }
+
+// Oracle compares CHAR values and text literals blank-padded: a literal
+// against a CHAR(n) column is padded to n (which keeps the column's index
+// usable), two such values of other lengths compare without trailing blanks.
+bool blankPadded(const Expr &le, const XType &lt, const Expr &re, const XType &rt) {
+  return (isFixedChar(lt) || le.k == EK::String) && (isFixedChar(rt) || re.k == EK::String) && (isFixedChar(lt) || isFixedChar(rt) || le.k == EK::String);
+}
+
+QString paddedLiteral(const Expr &lit, int width) {
+  QString v = lit.op;
+  while (v.endsWith(QLatin1Char(' '))) v.chop(1);
+  if (v.size() < width) v += QString(width - v.size(), QLatin1Char(' '));
+  return sqlString(v);
+}
+
+} // namespace
+
 Translator::X Translator::exprCompare(Expr &e, Scope &s) {
   Expr &le = *e.args[0];
   Expr &re = *e.args[1];
@@ -408,6 +428,14 @@ Translator::X Translator::exprCompare(Expr &e, Scope &s) {
   else if (b.t.isDate() && !a.t.isDate()) a = coerceTo(a, b.t);
   else if (a.t.isNumber() && (b.t.isText() || !b.t.known())) b = coerceTo(b, a.t);
   else if (b.t.isNumber() && (a.t.isText() || !a.t.known())) a = coerceTo(a, b.t);
+  else if (blankPadded(le, a.t, re, b.t)) {
+    if (isFixedChar(a.t) && re.k == EK::String && a.t.size > 0) b.sql = paddedLiteral(re, a.t.size);
+    else if (isFixedChar(b.t) && le.k == EK::String && b.t.size > 0) a.sql = paddedLiteral(le, b.t.size);
+    else {
+      a.sql = QStringLiteral("rtrim(%1, ' ')").arg(a.sql);
+      b.sql = QStringLiteral("rtrim(%1, ' ')").arg(b.sql);
+    }
+  }
   return {QStringLiteral("(%1 %2 %3)").arg(a.sql, e.op, b.sql), XType::number()};
 }
 
@@ -428,6 +456,7 @@ Translator::X Translator::exprIn(Expr &e, Scope &s) {
     X b = expr(*item, s);
     if (item->k == EK::List) rowValues = true;
     else if (a.t.isDate() || a.t.isNumber()) b = coerceTo(b, a.t);
+    else if (isFixedChar(a.t) && item->k == EK::String && a.t.size > 0) b.sql = paddedLiteral(*item, a.t.size);
     items << b.sql;
   }
   if (rowValues) return {QStringLiteral("(%1 %2IN (VALUES %3))").arg(a.sql, notSql, items.join(QStringLiteral(", "))), XType::number()};

@@ -81,6 +81,22 @@ private slots:
              QStringLiteral("20,50,3,131072,262144,0,NO,Y"));
   }
 
+  void charColumnsCompareBlankPadded() {
+    EmbeddedFixture f;
+    auto c = f.connect();
+    exec(*c, QStringLiteral("CREATE TABLE CH (X CHAR(10), V VARCHAR2(10))"));
+    exec(*c, QStringLiteral("INSERT INTO CH VALUES ('KING', 'KING')"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT '[' || X || ']' FROM CH")), QStringLiteral("[KING      ]"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CH WHERE X = 'KING'")), QStringLiteral("1"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CH WHERE X = 'KING  '")), QStringLiteral("1"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CH WHERE V = 'KING '")), QStringLiteral("0"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CH WHERE X = V")), QStringLiteral("0"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CH WHERE X IN ('QUEEN', 'KING')")), QStringLiteral("1"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CH WHERE 'KING' = X")), QStringLiteral("1"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM DUAL WHERE 'a ' = 'a'")), QStringLiteral("1"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM CH WHERE X > 'KING'")), QStringLiteral("0"));
+  }
+
   void createTableAsSelect() {
     EmbeddedFixture f;
     auto c = f.connect();
