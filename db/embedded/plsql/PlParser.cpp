@@ -498,6 +498,19 @@ struct Parser::Impl {
     if (parts.size() == 1) {
       if (const Sym *s = lookup(parts[0]); s && s->kind == Sym::Type) return s->type;
     }
+    if ((parts.size() == 2 || (parts.size() == 3 && parts[0] == QLatin1String("SYS"))) && parts[parts.size() - 2] == QLatin1String("DBMS_OUTPUT") &&
+        (parts.last() == QLatin1String("CHARARR") || parts.last() == QLatin1String("DBMSOUTPUT_LINESARRAY"))) {
+      // the buffer's line array types
+      t.base = TypeSpec::Collection;
+      t.coll = std::make_shared<CollType>();
+      t.coll->kind = parts.last() == QLatin1String("CHARARR") ? CollType::Assoc : CollType::Varray;
+      t.coll->limit = 2147483647;
+      t.coll->elem = TypeSpec::of(TypeSpec::Varchar);
+      t.coll->elem.len = 32767;
+      t.coll->name = parts.last();
+      t.name = parts.last();
+      return t;
+    }
     if (parts.size() >= 2) {
       // pkg.type or schema.pkg.type
       const QString owner = parts.size() == 3 ? parts[0] : src.currentSchema();
@@ -1123,6 +1136,17 @@ struct Parser::Impl {
       }
     }
     const QString schema = src.currentSchema();
+    // SYS.DBMS_OUTPUT.PUT_LINE and friends
+    if (name == QLatin1String("SYS") && isOp(".") && isOp(".", 2) && peek(1).kind == Tok::Ident && peek(3).kind == Tok::Ident &&
+        findBuiltin(peek(1).text + QLatin1Char('.') + peek(3).text)) {
+      const QString full = peek(1).text + QLatin1Char('.') + peek(3).text;
+      next();
+      next();
+      next();
+      next();
+      bool found = false;
+      return builtinCall(full, t0, stmt, &found);
+    }
     if (isOp(".") && (peek(1).kind == Tok::Ident || peek(1).kind == Tok::QuotedIdent)) {
       const QString m = peek(1).text;
       // built-in packages

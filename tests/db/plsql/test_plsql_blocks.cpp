@@ -183,6 +183,10 @@ private slots:
                                    "  CLOSE rc;\n  OPEN rc FOR 'SELECT dname FROM dept WHERE deptno = :d' USING 40;\n  FETCH rc INTO v_name;\n"
                                    "  DBMS_OUTPUT.PUT_LINE(v_name || ' ' || rc%ROWCOUNT);\n  CLOSE rc;\nEND;"
                                 << "FORD|SCOTT|OPERATIONS 1" << "";
+    QTest::newRow("get lines in plsql") << "DECLARE\n  lines DBMS_OUTPUT.CHARARR;\n  n INTEGER := 10;\nBEGIN\n"
+                                           "  SYS.DBMS_OUTPUT.PUT_LINE('first');\n  DBMS_OUTPUT.PUT_LINE('second');\n"
+                                           "  DBMS_OUTPUT.GET_LINES(lines, n);\n  DBMS_OUTPUT.PUT_LINE(n || ': ' || lines(1) || ', ' || lines(2));\nEND;"
+                                        << "2: first, second" << "";
     QTest::newRow("error in nested statement") << "BEGIN\n  IF 1 = 1 THEN\n    y := 2;\n  END IF;\nEND;"
                                                << "" << "ORA-06550: line 3, column 5:\nPLS-00201: identifier 'Y' must be declared\n"
                                                         "ORA-06550: line 3, column 5:\nPL/SQL: Statement ignored";
