@@ -312,16 +312,7 @@ DbException compileErrors(const Unit &u) {
   DbError d;
   d.code = 6550;
   d.message = lines.join(QLatin1Char('\n'));
-  if (!u.errors.empty()) {
-    // offset of the first error in the block text
-    int line = 1, off = 0;
-    const QString &t = u.text;
-    while (line < u.errors.front().line && off < t.size()) {
-      if (t.at(off) == QLatin1Char('\n')) ++line;
-      ++off;
-    }
-    d.offset = std::min(int(t.size()), off + u.errors.front().col - 1);
-  }
+  if (!u.errors.empty()) d.offset = offsetOf(u.text, u.errors.front().line, u.errors.front().col);
   return DbException(d);
 }
 
@@ -532,6 +523,8 @@ public:
 
   static QStringList sourceLines(const QString &text) {
     QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     while (!t.isEmpty() && t.back().isSpace()) t.chop(1);
     QStringList lines = t.split(QLatin1Char('\n'));
     for (QString &l : lines) {

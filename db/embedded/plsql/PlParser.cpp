@@ -11,12 +11,27 @@
 namespace quarn::embedded::plsql {
 
 void lineColumn(const QString &text, int pos, int *line, int *col) {
+  // LF, CR LF and a lone CR (scripts written with CR line ends) all end a line
   int l = 1, start = 0;
   const int n = std::min(pos, int(text.size()));
-  for (int k = 0; k < n; ++k)
-    if (text.at(k) == QLatin1Char('\n')) { ++l; start = k + 1; }
+  for (int k = 0; k < n; ++k) {
+    const QChar c = text.at(k);
+    if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && (k + 1 >= text.size() || text.at(k + 1) != QLatin1Char('\n')))) {
+      ++l;
+      start = k + 1;
+    }
+  }
   *line = l;
   *col = pos - start + 1;
+}
+
+int offsetOf(const QString &text, int line, int col) {
+  int l = 1, k = 0;
+  for (; k < text.size() && l < line; ++k) {
+    const QChar c = text.at(k);
+    if (c == QLatin1Char('\n') || (c == QLatin1Char('\r') && (k + 1 >= text.size() || text.at(k + 1) != QLatin1Char('\n')))) ++l;
+  }
+  return std::min(int(text.size()), k + col - 1);
 }
 
 namespace {

@@ -34,8 +34,9 @@ public:
   virtual bool isSequence(const QStringList &name) = 0;
 };
 
-// Line and column (1-based) of an offset.
+// Line and column (1-based) of an offset, and back.
 void lineColumn(const QString &text, int pos, int *line, int *col);
+int offsetOf(const QString &text, int line, int col);
 
 class Parser {
 public:
