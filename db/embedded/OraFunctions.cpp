@@ -439,7 +439,8 @@ void fnCnum(sqlite3_context *c, int, Args a) {
   if (t == SQLITE_NULL) { sqlite3_result_null(c); return; }
   const int prec = sqlite3_value_int(a[1]);
   const int scale = sqlite3_value_int(a[2]);
-  if (t == SQLITE_INTEGER && (prec <= 0 || prec >= 19) && scale >= 0) { sqlite3_result_value(c, a[0]); return; }
+  // whole numbers stay 64-bit integers (exact) unless the column rounds them
+  if (t == SQLITE_INTEGER && (prec <= 0 || prec >= 19) && (scale >= 0 || scale == -127)) { sqlite3_result_value(c, a[0]); return; }
   double v = 0;
   bool isInt = false;
   qint64 iv = 0;
@@ -474,7 +475,7 @@ void fnCnum(sqlite3_context *c, int, Args a) {
       return;
     }
   }
-  if (isInt && t == SQLITE_INTEGER && scale >= 0) sqlite3_result_int64(c, iv);
+  if (isInt && (scale >= 0 || scale == -127) && (t == SQLITE_INTEGER || std::fabs(v) < 9.0e18)) sqlite3_result_int64(c, iv);
   else resultNumber(c, v);
 }
 

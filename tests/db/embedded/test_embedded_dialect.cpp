@@ -69,6 +69,8 @@ private:
     row("nvl empty", "SELECT NVL('', 'x') FROM DUAL", "x");
     row("concat null", "SELECT 'a' || NULL || 'b' FROM DUAL", "ab");
     row("division", "SELECT 7/2 FROM DUAL", "3.5");
+    row("scale division", "SELECT DATA_SCALE/10 FROM USER_TAB_COLUMNS WHERE TABLE_NAME = 'EMP' AND COLUMN_NAME = 'SAL'", "0.2");
+    row("big integers exact", "SELECT 123456789012345678 * 2 - 1 FROM DUAL", "246913578024691355");
     row("like case", "SELECT COUNT(*) FROM EMP WHERE ENAME LIKE 's%'", "0");
     row("like", "SELECT COUNT(*) FROM EMP WHERE ENAME LIKE 'S%'", "2");
     row("like escape", "SELECT COUNT(*) FROM DUAL WHERE 'A_B' LIKE 'A\\_B' ESCAPE '\\'", "1");
