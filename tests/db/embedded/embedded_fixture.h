@@ -17,6 +17,14 @@ inline QString testRoot() {
   return root;
 }
 
+inline void ensureDrivers() {
+  static bool registered = false;
+  if (!registered) {
+    registerBuiltinDrivers();
+    registered = true;
+  }
+}
+
 struct EmbeddedFixture {
   QTemporaryDir dir{testRoot() + QStringLiteral("/embedded-XXXXXX")};
   QString server() const {
@@ -25,11 +33,7 @@ struct EmbeddedFixture {
   }
 
   std::unique_ptr<DriverConnection> connect(const QString &user = QStringLiteral("SCOTT"), const QString &password = QStringLiteral("tiger")) {
-    static bool registered = false;
-    if (!registered) {
-      registerBuiltinDrivers();
-      registered = true;
-    }
+    ensureDrivers();
     ConnectParams p;
     p.user = user;
     p.password = password;

@@ -3,6 +3,7 @@
 #include "db/RowStore.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 using namespace quarn;
 using namespace quarn::test;
@@ -188,6 +189,22 @@ private slots:
                                                                                    expected[size_t(i)][size_t(k)].toString())));
     QCOMPARE(store.valueAt(2, 0).toString(), QStringLiteral("0.3"));
     QCOMPARE(store.valueAt(0, 2).toDateTime().time().msec(), 123);
+  }
+
+  void perUserSampleFolder() {
+    QTemporaryDir dir(testRoot() + QStringLiteral("/data-XXXXXX"));
+    qputenv("QUARN_DATA_DIR", dir.path().toUtf8());
+    ensureDrivers();
+    for (const QString &server : {QString(), QStringLiteral("embedded"), QStringLiteral("EMBEDDED")}) {
+      ConnectParams p;
+      p.user = QStringLiteral("scott");
+      p.password = QStringLiteral("tiger");
+      p.server = server;
+      auto c = DriverRegistry::connect(p);
+      QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM EMP")), QStringLiteral("14"));
+    }
+    qunsetenv("QUARN_DATA_DIR");
+    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("sample.qdb"))));
   }
 
   void wrongPassword() {
