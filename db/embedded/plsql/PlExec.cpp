@@ -121,11 +121,11 @@ Value *VarX::ref(Exec &x, const TypeSpec **t) const {
   return &f->v[size_t(slot)];
 }
 
-Value PkgVarX::eval(Exec &x) const { return x.package(pkg->owner, pkg->name).vars[size_t(slot)]; }
+Value PkgVarX::eval(Exec &x) const { return x.packageOf(pkg).vars[size_t(slot)]; }
 
 Value *PkgVarX::ref(Exec &x, const TypeSpec **t) const {
   *t = &type;
-  return &x.package(pkg->owner, pkg->name).vars[size_t(slot)];
+  return &x.packageOf(pkg).vars[size_t(slot)];
 }
 
 Value BindX::eval(Exec &x) const {
@@ -774,6 +774,17 @@ struct FrameGuard {
 
 } // namespace
 
+PackageInstance &Exec::packageOf(const PackageDef *def) {
+  if (def == pkgCacheDef && pkgCacheEpoch == ss.packagesEpoch && pkgCacheInst->initialized &&
+      pkgCacheInst->dictVersion == (session ? session->catalog().cachedVersion() : 0))
+    return *pkgCacheInst;
+  PackageInstance &pi = package(def->owner, def->name);
+  pkgCacheDef = def;
+  pkgCacheInst = &pi;
+  pkgCacheEpoch = ss.packagesEpoch;
+  return pi;
+}
+
 PackageInstance &Exec::package(const QString &owner, const QString &name) {
   const QString key = owner + QLatin1Char('.') + name;
   auto it = ss.packages.find(key);
@@ -788,6 +799,7 @@ PackageInstance &Exec::package(const QString &owner, const QString &name) {
     }
     const bool hadState = !it->def->slotTypes.empty();
     ss.packages.erase(it);
+    ++ss.packagesEpoch;
     if (hadState) {
       PlException e;
       e.err.code = 4068;
@@ -809,6 +821,7 @@ PackageInstance &Exec::package(const QString &owner, const QString &name) {
     pi.vars.resize(pi.def->slotTypes.size());
     pi.initializing = true;
     it = ss.packages.insert(key, std::move(pi));
+    ++ss.packagesEpoch;
     PackageDef *def = it->def;
     // initialise: declarations in order, then the body's BEGIN section
     Frame f;
@@ -826,6 +839,7 @@ PackageInstance &Exec::package(const QString &owner, const QString &name) {
       }
     } catch (PlException &e) {
       ss.packages.remove(key);
+      ++ss.packagesEpoch;
       if (f.sp) traceOut(e.err, f);
       throw;
     }

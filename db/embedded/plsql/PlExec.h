@@ -59,6 +59,7 @@ public:
 
 struct SessionState {
   QHash<QString, PackageInstance> packages; // "OWNER.NAME"
+  quint64 packagesEpoch = 0;                // changes whenever an instance is added or removed
   DbmsOutput output;
   int triggerDepth = 0;
   int callDepth = 0;  // PL/SQL calls in progress, across nested SQL
@@ -87,7 +88,9 @@ public:
   Value retVal;
   bool returned = false;
   QString exitLabel;
-  int depth = 0;
+  const PackageDef *pkgCacheDef = nullptr;
+  PackageInstance *pkgCacheInst = nullptr;
+  quint64 pkgCacheEpoch = 0;
 
   // Runs a unit's main block in a new frame (blocks, triggers).
   void runMain(const Unit &u);
@@ -95,6 +98,8 @@ public:
   Flow runList(const StmtList &l);
   Value call(const CallX &c);
   PackageInstance &package(const QString &owner, const QString &name);
+  // package() for a compiled reference, remembering the last instance found
+  PackageInstance &packageOf(const PackageDef *def);
   Frame *frameAt(int depth) const;
 
   void assign(const Expr &target, const Value &v);
