@@ -1624,6 +1624,20 @@ struct Parser::Impl {
           it = tableColsCache.insert(key, set);
         }
         cols.unite(*it);
+        // a table alias hides a PL/SQL name as a column does
+        if (!it->isEmpty()) {
+          size_t a = k + size_t(2 * n - 1);
+          if (a < end && toks[a].isKw("AS")) ++a;
+          static const QSet<QString> notAlias = {
+              QStringLiteral("WHERE"), QStringLiteral("JOIN"), QStringLiteral("INNER"), QStringLiteral("LEFT"), QStringLiteral("RIGHT"),
+              QStringLiteral("FULL"), QStringLiteral("CROSS"), QStringLiteral("NATURAL"), QStringLiteral("ON"), QStringLiteral("USING"),
+              QStringLiteral("GROUP"), QStringLiteral("ORDER"), QStringLiteral("CONNECT"), QStringLiteral("START"), QStringLiteral("UNION"),
+              QStringLiteral("MINUS"), QStringLiteral("INTERSECT"), QStringLiteral("SET"), QStringLiteral("VALUES"), QStringLiteral("HAVING"),
+              QStringLiteral("FOR"), QStringLiteral("PARTITION"), QStringLiteral("RETURNING"), QStringLiteral("RETURN"), QStringLiteral("SAMPLE"),
+              QStringLiteral("WITH"), QStringLiteral("OUTER"), QStringLiteral("LOG"), QStringLiteral("INTO"), QStringLiteral("SELECT")};
+          if (a < end && (toks[a].kind == Tok::Ident || toks[a].kind == Tok::QuotedIdent) && !notAlias.contains(toks[a].text))
+            cols.insert(toks[a].text);
+        }
       }
     }
     return cols;

@@ -158,6 +158,11 @@ private slots:
                                            "  SELECT COUNT(*) INTO n FROM dept WHERE deptno = v_no AND dname = v_name;\n"
                                            "  DBMS_OUTPUT.PUT_LINE(n);\n  ROLLBACK;\nEND;"
                                         << "1" << "";
+    QTest::newRow("names in sql") << "DECLARE\n  empno NUMBER := 1;\n  e emp%ROWTYPE;\n  n NUMBER;\nBEGIN\n"
+                                     "  SELECT COUNT(*) INTO n FROM emp WHERE empno = empno;\n  DBMS_OUTPUT.PUT_LINE(n);\n"
+                                     "  SELECT COUNT(*) INTO n FROM emp e WHERE e.deptno = 10;\n  DBMS_OUTPUT.PUT_LINE(n);\n"
+                                     "  e.deptno := 30;\n  SELECT COUNT(*) INTO n FROM dept d WHERE d.deptno = e.deptno;\n  DBMS_OUTPUT.PUT_LINE(n);\nEND;"
+                                  << "14|3|1" << "";
     QTest::newRow("dup val on index") << "BEGIN\n  INSERT INTO dept VALUES (10, 'DUP', 'X');\nEXCEPTION\n  WHEN DUP_VAL_ON_INDEX THEN\n"
                                          "    DBMS_OUTPUT.PUT_LINE('dup ' || SQLCODE);\nEND;"
                                       << "dup -1" << "";
