@@ -201,7 +201,7 @@ QPushButton *TPageSetup::fontButton(FontRole role) {
 }
 
 void TPageSetup::showFont(FontRole role) {
-  const FontSpec f = fonts_.value(int(role));
+  const FontSetting f = fonts_.value(int(role));
   QPushButton *b = fontButtons_.value(int(role));
   b->setText(QString::asprintf("%s %d pt", f.name.toUtf8().constData(), f.size));
 }
@@ -247,7 +247,7 @@ void TPageSetup::load() {
   line(header2_, Settings::ReportHeader2, Settings::ReportHeader2Text, Settings::ReportHeader2Align);
   line(footer1_, Settings::ReportFooter1, Settings::ReportFooter1Text, Settings::ReportFooter1Align);
   line(footer2_, Settings::ReportFooter2, Settings::ReportFooter2Text, Settings::ReportFooter2Align);
-  const FontSpec base = fontSpecOf(font());
+  const FontSetting base = fontSettingOf(font());
   for (FontRole r : kFonts) {
     fonts_[int(r)] = s.font(r, base);
     showFont(r);
@@ -277,7 +277,7 @@ void TPageSetup::applyDefaults() {
     l->text->setText(text);
     check(l->align, align);
   }
-  const FontSpec base = fontSpecOf(font());
+  const FontSetting base = fontSettingOf(font());
   for (FontRole r : kFonts) {
     fonts_[int(r)] = base;
     showFont(r);

@@ -59,7 +59,7 @@ private:
   QButtonGroup *pageNumAlign_ = nullptr;
   Line header1_, header2_, footer1_, footer2_;
   QHash<int, QPushButton *> fontButtons_;
-  QHash<int, FontSpec> fonts_;
+  QHash<int, FontSetting> fonts_;
   int shownUnits_ = 1;
 };
 

@@ -32,7 +32,7 @@
 
 namespace quarn {
 
-QFont toQFont(const FontSpec &s) {
+QFont toQFont(const FontSetting &s) {
   QFont f = QApplication::font();
   if (!s.name.isEmpty())
     f.setFamily(s.name);
@@ -45,10 +45,10 @@ QFont toQFont(const FontSpec &s) {
   return f;
 }
 
-QColor fontColor(const FontSpec &s) { return colorFromRef(s.colorRef); }
+QColor fontColor(const FontSetting &s) { return colorFromRef(s.colorRef); }
 
-FontSpec fromQFont(const QFont &f, const QColor &c) {
-  FontSpec s;
+FontSetting fromQFont(const QFont &f, const QColor &c) {
+  FontSetting s;
   s.name = f.family();
   s.size = f.pointSize() > 0 ? f.pointSize() : 9;
   s.colorRef = colorRefOf(c);
@@ -59,11 +59,11 @@ FontSpec fromQFont(const QFont &f, const QColor &c) {
   return s;
 }
 
-FontSpec fontSpecOf(const QFont &f) { return fromQFont(f, Qt::black); }
+FontSetting fontSettingOf(const QFont &f) { return fromQFont(f, Qt::black); }
 
 namespace {
 
-QString fontCaption(const FontSpec &f) { return QStringLiteral("%1 %2 pt").arg(f.name).arg(f.size); }
+QString fontCaption(const FontSetting &f) { return QStringLiteral("%1 %2 pt").arg(f.name).arg(f.size); }
 
 void paintSwatch(QPushButton *b, quint32 colorRef) {
   QPixmap pm(28, 14);
@@ -536,10 +536,10 @@ void TEnvironment::load() {
   for (const Binding &b : std::as_const(bindings_))
     b.set(settings_.dialogValue(b.key));
   endTransaction_->setEnabled(commitMode_->checkedId() == 0);
-  const FontSpec base = fontSpecOf(QApplication::font());
+  const FontSetting base = fontSettingOf(QApplication::font());
   screenFont_ = settings_.font(FontRole::Screen, base);
   reportFont_ = settings_.font(FontRole::Report, base);
-  FontSpec mono = base;
+  FontSetting mono = base;
   mono.name = QStringLiteral("Monospace");
   mono.size = 10;
   editorFont_ = settings_.font(FontRole::Editor, mono);
@@ -604,7 +604,7 @@ void installConnectionAndSettingsUi(TMainForm &form) {
 // ------------------------------------------------------------------ fonts, codes
 
 void TEnvironment::refreshFontLabels() {
-  auto show = [](QLabel *l, const FontSpec &f, const QString &text) {
+  auto show = [](QLabel *l, const FontSetting &f, const QString &text) {
     l->setFont(toQFont(f));
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, fontColor(f));
@@ -617,18 +617,18 @@ void TEnvironment::refreshFontLabels() {
   show(editorSample_, editorFont_, fontCaption(editorFont_));
 }
 
-void TEnvironment::chooseFont(FontSpec *spec, const QString &title) {
+void TEnvironment::chooseFont(FontSetting *font, const QString &title) {
   bool ok = false;
-  const QFont f = QFontDialog::getFont(&ok, toQFont(*spec), this, title);
+  const QFont f = QFontDialog::getFont(&ok, toQFont(*font), this, title);
   if (!ok)
     return;
-  *spec = fromQFont(f, fontColor(*spec));
+  *font = fromQFont(f, fontColor(*font));
   refreshFontLabels();
 }
 
-void TEnvironment::setScreenFont(const FontSpec &f) { screenFont_ = f; refreshFontLabels(); }
-void TEnvironment::setEditorFont(const FontSpec &f) { editorFont_ = f; refreshFontLabels(); }
-void TEnvironment::setReportFont(const FontSpec &f) { reportFont_ = f; refreshFontLabels(); }
+void TEnvironment::setScreenFont(const FontSetting &f) { screenFont_ = f; refreshFontLabels(); }
+void TEnvironment::setEditorFont(const FontSetting &f) { editorFont_ = f; refreshFontLabels(); }
+void TEnvironment::setReportFont(const FontSetting &f) { reportFont_ = f; refreshFontLabels(); }
 
 QList<CodeReplacement> TEnvironment::codeList() const {
   QList<CodeReplacement> out;

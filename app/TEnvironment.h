@@ -34,10 +34,10 @@ class TMainForm;
 // After either dialog saves, the main window re-reads its settings.
 void installConnectionAndSettingsUi(TMainForm &form);
 
-QFont toQFont(const FontSpec &spec);
-QColor fontColor(const FontSpec &spec);
-FontSpec fromQFont(const QFont &font, const QColor &color);
-FontSpec fontSpecOf(const QFont &font);                    // black
+QFont toQFont(const FontSetting &font);
+QColor fontColor(const FontSetting &font);
+FontSetting fromQFont(const QFont &font, const QColor &color);
+FontSetting fontSettingOf(const QFont &font);                    // black
 inline QColor colorFromRef(quint32 colorRef) { return QColor::fromRgb(Settings::colorRefToRgb(colorRef)); }
 inline quint32 colorRefOf(const QColor &c) { return Settings::rgbToColorRef(c.rgb()); }
 
@@ -58,10 +58,10 @@ public:
   QTabWidget *pages() const { return tabs_; }
   QList<CodeReplacement> codeList() const;
   void setCodeList(const QList<CodeReplacement> &list);
-  FontSpec screenFont() const { return screenFont_; }
-  void setScreenFont(const FontSpec &f);
-  void setEditorFont(const FontSpec &f);
-  void setReportFont(const FontSpec &f);
+  FontSetting screenFont() const { return screenFont_; }
+  void setScreenFont(const FontSetting &f);
+  void setEditorFont(const FontSetting &f);
+  void setReportFont(const FontSetting &f);
 
 public Q_SLOTS:
   void addCode();
@@ -95,7 +95,7 @@ private:
   void load();
   void refreshFontLabels();
   void refreshCodeCount();
-  void chooseFont(FontSpec *spec, const QString &title);
+  void chooseFont(FontSetting *font, const QString &title);
 
   Settings &settings_;
   Prompter *prompter_;
@@ -111,7 +111,7 @@ private:
   QLabel *screenSample_ = nullptr;
   QLabel *reportSample_ = nullptr;
   QLabel *editorSample_ = nullptr;
-  FontSpec screenFont_, reportFont_, editorFont_;
+  FontSetting screenFont_, reportFont_, editorFont_;
   bool loading_ = false;
 };
 

@@ -2,6 +2,7 @@
 // disconnect, reconnect, tool windows, transactions, optimizer mode, DB-link
 // tool bar, keep-alive, close rules.
 #include "app/TMainForm.h"
+#include "app/TEnvironment.h"
 
 #include "app/MainStatusBar.h"
 #include "app/PositionPanel.h"
@@ -174,19 +175,10 @@ void TMainForm::loadSettings() {
     themeApplied_ = settings_.theme;
     applyTheme(settings_.theme);
   }
-  FontSpec current;
-  current.name = font().family();
-  current.size = font().pointSize() > 0 ? font().pointSize() : 9;
-  current.colorRef = rgbToColorRef(palette().color(QPalette::WindowText).rgb() & 0xFFFFFF);
-  FontSpec fs = s.font(FontRole::Screen, current);
-  if (!(fs == current)) {
-    QFont f(fs.name, fs.size > 0 ? fs.size : current.size);
-    f.setBold(fs.bold);
-    f.setItalic(fs.italic);
-    f.setUnderline(fs.underline);
-    f.setStrikeOut(fs.strikeOut);
-    applyScreenFont(f, QColor::fromRgb(colorRefToRgb(fs.colorRef)), false);
-  }
+  const FontSetting current = fromQFont(font(), palette().color(QPalette::WindowText));
+  const FontSetting fs = s.font(FontRole::Screen, current);
+  if (!(fs == current))
+    applyScreenFont(toQFont(fs), fontColor(fs), false);
 }
 
 void TMainForm::firstShow() {
@@ -617,7 +609,7 @@ QWidget *TMainForm::openToolWindow(ToolKind kind) {
       updateWindowButton();
     }
   });
-  // Part 1.4 layout: top left of the client area, a little smaller than it.
+  // The settings dialog opens at the top left of the client area, a little smaller than it.
   QRect area = mdi_->viewport()->rect();
   sub->setGeometry(0, 0, qMax(300, area.width() - 4), qMax(200, area.height() - 51));
   windows_.add(name, caption, info.icon);

@@ -5,6 +5,7 @@
 
 #include "app/MainStatusBar.h"
 #include "app/PositionPanel.h"
+#include "app/TEnvironment.h"
 #include "app/ThemedToolBar.h"
 #include "app/core/Language.h"
 #include "app/core/Settings.h"
@@ -824,16 +825,8 @@ void TMainForm::applyScreenFont(const QFont &f, const QColor &color, bool save) 
   }
   if (!save)
     return;
-  FontSpec spec;
-  spec.name = f.family();
-  spec.size = f.pointSize() > 0 ? f.pointSize() : 9;
-  spec.colorRef = rgbToColorRef(color.rgb() & 0xFFFFFF);
-  spec.bold = f.bold();
-  spec.italic = f.italic();
-  spec.underline = f.underline();
-  spec.strikeOut = f.strikeOut();
   Settings &s = settingsStore();
-  s.setFont(FontRole::Screen, spec);   // saved and announced by the settings object
+  s.setFont(FontRole::Screen, fromQFont(f, color));   // saved and announced by the settings object
   if (!s.errorString().isEmpty())
     prompter_->error(this, tr("환경설정"), s.errorString());
 }

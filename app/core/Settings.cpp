@@ -2,6 +2,7 @@
 
 #include "app/core/Language.h"
 #include "app/core/ProgramDir.h"
+#include "app/core/ShellText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -349,13 +350,13 @@ QString Settings::fontSection(FontRole role) const {
   }
 }
 
-FontSpec Settings::font(FontRole role, const FontSpec &current) const {
+FontSetting Settings::font(FontRole role, const FontSetting &current) const {
   const QString sec = fontSection(role);
   const QString p = fontPrefix(role);
   auto b = [&](const char *suffix) {
     return parse(Type::Bool, ini_.value(sec, p + QLatin1String(suffix)), false).toBool();
   };
-  FontSpec f;
+  FontSetting f;
   f.name = ini_.value(sec, p + QLatin1String("_Name"), current.name);
   if (f.name.trimmed().isEmpty())
     f.name = current.name;
@@ -370,10 +371,10 @@ FontSpec Settings::font(FontRole role, const FontSpec &current) const {
   return f;
 }
 
-void Settings::setFont(FontRole role, const FontSpec &f) {
+void Settings::setFont(FontRole role, const FontSetting &f) {
   const QString sec = fontSection(role);
   const QString p = fontPrefix(role);
-  const FontSpec before = font(role, FontSpec{QString(), 0, 0});
+  const FontSetting before = font(role, FontSetting{QString(), 0, 0});
   ini_.setValue(sec, p + QLatin1String("_Name"), f.name);
   ini_.setValue(sec, p + QLatin1String("_Size"), QString::number(f.size));
   ini_.setValue(sec, p + QLatin1String("_Color"), format(Type::Color, f.colorRef));
@@ -515,14 +516,8 @@ QString Settings::styleText(bool bold, bool italic) {
   return styleTexts().at((bold ? 1 : 0) + (italic ? 2 : 0));
 }
 
-quint32 Settings::colorRefToRgb(quint32 c) {
-  const quint32 r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
-  return 0xFF000000u | (r << 16) | (g << 8) | b;
-}
+quint32 Settings::colorRefToRgb(quint32 c) { return 0xFF000000u | quarn::colorRefToRgb(c & 0xFFFFFF); }
 
-quint32 Settings::rgbToColorRef(quint32 rgb) {
-  const quint32 r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-  return r | (g << 8) | (b << 16);
-}
+quint32 Settings::rgbToColorRef(quint32 rgb) { return quarn::rgbToColorRef(rgb & 0xFFFFFF); }
 
 } // namespace quarn

@@ -19,7 +19,7 @@ namespace quarn {
 
 // A font as the INI stores it (prefix + "_Name", "_Size", "_Color", "_Bold",
 // "_Italic", "_Underline", "_StrikeOut"). colorRef is blue-green-red.
-struct FontSpec {
+struct FontSetting {
   QString name;
   int size = 9;
   quint32 colorRef = 0;
@@ -27,7 +27,7 @@ struct FontSpec {
   bool italic = false;
   bool underline = false;
   bool strikeOut = false;
-  bool operator==(const FontSpec &) const = default;
+  bool operator==(const FontSetting &) const = default;
 };
 
 enum class FontRole {
@@ -203,8 +203,8 @@ public:
 
   // Fonts. current supplies name, size and colour when they are not stored;
   // missing style keys read as false.
-  FontSpec font(FontRole role, const FontSpec &current = {}) const;
-  void setFont(FontRole role, const FontSpec &font);
+  FontSetting font(FontRole role, const FontSetting &current = {}) const;
+  void setFont(FontRole role, const FontSetting &font);
   QString fontSection(FontRole role) const;
   static QString fontPrefix(FontRole role);
 

@@ -12,7 +12,7 @@ struct DdlTarget {
   QString type;    // "" to look it up ("TABLE", "PACKAGE BODY", "CONSTRAINT", ...)
 };
 
-// Parts in double quotes are taken as written, others upper-cased; the type
+// Name parts in double quotes are taken as written, others upper-cased; the type
 // follows the last ':' outside quotes. Returns false with a message when the
 // text names no object.
 bool parseDdlTarget(const QString &text, DdlTarget &target, QString *error);
