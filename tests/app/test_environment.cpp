@@ -109,7 +109,7 @@ void TestEnvironment::saveEmitsOneChangeWithWhatChanged() {
   child<QCheckBox>(&d, "SQLFont_WordWrap")->setChecked(false);
   child<QSpinBox>(&d, "SQLFont_WindowHeight")->setValue(400);
   child<QComboBox>(&d, "Editor_TabMode")->setCurrentText("Use Tabs");
-  FontSpec f = d.screenFont();
+  FontSetting f = d.screenFont();
   f.size += 3;
   d.setScreenFont(f);
   QVERIFY(d.save());

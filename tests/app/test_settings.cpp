@@ -191,7 +191,7 @@ void TestSettings::batchEmitsOneChange() {
   s.beginUpdate();
   s.setValue(Settings::MouseLine, 4);
   s.setValue(Settings::ConnectPollingTime, 0); // not stored yet: still a change
-  s.setFont(FontRole::Editor, FontSpec{"Monospace", 11, 0, true});
+  s.setFont(FontRole::Editor, FontSetting{"Monospace", 11, 0, true});
   s.setRawValue("SQLFile", "File1", "/tmp/a.sql");
   QCOMPARE(spy.count(), 0);
   QVERIFY(s.endUpdate());
@@ -213,8 +213,8 @@ void TestSettings::fontWithoutStyleKeysIsPlain() {
   f.write("[ReportFont]\nRFont_Name=Serif\n");
   f.close();
   Settings s(path, dir_.filePath("lang.ini"));
-  const FontSpec cur{"Sans", 10, 0x123456, true, true, true, true};
-  const FontSpec got = s.font(FontRole::Report, cur);
+  const FontSetting cur{"Sans", 10, 0x123456, true, true, true, true};
+  const FontSetting got = s.font(FontRole::Report, cur);
   QCOMPARE(got.name, QStringLiteral("Serif"));
   QCOMPARE(got.size, 10);
   QCOMPARE(got.colorRef, 0x123456u);
@@ -223,7 +223,7 @@ void TestSettings::fontWithoutStyleKeysIsPlain() {
 
 void TestSettings::fontRoundTrip() {
   const QString path = freshIni();
-  const FontSpec f{"맑은 고딕", 12, 0x0000FF, true, false, true, false};
+  const FontSetting f{"맑은 고딕", 12, 0x0000FF, true, false, true, false};
   {
     Settings s(path, dir_.filePath("lang.ini"));
     s.setFont(FontRole::ReportTitle, f);
