@@ -10,4 +10,10 @@ DbError DbError::ora(int code, const QString &text, int offset) {
   return e;
 }
 
+DbError DbError::local(const QString &text) {
+  DbError e;
+  e.message = text;
+  return e;
+}
+
 } // namespace quarn

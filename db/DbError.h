@@ -13,6 +13,7 @@ struct DbError {
   int offset = -1;
 
   static DbError ora(int code, const QString &text, int offset = -1); // builds "ORA-%05d: text"
+  static DbError local(const QString &text); // an error of our own, not the server's: no code, text as given
   QString toString() const { return message; }
 };
 
@@ -26,6 +27,8 @@ public:
   int offset() const { return err_.offset; }
   QString message() const { return err_.message; }
   const char *what() const noexcept override { return what_.constData(); }
+
+  static DbException local(const QString &text) { return DbException(DbError::local(text)); }
 
 private:
   DbError err_;

@@ -13,20 +13,6 @@ struct Tok {
   int len;
 };
 
-inline bool isWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-inline bool isWordChar(QChar c) {
-  return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
-}
-
-QChar closingQuote(QChar open) {
-  switch (open.unicode()) {
-  case '[': return QLatin1Char(']');
-  case '{': return QLatin1Char('}');
-  case '<': return QLatin1Char('>');
-  case '(': return QLatin1Char(')');
-  default: return open;
-  }
-}
 
 // Splits text into tokens; never fails (an unterminated string or comment
 // runs to the end of the text).
@@ -65,13 +51,13 @@ QList<Tok> tokenize(const QString &s) {
       while (i < n && s[i] != QLatin1Char('"')) ++i;
       i = qMin(n, i + 1);
       out.append({Tok::Quoted, start, i - start});
-    } else if (isWordStart(c)) {
-      while (i < n && isWordChar(s[i])) ++i;
+    } else if (SqlText::isIdentifierStart(c)) {
+      while (i < n && SqlText::isIdentifierChar(s[i])) ++i;
       const QString w = s.mid(start, i - start).toUpper();
       if (at(i) == QLatin1Char('\'') && (w == QLatin1String("Q") || w == QLatin1String("NQ"))) {
         // q'<delim>...<close>'
         const QChar open = at(i + 1);
-        const QChar close = closingQuote(open);
+        const QChar close = SqlText::qQuoteClosing(open);
         i += 2;
         while (i < n && !(s[i] == close && at(i + 1) == QLatin1Char('\''))) ++i;
         i = qMin(n, i + 2);
@@ -98,9 +84,9 @@ QList<Tok> tokenize(const QString &s) {
       if (nx == QLatin1Char(':') || nx == QLatin1Char('=')) {
         i += 2;
         out.append({Tok::Symbol, start, 2});
-      } else if (isWordStart(nx) || nx.isDigit()) {
+      } else if (SqlText::isIdentifierStart(nx) || nx.isDigit()) {
         i += 1;
-        while (i < n && isWordChar(s[i])) ++i;
+        while (i < n && SqlText::isIdentifierChar(s[i])) ++i;
         out.append({Tok::Bind, start, i - start});
       } else if (nx == QLatin1Char('"')) {
         i += 2;
@@ -114,9 +100,9 @@ QList<Tok> tokenize(const QString &s) {
     } else if (c == QLatin1Char('&')) {
       int k = i + 1;
       if (at(k) == QLatin1Char('&')) ++k;
-      if (isWordStart(at(k))) {
+      if (SqlText::isIdentifierStart(at(k))) {
         i = k;
-        while (i < n && isWordChar(s[i])) ++i;
+        while (i < n && SqlText::isIdentifierChar(s[i])) ++i;
         out.append({Tok::Macro, start, i - start});
       } else {
         i = k;
@@ -545,6 +531,12 @@ QString SqlText::firstTable(const QString &sql) {
     }
   }
   return name;
+}
+
+QString SqlText::quoteIdentifier(const QString &name) {
+  QString n = name;
+  n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  return QLatin1Char('"') + n + QLatin1Char('"');
 }
 
 } // namespace quarn

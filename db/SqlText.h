@@ -50,6 +50,26 @@ struct SqlParamRef {
 
 class SqlText {
 public:
+  // name as a double-quoted identifier, inner quotes doubled: any name is safe in SQL text this way.
+  static QString quoteIdentifier(const QString &name);
+  // Characters of unquoted Oracle names: a letter or '_' first, then letters,
+  // digits, '_', '$' and '#'.
+  static bool isIdentifierStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+  static bool isIdentifierChar(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
+  }
+  // The delimiter that closes a q'<open>...' literal: brackets pair up, any
+  // other character closes itself.
+  static QChar qQuoteClosing(QChar open) {
+    switch (open.unicode()) {
+    case '[': return QLatin1Char(']');
+    case '{': return QLatin1Char('}');
+    case '<': return QLatin1Char('>');
+    case '(': return QLatin1Char(')');
+    default: return open;
+    }
+  }
+
   // :name and :1 placeholders in order of appearance (repeats included).
   // ':=' , '::' and names inside strings/comments are not placeholders; a
   // CREATE TRIGGER text has none (:NEW/:OLD belong to the trigger).

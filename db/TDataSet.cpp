@@ -8,12 +8,6 @@ namespace quarn {
 
 namespace {
 
-DbException localError(const QString &text) {
-  DbError e;
-  e.message = text;
-  return DbException(e);
-}
-
 // Locate's comparison: numbers by value, dates by instant, text by text.
 bool matches(const Value &cell, const Value &want, LocateOptions opts) {
   if (want.isNull()) return cell.isNull();
@@ -62,7 +56,7 @@ bool TField::asBoolean() const { return value().toBool(); }
 QVariant TField::asVariant() const { return value().toVariant(); }
 
 void TField::setValue(const Value &v) const {
-  if (!ds_ || index_ < 0) throw localError(QStringLiteral("Field not found"));
+  if (!ds_ || index_ < 0) throw DbException::local(QStringLiteral("Field not found"));
   const_cast<TDataSet *>(ds_)->setFieldValue(index_, v);
 }
 
@@ -91,7 +85,7 @@ void TDataSet::textAt(int row, int col, QString &out) const { out = valueAt(row,
 
 TField TDataSet::fieldByName(const QString &name) const {
   const int i = fieldIndex(name);
-  if (i < 0) throw localError(QStringLiteral("Field '%1' not found").arg(name));
+  if (i < 0) throw DbException::local(QStringLiteral("Field '%1' not found").arg(name));
   return TField(this, i);
 }
 
@@ -191,7 +185,7 @@ bool TDataSet::locate(const QStringList &fieldsIn, const QList<Value> &values, L
   post();
   QStringList fields = fieldsIn;
   if (fields.size() == 1 && fields[0].contains(QLatin1Char(';'))) fields = fields[0].split(QLatin1Char(';'), Qt::SkipEmptyParts);
-  if (fields.size() != values.size()) throw localError(QStringLiteral("Locate: %1 fields but %2 values").arg(fields.size()).arg(values.size()));
+  if (fields.size() != values.size()) throw DbException::local(QStringLiteral("Locate: %1 fields but %2 values").arg(fields.size()).arg(values.size()));
   std::vector<int> cols;
   for (const QString &f : fields) cols.push_back(fieldByName(f.trimmed()).index());
   for (int r = 0;; ++r) {
@@ -210,13 +204,13 @@ bool TDataSet::locate(const QString &field, const Value &value, LocateOptions op
 }
 
 void TDataSet::checkBrowse(const char *what) const {
-  if (!isActive()) throw localError(QStringLiteral("Cannot perform %1 on a closed dataset").arg(QLatin1String(what)));
+  if (!isActive()) throw DbException::local(QStringLiteral("Cannot perform %1 on a closed dataset").arg(QLatin1String(what)));
 }
 
 void TDataSet::edit() {
   checkBrowse("edit");
   if (state_ == State::Edit || state_ == State::Insert) return;
-  if (!canModify()) throw localError(QStringLiteral("Cannot modify a read-only dataset"));
+  if (!canModify()) throw DbException::local(QStringLiteral("Cannot modify a read-only dataset"));
   if (cur_ < 0) {
     insert();
     return;
@@ -234,7 +228,7 @@ void TDataSet::edit() {
 void TDataSet::insert() {
   checkBrowse("insert");
   if (state_ == State::Edit || state_ == State::Insert) post();
-  if (!canModify()) throw localError(QStringLiteral("Cannot modify a read-only dataset"));
+  if (!canModify()) throw DbException::local(QStringLiteral("Cannot modify a read-only dataset"));
   editBuf_ = newRecordValues();
   editRow_ = cur_ < 0 ? 0 : cur_;
   modified_ = false;
@@ -245,7 +239,7 @@ void TDataSet::insert() {
 void TDataSet::append() {
   checkBrowse("append");
   if (state_ == State::Edit || state_ == State::Insert) post();
-  if (!canModify()) throw localError(QStringLiteral("Cannot modify a read-only dataset"));
+  if (!canModify()) throw DbException::local(QStringLiteral("Cannot modify a read-only dataset"));
   fetchAllRows();
   editBuf_ = newRecordValues();
   editRow_ = rowCount();
@@ -286,8 +280,8 @@ void TDataSet::deleteRecord() {
     return;
   }
   if (state_ == State::Edit) cancel();
-  if (!canModify()) throw localError(QStringLiteral("Cannot modify a read-only dataset"));
-  if (cur_ < 0) throw localError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+  if (!canModify()) throw DbException::local(QStringLiteral("Cannot modify a read-only dataset"));
+  if (cur_ < 0) throw DbException::local(QStringLiteral("Cannot perform this operation on an empty dataset"));
   doDelete(cur_);
   if (rowCount() == 0) {
     cur_ = -1;
@@ -301,8 +295,8 @@ void TDataSet::deleteRecord() {
 void TDataSet::setFieldValue(int col, const Value &v) {
   if (state_ == State::Browse) edit();
   if (state_ != State::Edit && state_ != State::Insert)
-    throw localError(QStringLiteral("Dataset not in edit or insert mode"));
-  if (col < 0 || col >= int(editBuf_.size())) throw localError(QStringLiteral("Field index out of range"));
+    throw DbException::local(QStringLiteral("Dataset not in edit or insert mode"));
+  if (col < 0 || col >= int(editBuf_.size())) throw DbException::local(QStringLiteral("Field index out of range"));
   editBuf_[size_t(col)] = v;
   modified_ = true;
 }

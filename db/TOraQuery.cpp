@@ -1,4 +1,5 @@
 #include "db/TOraQuery.h"
+#include "db/SqlText.h"
 
 #include "db/TOraSession.h"
 
@@ -8,18 +9,6 @@
 namespace quarn {
 
 namespace {
-
-DbException localError(const QString &text) {
-  DbError e;
-  e.message = text;
-  return DbException(e);
-}
-
-QString quoteIdent(const QString &name) {
-  QString n = name;
-  n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-  return QLatin1Char('"') + n + QLatin1Char('"');
-}
 
 // Fetch size for fetching everything: big enough that the per-batch round
 // trip to the worker does not matter, small enough to keep progress lively.
@@ -55,7 +44,7 @@ void TOraQuery::setSession(TOraSession *s) {
 }
 
 void TOraQuery::checkSession() const {
-  if (!session_) throw localError(QStringLiteral("No session is assigned to the query"));
+  if (!session_) throw DbException::local(QStringLiteral("No session is assigned to the query"));
   if (!session_->isConnected()) throw DbException(3114, QStringLiteral("not connected to ORACLE"));
 }
 
@@ -135,12 +124,12 @@ Param *TOraQuery::findParam(const QString &name) {
 
 Param &TOraQuery::paramByName(const QString &name) {
   Param *p = findParam(name);
-  if (!p) throw localError(QStringLiteral("Parameter '%1' not found").arg(name));
+  if (!p) throw DbException::local(QStringLiteral("Parameter '%1' not found").arg(name));
   return *p;
 }
 
 Param &TOraQuery::paramAt(int index) {
-  if (index < 0 || index >= params_.size()) throw localError(QStringLiteral("Parameter index %1 out of range").arg(index));
+  if (index < 0 || index >= params_.size()) throw DbException::local(QStringLiteral("Parameter index %1 out of range").arg(index));
   return params_[index];
 }
 
@@ -487,7 +476,7 @@ void TOraQuery::appendKeyCondition(QString &sql, QList<Param> &binds, const Row 
     const int col = fieldIndex(keys[i]);
     const Value v = col >= 0 && col < int(original.size()) ? original[size_t(col)] : Value();
     const bool rowid = keys[i].compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0;
-    const QString lhs = rowid ? QStringLiteral("ROWID") : quoteIdent(columns_[col].name);
+    const QString lhs = rowid ? QStringLiteral("ROWID") : SqlText::quoteIdentifier(columns_[col].name);
     if (v.isNull()) {
       sql += lhs + QLatin1String(" IS NULL");
       continue;
@@ -531,12 +520,12 @@ void TOraQuery::sendUpdate(const Row &original, const Row &now) {
     p.type = columns_[c].type;
     binds.append(p);
     if (n > 1) sql += QLatin1String(", ");
-    sql += quoteIdent(columns_[c].name) + QLatin1String(" = :") + p.name;
+    sql += SqlText::quoteIdentifier(columns_[c].name) + QLatin1String(" = :") + p.name;
   }
   if (n == 0) return;
   appendKeyCondition(sql, binds, original);
   if (sendChange(sql, binds) == 0)
-    throw localError(QCoreApplication::translate("TOraQuery", "레코드를 찾을 수 없습니다. 다른 사용자가 변경하거나 삭제하였습니다."));
+    throw DbException::local(QCoreApplication::translate("TOraQuery", "레코드를 찾을 수 없습니다. 다른 사용자가 변경하거나 삭제하였습니다."));
 }
 
 void TOraQuery::sendDelete(const Row &original) {
@@ -544,7 +533,7 @@ void TOraQuery::sendDelete(const Row &original) {
   QList<Param> binds;
   appendKeyCondition(sql, binds, original);
   if (sendChange(sql, binds) == 0)
-    throw localError(QCoreApplication::translate("TOraQuery", "레코드를 찾을 수 없습니다. 다른 사용자가 변경하거나 삭제하였습니다."));
+    throw DbException::local(QCoreApplication::translate("TOraQuery", "레코드를 찾을 수 없습니다. 다른 사용자가 변경하거나 삭제하였습니다."));
 }
 
 QString TOraQuery::sendInsert(const Row &now) {
@@ -563,7 +552,7 @@ QString TOraQuery::sendInsert(const Row &now) {
       cols += QLatin1String(", ");
       vals += QLatin1String(", ");
     }
-    cols += quoteIdent(columns_[c].name);
+    cols += SqlText::quoteIdentifier(columns_[c].name);
     vals += QLatin1Char(':') + p.name;
   }
   QString sql = QStringLiteral("INSERT INTO ") + updatingTable();
@@ -679,7 +668,7 @@ void TOraQuery::refreshRecord() {
   checkBrowse("refresh");
   if (cur_ < 0) return;
   const QStringList keys = keyFieldList();
-  if (keys.isEmpty()) throw localError(QStringLiteral("The query has no key fields to find the record by"));
+  if (keys.isEmpty()) throw DbException::local(QStringLiteral("The query has no key fields to find the record by"));
   // Re-running the statement is the one way that gives the same columns for
   // any select list; the record is found again by its key.
   TOraQuery q(session_);

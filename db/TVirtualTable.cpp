@@ -12,12 +12,6 @@ namespace quarn {
 
 namespace {
 
-DbException localError(const QString &text) {
-  DbError e;
-  e.message = text;
-  return DbException(e);
-}
-
 DataType columnType(FieldType t) {
   switch (t) {
   case FieldType::String: return DataType::Varchar2;
@@ -228,17 +222,17 @@ void TVirtualTable::rebuildColumns() {
 }
 
 void TVirtualTable::addField(const QString &name, FieldType type, int size, bool required) {
-  if (active_) throw localError(QStringLiteral("Cannot add field '%1' to an open table").arg(name));
-  if (name.trimmed().isEmpty()) throw localError(QStringLiteral("A field needs a name"));
+  if (active_) throw DbException::local(QStringLiteral("Cannot add field '%1' to an open table").arg(name));
+  if (name.trimmed().isEmpty()) throw DbException::local(QStringLiteral("A field needs a name"));
   for (const FieldDef &d : defs_)
-    if (d.name.compare(name, Qt::CaseInsensitive) == 0) throw localError(QStringLiteral("Duplicate field name '%1'").arg(name));
+    if (d.name.compare(name, Qt::CaseInsensitive) == 0) throw DbException::local(QStringLiteral("Duplicate field name '%1'").arg(name));
   defs_.append(FieldDef{name, type, size, required});
   for (Row &r : data_) r.push_back(Value());
   rebuildColumns();
 }
 
 void TVirtualTable::clearFields() {
-  if (active_) throw localError(QStringLiteral("Cannot change the fields of an open table"));
+  if (active_) throw DbException::local(QStringLiteral("Cannot change the fields of an open table"));
   defs_.clear();
   data_.clear();
   view_.clear();
@@ -251,7 +245,7 @@ void TVirtualTable::clearFields() {
 
 void TVirtualTable::open() {
   if (active_) return;
-  if (defs_.isEmpty()) throw localError(QStringLiteral("The table has no field definitions"));
+  if (defs_.isEmpty()) throw DbException::local(QStringLiteral("The table has no field definitions"));
   active_ = true;
   state_ = State::Browse;
   // Names in index and filter are resolved against the present fields.
@@ -299,19 +293,19 @@ Value TVirtualTable::coerce(int col, const Value &v) const {
   case FieldType::Integer: {
     bool ok = false;
     const qint64 i = v.toInt(&ok);
-    if (!ok) throw localError(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(v.toString(), defs_[col].name));
+    if (!ok) throw DbException::local(QStringLiteral("'%1' is not a valid integer value for field '%2'").arg(v.toString(), defs_[col].name));
     return Value::integer(i);
   }
   case FieldType::Float: {
     bool ok = false;
     const double d = v.toDouble(&ok);
-    if (!ok) throw localError(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(v.toString(), defs_[col].name));
+    if (!ok) throw DbException::local(QStringLiteral("'%1' is not a valid floating point value for field '%2'").arg(v.toString(), defs_[col].name));
     return Value::real(d);
   }
   case FieldType::Boolean: return Value::integer(v.toBool() ? 1 : 0);
   case FieldType::DateTime: {
     const QDateTime dt = v.toDateTime();
-    if (!dt.isValid()) throw localError(QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(v.toString(), defs_[col].name));
+    if (!dt.isValid()) throw DbException::local(QStringLiteral("'%1' is not a valid date and time for field '%2'").arg(v.toString(), defs_[col].name));
     return Value::dateTime(dt);
   }
   case FieldType::Blob: return Value::bytes(v.toBytes());
@@ -324,7 +318,7 @@ int TVirtualTable::doPost(int row, const Row &values, bool inserting) {
   for (int c = 0; c < defs_.size() && c < int(values.size()); ++c) {
     r[size_t(c)] = coerce(c, values[size_t(c)]);
     if (defs_[c].required && r[size_t(c)].isNull())
-      throw localError(QStringLiteral("Field '%1' must have a value").arg(defs_[c].name));
+      throw DbException::local(QStringLiteral("Field '%1' must have a value").arg(defs_[c].name));
   }
   int dataIndex;
   if (inserting) {
@@ -355,7 +349,7 @@ void TVirtualTable::setIndexFieldNames(const QString &names) {
     int idx = -1;
     for (int i = 0; i < defs_.size(); ++i)
       if (defs_[i].name.compare(name, Qt::CaseInsensitive) == 0) idx = i;
-    if (idx < 0) throw localError(QStringLiteral("Field '%1' not found").arg(name));
+    if (idx < 0) throw DbException::local(QStringLiteral("Field '%1' not found").arg(name));
     cols.push_back(idx);
   }
   indexFields_ = names;
@@ -377,7 +371,7 @@ void TVirtualTable::setFilter(const QString &expr) {
     while (i < n && s[i].isSpace()) ++i;
   };
   auto fail = [&](const QString &why) {
-    return localError(QStringLiteral("Invalid filter \"%1\": %2").arg(expr, why));
+    return DbException::local(QStringLiteral("Invalid filter \"%1\": %2").arg(expr, why));
   };
   skipSpace();
   while (i < n) {
@@ -512,24 +506,24 @@ QByteArray TVirtualTable::serialize(const QList<FieldDef> &defs, const std::vect
 
 void TVirtualTable::saveToFile(const QString &path) const {
   if (state_ == State::Edit || state_ == State::Insert)
-    throw localError(QStringLiteral("Post or cancel the record being edited before saving '%1'").arg(path));
+    throw DbException::local(QStringLiteral("Post or cancel the record being edited before saving '%1'").arg(path));
   const QByteArray bytes = serialize(defs_, data_);
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly))
-    throw localError(QStringLiteral("Cannot write '%1': %2").arg(path, f.errorString()));
+    throw DbException::local(QStringLiteral("Cannot write '%1': %2").arg(path, f.errorString()));
   f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   if (f.write(bytes) != bytes.size() || !f.commit())
-    throw localError(QStringLiteral("Cannot write '%1': %2").arg(path, f.errorString()));
+    throw DbException::local(QStringLiteral("Cannot write '%1': %2").arg(path, f.errorString()));
 }
 
 void TVirtualTable::loadFromFile(const QString &path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly))
-    throw localError(QStringLiteral("Cannot open '%1': %2").arg(path, f.errorString()));
-  if (f.size() > kMaxFile) throw localError(QStringLiteral("'%1' is too large to be a local store file").arg(path));
+    throw DbException::local(QStringLiteral("Cannot open '%1': %2").arg(path, f.errorString()));
+  if (f.size() > kMaxFile) throw DbException::local(QStringLiteral("'%1' is too large to be a local store file").arg(path));
   const QByteArray all = f.readAll();
   auto corrupt = [&](const QString &why) {
-    return localError(QStringLiteral("'%1' is not a valid local store file (%2)").arg(path, why));
+    return DbException::local(QStringLiteral("'%1' is not a valid local store file (%2)").arg(path, why));
   };
   if (all.size() < kHeader + kDigest || std::memcmp(all.constData(), kMagic, 8) != 0)
     throw corrupt(all.size() < 8 ? QStringLiteral("too short") : QStringLiteral("unknown format"));

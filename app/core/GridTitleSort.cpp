@@ -1,4 +1,5 @@
 #include "app/core/GridTitleSort.h"
+#include "db/SqlText.h"
 
 namespace quarn {
 
@@ -14,12 +15,6 @@ bool isTitleSortable(DataType type) {
   default:
     return true;
   }
-}
-
-QString quotedField(const QString &field) {
-  QString f = field;
-  f.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + f + QLatin1Char('"');
 }
 
 TitleClickResult titleClickSort(const QStringList &fields, const std::vector<DataType> &types,
@@ -40,7 +35,7 @@ TitleClickResult titleClickSort(const QStringList &fields, const std::vector<Dat
     r.marks[size_t(clicked)] = SortMark::Ascending;
     direction = QStringLiteral(" ASC NULLS LAST");
   }
-  r.orderBy = quotedField(field) + direction;
+  r.orderBy = SqlText::quoteIdentifier(field) + direction;
   r.lastSortExpression = field + direction;
   r.sorted = true;
   return r;

@@ -29,9 +29,6 @@ bool isTitleSortable(DataType type);
 TitleClickResult titleClickSort(const QStringList &fields, const std::vector<DataType> &types,
                                 const std::vector<SortMark> &marks, int clicked, bool datasetOpen);
 
-// A field name as an Oracle quoted identifier ("A""B" for A"B).
-QString quotedField(const QString &field);
-
 // Records to move for one wheel step: a turn away from the user (positive
 // delta) moves back by mouseLine records, a turn towards the user forward.
 int wheelRecordStep(int angleDelta, int mouseLine);

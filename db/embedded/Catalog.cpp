@@ -1,4 +1,5 @@
 #include "db/embedded/Catalog.h"
+#include "db/SqlText.h"
 
 #include "db/DbError.h"
 #include "db/embedded/OraFormat.h"
@@ -11,11 +12,7 @@ namespace quarn::embedded {
 
 // ---------------------------------------------------------------- small helpers
 
-QString sqlQuote(const QString &ident) {
-  QString s = ident;
-  s.replace(QLatin1Char('"'), QLatin1String("\"\""));
-  return QLatin1Char('"') + s + QLatin1Char('"');
-}
+QString sqlQuote(const QString &ident) { return SqlText::quoteIdentifier(ident); }
 
 QString sqlString(const QString &s) {
   QString t = s;

@@ -113,16 +113,7 @@ public:
     } done{s_};
     const int n = int(kinds_.size());
     for (int got = 0; got < maxRows; ++got) {
-      if (!pending_) {
-        const int rc = sqlite3_step(st_);
-        if (rc == SQLITE_DONE) { finish(); return false; }
-        if (rc != SQLITE_ROW) {
-          const DbException e = s_->mapError(rc, QString(), StatementKind::Query);
-          finish();
-          throw e;
-        }
-      }
-      pending_ = false;
+      if (!nextRow()) return false;
       out.beginRow();
       for (int i = 0; i < n; ++i) putCell(i, out);
       out.endRow();
@@ -150,20 +141,26 @@ public:
   }
 
 private:
+  // Moves to the next row, or takes the one a describe already stepped to;
+  // false at the end of the result.
+  bool nextRow() {
+    if (pending_) {
+      pending_ = false;
+      return true;
+    }
+    const int rc = sqlite3_step(st_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) { finish(); return false; }
+    const DbException e = s_->mapError(rc, QString(), StatementKind::Query);
+    finish();
+    throw e;
+  }
+
   bool fetchRows(int maxRows, std::vector<Row> &out) {
     if (!st_) return false;
     const int n = int(kinds_.size());
     for (int got = 0; got < maxRows; ++got) {
-      if (!pending_) {
-        const int rc = sqlite3_step(st_);
-        if (rc == SQLITE_DONE) { finish(); return false; }
-        if (rc != SQLITE_ROW) {
-          const DbException e = s_->mapError(rc, QString(), StatementKind::Query);
-          finish();
-          throw e;
-        }
-      }
-      pending_ = false;
+      if (!nextRow()) return false;
       Row row;
       row.reserve(size_t(n));
       for (int i = 0; i < n; ++i) row.push_back(value(i));

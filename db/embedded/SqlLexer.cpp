@@ -1,29 +1,11 @@
 #include "db/embedded/SqlLexer.h"
 
 #include "db/DbError.h"
+#include "db/SqlText.h"
 
 #include <QStringList>
 
 namespace quarn::embedded {
-
-namespace {
-
-bool identStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool identPart(QChar c) {
-  return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
-}
-
-QChar closingQuote(QChar open) {
-  switch (open.unicode()) {
-  case '[': return QLatin1Char(']');
-  case '{': return QLatin1Char('}');
-  case '<': return QLatin1Char('>');
-  case '(': return QLatin1Char(')');
-  default: return open;
-  }
-}
-
-} // namespace
 
 std::vector<Token> tokenize(const QString &sql) {
   std::vector<Token> out;
@@ -55,7 +37,7 @@ std::vector<Token> tokenize(const QString &sql) {
       const QChar ck = at(k);
       if ((ck == QLatin1Char('q') || ck == QLatin1Char('Q')) && at(k + 1) == QLatin1Char('\'') && k + 2 < n) {
         const QChar open = sql.at(k + 2);
-        const QChar close = closingQuote(open);
+        const QChar close = SqlText::qQuoteClosing(open);
         int j = k + 3;
         int e = -1;
         while (j < n - 1) {
@@ -128,16 +110,16 @@ std::vector<Token> tokenize(const QString &sql) {
       t.text = sql.mid(i, j - i);
       // BINARY_FLOAT / BINARY_DOUBLE suffixes
       if (j < n && (sql.at(j) == QLatin1Char('f') || sql.at(j) == QLatin1Char('F') || sql.at(j) == QLatin1Char('d') ||
-                    sql.at(j) == QLatin1Char('D')) && !identPart(at(j + 1)))
+                    sql.at(j) == QLatin1Char('D')) && !SqlText::isIdentifierChar(at(j + 1)))
         ++j;
       i = j;
       t.end = i;
       out.push_back(std::move(t));
       continue;
     }
-    if (identStart(d)) {
+    if (SqlText::isIdentifierStart(d)) {
       int j = i + 1;
-      while (j < n && identPart(sql.at(j))) ++j;
+      while (j < n && SqlText::isIdentifierChar(sql.at(j))) ++j;
       t.kind = Tok::Ident;
       t.text = sql.mid(i, j - i).toUpper();
       i = j;
@@ -158,9 +140,9 @@ std::vector<Token> tokenize(const QString &sql) {
           continue;
         }
       }
-      if (identPart(e)) {
+      if (SqlText::isIdentifierChar(e)) {
         int j = i + 1;
-        while (j < n && identPart(sql.at(j))) ++j;
+        while (j < n && SqlText::isIdentifierChar(sql.at(j))) ++j;
         t.kind = Tok::Bind;
         t.text = sql.mid(i + 1, j - i - 1).toUpper();
         i = j;

@@ -158,16 +158,7 @@ Translation Translator::translateInsert(InsertStmt &s) {
     r->sqlAlias.clear();
     Scope rs;
     rs.rels.push_back(r);
-    rs.clause = Clause::Value;
-    QStringList ret;
-    for (auto &e : s.returning->exprs) {
-      X x = expr(*e, rs);
-      t.columns.push_back({exprName(*e), QString(), x.t, true});
-      ret << x.sql;
-    }
-    sql += QStringLiteral(" RETURNING ") + ret.join(QStringLiteral(", "));
-    t.returningInto = s.returning->into;
-    if (t.returningInto.size() != qsizetype(t.columns.size())) throw DbException(913, QStringLiteral("too many values"), s.table.pos);
+    sql += returningSql(*s.returning, rs, t, s.table.pos);
   }
   t.sql << sql;
   t.binds = binds_;
@@ -229,22 +220,28 @@ Translation Translator::translateUpdate(UpdateStmt &s) {
     if (containsRownum(*s.where)) throw DbException(3001, QStringLiteral("unimplemented feature: ROWNUM in UPDATE"), s.where->pos);
     sql += QStringLiteral(" WHERE ") + expr(*s.where, sc).sql;
   }
-  if (s.returning) {
-    sc.clause = Clause::Value;
-    QStringList ret;
-    for (auto &e : s.returning->exprs) {
-      X x = expr(*e, sc);
-      t.columns.push_back({exprName(*e), QString(), x.t, true});
-      ret << x.sql;
-    }
-    sql += QStringLiteral(" RETURNING ") + ret.join(QStringLiteral(", "));
-    t.returningInto = s.returning->into;
-  }
+  if (s.returning)
+    sql += returningSql(*s.returning, sc, t, s.table.pos);
   t.sql << sql;
   t.binds = binds_;
   t.usesNextval = usesNextval_;
   t.readObjects = readObjects_;
   return t;
+}
+
+// RETURNING expr, ... INTO targets: the expressions become the statement's
+// result columns, read back into the INTO binds; their counts must match.
+QString Translator::returningSql(const Returning &r, Scope &sc, Translation &t, int pos) {
+  sc.clause = Clause::Value;
+  QStringList ret;
+  for (auto &e : r.exprs) {
+    X x = expr(*e, sc);
+    t.columns.push_back({exprName(*e), QString(), x.t, true});
+    ret << x.sql;
+  }
+  t.returningInto = r.into;
+  if (t.returningInto.size() != qsizetype(t.columns.size())) throw DbException(913, QStringLiteral("too many values"), pos);
+  return QStringLiteral(" RETURNING ") + ret.join(QStringLiteral(", "));
 }
 
 Translation Translator::translateDelete(DeleteStmt &s) {
@@ -282,17 +279,8 @@ Translation Translator::translateDelete(DeleteStmt &s) {
       sql += QStringLiteral(" WHERE ") + expr(*s.where, sc).sql;
     }
   }
-  if (s.returning) {
-    sc.clause = Clause::Value;
-    QStringList ret;
-    for (auto &e : s.returning->exprs) {
-      X x = expr(*e, sc);
-      t.columns.push_back({exprName(*e), QString(), x.t, true});
-      ret << x.sql;
-    }
-    sql += QStringLiteral(" RETURNING ") + ret.join(QStringLiteral(", "));
-    t.returningInto = s.returning->into;
-  }
+  if (s.returning)
+    sql += returningSql(*s.returning, sc, t, s.table.pos);
   t.sql << sql;
   t.binds = binds_;
   t.readObjects = readObjects_;

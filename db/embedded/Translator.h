@@ -139,6 +139,7 @@ private:
   QString bind(const QString &name);
   QString newAlias(const char *prefix);
   QString exprName(const Expr &e) const;
+  QString returningSql(const Returning &r, Scope &sc, Translation &t, int pos);
   [[noreturn]] void fail(int code, const QString &msg, int pos) const;
   QString textDate(const X &x) const;   // date -> text with NLS format (for || and LIKE)
   X coerceTo(const X &x, const XType &target) const; // implicit conversion for comparisons

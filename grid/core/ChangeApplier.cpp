@@ -1,4 +1,5 @@
 #include "grid/core/ChangeApplier.h"
+#include "db/SqlText.h"
 
 #include "grid/core/GridCommands.h"
 
@@ -52,7 +53,7 @@ bool whereClause(const ApplyTarget &t, const Row &original, QString &where, QLis
     if (c < 0 || size_t(c) >= original.size() || original[size_t(c)].isNull())
       return false;
     const QString name = QStringLiteral("QK%1").arg(++k);
-    terms << GridCommands::quoteIdentifier(t.columns[c].name) + QStringLiteral(" = :") + name;
+    terms << SqlText::quoteIdentifier(t.columns[c].name) + QStringLiteral(" = :") + name;
     params << bind(name, t.columns[c], original[size_t(c)]);
   }
   where = QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
@@ -63,9 +64,9 @@ bool whereClause(const ApplyTarget &t, const Row &original, QString &where, QLis
 
 QString ChangeApplier::tableName(const ApplyTarget &t) {
   if (t.owner.isEmpty())
-    return GridCommands::quoteIdentifier(t.table);
-  return GridCommands::quoteIdentifier(t.owner) + QLatin1Char('.') +
-         GridCommands::quoteIdentifier(t.table);
+    return SqlText::quoteIdentifier(t.table);
+  return SqlText::quoteIdentifier(t.owner) + QLatin1Char('.') +
+         SqlText::quoteIdentifier(t.table);
 }
 
 bool ChangeApplier::build(const ApplyTarget &t, const QList<RowChange> &changes,
@@ -89,7 +90,7 @@ bool ChangeApplier::build(const ApplyTarget &t, const QList<RowChange> &changes,
         if (isRowIdColumn(t, c) || size_t(c) >= ch.current.size() || ch.current[size_t(c)].isNull())
           continue;
         const QString name = QStringLiteral("QV%1").arg(++v);
-        cols << GridCommands::quoteIdentifier(t.columns[c].name);
+        cols << SqlText::quoteIdentifier(t.columns[c].name);
         vals << QLatin1Char(':') + name;
         st.params << bind(name, t.columns[c], ch.current[size_t(c)]);
       }
@@ -110,7 +111,7 @@ bool ChangeApplier::build(const ApplyTarget &t, const QList<RowChange> &changes,
         if (now == was)
           continue;
         const QString name = QStringLiteral("QV%1").arg(++v);
-        sets << GridCommands::quoteIdentifier(t.columns[c].name) + QStringLiteral(" = :") + name;
+        sets << SqlText::quoteIdentifier(t.columns[c].name) + QStringLiteral(" = :") + name;
         st.params << bind(name, t.columns[c], now);
       }
       if (sets.isEmpty())

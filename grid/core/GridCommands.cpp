@@ -1,4 +1,5 @@
 #include "grid/core/GridCommands.h"
+#include "db/SqlText.h"
 
 #include "grid/core/NumberFormat.h"
 
@@ -90,20 +91,14 @@ bool isSortable(DataType t) {
          t != DataType::Cursor;
 }
 
-QString quoteIdentifier(const QString &name) {
-  QString n = name;
-  n.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-  return QLatin1Char('"') + n + QLatin1Char('"');
-}
-
 QString columnSumSql(const QString &fieldName, const QString &sql) {
-  return QStringLiteral("SELECT SUM(A.") + quoteIdentifier(fieldName) + QStringLiteral(") SS FROM") +
+  return QStringLiteral("SELECT SUM(A.") + SqlText::quoteIdentifier(fieldName) + QStringLiteral(") SS FROM") +
          QLatin1Char('\r') + QStringLiteral(" (") + sql + QStringLiteral(") A") + QLatin1Char('\r') +
          QStringLiteral(" GROUP BY 1");
 }
 
 QString columnCountSql(const QString &fieldName, const QString &sql) {
-  return QStringLiteral("SELECT COUNT(A.") + quoteIdentifier(fieldName) +
+  return QStringLiteral("SELECT COUNT(A.") + SqlText::quoteIdentifier(fieldName) +
          QStringLiteral(") SS FROM") + QLatin1Char('\r') + QStringLiteral(" (") + sql +
          QStringLiteral(") A");
 }
@@ -176,7 +171,7 @@ QString statementText(const QString &sql, const QList<Param> &params,
 }
 
 QString sortClause(const QString &fieldName, bool descending) {
-  return quoteIdentifier(fieldName) +
+  return SqlText::quoteIdentifier(fieldName) +
          (descending ? QStringLiteral(" DESC NULLS LAST") : QStringLiteral(" ASC NULLS LAST"));
 }
 

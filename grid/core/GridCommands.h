@@ -30,7 +30,6 @@ std::vector<std::vector<std::optional<QString>>> parsePaste(const QString &text,
 bool isSummable(DataType t);
 
 // Column names go in quoted, so names that need quotes work too.
-QString quoteIdentifier(const QString &name);
 QString columnSumSql(const QString &fieldName, const QString &sql);
 QString columnCountSql(const QString &fieldName, const QString &sql);
 

@@ -1,13 +1,10 @@
 #include "workbench/core/SqlFormatScanner.h"
 
+#include "db/SqlText.h"
+
 namespace quarn::sqlformat {
 
 namespace {
-
-bool isIdentifierChar(QChar c)
-{
-  return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
-}
 
 bool isBlank(QChar c)
 {
@@ -17,17 +14,6 @@ bool isBlank(QChar c)
 bool isPunctuation(QChar c)
 {
   return c == u',' || c == u'(' || c == u')' || c == u';';
-}
-
-QChar closingDelimiter(QChar open)
-{
-  switch (open.unicode()) {
-  case u'[': return u']';
-  case u'{': return u'}';
-  case u'(': return u')';
-  case u'<': return u'>';
-  default: return open;
-  }
 }
 
 // Where an alternative-quoting literal whose quote is at quotePos ends, or -1
@@ -44,12 +30,12 @@ qsizetype alternativeQuoteEnd(QStringView text, qsizetype quotePos, bool *termin
   qsizetype wordStart = quotePos - 1;
   if (wordStart > 0 && (text[wordStart - 1] == u'n' || text[wordStart - 1] == u'N'))
     --wordStart;
-  if (wordStart > 0 && isIdentifierChar(text[wordStart - 1]))
+  if (wordStart > 0 && SqlText::isIdentifierChar(text[wordStart - 1]))
     return -1;
   const QChar open = text[quotePos + 1];
   if (isBlank(open))
     return -1;
-  const QChar close = closingDelimiter(open);
+  const QChar close = SqlText::qQuoteClosing(open);
   for (qsizetype i = quotePos + 2; i + 1 < n; ++i) {
     if (text[i] == close && text[i + 1] == u'\'') {
       *terminated = true;

@@ -1,4 +1,5 @@
 #include "db/embedded/plsql/PlParser.h"
+#include "db/SqlText.h"
 
 #include "db/DbError.h"
 #include "db/embedded/OraFormat.h"
@@ -1175,7 +1176,7 @@ struct Parser::Impl {
         next();
         next();
         auto *x = at(new SqlFnX, t0);
-        x->sql = QStringLiteral("SELECT %1.%2 FROM DUAL").arg(quoteIdent(name), m);
+        x->sql = QStringLiteral("SELECT %1.%2 FROM DUAL").arg(quarn::SqlText::quoteIdentifier(name), m);
         x->type = TypeSpec::of(TypeSpec::Number);
         return ExprP(x);
       }
@@ -1192,7 +1193,7 @@ struct Parser::Impl {
             next();
             next();
             auto *x = at(new SqlFnX, t0);
-            x->sql = QStringLiteral("SELECT %1.%2.%3 FROM DUAL").arg(quoteIdent(name), quoteIdent(t1.text), m2);
+            x->sql = QStringLiteral("SELECT %1.%2.%3 FROM DUAL").arg(quarn::SqlText::quoteIdentifier(name), quarn::SqlText::quoteIdentifier(t1.text), m2);
             x->type = TypeSpec::of(TypeSpec::Number);
             return ExprP(x);
           }
@@ -1226,7 +1227,6 @@ struct Parser::Impl {
     return lit(Value(), t0);
   }
 
-  static QString quoteIdent(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
   ExprP standaloneCall(const std::shared_ptr<const Unit> &u, const QString &owner, const QString &name, const Token &t0, bool stmt) {
     noteDep(owner, name, u);

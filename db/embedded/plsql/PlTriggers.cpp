@@ -1,4 +1,5 @@
 #include "db/embedded/plsql/PlTriggers.h"
+#include "db/SqlText.h"
 
 #include "db/embedded/EmbeddedSession.h"
 #include "db/embedded/OraFormat.h"
@@ -56,7 +57,6 @@ void resultError(sqlite3_context *ctx, const QString &m) {
   sqlite3_result_error(ctx, u.constData(), int(u.size()));
 }
 
-QString quote(const QString &s) { return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
 
 QString errorText(const PlError &e) {
   PlError c = e;
@@ -70,7 +70,7 @@ void sync(PlsqlHost &h, TriggerState &ts) {
   const qint64 v = s.catalog().cachedVersion();
   if (v == ts.syncedVersion) return;
   sqlite3 *db = h.handle();
-  for (const QString &n : std::as_const(ts.installed)) sqlite3_exec(db, QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(quote(n)).toUtf8().constData(), nullptr, nullptr, nullptr);
+  for (const QString &n : std::as_const(ts.installed)) sqlite3_exec(db, QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(quarn::SqlText::quoteIdentifier(n)).toUtf8().constData(), nullptr, nullptr, nullptr);
   ts.installed.clear();
   ts.installedPerTable.clear();
   ts.byTable.clear();
@@ -98,7 +98,7 @@ void sync(PlsqlHost &h, TriggerState &ts) {
     if (!tab || tab->phys.isEmpty()) continue;
     QStringList cols, olds, news, nulls, newValues;
     for (size_t k = 0; k < tab->columns.size(); ++k) {
-      const QString c = quote(tab->columns[k].name);
+      const QString c = quarn::SqlText::quoteIdentifier(tab->columns[k].name);
       cols << c;
       olds << QStringLiteral("OLD.") + c;
       news << QStringLiteral("NEW.") + c;
@@ -106,7 +106,7 @@ void sync(PlsqlHost &h, TriggerState &ts) {
       newValues << QStringLiteral("\"Q$PLNEW\"(%1)").arg(k);
     }
     // statements inside a trigger take unqualified names; the trigger itself is on main's table
-    const QString phys = quote(tab->phys);
+    const QString phys = quarn::SqlText::quoteIdentifier(tab->phys);
     const QString target = QStringLiteral("main.") + phys;
     for (const char *ev : {"I", "U", "D"}) {
       for (const bool before : {true, false}) {
@@ -130,7 +130,7 @@ void sync(PlsqlHost &h, TriggerState &ts) {
                       .arg(phys, sets.join(QStringLiteral(", ")));
         }
         const QString sql = QStringLiteral("CREATE TEMP TRIGGER %1 %2 %3 ON %4 FOR EACH ROW%5 BEGIN %6 END")
-                                .arg(quote(name), before ? QStringLiteral("BEFORE") : QStringLiteral("AFTER"), event, target,
+                                .arg(quarn::SqlText::quoteIdentifier(name), before ? QStringLiteral("BEFORE") : QStringLiteral("AFTER"), event, target,
                                      before ? QStringLiteral(" WHEN \"Q$PLGUARD\"() = 0") : QString(), body);
         sqlExec(db, sql);
         ts.installed << name;
