@@ -13,7 +13,7 @@
 #include "app/ConnectPrompt.h"
 #include "app/core/ConnectionStore.h"
 #include "app/core/OracleHome.h"
-#include "app/core/TnsNames.h"
+#include "db/TnsNames.h"
 #include "db/Driver.h"
 
 #include <QDialog>

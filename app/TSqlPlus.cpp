@@ -6,7 +6,7 @@
 #include "app/ToolWindowFactory.h"
 #include "app/core/OracleHome.h"
 #include "app/core/SessionLink.h"
-#include "app/core/TnsNames.h"
+#include "db/TnsNames.h"
 
 #include <QAction>
 #include <QDir>

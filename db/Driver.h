@@ -37,6 +37,9 @@ struct ConnectParams {
   bool useUnicode = true;
   int connectTimeoutSec = 15;
   int callTimeoutSec = 0; // 0: none
+  // net, alias mode: the names file (tnsnames.ora) of the chosen Oracle home.
+  // Empty: $TNS_ADMIN/tnsnames.ora, then $ORACLE_HOME/network/admin/tnsnames.ora.
+  QString namesFile;
 };
 
 struct Column {

@@ -61,6 +61,7 @@ struct TnsNote {
   QString file;
   int line = 0;
   QString message;
+  QStringList aliases;       // the entry the problem made unusable, when there is one
   QString toString() const;  // "file:line: message"
 };
 

@@ -1,4 +1,4 @@
-#include "app/core/TnsNames.h"
+#include "db/TnsNames.h"
 
 #include <QDir>
 #include <QFile>

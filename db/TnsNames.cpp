@@ -1,4 +1,4 @@
-#include "app/core/TnsNames.h"
+#include "db/TnsNames.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -152,6 +152,7 @@ public:
       }
       if (peek().type != Tok::LParen) {
         note(notes, item.line, tr("'%1'에 값이 없습니다.").arg(item.names.join(u',')));
+        notes.back().aliases = item.names;
         continue;
       }
       const qsizetype from = peek().pos;
@@ -171,6 +172,7 @@ public:
              tr("'%1'의 연결 설명자를 읽을 수 없어 이 항목을 건너뜁니다 (%2행: 괄호 또는 '='가 맞지 않음).")
                  .arg(item.names.join(u','))
                  .arg(peek().type == Tok::End ? toks_.back().line : peek().line));
+        notes.back().aliases = item.names;
         continue;
       }
       item.source = text_.mid(from, toks_[at_ - 1].end - from);
@@ -439,7 +441,8 @@ void TnsNames::parseInto(const QString &text, const QString &file, const QString
       continue;
     }
     if (item.groups.isEmpty()) {
-      notes_.append(TnsNote{file, item.line, tr("'%1'에 연결 설명자가 없습니다.").arg(item.names.join(u','))});
+      notes_.append(TnsNote{file, item.line, tr("'%1'에 연결 설명자가 없습니다.").arg(item.names.join(u',')),
+                            item.names});
       continue;
     }
     TnsEntry e;
