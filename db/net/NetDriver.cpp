@@ -1,10 +1,17 @@
 #include "NetDriver.h"
 
+#include "NetConnection.h"
+
+#include "db/Driver.h"
+
 namespace quarn {
 
-// The client side of the protocol is not part of this library yet; until it
-// is, connecting with driver "net" reports that the driver is not available
-// (DriverRegistry::connect), which is the honest answer.
-void registerNetDriver() {}
+void registerNetDriver() {
+  DriverRegistry::add(QStringLiteral("net"), [](const ConnectParams &params) -> std::unique_ptr<DriverConnection> {
+    auto c = std::make_unique<net::NetConnection>(params);
+    c->open();
+    return c;
+  });
+}
 
 } // namespace quarn

@@ -51,7 +51,14 @@ Response decodeResponse(TtcReader &r, ResponseKind kind, ResponseContext &ctx) {
         resp.authParameters = AuthParameters::read(r);
       } else if (kind == ResponseKind::LobOp) {
         resp.lobLocator = r.raw(ctx.lobLocatorSize);
+        if (ctx.lobOperation == lobop::CreateTemp) {
+          r.ub2(); // character set of the new LOB
+          r.u8();
+        }
         if (ctx.lobOpAmount) resp.lobAmount = r.sb8();
+        if (ctx.lobOperation == lobop::IsOpen || ctx.lobOperation == lobop::FileExists ||
+            ctx.lobOperation == lobop::FileIsOpen)
+          resp.lobFlag = r.u8() != 0;
       } else {
         resp.execParameters = ExecParameters::read(r, ctx.dmlRowCounts);
       }
@@ -100,6 +107,11 @@ Response decodeResponse(TtcReader &r, ResponseKind kind, ResponseContext &ctx) {
         break;
       }
       if (ctx.columns.isEmpty()) r.fail(QStringLiteral("row data without a describe"));
+      if (ctx.rowSink) {
+        ctx.rowSink(r, bitVector);
+        bitVector.clear();
+        break;
+      }
       Row row;
       row.reserve(size_t(ctx.columns.size()));
       std::vector<LobValue> lobs;

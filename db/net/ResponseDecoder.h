@@ -6,6 +6,7 @@
 
 #include "TtcMessages.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,7 +29,12 @@ struct ResponseContext {
   quint8 lobType = 0;                 // LOB operation: type of the source LOB
   bool lobOpAmount = false;           // LOB operation sent an amount
   int lobLocatorSize = 0;             // LOB operation: locator bytes in PARAMETER
+  quint32 lobOperation = 0;           // LOB operation: its code (some answers carry extra fields)
   Row previousRow;                    // last row, for bit-vector repeats
+  // When set, query rows go here (reader after the ROW_DATA type byte, and
+  // the bit vector of the columns sent, empty for all) instead of into
+  // Response::rows, so a client can decode them into its own storage.
+  std::function<void(TtcReader &r, const QByteArray &bitVector)> rowSink;
 };
 
 struct Response {

@@ -1,0 +1,296 @@
+#include "NetCursor.h"
+
+#include "Charsets.h"
+#include "NetConnection.h"
+#include "ResponseDecoder.h"
+
+#include <QDate>
+
+namespace quarn::net {
+
+namespace {
+
+bool isLobWire(quint8 t) { return t == ora::Clob || t == ora::Blob || t == ora::BFile; }
+
+// Oracle NUMBER bytes as plain decimal text (the codec's decodeNumber form)
+// into out, without allocating. Returns the length, or -1 for the forms
+// left to the codec (infinities, malformed bytes).
+int numberAscii(const uchar *b, int n, char *out) {
+  if (n <= 0 || n > 22) return -1;
+  if (n == 1 && b[0] == 0x80) {
+    out[0] = '0';
+    return 1;
+  }
+  if ((n == 1 && b[0] == 0) || (n == 2 && b[0] == 0xFF && b[1] == 101)) return -1;
+  const bool positive = b[0] & 0x80;
+  const int expByte = positive ? b[0] : quint8(~b[0]);
+  const int exp100 = (expByte & 0x7F) - 64;
+  int end = n;
+  if (!positive && end > 1 && b[end - 1] == 102) --end;
+  char digits[44];
+  int nd = 0;
+  for (int i = 1; i < end; ++i) {
+    const int d = positive ? int(b[i]) - 1 : 101 - int(b[i]);
+    if (d < 0 || d > 99 || nd >= 40) return -1;
+    digits[nd++] = char('0' + d / 10);
+    digits[nd++] = char('0' + d % 10);
+  }
+  int point = 2 * exp100;
+  int lead = 0;
+  while (lead < nd && digits[lead] == '0') ++lead;
+  point -= lead;
+  while (nd > lead && digits[nd - 1] == '0') --nd;
+  const int len = nd - lead;
+  const char *s = digits + lead;
+  if (len <= 0) {
+    out[0] = '0';
+    return 1;
+  }
+  int o = 0;
+  if (!positive) out[o++] = '-';
+  if (point <= 0) {
+    out[o++] = '0';
+    out[o++] = '.';
+    for (int i = 0; i < -point; ++i) out[o++] = '0';
+    for (int i = 0; i < len; ++i) out[o++] = s[i];
+  } else if (point >= len) {
+    for (int i = 0; i < len; ++i) out[o++] = s[i];
+    for (int i = 0; i < point - len; ++i) out[o++] = '0';
+  } else {
+    for (int i = 0; i < point; ++i) out[o++] = s[i];
+    out[o++] = '.';
+    for (int i = point; i < len; ++i) out[o++] = s[i];
+  }
+  return o;
+}
+
+} // namespace
+
+DataType dataTypeOfWire(quint8 oraType, quint8 csfrm) {
+  const bool n = csfrm == ora::CsfrmNChar;
+  switch (oraType) {
+  case ora::Number:
+  case ora::BinaryInteger: return DataType::Number;
+  case ora::Varchar: return n ? DataType::NVarchar2 : DataType::Varchar2;
+  case ora::Char: return n ? DataType::NChar : DataType::Char;
+  case ora::Long: return DataType::Long;
+  case ora::Date: return DataType::Date;
+  case ora::Timestamp: return DataType::Timestamp;
+  case ora::TimestampTZ: return DataType::TimestampTZ;
+  case ora::TimestampLTZ: return DataType::TimestampLTZ;
+  case ora::IntervalYM: return DataType::IntervalYM;
+  case ora::IntervalDS: return DataType::IntervalDS;
+  case ora::BinaryFloat: return DataType::BinaryFloat;
+  case ora::BinaryDouble: return DataType::BinaryDouble;
+  case ora::Raw: return DataType::Raw;
+  case ora::LongRaw: return DataType::LongRaw;
+  case ora::Clob: return n ? DataType::NClob : DataType::Clob;
+  case ora::Blob: return DataType::Blob;
+  case ora::BFile: return DataType::BFile;
+  case ora::RowId:
+  case ora::URowId: return DataType::RowId;
+  case ora::Boolean: return DataType::Boolean;
+  case ora::Cursor: return DataType::Cursor;
+  default: return DataType::Unknown;
+  }
+}
+
+Column columnFromMeta(const ColumnMeta &m) {
+  Column c;
+  c.name = QString::fromUtf8(m.name);
+  c.type = dataTypeOfWire(m.oraType, m.csfrm);
+  c.typeName = dataTypeName(c.type);
+  c.nullable = m.nullable;
+  c.precision = m.precision;
+  c.scale = m.scale;
+  if (isTextType(c.type) && c.type != DataType::Long) {
+    c.size = int(m.size > 0 ? m.size : m.maxSize);
+    c.charUsed = m.csfrm == ora::CsfrmImplicit && m.size > 0 && m.maxSize > m.size;
+  } else if (c.type == DataType::Raw) {
+    c.size = int(m.maxSize);
+  } else if (c.type == DataType::Number) {
+    c.size = int(m.maxSize);
+  }
+  return c;
+}
+
+// ---------------------------------------------------------------- rows
+
+void RowDecoder::setColumns(const QList<ColumnMeta> &metas, const QList<quint8> &types) {
+  cols_.assign(size_t(metas.size()), Col());
+  prev_.assign(size_t(metas.size()), Prev());
+  havePrevious_ = false;
+  for (int i = 0; i < metas.size(); ++i) {
+    const ColumnMeta &m = metas.at(i);
+    Col &c = cols_[size_t(i)];
+    c.type = i < types.size() && types.at(i) ? types.at(i) : m.oraType;
+    c.csfrm = m.csfrm;
+    c.alwaysNull = m.maxSize == 0 && c.type != ora::Long && c.type != ora::LongRaw && c.type != ora::URowId;
+    c.special = c.type == ora::RowId || c.type == ora::Boolean || isLobWire(c.type) || c.type == ora::Cursor;
+    c.trailer = !c.special && (c.type == ora::Long || c.type == ora::LongRaw);
+  }
+}
+
+void RowDecoder::putBytes(const Col &c, const char *p, int n, RowBatch &out) const {
+  switch (c.type) {
+  case ora::Varchar:
+  case ora::Char:
+  case ora::Long:
+    if (n == 0) {
+      out.addNull();
+    } else if (c.csfrm == ora::CsfrmNChar) {
+      out.addText(decodeText(CharsetAL16UTF16, p, n));
+    } else {
+      out.addTextUtf8(p, n);
+    }
+    return;
+  case ora::Number:
+  case ora::BinaryInteger: {
+    char buf[200];
+    const int len = numberAscii(reinterpret_cast<const uchar *>(p), n, buf);
+    if (len >= 0) out.addNumber(buf, len);
+    else out.addNumber(decodeNumber(p, n));
+    return;
+  }
+  case ora::Date:
+  case ora::Timestamp:
+  case ora::TimestampLTZ: {
+    const auto *b = reinterpret_cast<const uchar *>(p);
+    if ((n == 7 || n == 11) && b[0] >= 100 && b[1] >= 100) {
+      const QDate d((b[0] - 100) * 100 + (b[1] - 100), b[2], b[3]);
+      const quint32 nanos = n == 11 ? (quint32(b[7]) << 24 | quint32(b[8]) << 16 | quint32(b[9]) << 8 | b[10]) : 0;
+      const int h = b[4] - 1, mi = b[5] - 1, s = b[6] - 1;
+      if (d.isValid() && h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 && s < 60 && nanos < 1000000000u) {
+        out.addWallClock(d.toJulianDay(), quint32(((h * 60 + mi) * 60 + s) * 1000 + int(nanos / 1000000)));
+        return;
+      }
+    }
+    out.addDateTime(decodeDateTime(p, n).toQDateTime());
+    return;
+  }
+  case ora::TimestampTZ:
+    out.addDateTime(decodeDateTime(p, n).toQDateTime());
+    return;
+  case ora::Raw:
+  case ora::LongRaw:
+    out.addBytes(p, n);
+    return;
+  case ora::BinaryDouble:
+    out.addDouble(decodeBinaryDouble(p, n));
+    return;
+  case ora::BinaryFloat:
+    out.addDouble(double(decodeBinaryFloat(p, n)));
+    return;
+  case ora::IntervalYM:
+    out.addText(decodeIntervalYM(p, n).toString());
+    return;
+  case ora::IntervalDS:
+    out.addText(decodeIntervalDS(p, n).toString());
+    return;
+  case ora::URowId:
+    out.addText(QString::fromLatin1(p, n));
+    return;
+  default:
+    throw ProtocolError(QStringLiteral("value of unsupported type %1").arg(c.type));
+  }
+}
+
+void RowDecoder::decodeRow(TtcReader &r, const QByteArray &bitVector, RowBatch &out) {
+  out.beginRow();
+  const int n = int(cols_.size());
+  for (int i = 0; i < n; ++i) {
+    const Col &c = cols_[size_t(i)];
+    Prev &prev = prev_[size_t(i)];
+    const int byte = i / 8;
+    if (!bitVector.isEmpty() && byte < bitVector.size() && !(quint8(bitVector[byte]) & (1 << (i % 8)))) {
+      if (!havePrevious_) r.fail(QStringLiteral("repeated column without a previous row"));
+      if (c.special) out.addValue(prev.value);
+      else if (prev.null) out.addNull();
+      else putBytes(c, prev.bytes.data(), int(prev.bytes.size()), out);
+      continue;
+    }
+    if (c.alwaysNull) {
+      out.addNull();
+      prev.null = true;
+      prev.value = Value();
+      continue;
+    }
+    if (c.special) {
+      prev.value = decodeValue(r, c.type, c.csfrm, r.caps().lobPrefetch, nullptr);
+      out.addValue(prev.value);
+      continue;
+    }
+    const quint8 len = r.u8();
+    if (len == 0 || len == 0xFF) {
+      out.addNull();
+      prev.null = true;
+    } else if (len == 0xFE) {
+      const QByteArray b = r.chunked();
+      prev.null = false;
+      prev.bytes.assign(b.constData(), size_t(b.size()));
+      putBytes(c, b.constData(), int(b.size()), out);
+    } else {
+      const char *p = r.view(len);
+      prev.null = false;
+      prev.bytes.assign(p, len);
+      putBytes(c, prev.bytes.data(), len, out);
+    }
+    if (c.trailer) {
+      r.sb4();
+      r.ub4();
+    }
+  }
+  havePrevious_ = true;
+  out.endRow();
+}
+
+// ---------------------------------------------------------------- cursor
+
+NetCursor::NetCursor(std::shared_ptr<NetSession> s, quint32 cursorId, const QList<ColumnMeta> &metas,
+                     const QList<quint8> &types)
+    : s_(std::move(s)), cursorId_(cursorId), metas_(metas) {
+  for (const ColumnMeta &m : metas) columns_.append(columnFromMeta(m));
+  decoder_.setColumns(metas, types);
+}
+
+NetCursor::~NetCursor() { close(); }
+
+bool NetCursor::fetchInto(int maxRows, RowBatch &out) {
+  if (closed_ || exhausted_) return false;
+  if (out.columnCount() != columns_.size()) out.reset(int(columns_.size()));
+  TtcWriter w = s_->writer();
+  s_->writePendingCloses(w);
+  FetchRequest f;
+  f.header.code = fn::Fetch;
+  f.header.seq = s_->nextSeq();
+  f.cursorId = cursorId_;
+  f.numRows = quint32(qBound(1, maxRows, 100000));
+  f.write(w);
+  ResponseContext ctx;
+  ctx.columns = metas_;
+  ctx.rowSink = [&](TtcReader &r, const QByteArray &bits) { decoder_.decodeRow(r, bits, out); };
+  const Response resp = s_->roundTrip(w, ResponseKind::Execute, ctx, 0, {1403});
+  if (resp.error && resp.error->errorNum == 1403) {
+    exhausted_ = true;
+    s_->releaseStatement(cursorId_, true);
+    closed_ = true;
+  }
+  return !exhausted_;
+}
+
+bool NetCursor::fetch(int maxRows, std::vector<Row> &out) {
+  RowBatch batch(int(columns_.size()));
+  const bool more = fetchInto(maxRows, batch);
+  RowStore store(int(columns_.size()));
+  store.appendBatch(std::move(batch));
+  for (int i = 0; i < store.rowCount(); ++i) out.push_back(store.row(i));
+  return more;
+}
+
+void NetCursor::close() {
+  if (closed_) return;
+  closed_ = true;
+  if (s_) s_->releaseStatement(cursorId_, exhausted_);
+}
+
+} // namespace quarn::net

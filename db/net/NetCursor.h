@@ -1,0 +1,71 @@
+#pragma once
+// Query results of the "net" driver: rows are decoded from the wire straight
+// into RowBatch cells.
+
+#include "db/Driver.h"
+#include "db/RowStore.h"
+#include "db/net/TtcMessages.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quarn::net {
+
+class NetSession;
+
+// Access-layer column description of a described column.
+Column columnFromMeta(const ColumnMeta &m);
+DataType dataTypeOfWire(quint8 oraType, quint8 csfrm);
+
+// Decodes ROW_DATA messages of one cursor into packed rows. Keeps the bytes
+// of the last row's values so that columns a bit vector leaves out can be
+// repeated.
+class RowDecoder {
+public:
+  // types: the wire type each column arrives in (a define may change it).
+  void setColumns(const QList<ColumnMeta> &metas, const QList<quint8> &types);
+  void reset() { havePrevious_ = false; }
+  void decodeRow(TtcReader &r, const QByteArray &bitVector, RowBatch &out);
+
+private:
+  struct Col {
+    quint8 type = 0;
+    quint8 csfrm = 0;
+    bool alwaysNull = false;   // described with size 0: sent without a value
+    bool trailer = false;      // LONG-like: an indicator and a return code follow
+    bool special = false;      // decoded through the codec (ROWID, BOOLEAN, LOB locators)
+  };
+  struct Prev {
+    bool null = true;
+    std::string bytes;
+    Value value;
+  };
+  void putBytes(const Col &c, const char *p, int n, RowBatch &out) const;
+
+  std::vector<Col> cols_;
+  std::vector<Prev> prev_;
+  bool havePrevious_ = false;
+};
+
+class NetCursor : public DriverCursor {
+public:
+  NetCursor(std::shared_ptr<NetSession> s, quint32 cursorId, const QList<ColumnMeta> &metas, const QList<quint8> &types);
+  ~NetCursor() override;
+  const QList<Column> &columns() const override { return columns_; }
+  bool fetch(int maxRows, std::vector<Row> &out) override;
+  bool fetchInto(int maxRows, RowBatch &out) override;
+  void close() override;
+  quint32 cursorId() const { return cursorId_; }
+
+private:
+  std::shared_ptr<NetSession> s_;
+  quint32 cursorId_ = 0;
+  QList<Column> columns_;
+  QList<ColumnMeta> metas_;
+  RowDecoder decoder_;
+  bool exhausted_ = false;
+  bool closed_ = false;
+};
+
+} // namespace quarn::net
