@@ -1,5 +1,7 @@
 // The access layer's API against the embedded database: what every window of
-// the program relies on, on a fresh sample database per test run.
+// the program relies on, on a fresh sample database per test run. With
+// QUARN_ACCESS_DRIVER=net the same tests run through the "net" driver and an
+// in-process listener serving that database.
 #include "db/TOraQuery.h"
 #include "db/TOraScript.h"
 #include "db/TOraSession.h"
@@ -11,6 +13,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#ifdef QUARN_ACCESS_NET
+#include "tests/db/net/EmbeddedListener.h"
+#endif
+
 using namespace quarn;
 
 class TestSessionEmbedded : public QObject {
@@ -18,6 +24,10 @@ class TestSessionEmbedded : public QObject {
 
   std::unique_ptr<QTemporaryDir> dir_;
   QString server_;
+  QString driver_;
+#ifdef QUARN_ACCESS_NET
+  std::unique_ptr<testing::EmbeddedListener> listener_;
+#endif
 
   std::unique_ptr<TOraSession> login(const QString &user = QStringLiteral("SCOTT"),
                                      const QString &password = QStringLiteral("tiger")) {
@@ -25,6 +35,7 @@ class TestSessionEmbedded : public QObject {
     s->setUserName(user);
     s->setPassword(password);
     s->setServer(server_);
+    s->setDriverName(driver_);
     s->open();
     return s;
   }
@@ -45,6 +56,15 @@ private slots:
     QVERIFY(dir_->isValid());
     server_ = QStringLiteral("embedded:") + dir_->filePath(QStringLiteral("sample.qdb"));
     registerBuiltinDrivers();
+    if (qEnvironmentVariable("QUARN_ACCESS_DRIVER") == QLatin1String("net")) {
+#ifdef QUARN_ACCESS_NET
+      listener_ = std::make_unique<testing::EmbeddedListener>(dir_->filePath(QStringLiteral("sample.qdb")));
+      server_ = listener_->server();
+      driver_ = QStringLiteral("net");
+#else
+      QSKIP("the net driver is not built");
+#endif
+    }
   }
 
   void connectsAndReportsTheServer() {
