@@ -282,6 +282,10 @@ void Catalog::createSysViews(sqlite3 *db) {
                             "AND OBJECT_NAME IN (SELECT TABLE_NAME FROM \"Q$SYNONYMS\" s WHERE s.TABLE_OWNER='SYS' AND s.TABLE_NAME <> 'DUAL'))"),
          {});
   sqlRun(db, QStringLiteral("DELETE FROM \"Q$OBJECTS\" WHERE OWNER='PUBLIC' AND OBJECT_TYPE='SYNONYM' AND OBJECT_ID NOT IN (SELECT OBJ_ID FROM \"Q$SYNONYMS\")"), {});
+  // A database file from an engine that kept links outside the object list.
+  sqlRun(db, QStringLiteral("INSERT OR IGNORE INTO \"Q$OBJECTS\"(OWNER, OBJECT_NAME, OBJECT_TYPE, NAMESPACE, CREATED, LAST_DDL_TIME) "
+                            "SELECT OWNER, DB_LINK, 'DATABASE LINK', ?, CREATED, CREATED FROM \"Q$DB_LINKS\""),
+         {int(NsLink)});
 
   const double now = julianNow(false);
   for (const SysViewDef &v : sysViewDefinitions()) {

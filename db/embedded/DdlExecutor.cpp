@@ -1549,7 +1549,8 @@ QString passwordToken(Parser &p) {
   const Token &t = p.next();
   if (t.kind != Tok::Ident && t.kind != Tok::QuotedIdent && t.kind != Tok::String)
     p.failAt(988, QStringLiteral("missing or invalid password(s)"), t.pos);
-  return t.kind == Tok::Ident ? t.text.toUpper() : t.text;
+  // Passwords are case-sensitive: an unquoted one keeps its case as typed.
+  return t.kind == Tok::Ident ? p.text().mid(t.pos, t.end - t.pos) : t.text;
 }
 
 void storePassword(sqlite3 *db, const QString &user, const QString &password) {

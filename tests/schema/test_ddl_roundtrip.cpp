@@ -122,10 +122,8 @@ QString aspectOf(const GeneratedStatement &st) {
 
 // A failure that says the database cannot do this at all (rather than that
 // the script is wrong).
-bool engineLacks(const DbError &e, const QString &sql) {
-  if (e.code == 3001 || (e.code == 6550 && !e.message.contains(QStringLiteral("PLS-")))) return true;
-  // ALTER TRIGGER takes only an unqualified name there.
-  return e.code == 922 && sql.startsWith(QLatin1String("ALTER TRIGGER ")) && sql.contains(QLatin1Char('.'));
+bool engineLacks(const DbError &e) {
+  return e.code == 3001 || (e.code == 6550 && !e.message.contains(QStringLiteral("PLS-")));
 }
 
 QString renameOwner(const QString &text, const QString &from, const QString &to) {
@@ -405,7 +403,7 @@ void TestDdlRoundTrip::roundTrip() {
   const auto failed = aspect == QLatin1String("objects") ? copy.failed.values() : copy.failed.values(aspect);
   for (const auto &f : failed) {
     const QString line = f.second.message + QStringLiteral("\n    in: ") + f.first.left(300);
-    (engineLacks(f.second, f.first) ? lacks : failures) << line;
+    (engineLacks(f.second) ? lacks : failures) << line;
   }
   QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("\n"))));
   const QString target = owner + QStringLiteral("_RT");

@@ -488,6 +488,7 @@ public:
     bool orReplace = false;
     int unitPos = 0; // offset of the unit keyword
     int namePos = 0;
+    int nameEnd = 0; // offset of the last part of a qualified name
   };
 
   static Header parseHeader(const QString &sql, bool create) {
@@ -513,10 +514,12 @@ public:
                                   .arg(k < toks.size() ? toks[k].pos + 1 : 1)
                                   .arg(k < toks.size() ? toks[k].text : QStringLiteral("end-of-file")), k < toks.size() ? toks[k].pos : 0);
     h.namePos = toks[k].pos;
+    h.nameEnd = toks[k].pos;
     h.name = toks[k].text;
     if (k + 2 < toks.size() && toks[k + 1].isOp(".") && (toks[k + 2].kind == Tok::Ident || toks[k + 2].kind == Tok::QuotedIdent)) {
       h.owner = h.name;
       h.name = toks[k + 2].text;
+      h.nameEnd = toks[k + 2].pos;
     }
     return h;
   }
@@ -707,7 +710,7 @@ public:
     const auto toks = headTokens(sql);
     QStringList rest;
     for (const Token &t : toks)
-      if (t.pos > h.namePos && t.kind == Tok::Ident) rest << t.text;
+      if (t.pos > h.nameEnd && t.kind == Tok::Ident) rest << t.text;
     if (s.inTransaction()) s.commit();
     const QString action = rest.value(0);
     if (h.type == QLatin1String("TRIGGER") && (action == QLatin1String("ENABLE") || action == QLatin1String("DISABLE"))) {

@@ -1,6 +1,8 @@
 // DDL against the embedded database, with the dictionary checked after each step.
 #include "embedded_fixture.h"
 
+#include <sqlite3.h>
+
 using namespace quarn;
 using namespace quarn::test;
 
@@ -360,7 +362,7 @@ private slots:
     exec(*sys, QStringLiteral("CREATE USER APP IDENTIFIED BY secret DEFAULT TABLESPACE USERS QUOTA UNLIMITED ON USERS"));
     exec(*sys, QStringLiteral("GRANT CONNECT, RESOURCE TO APP"));
     QCOMPARE(scalar(*sys, QStringLiteral("SELECT PASSWORD FROM DBA_USERS WHERE USERNAME = 'APP'")), QStringLiteral("<null>"));
-    auto app = f.connect(QStringLiteral("APP"), QStringLiteral("SECRET"));
+    auto app = f.connect(QStringLiteral("APP"), QStringLiteral("secret"));
     exec(*app, QStringLiteral("CREATE TABLE MINE (X NUMBER)"));
     exec(*app, QStringLiteral("ALTER USER APP IDENTIFIED BY \"n3w\""));
     QCOMPARE(errorCode(*app, QStringLiteral("CREATE USER OTHER IDENTIFIED BY x")), 1031);
@@ -368,9 +370,33 @@ private slots:
     app->close();
     auto again = f.connect(QStringLiteral("APP"), QStringLiteral("n3w"));
     again->close();
+    // Passwords keep their case as typed, quoted or not; another case is a wrong password.
+    const char *const cases[][3] = {{"ALTER USER APP IDENTIFIED BY MiXed9", "MiXed9", "MIXED9"},
+                                    {"ALTER USER APP IDENTIFIED BY lower", "lower", "LOWER"},
+                                    {"ALTER USER APP IDENTIFIED BY \"Quoted\"", "Quoted", "quoted"}};
+    for (const auto &pc : cases) {
+      exec(*sys, QString::fromLatin1(pc[0]));
+      f.connect(QStringLiteral("APP"), QString::fromLatin1(pc[1]))->close();
+      try {
+        f.connect(QStringLiteral("APP"), QString::fromLatin1(pc[2]));
+        QFAIL(pc[0]);
+      } catch (const DbException &e) {
+        QCOMPARE(e.code(), 1017);
+      }
+    }
     exec(*sys, QStringLiteral("CREATE DATABASE LINK LOOP CONNECT TO SCOTT IDENTIFIED BY tiger USING 'embedded'"));
     QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM EMP@LOOP")), QStringLiteral("14"));
     QCOMPARE(scalar(*sys, QStringLiteral("SELECT USERNAME||','||HOST FROM USER_DB_LINKS")), QStringLiteral("SCOTT,embedded"));
+    // a link is an object of its owner in every object view
+    for (const char *view : {"ALL_OBJECTS", "DBA_OBJECTS"})
+      QCOMPARE(scalar(*sys, QStringLiteral("SELECT OWNER||','||OBJECT_TYPE||','||STATUS FROM %1 WHERE OBJECT_NAME = 'LOOP'").arg(QLatin1String(view))),
+               QStringLiteral("SYSTEM,DATABASE LINK,VALID"));
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT OBJECT_TYPE FROM USER_OBJECTS WHERE OBJECT_NAME = 'LOOP'")), QStringLiteral("DATABASE LINK"));
+    exec(*sys, QStringLiteral("CREATE PUBLIC DATABASE LINK PLOOP CONNECT TO SCOTT IDENTIFIED BY tiger USING 'embedded'"));
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT OWNER FROM ALL_OBJECTS WHERE OBJECT_NAME = 'PLOOP' AND OBJECT_TYPE = 'DATABASE LINK'")),
+             QStringLiteral("PUBLIC"));
+    exec(*sys, QStringLiteral("DROP PUBLIC DATABASE LINK PLOOP"));
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM ALL_OBJECTS WHERE OBJECT_NAME = 'PLOOP'")), QStringLiteral("0"));
     QCOMPARE(errorCode(*sys, QStringLiteral("DROP USER APP")), 1922);
     exec(*sys, QStringLiteral("DROP USER APP CASCADE"));
     QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM DBA_OBJECTS WHERE OWNER = 'APP'")), QStringLiteral("0"));
@@ -380,6 +406,28 @@ private slots:
     } catch (const DbException &e) {
       QCOMPARE(e.code(), 1017);
     }
+  }
+
+  void linksOfOlderFilesAreObjects() {
+    // A file whose links were never entered in the object list, as an older
+    // engine left it, gains them when it is opened.
+    EmbeddedFixture f;
+    {
+      auto sys = f.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+      exec(*sys, QStringLiteral("CREATE DATABASE LINK OLD_LOOP CONNECT TO SCOTT IDENTIFIED BY tiger USING 'embedded'"));
+      sys->close();
+    }
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(f.dir.filePath(QStringLiteral("test.qdb"))).constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "DELETE FROM \"Q$OBJECTS\" WHERE OBJECT_TYPE = 'DATABASE LINK'; "
+                              "UPDATE \"Q$META\" SET V = 4 WHERE K = 'SYSVIEWS'", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
+    auto sys = f.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT OWNER||','||OBJECT_TYPE FROM DBA_OBJECTS WHERE OBJECT_NAME = 'OLD_LOOP'")),
+             QStringLiteral("SYSTEM,DATABASE LINK"));
+    exec(*sys, QStringLiteral("DROP DATABASE LINK OLD_LOOP"));
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM DBA_OBJECTS WHERE OBJECT_NAME = 'OLD_LOOP'")), QStringLiteral("0"));
   }
 };
 

@@ -76,6 +76,17 @@ private slots:
     QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM sal_audit WHERE empno = 7369")), QStringLiteral("0"));
     QCOMPARE(scalar(*c, QStringLiteral("SELECT STATUS FROM USER_TRIGGERS WHERE TRIGGER_NAME = 'EMP_SAL_AU'")), QStringLiteral("DISABLED"));
     c->rollback();
+    // the owner may name it, quoted or not
+    const char *const toggles[][2] = {{"ALTER TRIGGER scott.emp_sal_au ENABLE", "ENABLED"},
+                                      {"ALTER TRIGGER \"SCOTT\".\"EMP_SAL_AU\" DISABLE", "DISABLED"},
+                                      {"ALTER TRIGGER \"SCOTT\".emp_sal_au ENABLE", "ENABLED"},
+                                      {"ALTER TRIGGER SCOTT . EMP_SAL_AU DISABLE", "DISABLED"}};
+    for (const auto &t : toggles) {
+      run(*c, QString::fromLatin1(t[0]));
+      QCOMPARE(scalar(*c, QStringLiteral("SELECT STATUS FROM USER_TRIGGERS WHERE TRIGGER_NAME = 'EMP_SAL_AU'")), QString::fromLatin1(t[1]));
+    }
+    QVERIFY(error(*c, QStringLiteral("ALTER TRIGGER scott.emp_sal_au")).startsWith(QStringLiteral("ORA-00922")));
+    QVERIFY(error(*c, QStringLiteral("ALTER TRIGGER scott.no_such_trigger ENABLE")).startsWith(QStringLiteral("ORA-04080")));
     run(*c, QStringLiteral("DROP TRIGGER emp_sal_au"));
   }
 
