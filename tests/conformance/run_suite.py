@@ -2,12 +2,13 @@
 """Starts Quarn listeners on free loopback ports and runs one client's
 conformance scenarios against them.
 
-  run_suite.py --client python|node --target fixture|engine --bin BUILD/bin [--tmp DIR] [scenario ...]
+  run_suite.py --client python|node|quarn --target fixture|engine --bin BUILD/bin [--tmp DIR] [scenario ...]
 
 target "engine": quarn-listener serving a fresh copy of the embedded sample
 database (service SAMPLE); target "fixture": net-listener-fixture (service
 MEMORY). Both also serve SYNTHETIC. Exit code 77 means the client is not
-installed (reported as skipped by CTest).
+installed (reported as skipped by CTest). Client "quarn" is the program's own
+driver (net-conformance-quarn in BUILD/bin).
 """
 import argparse
 import os
@@ -22,7 +23,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SKIPPED = 77
 
 
-def client_command(client):
+def client_command(client, bin_dir):
+    if client == "quarn":
+        runner = os.path.join(bin_dir, "net-conformance-quarn")
+        if not os.path.exists(runner):
+            return None, "net-conformance-quarn is not built"
+        return [runner], None
     if client == "python":
         py = "/usr/bin/python3"  # Debian's python3-oracledb is built for this interpreter
         probe = subprocess.run([py, "-c", "import oracledb"], capture_output=True)
@@ -49,14 +55,14 @@ def start_listener(cmd):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--client", choices=["python", "node"], required=True)
+    ap.add_argument("--client", choices=["python", "node", "quarn"], required=True)
     ap.add_argument("--target", choices=["fixture", "engine"], required=True)
     ap.add_argument("--bin", required=True)
     ap.add_argument("--tmp")
     ap.add_argument("scenarios", nargs="*")
     args = ap.parse_args()
 
-    cmd, why = client_command(args.client)
+    cmd, why = client_command(args.client, args.bin)
     if cmd is None:
         print(f"SKIP all: {why}")
         return SKIPPED
