@@ -61,6 +61,10 @@ public:
   ~EmbeddedCursor() override { close(); }
 
   const QList<Column> &columns() const override { return cols_; }
+  void setColumn(int i, const Column &c, FetchKind kind) {
+    cols_[i] = c;
+    kinds_[size_t(i)] = kind;
+  }
 
   // Steps to the first row so that errors surface when the query is executed.
   void prime() {
@@ -298,6 +302,58 @@ FetchKind fetchKindOf(const XType &t) {
   case DataType::Unknown: case DataType::IntervalDS: case DataType::IntervalYM: return FkAny;
   default: return FkText;
   }
+}
+
+// A select item that is a bare bind has the bind's type, as Oracle describes
+// it: the value's kind, refined by the type the caller gave within that kind.
+// Unknown: a text bind, described as before.
+XType bindValueType(const Param &p) {
+  const DataType given = p.type;
+  XType t;
+  switch (p.value.kind()) {
+  case Value::Kind::Integer:
+  case Value::Kind::Number:
+    t = XType::number();
+    if (given == DataType::BinaryDouble || given == DataType::BinaryFloat) t.dt = given;
+    break;
+  case Value::Kind::Double:
+    t = XType::number();
+    t.dt = given == DataType::Number || given == DataType::BinaryFloat ? given : DataType::BinaryDouble;
+    break;
+  case Value::Kind::DateTime:
+    if (given == DataType::Timestamp || given == DataType::TimestampTZ || given == DataType::TimestampLTZ) {
+      t = XType::timestamp();
+      t.dt = given;
+    } else if (given == DataType::Date || p.value.toDateTime().time().msec() == 0) {
+      t = XType::date();
+    } else {
+      t = XType::timestamp();
+    }
+    break;
+  case Value::Kind::Bytes:
+    t = XType::raw(qMax(1, qMax(p.size, int(p.value.toBytes().size()))));
+    if (given == DataType::Blob || given == DataType::LongRaw) t.dt = given;
+    break;
+  case Value::Kind::Text:
+    if (given == DataType::Clob || given == DataType::NClob || given == DataType::Char || given == DataType::NChar ||
+        given == DataType::NVarchar2 || given == DataType::Long) {
+      t = XType::text(qMax(1, qMax(p.size, int(p.value.toString().toUtf8().size()))));
+      t.dt = given;
+    }
+    break;
+  case Value::Kind::Null:
+    switch (given) {
+    case DataType::Number: case DataType::BinaryDouble: case DataType::BinaryFloat: t = XType::number(); t.dt = given; break;
+    case DataType::Date: t = XType::date(); break;
+    case DataType::Timestamp: case DataType::TimestampTZ: case DataType::TimestampLTZ: t = XType::timestamp(); t.dt = given; break;
+    case DataType::Raw: case DataType::Blob: t = XType::raw(qMax(1, p.size)); t.dt = given; break;
+    case DataType::Clob: case DataType::NClob: t = XType::text(0); t.dt = given; break;
+    default: break;
+    }
+    break;
+  }
+  if (t.dt == DataType::Blob || t.dt == DataType::Clob || t.dt == DataType::NClob) t.size = 4000;
+  return t;
 }
 
 enum class StmtClass { Query, Dml, Ddl, Transaction, Session, PlSql, Lock, Unsupported, Invalid };
@@ -666,7 +722,8 @@ sqlite3_stmt *EmbeddedSession::prepare(const QString &sql) {
   return st;
 }
 
-void EmbeddedSession::bindParams(sqlite3_stmt *st, const Translation &t, QList<Param> &params) {
+void EmbeddedSession::bindParams(sqlite3_stmt *st, const Translation &t, QList<Param> &params, std::vector<int> *slotParams) {
+  if (slotParams) slotParams->assign(size_t(t.binds.size()), -1);
   // by name first, then unnamed parameters in order
   std::vector<bool> used(size_t(params.size()), false);
   int nextPositional = 0;
@@ -688,6 +745,7 @@ void EmbeddedSession::bindParams(sqlite3_stmt *st, const Translation &t, QList<P
       throw DbException(1008, QStringLiteral("not all variables bound"));
     }
     used[size_t(found)] = true;
+    if (slotParams) (*slotParams)[size_t(i)] = found;
     const Param &p = params[found];
     const Value &v = p.value;
     int rc = SQLITE_OK;
@@ -798,7 +856,15 @@ ExecResult EmbeddedSession::executeQuery(const QString &sql, QList<Param> &param
   auto cur = std::make_unique<EmbeddedCursor>(this, st, cols, kinds);
   cursors_.insert(cur.get());
   try {
-    bindParams(st, *t, params);
+    std::vector<int> slotParams;
+    bindParams(st, *t, params, &slotParams);
+    for (size_t i = 0; i < t->columns.size(); ++i) {
+      const OutColumn &c = t->columns[i];
+      const int slot = c.type.bindSlot;
+      if (c.type.known() || slot < 1 || slot > int(slotParams.size()) || slotParams[size_t(slot - 1)] < 0) continue;
+      const XType bt = bindValueType(params[slotParams[size_t(slot - 1)]]);
+      if (bt.known()) cur->setColumn(int(i), columnOf(c.name, bt, c.nullable), fetchKindOf(bt));
+    }
     cur->prime();
     if (t->usesNextval) cur->materialize();
   } catch (...) {

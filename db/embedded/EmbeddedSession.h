@@ -85,7 +85,8 @@ private:
 
   std::shared_ptr<const Translation> translate(const QString &sql);
   sqlite3_stmt *prepare(const QString &sql);
-  void bindParams(sqlite3_stmt *st, const Translation &t, QList<Param> &params);
+  // slotParams, when given, receives the index in params bound to each ?n (-1: none).
+  void bindParams(sqlite3_stmt *st, const Translation &t, QList<Param> &params, std::vector<int> *slotParams = nullptr);
   void ensureWriteTransaction(int waitMs = -1);
   void checkDictionary();
   // Global temporary tables: each session holds its rows in TEMP copies

@@ -42,7 +42,11 @@ Translator::X Translator::expr(Expr &e, Scope &s) {
     if (e.op.isEmpty()) return {QStringLiteral("NULL"), XType::text(0)};
     { XType t = XType::text(int(e.op.toUtf8().size())); t.dt = DataType::Char; return {sqlString(e.op), t}; }
   case EK::Null: return {QStringLiteral("NULL"), XType()};
-  case EK::Bind: return {bind(e.op), XType()};
+  case EK::Bind: {
+    X b{bind(e.op), XType()};
+    b.t.bindSlot = b.sql.mid(1).toInt();
+    return b;
+  }
   case EK::Column: return exprColumn(e, s);
   case EK::Star: fail(936, QStringLiteral("missing expression"), e.pos);
   case EK::Neg: {
@@ -355,8 +359,9 @@ Translator::X Translator::exprArith(Expr &e, Scope &s) {
       return {QStringLiteral("(%1 + %2)").arg(a.sql, b.sql), b.t.isTimestamp() ? XType::date() : b.t};
     }
   }
-  if (a.t.isText()) a = coerceTo(a, XType::number());
-  if (b.t.isText()) b = coerceTo(b, XType::number());
+  // a bind of unknown type is read as a number here, as Oracle converts it
+  if (a.t.isText() || !a.t.known()) a = coerceTo(a, XType::number());
+  if (b.t.isText() || !b.t.known()) b = coerceTo(b, XType::number());
   if (a.t.dt == DataType::IntervalDS && b.t.dt == DataType::IntervalDS) return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), a.t};
   if (op == QLatin1String("/")) return {QStringLiteral("ORA_DIV(%1, %2)").arg(a.sql, b.sql), XType::number()};
   return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), XType::number()};

@@ -25,6 +25,7 @@ struct XType {
   int scale = -127;  // -127: unset (floating NUMBER)
   bool charUsed = false;
   QString typeName;  // exact dictionary type when known, e.g. "TIMESTAMP(6)"
+  int bindSlot = 0;  // a bare bind ?n of unknown type: the bound value decides it at execution
 
   static XType number(int p = 0, int s = -127) { XType t; t.dt = DataType::Number; t.prec = p; t.scale = s; return t; }
   static XType text(int size = 4000) { XType t; t.dt = DataType::Varchar2; t.size = size; return t; }

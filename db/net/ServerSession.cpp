@@ -1330,7 +1330,8 @@ void ServerSession::onLobOp(const LobOpRequest &req) {
     break;
   }
   case lobop::CreateTemp: {
-    const bool blob = req.source.size() > 4 && (quint8(req.source[4]) & 0x01);
+    // The client names the LOB type in the destination offset; its locator is still blank.
+    const bool blob = req.destOffset == ora::Blob || (req.source.size() > 4 && (quint8(req.source[4]) & 0x01));
     const quint8 csfrm = req.tempCharset == CharsetAL16UTF16 ? ora::CsfrmNChar : ora::CsfrmImplicit;
     QByteArray fresh = newLocator(blob ? ora::Blob : ora::Clob, csfrm, blob ? Value::bytes(QByteArray()) : Value::text(QString()), true);
     if (req.source.size() > fresh.size()) fresh += QByteArray(req.source.size() - fresh.size(), '\0');

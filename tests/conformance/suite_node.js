@@ -239,19 +239,13 @@ const scenarios = {
     const text = '한글 CLOB '.repeat(5000);
     const blob = Buffer.alloc(100000);
     for (let i = 0; i < blob.length; i++) blob[i] = i % 251;
-    let blobGap = null;
     await withConn({}, async (c) => {
       let sql = 'select lobs from dual';
       if (TARGET === 'engine') {
         await c.execute('create table conf_lobs (id number, c clob, b blob)');
         await c.execute('insert into conf_lobs (id, c) values (1, :1)', [{val: text, type: oracledb.CLOB}]);
         await c.execute('insert into conf_lobs values (2, null, null)');
-        try {
-          await c.execute('update conf_lobs set b = :1 where id = 1', [{val: blob, type: oracledb.BLOB}]);
-        } catch (e) {
-          if (e.errorNum !== 1465) throw e;
-          blobGap = 'the embedded database does not take binary values into BLOB columns yet (ORA-01465)';
-        }
+        await c.execute('update conf_lobs set b = :1 where id = 1', [{val: blob, type: oracledb.BLOB}]);
         await c.commit();
         sql = 'select c, b from conf_lobs order by id';
       } else {
@@ -267,12 +261,10 @@ const scenarios = {
       r = await c.execute(sql, [], {fetchInfo: {C: {type: oracledb.STRING}, B: {type: oracledb.BUFFER}}});
       expectEq(r.rows[0][0], text, 'CLOB fetched as a string');
       if (TARGET === 'engine') expectEq([r.rows[1][0], r.rows[1][1]], [null, null], 'NULL LOBs');
-      if (blobGap) return;
       expectEq((await b.getData()).equals(blob), true, 'BLOB content');
       expect(b.chunkSize > 0, 'BLOB chunk size');
       expectEq(Buffer.from(r.rows[0][1]).equals(blob), true, 'BLOB fetched as a buffer');
     });
-    if (blobGap) throw new Skip(`CLOB part passed; ${blobGap}`);
   },
 
   async error_offset() {

@@ -263,20 +263,14 @@ def dbms_output_lines():
 def lob_read():
     text = "한글 CLOB " * 5000
     blob = bytes(i % 251 for i in range(100000))
-    blob_gap = None
     with connect() as c, c.cursor() as cur:
         if TARGET == "engine":
             cur.execute("create table conf_lobs (id number, c clob, b blob)")
             cur.setinputsizes(oracledb.DB_TYPE_CLOB)
             cur.execute("insert into conf_lobs (id, c) values (1, :1)", [text])
             cur.execute("insert into conf_lobs values (2, null, null)")
-            try:
-                cur.setinputsizes(oracledb.DB_TYPE_BLOB)
-                cur.execute("update conf_lobs set b = :1 where id = 1", [blob])
-            except oracledb.DatabaseError as e:
-                if e.args[0].code != 1465:
-                    raise
-                blob_gap = "the embedded database does not take binary values into BLOB columns yet (ORA-01465)"
+            cur.setinputsizes(oracledb.DB_TYPE_BLOB)
+            cur.execute("update conf_lobs set b = :1 where id = 1", [blob])
             c.commit()
             cur.execute("select c, b from conf_lobs order by id")
         else:
@@ -293,8 +287,6 @@ def lob_read():
         expect(clob.getchunksize() > 0, "CLOB chunk size")
         if TARGET == "engine":
             expect(rows[1][0] is None and rows[1][1] is None, "NULL LOBs")
-        if blob_gap:
-            raise Skip(f"CLOB part passed; {blob_gap}")
         expect_eq(b.read(), blob, "BLOB content")
         expect_eq(b.size(), len(blob), "BLOB length")
         expect(b.getchunksize() > 0, "BLOB chunk size")

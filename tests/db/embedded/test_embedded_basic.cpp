@@ -8,6 +8,8 @@
 using namespace quarn;
 using namespace quarn::test;
 
+Q_DECLARE_METATYPE(quarn::Value)
+
 class TestEmbeddedBasic : public QObject {
   Q_OBJECT
 
@@ -110,6 +112,115 @@ private slots:
     QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM BONUS")), QStringLiteral("3"));
     c->rollback();
     QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM BONUS")), QStringLiteral("0"));
+  }
+
+  void binaryBinds() {
+    EmbeddedFixture f;
+    auto c = f.connect();
+    exec(*c, QStringLiteral("CREATE TABLE BINS (ID NUMBER, B BLOB, R RAW(16))"));
+    // every byte value, long enough to need more than one page, not valid UTF-8
+    QByteArray big(100000, '\0');
+    for (int i = 0; i < big.size(); ++i) big[i] = char(i % 251);
+    auto bind = [](const char *name, DataType type, const Value &v) {
+      Param p;
+      p.name = QString::fromLatin1(name);
+      p.type = type;
+      p.value = v;
+      return p;
+    };
+    QCOMPARE(exec(*c, QStringLiteral("INSERT INTO BINS (ID, B) VALUES (1, :B)"), {bind("B", DataType::Blob, Value::bytes(big))}), qint64(1));
+    QCOMPARE(exec(*c, QStringLiteral("INSERT INTO BINS (ID, B, R) VALUES (2, :B, :R)"),
+                  {bind("B", DataType::Raw, Value::bytes(QByteArray("\x00\xff\x80", 3))), bind("R", DataType::Unknown, Value::bytes(QByteArray("\xfe\x01", 2)))}),
+             qint64(1));
+    QCOMPARE(exec(*c, QStringLiteral("UPDATE BINS SET R = :R WHERE ID = 1"), {bind("R", DataType::Raw, Value::text(QStringLiteral("0aff")))}), qint64(1));
+    QList<Param> none;
+    ExecResult r = c->execute(QStringLiteral("SELECT B, R FROM BINS ORDER BY ID"), none);
+    QCOMPARE(r.cursor->columns()[0].type, DataType::Blob);
+    QCOMPARE(r.cursor->columns()[1].type, DataType::Raw);
+    std::vector<Row> got;
+    while (r.cursor->fetch(10, got)) {}
+    QCOMPARE(int(got.size()), 2);
+    QCOMPARE(got[0][0].kind(), Value::Kind::Bytes);
+    QVERIFY(got[0][0].toBytes() == big);
+    QCOMPARE(got[0][1].toBytes(), QByteArray("\x0a\xff", 2));
+    QCOMPARE(got[1][0].toBytes(), QByteArray("\x00\xff\x80", 3));
+    QCOMPARE(got[1][1].toBytes(), QByteArray("\xfe\x01", 2));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT LENGTH(B) FROM BINS WHERE ID = 1")), QStringLiteral("100000"));
+    // text that is no hex stays an error, and a RAW keeps its limit
+    auto failsWith = [&](const QString &sql, const Param &p) {
+      try {
+        QList<Param> ps{p};
+        c->execute(sql, ps);
+      } catch (const DbException &e) {
+        return e.code();
+      }
+      return 0;
+    };
+    QCOMPARE(failsWith(QStringLiteral("UPDATE BINS SET B = :B"), bind("B", DataType::Unknown, Value::text(QStringLiteral("xyz")))), 1465);
+    QCOMPARE(failsWith(QStringLiteral("UPDATE BINS SET R = :R"), bind("R", DataType::Raw, Value::bytes(QByteArray(17, 'x')))), 12899);
+  }
+
+  void selectedBindHasItsType_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("givenType");
+    QTest::addColumn<Value>("value");
+    QTest::addColumn<int>("describedType");
+    QTest::addColumn<QString>("fetched");
+    const QDateTime when(QDate(2024, 1, 2), QTime(3, 4, 5));
+    const auto row = [](const char *name, const char *sql, DataType given, const Value &v, DataType described, const QString &fetched) {
+      QTest::newRow(name) << QString::fromLatin1(sql) << int(given) << v << int(described) << fetched;
+    };
+    row("integer", "SELECT :V FROM DUAL", DataType::Unknown, Value::integer(5), DataType::Number, QStringLiteral("5"));
+    row("number", "SELECT :V FROM DUAL", DataType::Number, Value::number(QStringLiteral("12.5")), DataType::Number, QStringLiteral("12.5"));
+    row("binary double", "SELECT :V FROM DUAL", DataType::Unknown, Value::real(0.5), DataType::BinaryDouble, QStringLiteral("0.5"));
+    row("date", "SELECT :V FROM DUAL", DataType::Date, Value::dateTime(when), DataType::Date, QStringLiteral("2024-01-02 03:04:05"));
+    row("timestamp", "SELECT :V FROM DUAL", DataType::Timestamp, Value::dateTime(when.addMSecs(250)), DataType::Timestamp,
+        QStringLiteral("2024-01-02 03:04:05.250"));
+    row("raw", "SELECT :V FROM DUAL", DataType::Unknown, Value::bytes(QByteArray("\x01\xab", 2)), DataType::Raw, QStringLiteral("01AB"));
+    row("text", "SELECT :V FROM DUAL", DataType::Unknown, Value::text(QStringLiteral("abc")), DataType::Varchar2, QStringLiteral("abc"));
+    row("typed null", "SELECT :V FROM DUAL", DataType::Number, Value(), DataType::Number, QString());
+    row("aliased in a subquery", "SELECT X FROM (SELECT :V X FROM DUAL)", DataType::Unknown, Value::integer(7), DataType::Number, QStringLiteral("7"));
+    row("text in arithmetic", "SELECT :V + 1 FROM DUAL", DataType::Unknown, Value::text(QStringLiteral("41")), DataType::Number, QStringLiteral("42"));
+    row("number in arithmetic", "SELECT 2 * :V FROM DUAL", DataType::Number, Value::number(QStringLiteral("1.25")), DataType::Number, QStringLiteral("2.5"));
+  }
+
+  void selectedBindHasItsType() {
+    QFETCH(QString, sql);
+    QFETCH(int, givenType);
+    QFETCH(Value, value);
+    QFETCH(int, describedType);
+    QFETCH(QString, fetched);
+    static EmbeddedFixture f;
+    static auto c = f.connect();
+    QList<Param> ps;
+    Param p;
+    p.name = QStringLiteral("V");
+    p.type = DataType(givenType);
+    p.value = value;
+    ps << p;
+    ExecResult r = c->execute(sql, ps);
+    QCOMPARE(int(r.cursor->columns()[0].type), describedType);
+    std::vector<Row> got;
+    while (r.cursor->fetch(10, got)) {}
+    QCOMPARE(int(got.size()), 1);
+    const Value &v = got[0][0];
+    QCOMPARE(v.kind() == Value::Kind::Bytes ? QString::fromLatin1(v.toBytes().toHex().toUpper()) : v.toString(), fetched);
+  }
+
+  void textBindInArithmeticIsANumber() {
+    EmbeddedFixture f;
+    auto c = f.connect();
+    QList<Param> ps;
+    Param p;
+    p.name = QStringLiteral("N");
+    p.value = Value::text(QStringLiteral("abc"));
+    ps << p;
+    try {
+      c->execute(QStringLiteral("SELECT :N + 1 FROM DUAL"), ps);
+      QFAIL("a text that is no number took part in arithmetic");
+    } catch (const DbException &e) {
+      QCOMPARE(e.code(), 1722);
+    }
   }
 
   void constraints() {
