@@ -193,9 +193,20 @@ void TMainForm::firstShow() {
 }
 
 void TMainForm::firstPaint() {
-  if (startupConnect_ && (settings_.databaseConnectWindows || settings_.databaseAutoConnect))
+  if (startupConnect_ && startupPrompt_) {
+    ConnectPrompt *dialog = connectPrompt_;
+    connectPrompt_ = startupPrompt_;
+    startupPrompt_ = nullptr;
+    const bool ok = connectSession();
+    connectPrompt_ = dialog;
+    // The chosen database could not be opened: offer the dialog instead.
+    if (!ok && (settings_.databaseConnectWindows || settings_.databaseAutoConnect))
+      connectSession();
+  } else if (startupConnect_ && (settings_.databaseConnectWindows || settings_.databaseAutoConnect)) {
     connectSession();
+  }
   settingsStore().ensureLanguageValue();
+  Q_EMIT startupFinished();
 }
 
 void TMainForm::showEvent(QShowEvent *e) {

@@ -53,6 +53,10 @@ public:
   void setConnectPrompt(ConnectPrompt *p) { connectPrompt_ = p; }
   void setPrompter(Prompter *p) { prompter_ = p; }
   void setStartupConnect(bool on) { startupConnect_ = on; }
+  // The start-up connection goes through this prompt instead of the connect
+  // dialog (the command line's "--connect sample"); the dialog stays on the
+  // connect command. Only the first connection of the run uses it.
+  void setStartupPrompt(ConnectPrompt *p) { startupPrompt_ = p; }
   // Opens the settings dialog (status bar double-click, ENV, GridOption);
   // until set, those actions stay disabled.
   void setSettingsDialog(std::function<void(QWidget *, const QString &page)> f);
@@ -129,6 +133,8 @@ public:
 
 Q_SIGNALS:
   void firstPainted();
+  // The start-up connection is done (whether or not a session opened).
+  void startupFinished();
 
 protected:
   void showEvent(QShowEvent *e) override;
@@ -182,6 +188,7 @@ private:
   SessionFactory sessionFactory_;
   EmbeddedSampleConnect defaultConnect_;
   ConnectPrompt *connectPrompt_ = &defaultConnect_;
+  ConnectPrompt *startupPrompt_ = nullptr;
   Prompter defaultPrompter_;
   Prompter *prompter_ = &defaultPrompter_;
   std::function<void(QWidget *, const QString &)> settingsDialog_;

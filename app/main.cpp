@@ -6,22 +6,44 @@
 #include "db/drivers/BuiltinDrivers.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QScreen>
+#include <cstdio>
 
 int main(int argc, char *argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Quarn"));
   QApplication::setApplicationVersion(QStringLiteral("1.0"));
+
   quarn::ProgramDir::init(QApplication::applicationFilePath());
   quarn::ProgramDir::ensureFolders();
 
   quarn::LanguageSetting::installTranslators(quarn::LanguageSetting::read());
+
+  QCommandLineParser cmd;
+  cmd.setApplicationDescription(QStringLiteral("Quarn"));
+  cmd.addHelpOption();
+  cmd.addVersionOption();
+  const QCommandLineOption connectOption(
+      QStringLiteral("connect"),
+      QCoreApplication::translate("main", "시작할 때 연결 창 대신 이 데이터베이스로 바로 연결합니다 (sample: 내장 샘플 데이터베이스, SCOTT)."),
+      QStringLiteral("sample"));
+  cmd.addOption(connectOption);
+  cmd.process(app);
+  const QString connectTo = cmd.value(connectOption);
+  if (!connectTo.isEmpty() && connectTo.compare(QLatin1String("sample"), Qt::CaseInsensitive) != 0) {
+    std::fprintf(stderr, "quarn: --connect: unknown database '%s' (known: sample)\n", qPrintable(connectTo));
+    return 2;
+  }
 
   quarn::registerBuiltinDrivers();
   quarn::registerToolWindows();
 
   quarn::TMainForm form;
   quarn::installConnectionAndSettingsUi(form);
+  quarn::EmbeddedSampleConnect sample;
+  if (!connectTo.isEmpty())
+    form.setStartupPrompt(&sample);
   // Without a window manager (a bare X server) "maximized" means nothing,
   // so the window takes the screen's size itself first.
   if (QScreen *screen = QGuiApplication::primaryScreen())

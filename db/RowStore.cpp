@@ -105,17 +105,6 @@ inline bool isAscii(const char *p, int n) {
   return true;
 }
 
-// Fills out with UTF-8 text, keeping its capacity.
-void setUtf8(QString &out, const char *p, int n) {
-  if (isAscii(p, n)) {
-    out.resize(n);
-    QChar *d = out.data();
-    for (int i = 0; i < n; ++i) d[i] = QLatin1Char(p[i]);
-  } else {
-    out = QString::fromUtf8(p, n);
-  }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- RowBatch
@@ -428,25 +417,49 @@ Row RowStore::row(int r) const {
   return out;
 }
 
+bool RowStore::rowCells(int r, CellRef *out) const {
+  if (r < 0 || r >= rowCount()) return false;
+  const char *p = rowPtr(r);
+  for (int i = 0; i < columns_; ++i) {
+    out[i] = decode(p);
+    p += cellSize(p);
+  }
+  return true;
+}
+
 void RowStore::textAt(int r, int c, QString &out) const {
-  const CellRef cr = cell(r, c);
+  out.resize(0);
+  appendText(cell(r, c), out);
+}
+
+namespace {
+inline char *put2(char *o, int v) {
+  o[0] = char('0' + v / 10);
+  o[1] = char('0' + v % 10);
+  return o + 2;
+}
+} // namespace
+
+void RowStore::appendText(const CellRef &cr, QString &out) {
   switch (cr.kind) {
-  case Value::Kind::Null: out.resize(0); return;
+  case Value::Kind::Null: return;
   case Value::Kind::Integer: {
     char buf[24];
-    qint64 v = cr.i;
-    int n = 0;
-    const bool neg = v < 0;
-    quint64 u = neg ? quint64(0) - quint64(v) : quint64(v);
-    do { buf[n++] = char('0' + u % 10); u /= 10; } while (u);
-    if (neg) buf[n++] = '-';
-    out.resize(n);
-    QChar *d = out.data();
-    for (int i = 0; i < n; ++i) d[i] = QLatin1Char(buf[n - 1 - i]);
+    char *end = buf + sizeof buf, *p = end;
+    const bool neg = cr.i < 0;
+    quint64 u = neg ? quint64(0) - quint64(cr.i) : quint64(cr.i);
+    do { *--p = char('0' + u % 10); u /= 10; } while (u);
+    if (neg) *--p = '-';
+    out.append(QLatin1String(p, end - p));
     return;
   }
-  case Value::Kind::Number: case Value::Kind::Text: setUtf8(out, cr.data, cr.size); return;
-  case Value::Kind::Double: out = Value::real(cr.d).toString(); return;
+  case Value::Kind::Number: case Value::Kind::Text:
+    if (isAscii(cr.data, cr.size))
+      out.append(QLatin1String(cr.data, cr.size));
+    else
+      out.append(QString::fromUtf8(cr.data, cr.size));
+    return;
+  case Value::Kind::Double: out.append(Value::real(cr.d).toString()); return;
   case Value::Kind::DateTime: {
     // Formatted from the stored wall clock: no QDateTime, no zone look-up.
     const qint64 jd = cr.i >= 0 ? cr.i / kMsPerDay : -((-cr.i + kMsPerDay - 1) / kMsPerDay);
@@ -454,22 +467,35 @@ void RowStore::textAt(int r, int c, QString &out) const {
     int y = 0, mo = 0, d = 0;
     QDate::fromJulianDay(jd).getDate(&y, &mo, &d);
     if (y < 1 || y > 9999) {
-      out = Value::dateTime(cellDateTime(cr)).toString();
+      out.append(Value::dateTime(cellDateTime(cr)).toString());
       return;
     }
+    // "yyyy-MM-dd HH:mm:ss" and ".zzz" when there are milliseconds.
     char buf[24];
-    const int h = ms / 3600000, mi = ms / 60000 % 60, sec = ms / 1000 % 60, milli = ms % 1000;
-    const int n = milli ? std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, mo, d, h, mi, sec, milli)
-                        : std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", y, mo, d, h, mi, sec);
-    out.resize(n);
-    QChar *o = out.data();
-    for (int i = 0; i < n; ++i) o[i] = QLatin1Char(buf[i]);
+    char *o = put2(put2(buf, y / 100), y % 100);
+    *o++ = '-';
+    o = put2(o, mo);
+    *o++ = '-';
+    o = put2(o, d);
+    *o++ = ' ';
+    o = put2(o, ms / 3600000);
+    *o++ = ':';
+    o = put2(o, ms / 60000 % 60);
+    *o++ = ':';
+    o = put2(o, ms / 1000 % 60);
+    if (const int milli = ms % 1000) {
+      *o++ = '.';
+      *o++ = char('0' + milli / 100);
+      o = put2(o, milli % 100);
+    }
+    out.append(QLatin1String(buf, o - buf));
     return;
   }
   case Value::Kind::Bytes: {
     static const char hex[] = "0123456789ABCDEF";
-    out.resize(qsizetype(cr.size) * 2);
-    QChar *d = out.data();
+    const qsizetype at = out.size();
+    out.resize(at + qsizetype(cr.size) * 2);
+    QChar *d = out.data() + at;
     for (int i = 0; i < cr.size; ++i) {
       d[2 * i] = QLatin1Char(hex[quint8(cr.data[i]) >> 4]);
       d[2 * i + 1] = QLatin1Char(hex[quint8(cr.data[i]) & 15]);

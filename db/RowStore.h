@@ -120,6 +120,11 @@ public:
   // enough): numbers as decimal text, dates "yyyy-MM-dd HH:mm:ss", raw as hex.
   void textAt(int r, int c, QString &out) const;
   QString textAt(int r, int c) const { QString s; textAt(r, c, s); return s; }
+  // Every cell of row r in one pass (columnCount() entries); false when r
+  // is out of range. Cheaper than cell() per column on a wide row.
+  bool rowCells(int r, CellRef *out) const;
+  // The display text of textAt() appended to out, without a text per cell.
+  static void appendText(const CellRef &c, QString &out);
   double doubleAt(int r, int c, bool *ok = nullptr) const;
   qint64 intAt(int r, int c, bool *ok = nullptr) const;
 

@@ -440,6 +440,28 @@ int ResultGridModel::Table::rowCount() const { return m_->rowCount(); }
 void ResultGridModel::Table::cellText(int r, int c, QString &out) const { m_->cellText(r, c, out); }
 Value ResultGridModel::Table::value(int r, int c) const { return m_->value(r, c); }
 
+bool ResultGridModel::Table::rowCells(int r, CellRef *cells) const {
+  // The same rows cellText() reads from the store: fetched rows without edits.
+  if (!m_->isOpen())
+    return false;
+  const int src = m_->sourceRow(r);
+  if (src < 0 || (m_->overlay_.changeCount() != 0 && m_->overlay_.isEdited(src)))
+    return false;
+  const auto *q = qobject_cast<const TOraQuery *>(m_->ds_.data());
+  if (!q || q->rowStore().columnCount() != m_->columnCount())
+    return false;
+  return q->rowStore().rowCells(src, cells);
+}
+
+const RowStore *ResultGridModel::Table::plainRows() const {
+  if (!m_->isOpen() || m_->overlay_.changeCount() != 0)
+    return nullptr;
+  const auto *q = qobject_cast<const TOraQuery *>(m_->ds_.data());
+  if (!q || q->rowStore().columnCount() != m_->columnCount() || q->rowStore().rowCount() < m_->rowCount())
+    return nullptr;
+  return &q->rowStore();
+}
+
 CellRef ResultGridModel::Table::cell(int r, int c) const {
   const int src = m_->sourceRow(r);
   if (src >= 0 && m_->overlay_.isDeleted(src))

@@ -98,6 +98,8 @@ private:
     void cellText(int r, int c, QString &out) const override;
     CellRef cell(int r, int c) const override;
     Value value(int r, int c) const override;
+    bool rowCells(int r, CellRef *cells) const override;
+    const RowStore *plainRows() const override;
 
   private:
     const ResultGridModel *m_;

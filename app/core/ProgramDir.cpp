@@ -36,6 +36,13 @@ std::optional<ProgramPaths> &current() {
   return p;
 }
 
+void exportDataDir(const ProgramPaths &p) {
+  const QByteArray name = ProgramDir::dataDirVariable().toLatin1();
+  if (!p.portable && !qEnvironmentVariableIsEmpty(name.constData()))
+    return;
+  qputenv(name.constData(), QDir::toNativeSeparators(QDir::cleanPath(p.dataDir)).toLocal8Bit());
+}
+
 } // namespace
 
 ProgramPaths ProgramPaths::compute(const QString &programFile, const QString &configRoot,
@@ -63,9 +70,15 @@ ProgramPaths ProgramPaths::compute(const QString &programFile, const QString &co
   return p;
 }
 
-void ProgramDir::init(const QString &programFile) { current() = ProgramPaths::compute(programFile); }
+void ProgramDir::init(const QString &programFile) {
+  current() = ProgramPaths::compute(programFile);
+  exportDataDir(*current());
+}
 
-void ProgramDir::set(const ProgramPaths &paths) { current() = paths; }
+void ProgramDir::set(const ProgramPaths &paths) {
+  current() = paths;
+  exportDataDir(paths);
+}
 
 const ProgramPaths &ProgramDir::paths() {
   auto &p = current();

@@ -34,10 +34,17 @@ struct ProgramPaths {
 // The paths of this run. init() is called once at start-up (main); before
 // that, and in tests that never call it, paths are computed from the running
 // executable. The folders are created on first use by ensureFolders().
+//
+// The embedded database's driver finds its sample database in the folder
+// named by QUARN_DATA_DIR. init() and set() point that variable at the data
+// folder, so the sample follows the same portable rule as every other data
+// file; an explicit QUARN_DATA_DIR is kept, except in a portable copy.
 class ProgramDir {
 public:
   static void init(const QString &programFile);
   static void set(const ProgramPaths &paths);   // tests
+  static QString sampleDatabasePath() { return paths().dataFile(QStringLiteral("sample.qdb")); }
+  static QString dataDirVariable() { return QStringLiteral("QUARN_DATA_DIR"); }
   static const ProgramPaths &paths();
   static bool ensureFolders();
 

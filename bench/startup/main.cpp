@@ -2,12 +2,18 @@
 // QMainWindow carrying the same widgets (menus and actions with the same
 // texts, the same tool bars, status panels and MDI area) built in the same
 // run. Prints "BENCH startup_ratio <r> x" plus both medians in ms.
+//
+// Then the start the user sees with "--connect sample": the main window up
+// and connected to the embedded sample database, once as on a fresh machine
+// (the sample database is built first) and as on every later start.
 #include "app/TMainForm.h"
 #include "app/core/ProgramDir.h"
 #include "app/core/Settings.h"
+#include "db/drivers/BuiltinDrivers.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMdiArea>
@@ -124,6 +130,49 @@ QMainWindow *makeMainForm() {
   return f;
 }
 
+class SilentPrompter : public quarn::Prompter {
+public:
+  QStringList messages;
+  bool ask(QWidget *, const QString &, const QString &) override { return false; }
+  void inform(QWidget *, const QString &, const QString &text) override { messages << text; }
+  void error(QWidget *, const QString &, const QString &text) override { messages << text; }
+};
+
+void removeSampleDatabase() {
+  const QFileInfo fi(quarn::ProgramDir::sampleDatabasePath());
+  QDir dir = fi.absoluteDir();
+  for (const QString &f : dir.entryList({fi.fileName() + QLatin1Char('*')}, QDir::Files))
+    dir.remove(f);
+}
+
+// From creating the main window until its start-up connection to the
+// sample database is registered; -1 when no session opened.
+double timeToConnected(bool fresh) {
+  if (fresh)
+    removeSampleDatabase();
+  quarn::EmbeddedSampleConnect sample;
+  SilentPrompter prompter;
+  QElapsedTimer t;
+  t.start();
+  auto form = std::make_unique<quarn::TMainForm>();
+  form->setPrompter(&prompter);
+  form->setStartupPrompt(&sample);
+  bool done = false;
+  QObject::connect(form.get(), &quarn::TMainForm::startupFinished, [&] { done = true; });
+  form->resize(1400, 900);
+  form->show();
+  while (!done && t.elapsed() < 60000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  const double ms = double(t.nsecsElapsed()) / 1e6;
+  const bool connected = !form->sessions().isEmpty();
+  if (!connected)
+    std::fprintf(stderr, "bench-startup: no session: %s\n", qPrintable(prompter.messages.join(QLatin1Char(' '))));
+  form->hide();
+  form.reset();
+  QCoreApplication::processEvents();
+  return connected ? ms : -1;
+}
+
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[v.size() / 2];
@@ -162,5 +211,18 @@ int main(int argc, char **argv) {
   std::printf("BENCH startup_mainform_ms %.2f ms\n", f);
   std::printf("BENCH startup_reference_ms %.2f ms\n", r);
   std::printf("BENCH startup_ratio %.2f x\n", r > 0 ? f / r : 0.0);
+
+  quarn::registerBuiltinDrivers();
+  std::vector<double> fresh, later;
+  for (int i = 0; i < (quick ? 1 : 3); ++i)
+    fresh.push_back(timeToConnected(true));
+  for (int i = 0; i < (quick ? 3 : 9); ++i)
+    later.push_back(timeToConnected(false));
+  const double fm = median(fresh), lm = median(later);
+  if (fm < 0 || lm < 0)
+    return 1;
+  std::printf("BENCH startup_connected_first_run_ms %.2f ms\n", fm);
+  std::printf("BENCH startup_connected_ms %.2f ms\n", lm);
+  std::printf("BENCH startup_connected_ratio %.2f x\n", r > 0 ? lm / r : 0.0);
   return 0;
 }

@@ -38,13 +38,24 @@ QString copyRows(const GridTable &t, const std::vector<int> &rows, bool withHead
   }
   QString cell;
   const int n = t.rowCount();
-  out.reserve(qsizetype(rows.size()) * qsizetype(cols.size()) * 8);
+  out.reserve(out.size() + qsizetype(rows.size()) * qsizetype(cols.size()) * 8);
+  // Rows straight from a row store are formatted into the output without a
+  // text per cell; edited or foreign rows go through cellText().
+  std::vector<CellRef> cells(size_t(qMax(0, t.columnCount())));
   for (int r : rows) {
     if (r < 0 || r >= n)
       continue;
     if (!first)
-      out += QStringLiteral("\r\n");
+      out += QLatin1String("\r\n");
     first = false;
+    if (!cells.empty() && t.rowCells(r, cells.data())) {
+      for (int c : cols) {
+        if (c >= 0 && size_t(c) < cells.size())
+          RowStore::appendText(cells[size_t(c)], out);
+        out += QLatin1Char('\t');
+      }
+      continue;
+    }
     for (int c : cols) {
       t.cellText(r, c, cell);
       out += cell;
@@ -125,8 +136,11 @@ std::optional<ColumnTotal> sumColumn(const GridTable &t, int column) {
     return std::nullopt;
   DecimalSum sum;
   const int n = t.rowCount();
+  // A table that is its row store as fetched is read without the table's
+  // per-cell look-ups.
+  const RowStore *rs = t.plainRows();
   for (int r = 0; r < n; ++r) {
-    const CellRef c = t.cell(r, column);
+    const CellRef c = rs ? rs->cell(r, column) : t.cell(r, column);
     switch (c.kind) {
     case Value::Kind::Integer: sum.addInteger(c.i); break;
     case Value::Kind::Double: sum.addDouble(c.d); break;
@@ -152,8 +166,9 @@ qint64 countColumn(const GridTable &t, int column) {
     return 0;
   qint64 n = 0;
   const int rows = t.rowCount();
+  const RowStore *rs = t.plainRows();
   for (int r = 0; r < rows; ++r)
-    if (!t.cell(r, column).isNull())
+    if (!(rs ? rs->isNull(r, column) : t.cell(r, column).isNull()))
       ++n;
   return n;
 }

@@ -24,6 +24,18 @@ public:
   // not live in a row store); readers then use value().
   virtual CellRef cell(int row, int column) const = 0;
   virtual Value value(int row, int column) const { return RowStore::cellToValue(cell(row, column)); }
+  // Every cell of a row at once (columnCount() entries) when the row's text
+  // is exactly the row store's (RowStore::appendText); false sends readers
+  // to cellText() for this row.
+  virtual bool rowCells(int row, CellRef *cells) const {
+    Q_UNUSED(row);
+    Q_UNUSED(cells);
+    return false;
+  }
+  // The row store whose first rowCount() rows are this table's rows, as
+  // they are (no new, edited or deleted rows), or nullptr. Loops over a
+  // whole column read it directly.
+  virtual const RowStore *plainRows() const { return nullptr; }
 };
 
 // A GridTable over a column list and a row store it does not own.
@@ -36,6 +48,12 @@ public:
   int rowCount() const override { return rows_ ? rows_->rowCount() : 0; }
   void cellText(int r, int c, QString &out) const override { rows_->textAt(r, c, out); }
   CellRef cell(int r, int c) const override { return rows_->cell(r, c); }
+  bool rowCells(int r, CellRef *cells) const override {
+    return rows_ && rows_->columnCount() == columnCount() && rows_->rowCells(r, cells);
+  }
+  const RowStore *plainRows() const override {
+    return rows_ && rows_->columnCount() == columnCount() ? rows_ : nullptr;
+  }
 
 private:
   const QList<Column> *cols_;

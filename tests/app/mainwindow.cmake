@@ -15,6 +15,11 @@ if(TARGET quarn_app AND TARGET quarn_db_embedded)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/mainwindow/test_mainwindow_embedded.cpp
     LIBS quarn_app quarn_db_drivers)
 endif()
+if(TARGET quarn_app AND TARGET quarn_db_embedded)
+  quarn_add_test(NAME test_startup_sample
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/mainwindow/test_startup_sample.cpp
+    LIBS quarn_app quarn_db_drivers quarn_db_embedded)
+endif()
 # Renders the README screenshots (not a test): see docs/screenshots/README.md.
 if(TARGET quarn_app AND TARGET quarn_db_drivers)
   add_executable(quarn-screenshots ${CMAKE_CURRENT_LIST_DIR}/mainwindow/screenshots_main.cpp)

@@ -6,6 +6,7 @@
 #include "grid/core/NumberFormat.h"
 
 #include <QTest>
+#include <limits>
 
 using namespace quarn;
 
@@ -31,6 +32,7 @@ class TestGridCommands : public QObject {
   Q_OBJECT
 private Q_SLOTS:
   void copyRows();
+  void copyFormatsEveryKind();
   void paste();
   void sumAndCount();
   void sumSql();
@@ -58,6 +60,53 @@ void TestGridCommands::copyRows() {
   QCOMPARE(GridCommands::copyRows(t, {}, false), QString());
   // Grid column order is respected.
   QCOMPARE(GridCommands::copyRows(t, {0}, false, {2, 0}), QString("800\t7369\t"));
+}
+
+namespace {
+// The same table read cell by cell only, as edited rows are.
+class CellByCell : public GridTable {
+public:
+  explicit CellByCell(const GridTable &t) : t_(t) {}
+  int columnCount() const override { return t_.columnCount(); }
+  QString fieldName(int c) const override { return t_.fieldName(c); }
+  DataType fieldType(int c) const override { return t_.fieldType(c); }
+  int rowCount() const override { return t_.rowCount(); }
+  void cellText(int r, int c, QString &out) const override { t_.cellText(r, c, out); }
+  CellRef cell(int r, int c) const override { return t_.cell(r, c); }
+
+private:
+  const GridTable &t_;
+};
+} // namespace
+
+void TestGridCommands::copyFormatsEveryKind() {
+  QList<Column> cols;
+  for (const char *n : {"I", "N", "T", "D", "B", "F"}) {
+    Column c;
+    c.name = QString::fromLatin1(n);
+    cols << c;
+  }
+  RowStore rows(6);
+  rows.appendRow({Value::integer(std::numeric_limits<qint64>::min()), Value::number("-0.5"), Value::text("한글 ok"),
+                  Value::dateTime(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 7))), Value::bytes(QByteArray("\x00\xAB", 2)),
+                  Value::real(1.5)});
+  rows.appendRow({Value::integer(0), Value(), Value::text(""), Value::dateTime(QDateTime(QDate(987, 1, 2), QTime(3, 4, 5))),
+                  Value(), Value::real(-0.25)});
+  rows.appendRow({Value::integer(-42), Value::number("12345678901234567890.5"), Value::text(QString(300, QLatin1Char('x'))),
+                  Value::dateTime(QDateTime(QDate(2000, 12, 31), QTime(0, 0, 0, 120))), Value::bytes(QByteArray(1, '\x0f')),
+                  Value()});
+  RowStoreTable t(&cols, &rows);
+  const QString fast = GridCommands::copyRows(t, {0, 1, 2}, true);
+  QCOMPARE(fast.section(QStringLiteral("\r\n"), 0, 1),
+           QStringLiteral("I\tN\tT\tD\tB\tF\t\r\n-9223372036854775808\t-0.5\t한글 ok\t2024-02-29 23:59:58.007\t00AB\t") +
+               rows.textAt(0, 5) + QLatin1Char('\t'));
+  QCOMPARE(fast.section(QStringLiteral("\r\n"), 2, 2),
+           QStringLiteral("0\t\t\t0987-01-02 03:04:05\t\t") + rows.textAt(1, 5) + QLatin1Char('\t'));
+  QVERIFY(fast.endsWith(QStringLiteral("\t2000-12-31 00:00:00.120\t0F\t\t")));
+  // The one-pass row path writes exactly what the cell-by-cell path writes.
+  CellByCell slow(t);
+  QCOMPARE(fast, GridCommands::copyRows(slow, {0, 1, 2}, true));
+  QCOMPARE(GridCommands::copyRows(t, {2, 0}, false, {5, 3, 0}), GridCommands::copyRows(slow, {2, 0}, false, {5, 3, 0}));
 }
 
 void TestGridCommands::paste() {
