@@ -70,9 +70,11 @@ void CallWatchdog::arm(int ms, std::function<void()> onExpire) {
 }
 
 void CallWatchdog::disarm() {
-  std::lock_guard<std::mutex> l(m_);
+  std::unique_lock<std::mutex> l(m_);
   armed_ = false;
   action_ = nullptr;
+  // an action already under way finishes before its objects may go
+  cv_.wait(l, [this] { return !running_; });
 }
 
 void CallWatchdog::loop() {
@@ -87,9 +89,12 @@ void CallWatchdog::loop() {
       armed_ = false;
       auto action = std::move(action_);
       action_ = nullptr;
+      running_ = true;
       l.unlock();
       if (action) action();
       l.lock();
+      running_ = false;
+      cv_.notify_all();
     }
   }
 }
@@ -123,12 +128,42 @@ void NetSession::connectOne(const NetAddress &a, const ConnectTarget &t) {
   ClientOptions o;
   o.host = a.host;
   o.port = a.port;
-  o.serviceName = t.serviceName;
-  o.sid = t.sid;
-  o.connectTimeoutMs = qMax(1, params_.connectTimeoutSec) * 1000;
+  // each description of a list may name its own database and timeout
+  const bool own = !a.serviceName.isEmpty() || !a.sid.isEmpty();
+  o.serviceName = own ? a.serviceName : t.serviceName;
+  o.sid = own ? a.sid : t.sid;
+  o.connectTimeoutMs = a.connectTimeoutMs > 0   ? a.connectTimeoutMs
+                       : t.connectTimeoutMs > 0 ? t.connectTimeoutMs
+                                                : qMax(1, params_.connectTimeoutSec) * 1000;
   o.callTimeoutMs = qMax(0, params_.callTimeoutSec) * 1000;
   ch_ = std::make_unique<ClientChannel>();
-  ch_->open(o);
+  // The connect timeout covers the whole handshake and logon: a peer that
+  // accepts the connection and then says nothing is given up in time.
+  ClientChannel *channel = ch_.get();
+  std::atomic<bool> expired{false};
+  watchdog_.arm(o.connectTimeoutMs, [channel, &expired] {
+    expired = true;
+    channel->abort();
+  });
+  struct Disarm {
+    CallWatchdog &w;
+    ~Disarm() { w.disarm(); }
+  } disarm{watchdog_};
+  try {
+    ch_->open(o);
+    logon();
+  } catch (const DbException &) {
+    watchdog_.disarm();
+    if (expired)
+      throw DbException(12170, QCoreApplication::translate("NetDriver", "TNS:Connect timeout occurred (%1:%2 did not answer within %3 s)")
+                                   .arg(a.host).arg(a.port).arg(o.connectTimeoutMs / 1000));
+    throw;
+  }
+  watchdog_.disarm();
+  serverVersion_ = queryVersionText(versionNumber_);
+}
+
+void NetSession::logon() {
   broken_ = false;
   quint32 mode = 0x1;
   switch (params_.mode) {
@@ -146,7 +181,7 @@ void NetSession::connectOne(const NetAddress &a, const ConnectTarget &t) {
   const AuthParameters auth = ch_->logon(user.toUtf8(), params_.password.toUtf8(), mode);
   userName_ = user;
   inTransaction_ = false;
-  serverVersion_ = queryVersionText(auth.value("AUTH_VERSION_NO").toUInt());
+  versionNumber_ = auth.value("AUTH_VERSION_NO").toUInt();
 }
 
 QString NetSession::queryVersionText(quint32 number) {

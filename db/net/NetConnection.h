@@ -42,6 +42,7 @@ private:
   std::thread thread_;
   bool stop_ = false;
   bool armed_ = false;
+  bool running_ = false;
   std::chrono::steady_clock::time_point deadline_;
   std::function<void()> action_;
 };
@@ -109,6 +110,8 @@ public:
 
 private:
   void connectOne(const NetAddress &a, const ConnectTarget &t);
+  void logon();
+  quint32 versionNumber_ = 0;
   QString queryVersionText(quint32 versionNumber);
 };
 

@@ -137,6 +137,9 @@ private slots:
   void connectErrors_data();
   void connectErrors();
   void failoverGoesToTheNextAddress();
+  void connectTimeout();
+  void connectModes_data();
+  void connectModes();
   void versionUserAndPing();
   void queryDescribesAndFetchesInBatches();
   void dmlAndTransactions();
@@ -210,12 +213,24 @@ void TestNetDriver::failoverGoesToTheNextAddress() {
   p.connectTimeoutSec = 5;
   ConnectTarget t;
   t.serviceName = "SAMPLE";
-  t.addresses = {NetAddress{QStringLiteral("127.0.0.1"), dead}, NetAddress{QStringLiteral("127.0.0.1"), listener_->port()}};
+  auto address = [](quint16 port) {
+    NetAddress a;
+    a.host = QStringLiteral("127.0.0.1");
+    a.port = port;
+    return a;
+  };
+  t.addresses = {address(dead), address(listener_->port())};
   {
     NetConnection c(p);
     c.openTarget(t);
     QCOMPARE(query(c, QStringLiteral("SELECT COUNT(*) FROM DEPT")).at(0).at(0).toInt(), 4);
   }
+  // the same through a connect descriptor in the server text
+  const QString descriptor = QStringLiteral("(DESCRIPTION=(ADDRESS_LIST=(ADDRESS=(PROTOCOL=TCP)(HOST=127.0.0.1)(PORT=%1))"
+                                            "(ADDRESS=(PROTOCOL=TCP)(HOST=127.0.0.1)(PORT=%2)))(CONNECT_DATA=(SERVICE_NAME=SAMPLE)))")
+                                 .arg(dead)
+                                 .arg(listener_->port());
+  QCOMPARE(query(*connect(descriptor), QStringLiteral("SELECT COUNT(*) FROM EMP")).at(0).at(0).toInt(), 14);
   t.failover = false;
   NetConnection c(p);
   try {
@@ -226,7 +241,7 @@ void TestNetDriver::failoverGoesToTheNextAddress() {
   }
   // a wrong password is no reason to try elsewhere
   t.failover = true;
-  t.addresses = {NetAddress{QStringLiteral("127.0.0.1"), listener_->port()}, NetAddress{QStringLiteral("127.0.0.1"), dead}};
+  t.addresses = {address(listener_->port()), address(dead)};
   p.password = QStringLiteral("lion");
   NetConnection w(p);
   try {
@@ -235,6 +250,62 @@ void TestNetDriver::failoverGoesToTheNextAddress() {
   } catch (const DbException &e) {
     QCOMPARE(e.code(), 1017);
   }
+}
+
+void TestNetDriver::connectTimeout() {
+  // accepted by the kernel, never answered
+  ListenSocket silent;
+  silent.listen(QStringLiteral("127.0.0.1"), 0);
+  ConnectParams p;
+  p.driver = QStringLiteral("net");
+  p.server = QStringLiteral("127.0.0.1:%1/SAMPLE").arg(silent.port());
+  p.user = QStringLiteral("SCOTT");
+  p.password = QStringLiteral("tiger");
+  p.connectTimeoutSec = 1;
+  QElapsedTimer t;
+  t.start();
+  try {
+    DriverRegistry::connect(p);
+    QFAIL("connected");
+  } catch (const DbException &e) {
+    QCOMPARE(e.code(), 12170);
+  }
+  QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+}
+
+void TestNetDriver::connectModes_data() {
+  QTest::addColumn<QString>("user");
+  QTest::addColumn<QString>("password");
+  QTest::addColumn<int>("mode");
+  QTest::newRow("normal") << "SCOTT" << "tiger" << int(ConnectMode::Normal);
+  QTest::newRow("SYS as SYSDBA") << "SYS" << "change_on_install" << int(ConnectMode::SysDBA);
+  QTest::newRow("SYSTEM as SYSOPER") << "SYSTEM" << "manager" << int(ConnectMode::SysOper);
+  QTest::newRow("SYS as SYSASM") << "SYS" << "change_on_install" << int(ConnectMode::SysASM);
+  QTest::newRow("SCOTT as SYSDBA") << "SCOTT" << "tiger" << int(ConnectMode::SysDBA);
+}
+
+void TestNetDriver::connectModes() {
+  QFETCH(QString, user);
+  QFETCH(QString, password);
+  QFETCH(int, mode);
+  // the listener's answer must be the embedded driver's answer
+  auto outcome = [&](const QString &driver, const QString &server) {
+    ConnectParams p;
+    p.driver = driver;
+    p.server = server;
+    p.user = user;
+    p.password = password;
+    p.mode = ConnectMode(mode);
+    try {
+      auto c = DriverRegistry::connect(p);
+      const std::vector<Row> rows = query(*c, QStringLiteral("SELECT USER FROM DUAL"));
+      return QString(QStringLiteral("user ") + rows.at(0).at(0).toString());
+    } catch (const DbException &e) {
+      return QStringLiteral("error %1").arg(e.code());
+    }
+  };
+  const QString direct = outcome(QStringLiteral("embedded"), QStringLiteral("embedded:") + listener_->database()->path());
+  QCOMPARE(outcome(QStringLiteral("net"), listener_->server()), direct);
 }
 
 void TestNetDriver::versionUserAndPing() {
