@@ -11,6 +11,8 @@
 #include "db/TOraSession.h"
 #include "db/drivers/BuiltinDrivers.h"
 #include "db/net/NetConnection.h"
+#include "db/net/NetCursor.h"
+#include "db/net/ResponseDecoder.h"
 #include "db/net/SocketIo.h"
 
 #include <QElapsedTimer>
@@ -157,6 +159,7 @@ private slots:
   void replyVariants_data();
   void replyVariants();
   void sessionOverTheDriver();
+  void realServerRows();
 };
 
 void TestNetDriver::initTestCase() {
@@ -850,6 +853,40 @@ void TestNetDriver::sessionOverTheDriver() {
   QVERIFY(!s.isBroken());
   q.open();
   QCOMPARE(q.field(0).asInteger(), 14);
+}
+
+// Rows of captured real-server replies through the driver's own row decoder.
+void TestNetDriver::realServerRows() {
+  TtcCaps caps;
+  caps.fieldVersion = FieldVersion23_4;
+  caps.lobPrefetch = true;
+  auto rowsOf = [&](const char *name) {
+    QFile f(QStringLiteral(QUARN_NET_VECTORS "/") + QString::fromLatin1(name));
+    if (!f.open(QIODevice::ReadOnly)) qFatal("missing vector %s", name);
+    const Packet packet = parsePacket(QByteArray::fromHex(f.readAll().replace('\n', "")), true);
+    TtcReader r(packet.dataPayload(), &caps);
+    ResponseContext ctx;
+    ctx.endOfRequestMarkers = true;
+    RowDecoder decoder;
+    RowBatch batch;
+    ctx.rowSink = [&](TtcReader &in, const QByteArray &bits) {
+      if (batch.columnCount() != ctx.columns.size()) {
+        decoder.setColumns(ctx.columns, {});
+        batch.reset(int(ctx.columns.size()));
+      }
+      decoder.decodeRow(in, bits, batch);
+    };
+    const Response resp = decodeResponse(r, ResponseKind::Execute, ctx);
+    if (!r.atEnd()) qFatal("reply not read to its end");
+    RowStore store(batch.columnCount());
+    store.appendBatch(std::move(batch));
+    QStringList out;
+    for (int i = 0; i < store.rowCount(); ++i) out << store.textAt(i, 0);
+    out << columnFromMeta(resp.describe->columns.at(0)).typeName;
+    return out;
+  };
+  QCOMPARE(rowsOf("server-select-hello-from-dual-23ai.hex"), (QStringList{"hello", "CHAR"}));
+  QCOMPARE(rowsOf("server-select-xmltable-first-rows-23ai.hex"), (QStringList{"1", "2", "NUMBER"}));
 }
 
 QTEST_MAIN(TestNetDriver)
