@@ -6,6 +6,7 @@
 // The service SYNTHETIC (user BENCH, password bench) is a database-less row
 // source for benchmarks.
 
+#include "app/core/ProgramDir.h"
 #include "db/Driver.h"
 #include "db/drivers/BuiltinDrivers.h"
 #include "db/net/NetListener.h"
@@ -15,6 +16,8 @@
 #include "db/embedded/EmbeddedDatabase.h"
 #define QUARN_LISTENER_EMBEDDED 1
 #endif
+
+#include <QFileInfo>
 
 #include <csignal>
 #include <cstdio>
@@ -134,6 +137,10 @@ int main(int argc, char **argv) {
   for (const auto &u : users) known->addUser(u.first, u.second);
 #ifdef QUARN_LISTENER_EMBEDDED
   try {
+    // The same sample database the program itself opens (a portable copy
+    // keeps it beside the programs).
+    if (db.isEmpty())
+      ProgramDir::init(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
     const QString path = db.isEmpty() ? embedded::EmbeddedDatabase::defaultPath() : db;
     listener.addService(service, std::make_shared<EmbeddedBackend>(embedded::EmbeddedDatabase::open(path), known));
   } catch (const DbException &e) {
