@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Set-up for a fresh Debian machine.
-#   scripts/dev.sh run   install packages, build, start Quarn on the embedded sample database
+#   scripts/dev.sh run   install packages, build, start Quarn connected to the embedded sample database
 #   scripts/dev.sh test  install packages, build, run every test
 #   scripts/dev.sh build install packages and build only
 set -euo pipefail
@@ -45,7 +45,7 @@ cmake --build "$BUILD" --parallel "$(nproc)"
 
 case "$MODE" in
   run)
-    exec "$BUILD/bin/quarn"
+    exec "$BUILD/bin/quarn" --connect sample
     ;;
   test)
     mkdir -p "$BUILD/testtmp"
