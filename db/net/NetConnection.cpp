@@ -258,6 +258,10 @@ Response NetSession::exchange(TtcWriter &w, ResponseKind kind, ResponseContext &
   requireUsable();
   cutByWatchdog_ = false;
   inCall_ = true;
+  if (cancelPending_.exchange(false)) {
+    inCall_ = false;
+    throw DbException(1013, QStringLiteral("user requested cancel of current operation"));
+  }
   if (timeoutMs > 0) {
     watchdog_.arm(timeoutMs, [this, timeoutMs] {
       cutReason_ = QCoreApplication::translate("NetDriver", "the server did not answer within %1 s").arg(timeoutMs / 1000.0);
@@ -310,7 +314,11 @@ void NetSession::simpleCall(quint8 function, int timeoutMs) {
 
 void NetSession::cancel() {
   std::lock_guard<std::mutex> l(cancelMutex_);
-  if (!ch_ || broken_ || !inCall_) return;
+  if (!ch_ || broken_) return;
+  if (!inCall_) {
+    if (busy_) cancelPending_ = true;
+    return;
+  }
   ch_->interrupt();
   // A server that does not answer the break within the grace period is gone.
   watchdog_.arm(kCancelGraceMs, [this] {

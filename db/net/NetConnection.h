@@ -101,6 +101,8 @@ public:
   bool inTransaction_ = false;
   std::atomic<bool> broken_{false};
   std::atomic<bool> inCall_{false};
+  std::atomic<bool> busy_{false};           // an execute is under way (it may take several calls)
+  std::atomic<bool> cancelPending_{false};  // cancelled between two of its calls
   std::atomic<bool> cutByWatchdog_{false};
   QString cutReason_;
   QList<quint32> pendingCloses_;

@@ -240,6 +240,15 @@ void NetSession::freeTempLob(const QByteArray &locator) {
 
 ExecResult NetSession::execute(const QString &sqlIn, QList<Param> &params) {
   requireUsable();
+  cancelPending_ = false;
+  busy_ = true;
+  struct Idle {
+    NetSession *s;
+    ~Idle() {
+      s->busy_ = false;
+      s->cancelPending_ = false;
+    }
+  } idle{this};
   const QString sql = sqlIn;
   const StatementInfo info = SqlText::classify(sql);
   const bool plsql = info.kind == StatementKind::PlSql;

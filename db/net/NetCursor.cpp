@@ -258,21 +258,24 @@ NetCursor::~NetCursor() { close(); }
 bool NetCursor::fetchInto(int maxRows, RowBatch &out) {
   if (closed_ || exhausted_) return false;
   if (out.columnCount() != columns_.size()) out.reset(int(columns_.size()));
-  TtcWriter w = s_->writer();
-  s_->writePendingCloses(w);
+  const std::shared_ptr<NetSession> s = s_.lock();
+  if (!s) throw DbException(3114, QStringLiteral("not connected to ORACLE"));
+  s->requireUsable();
+  TtcWriter w = s->writer();
+  s->writePendingCloses(w);
   FetchRequest f;
   f.header.code = fn::Fetch;
-  f.header.seq = s_->nextSeq();
+  f.header.seq = s->nextSeq();
   f.cursorId = cursorId_;
   f.numRows = quint32(qBound(1, maxRows, 100000));
   f.write(w);
   ResponseContext ctx;
   ctx.columns = metas_;
   ctx.rowSink = [&](TtcReader &r, const QByteArray &bits) { decoder_.decodeRow(r, bits, out); };
-  const Response resp = s_->roundTrip(w, ResponseKind::Execute, ctx, 0, {1403});
+  const Response resp = s->roundTrip(w, ResponseKind::Execute, ctx, 0, {1403});
   if (resp.error && resp.error->errorNum == 1403) {
     exhausted_ = true;
-    s_->releaseStatement(cursorId_, true);
+    s->releaseStatement(cursorId_, true);
     closed_ = true;
   }
   return !exhausted_;
@@ -290,7 +293,7 @@ bool NetCursor::fetch(int maxRows, std::vector<Row> &out) {
 void NetCursor::close() {
   if (closed_) return;
   closed_ = true;
-  if (s_) s_->releaseStatement(cursorId_, exhausted_);
+  if (const std::shared_ptr<NetSession> s = s_.lock()) s->releaseStatement(cursorId_, exhausted_);
 }
 
 } // namespace quarn::net

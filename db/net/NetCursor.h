@@ -59,7 +59,9 @@ public:
   quint32 cursorId() const { return cursorId_; }
 
 private:
-  std::shared_ptr<NetSession> s_;
+  // Not owning: a cursor left behind by its user must not keep a closed
+  // session (and its thread) alive.
+  std::weak_ptr<NetSession> s_;
   quint32 cursorId_ = 0;
   QList<Column> columns_;
   QList<ColumnMeta> metas_;
