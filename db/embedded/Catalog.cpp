@@ -267,6 +267,42 @@ void Catalog::createDictionary(sqlite3 *db) {
 
 int Catalog::sysViewsVersion() { return sysViewDefinitionsVersion(); }
 
+namespace {
+
+// The dictionary views are read by owner and name. Without statistics the
+// planner takes an owner for as selective as a name and walks every
+// constraint of the owner to find those of one table; fixed statistics of
+// the catalogue's shape (an owner holds many rows, a name a handful) make it
+// start from the name. They describe proportions, not counts, so they never
+// go stale.
+void tuneDictionaryLookups(sqlite3 *db) {
+  sqlExec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS \"Q$OBJECTS_ONAME\" ON \"Q$OBJECTS\"(OBJECT_NAME)"));
+  sqlExec(db, QStringLiteral("CREATE INDEX IF NOT EXISTS \"Q$TRIGGERS_TABLE\" ON \"Q$TRIGGERS\"(TABLE_OBJ)"));
+  sqlExec(db, QStringLiteral("ANALYZE \"Q$META\"")); // creates sqlite_stat1
+  static const char *const stats[][3] = {
+      {"Q$OBJECTS", "Q$OBJECTS_NAME", "10000 500 1"},
+      {"Q$OBJECTS", "Q$OBJECTS_ONAME", "10000 2"},
+      {"Q$OBJECTS", "Q$OBJECTS_TYPE", "10000 1000 100"},
+      {"Q$OBJECTS", "sqlite_autoindex_Q$OBJECTS_1", "10000 500 300 1"},
+      {"Q$COLUMNS", "sqlite_autoindex_Q$COLUMNS_1", "100000 10 1"},
+      {"Q$COLUMNS", "Q$COLUMNS_NAME", "100000 10 1"},
+      {"Q$CONSTRAINTS", "sqlite_autoindex_Q$CONSTRAINTS_1", "20000 1000 1"},
+      {"Q$CONSTRAINTS", "Q$CONSTRAINTS_TABLE", "20000 3"},
+      {"Q$CONSTRAINTS", "Q$CONSTRAINTS_REF", "20000 4000 2"},
+      {"Q$CONS_COLUMNS", "Q$CONS_COLUMNS_C", "30000 1500 2"},
+      {"Q$INDEXES", "Q$INDEXES_TABLE", "5000 2"},
+      {"Q$IND_COLUMNS", "sqlite_autoindex_Q$IND_COLUMNS_1", "10000 2 1"},
+      {"Q$TRIGGERS", "Q$TRIGGERS_TABLE", "1000 2"},
+  };
+  for (const auto &s : stats) {
+    sqlRun(db, QStringLiteral("DELETE FROM sqlite_stat1 WHERE tbl = ? AND idx = ?"), {QString::fromLatin1(s[0]), QString::fromLatin1(s[1])});
+    sqlRun(db, QStringLiteral("INSERT INTO sqlite_stat1(tbl, idx, stat) VALUES (?, ?, ?)"),
+           {QString::fromLatin1(s[0]), QString::fromLatin1(s[1]), QString::fromLatin1(s[2])});
+  }
+}
+
+} // namespace
+
 void Catalog::createSysViews(sqlite3 *db) {
   // drop what an older engine created
   auto old = sqlRows(db, QStringLiteral("SELECT OBJECT_ID, PHYS FROM \"Q$OBJECTS\" WHERE OWNER='SYS' AND OBJECT_TYPE='VIEW'"));
@@ -282,6 +318,7 @@ void Catalog::createSysViews(sqlite3 *db) {
                             "AND OBJECT_NAME IN (SELECT TABLE_NAME FROM \"Q$SYNONYMS\" s WHERE s.TABLE_OWNER='SYS' AND s.TABLE_NAME <> 'DUAL'))"),
          {});
   sqlRun(db, QStringLiteral("DELETE FROM \"Q$OBJECTS\" WHERE OWNER='PUBLIC' AND OBJECT_TYPE='SYNONYM' AND OBJECT_ID NOT IN (SELECT OBJ_ID FROM \"Q$SYNONYMS\")"), {});
+  tuneDictionaryLookups(db);
   // A database file from an engine that kept links outside the object list.
   sqlRun(db, QStringLiteral("INSERT OR IGNORE INTO \"Q$OBJECTS\"(OWNER, OBJECT_NAME, OBJECT_TYPE, NAMESPACE, CREATED, LAST_DDL_TIME) "
                             "SELECT OWNER, DB_LINK, 'DATABASE LINK', ?, CREATED, CREATED FROM \"Q$DB_LINKS\""),

@@ -555,6 +555,6 @@ const std::vector<SysViewDef> &sysViewDefinitions() {
   return defs;
 }
 
-int sysViewDefinitionsVersion() { return 5; }
+int sysViewDefinitionsVersion() { return 6; }
 
 } // namespace quarn::embedded
