@@ -429,6 +429,41 @@ private slots:
     exec(*sys, QStringLiteral("DROP DATABASE LINK OLD_LOOP"));
     QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM DBA_OBJECTS WHERE OBJECT_NAME = 'OLD_LOOP'")), QStringLiteral("0"));
   }
+
+  // A dictionary look-up by owner and name reaches the object by its name,
+  // not by walking everything the owner has.
+  void dictionaryLookupsStartFromTheName_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("constraints of a table") << QStringLiteral("SELECT * FROM \"SYS.ALL_CONSTRAINTS\" WHERE OWNER = ?1 AND TABLE_NAME = ?2");
+    QTest::newRow("constraint columns of a table") << QStringLiteral("SELECT * FROM \"SYS.ALL_CONS_COLUMNS\" WHERE OWNER = ?1 AND TABLE_NAME = ?2");
+    QTest::newRow("columns of a table") << QStringLiteral("SELECT COLUMN_NAME FROM \"SYS.ALL_TAB_COLUMNS\" WHERE OWNER = ?1 AND TABLE_NAME = ?2");
+    QTest::newRow("index by name") << QStringLiteral("SELECT * FROM \"SYS.ALL_INDEXES\" WHERE TABLE_OWNER = ?1 AND INDEX_NAME = ?2");
+    QTest::newRow("table by name") << QStringLiteral("SELECT OWNER FROM \"SYS.ALL_TABLES\" WHERE OWNER = ?1 AND TABLE_NAME = ?2");
+  }
+
+  void dictionaryLookupsStartFromTheName() {
+    QFETCH(QString, sql);
+    EmbeddedFixture f;
+    {
+      auto c = f.connect();
+      exec(*c, QStringLiteral("CREATE TABLE LOOKED_UP (ID NUMBER PRIMARY KEY, P NUMBER REFERENCES DEPT, CHECK (ID > 0))"));
+      c->close();
+    }
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(f.dir.filePath(QStringLiteral("test.qdb"))).constData(), &db), SQLITE_OK);
+    sqlite3_stmt *st = nullptr;
+    const QByteArray q = "EXPLAIN QUERY PLAN " + sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db, q.constData(), -1, &st, nullptr);
+    const QString err = QString::fromUtf8(sqlite3_errmsg(db));
+    QStringList plan;
+    while (rc == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) plan << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(err));
+    QVERIFY(!plan.isEmpty());
+    QVERIFY2(plan.first().contains(QLatin1String("NAME=?")), qPrintable(plan.join(QLatin1Char('\n'))));
+    for (const QString &step : plan) QVERIFY2(!step.startsWith(QLatin1String("SCAN")), qPrintable(plan.join(QLatin1Char('\n'))));
+  }
 };
 
 QTEST_GUILESS_MAIN(TestEmbeddedDdl)
