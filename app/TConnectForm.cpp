@@ -846,10 +846,10 @@ bool TConnectForm::buildParams(int tab, ConnectParams *cp, QString *err) {
                                       .arg(alias, QDir::toNativeSeparators(namesPath_));
     return false;
   }
-  const auto target = DirectTarget::fromEntry(*entry, err);
-  if (!target)
-    return false;
-  cp->server = target->serverText();
+  // The alias goes to the driver with its names file, so that every address
+  // of the entry is tried in the order and with the failover it describes.
+  cp->server = entry->alias;
+  cp->namesFile = namesPath_;
   return true;
 }
 

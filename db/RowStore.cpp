@@ -288,7 +288,10 @@ void RowStore::appendBatch(RowBatch &&b) {
   a.data = std::move(b.data_);
   if (a.data.capacity() > a.data.size() + a.data.size() / 8 + 64) a.data.shrink_to_fit();
   arenas_.push_back(std::move(a));
-  locs_.reserve(locs_.size() + b.offsets_.size());
+  // Growth stays geometric: reserving the exact size on every batch would
+  // copy all locators again for each batch of a long fetch.
+  if (locs_.capacity() < locs_.size() + b.offsets_.size())
+    locs_.reserve(std::max(locs_.size() + b.offsets_.size(), locs_.capacity() * 2));
   for (quint32 off : b.offsets_) {
     Loc l;
     l.offset = off;

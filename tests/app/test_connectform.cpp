@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QWheelEvent>
 #include <QLabel>
@@ -426,7 +427,9 @@ void TestConnectForm::aliasResolvesThroughNamesFile() {
   ConnectParams p;
   QString err;
   QVERIFY2(f.buildParams(TConnectForm::ClientTab, &p, &err), qPrintable(err));
-  QCOMPARE(p.server, QStringLiteral("dbw:1530:SN=orcl.world"));
+  QCOMPARE(p.server, QStringLiteral("ORCL.WORLD"));
+  QCOMPARE(QFileInfo(p.namesFile).canonicalFilePath(),
+           QFileInfo(home + "/network/admin/tnsnames.ora").canonicalFilePath());
   QCOMPARE(p.homeName, QStringLiteral("instantclient_21_9"));
   QCOMPARE(p.mode, ConnectMode::SysDBA);
   QVERIFY(!p.direct);

@@ -54,6 +54,8 @@ struct ConnectTarget {
   bool passwordGiven = false;
   QString server;   // as the drivers take it: "embedded", "embedded:PATH", "host:port:SID", ...
   int mode = 0;     // quarn::ConnectMode as int: AS SYSDBA and friends
+  QString driver;   // "embedded" for the embedded forms, else "net"
+  bool direct = true;   // false for a names-file alias
 };
 
 class SqlRunner;

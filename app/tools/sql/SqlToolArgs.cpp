@@ -38,9 +38,13 @@ QString usage() {
       "blocks with '/' alone on a line.\n"
       "\n"
       "CONNECT is user[/password]@target [AS SYSDBA|SYSOPER|SYSASM], target one of\n"
-      "  embedded              the sample database of this user\n"
+      "  embedded              the sample database of this user (the default)\n"
       "  embedded:PATH         an embedded database file (created when missing)\n"
-      "  host:port:SID, host:port/service, host/service, alias   (Oracle Net)\n"
+      "  host:port:SID, host:port:SN=service, host:port/service, host/service\n"
+      "                        an Oracle server through its listener (Oracle Net)\n"
+      "  ALIAS                 an alias of the names file: $TNS_ADMIN/tnsnames.ora,\n"
+      "                        else $ORACLE_HOME/network/admin/tnsnames.ora\n"
+      "  \"(DESCRIPTION=...)\"   a connect descriptor\n"
       "Without a password it is asked for on the terminal, or taken from the\n"
       "environment variable QUARN_PASSWORD when there is no terminal.\n"
       "\n"
@@ -136,7 +140,15 @@ bool parseConnect(const QString &textIn, ConnectTarget &t, QString *error) {
   if (at <= 0) return fail(tr("CONNECT must be user[/password]@target, e.g. scott@embedded"));
   const QString cred = text.left(at);
   t.server = text.mid(at + 1).trimmed();
+  if (t.server.size() >= 2 && t.server.startsWith(QLatin1Char('"')) && t.server.endsWith(QLatin1Char('"')))
+    t.server = t.server.mid(1, t.server.size() - 2).trimmed();
   if (t.server.isEmpty()) return fail(tr("no target after '@' in %1").arg(textIn));
+  const bool embedded = t.server.compare(QLatin1String("embedded"), Qt::CaseInsensitive) == 0 ||
+                        t.server.startsWith(QLatin1String("embedded:"), Qt::CaseInsensitive);
+  t.driver = embedded ? QStringLiteral("embedded") : QStringLiteral("net");
+  // host:port:SID, easy connect and descriptors are direct; a plain word is an alias.
+  t.direct = embedded || t.server.contains(QLatin1Char(':')) || t.server.contains(QLatin1Char('/')) ||
+             t.server.startsWith(QLatin1Char('('));
   const int slash = int(cred.indexOf(QLatin1Char('/')));
   if (slash >= 0) {
     t.user = cred.left(slash);

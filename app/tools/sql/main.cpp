@@ -83,6 +83,8 @@ int main(int argc, char **argv) {
   session.setUserName(target.user);
   session.setPassword(target.password);
   session.setServer(target.server);
+  session.setDriverName(target.driver);
+  session.setDirect(target.direct);
   session.setConnectMode(ConnectMode(target.mode));
   try {
     session.open();
