@@ -160,7 +160,7 @@ const scenarios = {
         expectEq(Buffer.from(r.rows[0][7]).toString('hex'), '010203', 'RAW');
         expectEq(r.metaData.map((m) => m.dbTypeName), ['NUMBER', 'NUMBER', 'BINARY_FLOAT', 'BINARY_DOUBLE', 'VARCHAR2', 'CHAR', 'NVARCHAR2', 'RAW'], 'column types');
       }
-      if (TARGET === 'engine') return;
+      // a selected bind comes back as the type it was bound with
       for (const [name, v] of [['number', 42], ['negative', -12.5], ['text', 'hello, 세계'], ['empty', null], ['float', 3.25]]) {
         const r = await c.execute('select :v from dual', {v});
         expectEq(r.rows[0][0], v, `round trip of ${name}`);

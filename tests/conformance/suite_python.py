@@ -190,8 +190,7 @@ def data_types():
                               oracledb.DB_TYPE_BINARY_DOUBLE, oracledb.DB_TYPE_VARCHAR, oracledb.DB_TYPE_CHAR,
                               oracledb.DB_TYPE_NVARCHAR, oracledb.DB_TYPE_DATE, oracledb.DB_TYPE_TIMESTAMP,
                               oracledb.DB_TYPE_RAW, oracledb.DB_TYPE_CLOB], "column types")
-        if TARGET == "engine":
-            return
+        # a selected bind comes back as the type it was bound with
         for name, v in values:
             cur.execute("select :v from dual", v=v)
             got = cur.fetchone()[0]
