@@ -282,8 +282,8 @@ ExecResult NetSession::execute(const QString &sqlIn, QList<Param> &params) {
       const int pos = int(distinct.indexOf(key));
       if (pos >= 0 && pos < params.size() && params.at(pos).name.isEmpty()) b.param = pos;
     }
-    Param none;
-    b.meta = metaFor(b.param >= 0 ? params.at(b.param) : none, plsql, maxString, &b.lob, &b.late);
+    if (b.param < 0) throw DbException(1008, QStringLiteral("not all variables bound"));
+    b.meta = metaFor(params.at(b.param), plsql, maxString, &b.lob, &b.late);
     wire.append(b);
   }
   const QByteArray signature = signatureOf(wire);
@@ -393,7 +393,8 @@ ExecResult NetSession::execute(const QString &sqlIn, QList<Param> &params) {
   }
 
   ExecResult res;
-  res.kind = info.kind;
+  // stored program units count as PL/SQL, as the access layer reports them
+  res.kind = info.kind == StatementKind::Ddl && SqlText::isPlSqlUnit(sql) ? StatementKind::PlSql : info.kind;
   QList<ColumnMeta> columns;
   bool isQuery = false;
   if (resp.describe) {

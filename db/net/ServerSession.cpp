@@ -126,6 +126,13 @@ DataType dataTypeOf(quint8 oraType, quint8 csfrm) {
   }
 }
 
+// "Created with compilation errors" travels as a flag of the end of call.
+quint8 warningFlagsOf(const ExecResult &r) {
+  for (const QString &w : r.warnings)
+    if (w.startsWith(QLatin1String("ORA-24344"))) return 0x20;
+  return 0;
+}
+
 // Version number clients decode as "major.release.update.port.portupdate".
 quint32 versionNumber(const QString &text) {
   static const QRegularExpression re(QStringLiteral("(\\d+)\\.(\\d+)\\.(\\d+)\\.(\\d+)\\.(\\d+)"));
@@ -492,8 +499,10 @@ void ServerSession::reply(TtcWriter &w) {
   w.clear();
 }
 
-void ServerSession::writeEndOfCall(TtcWriter &w, quint32 cursorId, quint64 rowCount, const DbException *error) {
+void ServerSession::writeEndOfCall(TtcWriter &w, quint32 cursorId, quint64 rowCount, const DbException *error,
+                                   quint8 warningFlags) {
   ErrorInfo e;
+  e.warningFlags = warningFlags;
   e.callStatus = callStatus();
   e.cursorId = quint16(cursorId);
   e.rowCount = rowCount;
@@ -1097,7 +1106,7 @@ void ServerSession::runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &
         w.u8(msg::RowData);
         w.raw(values.data());
       }
-      writeEndOfCall(w, c.id, 0);
+      writeEndOfCall(w, c.id, 0, nullptr, warningFlagsOf(res));
       return;
     }
 
@@ -1106,7 +1115,7 @@ void ServerSession::runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &
       p.dmlRowCounts = perRow;
       p.write(w, true);
     }
-    writeEndOfCall(w, c.id, affected);
+    writeEndOfCall(w, c.id, affected, nullptr, warningFlagsOf(res));
   } catch (const DbException &e) {
     if (dynamic_cast<const ProtocolError *>(&e)) throw;
     writeEndOfCall(w, c.id, affected, &e);

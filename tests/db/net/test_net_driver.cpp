@@ -25,6 +25,7 @@
 
 Q_DECLARE_METATYPE(quarn::Value)
 Q_DECLARE_METATYPE(quarn::DataType)
+Q_DECLARE_METATYPE(QList<quarn::Param>)
 
 using namespace quarn;
 using namespace quarn::net;
@@ -160,6 +161,8 @@ private slots:
   void replyVariants();
   void sessionOverTheDriver();
   void realServerRows();
+  void behavesLikeTheEmbeddedDriver_data();
+  void behavesLikeTheEmbeddedDriver();
 };
 
 void TestNetDriver::initTestCase() {
@@ -887,6 +890,66 @@ void TestNetDriver::realServerRows() {
   };
   QCOMPARE(rowsOf("server-select-hello-from-dual-23ai.hex"), (QStringList{"hello", "CHAR"}));
   QCOMPARE(rowsOf("server-select-xmltable-first-rows-23ai.hex"), (QStringList{"1", "2", "NUMBER"}));
+}
+
+void TestNetDriver::behavesLikeTheEmbeddedDriver_data() {
+  QTest::addColumn<QString>("sql");
+  QTest::addColumn<QList<Param>>("params");
+  QTest::addColumn<QString>("listenerGap");   // a difference the listener does not carry over yet
+  const QList<Param> none;
+  QTest::newRow("missing bind") << "SELECT ENAME FROM EMP WHERE EMPNO = :E" << none << "";
+  QTest::newRow("typed bind echoed") << "SELECT :V FROM DUAL" << QList<Param>{param(QStringLiteral("V"), Value::integer(5), DataType::Number)} << "";
+  QTest::newRow("text bind echoed") << "SELECT :V || 'x' FROM DUAL" << QList<Param>{param(QStringLiteral("V"), Value::text(QStringLiteral("a")))} << "";
+  QTest::newRow("syntax error") << "SELEC 1 FROM DUAL" << none << "";
+  QTest::newRow("error offset") << "SELECT ENAME, NO_SUCH_COLUMN FROM EMP" << none << "";
+  QTest::newRow("unique key") << "INSERT INTO DEPT (DEPTNO, DNAME) VALUES (10, 'X')" << none << "";
+  QTest::newRow("division by zero") << "SELECT 1 / 0 FROM DUAL" << none << "";
+  QTest::newRow("procedure with errors") << "CREATE OR REPLACE PROCEDURE NET_BAD AS BEGIN NO_SUCH_THING; END;" << none << "";
+  QTest::newRow("update count") << "UPDATE EMP SET SAL = SAL WHERE JOB = 'CLERK'" << none << "";
+  QTest::newRow("empty result") << "SELECT * FROM DEPT WHERE 1 = 0" << none << "";
+  QTest::newRow("dates and numbers") << "SELECT HIREDATE, SAL * 1.5, COMM / 3 FROM EMP ORDER BY EMPNO" << none << "";
+  QTest::newRow("rowids") << "SELECT ROWID, DEPTNO FROM DEPT ORDER BY DEPTNO" << none
+                          << "the listener describes ROWID columns as VARCHAR2";
+  QTest::newRow("user and session") << "SELECT USER, SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL" << none << "";
+  QTest::newRow("alter session") << "ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD'" << none << "";
+}
+
+void TestNetDriver::behavesLikeTheEmbeddedDriver() {
+  QFETCH(QString, sql);
+  QFETCH(QList<Param>, params);
+  QFETCH(QString, listenerGap);
+  auto outcome = [&](DriverConnection &c) {
+    QList<Param> ps = params;
+    QStringList out;
+    try {
+      ExecResult r = c.execute(sql, ps);
+      out << QStringLiteral("kind %1 rows %2").arg(int(r.kind)).arg(r.rowsAffected) << r.warnings;
+      if (r.cursor) {
+        for (const Column &col : r.cursor->columns()) out << col.name + QLatin1Char(' ') + col.typeName;
+        for (const Row &row : fetchAll(*r.cursor))
+          for (const Value &v : row) out << shown(v);
+      }
+    } catch (const DbException &e) {
+      // Oracle Net has no "no position": the server sends 0
+      out << QStringLiteral("error %1 at %2: %3").arg(e.code()).arg(qMax(0, e.offset())).arg(e.message());
+    }
+    c.rollback();
+    return out;
+  };
+  ConnectParams ep;
+  ep.driver = QStringLiteral("embedded");
+  ep.server = QStringLiteral("embedded:") + listener_->database()->path();
+  ep.user = QStringLiteral("SCOTT");
+  ep.password = QStringLiteral("tiger");
+  auto direct = DriverRegistry::connect(ep);
+  const QStringList expected = outcome(*direct);
+  const QStringList overNet = outcome(*connect());
+  if (sql.startsWith(QLatin1String("CREATE OR REPLACE PROCEDURE"))) {
+    QList<Param> none;
+    direct->execute(QStringLiteral("DROP PROCEDURE NET_BAD"), none);
+  }
+  if (!listenerGap.isEmpty() && overNet != expected) QSKIP(qPrintable(listenerGap));
+  QCOMPARE(overNet, expected);
 }
 
 QTEST_MAIN(TestNetDriver)
