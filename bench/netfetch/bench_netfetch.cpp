@@ -365,5 +365,6 @@ int main(int argc, char **argv) {
   ::kill(child, SIGTERM);
   int status = 0;
   ::waitpid(child, &status, 0);
-  return 0;
+  // A driver that is built in but cannot fetch is a fault, not a missing peer.
+  return DriverRegistry::has(QStringLiteral("net")) && !haveQuarn ? 1 : 0;
 }
