@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/embedded/DdlExecutor.h"
 #include "db/embedded/OraFormat.h"
+#include "db/embedded/OraNumber.h"
 #include "db/embedded/SqlParser.h"
 #ifdef QUARN_HAVE_PLSQL
 #include "db/embedded/plsql/PlHandler.h"
@@ -268,7 +269,15 @@ private:
     switch (t) {
     case SQLITE_INTEGER: return Value::number(QString::number(sqlite3_column_int64(st_, i)));
     case SQLITE_FLOAT: return Value::number(decimalText(sqlite3_column_double(st_, i)));
-    case SQLITE_BLOB: return Value::bytes(QByteArray(static_cast<const char *>(sqlite3_column_blob(st_, i)), sqlite3_column_bytes(st_, i)));
+    case SQLITE_BLOB: {
+      const void *b = sqlite3_column_blob(st_, i);
+      const int len = sqlite3_column_bytes(st_, i);
+      if (isExactNumberBlob(b, len)) {
+        const QString n = exactNumberText(b, len);
+        return kinds_[size_t(i)] == FkText ? Value::text(OraNumber::parse(n)->oraText()) : Value::number(n);
+      }
+      return Value::bytes(QByteArray(static_cast<const char *>(b), len));
+    }
     default: {
       const int len = sqlite3_column_bytes(st_, i);
       if (len == 0) return Value();
@@ -754,16 +763,17 @@ void EmbeddedSession::bindParams(sqlite3_stmt *st, const Translation &t, QList<P
     case Value::Kind::Integer: rc = sqlite3_bind_int64(st, i + 1, v.toInt()); break;
     case Value::Kind::Double: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
     case Value::Kind::Number: {
-      bool isInt = false;
+      // each value in its one exact form: INTEGER, REAL or exact number BLOB
+      std::optional<OraNumber> n = OraNumber::parse(v.toString());
+      if (!n) { rc = sqlite3_bind_null(st, i + 1); throw DbException(1722, QStringLiteral("invalid number")); }
+      if (!n->toOracle()) { rc = sqlite3_bind_null(st, i + 1); throw DbException(1426, QStringLiteral("numeric overflow")); }
       qint64 iv = 0;
-      const QString txt = v.toString();
-      auto d = parseOraNumber(txt, &isInt, &iv);
-      if (!d) { rc = sqlite3_bind_null(st, i + 1); throw DbException(1722, QStringLiteral("invalid number")); }
-      if (isInt) rc = sqlite3_bind_int64(st, i + 1, iv);
-      else if (decimalText(*d) == txt.trimmed() || txt.size() <= 15) rc = sqlite3_bind_double(st, i + 1, *d);
+      double dv = 0;
+      if (n->toInt64(&iv)) rc = sqlite3_bind_int64(st, i + 1, iv);
+      else if (n->toExactDouble(&dv)) rc = sqlite3_bind_double(st, i + 1, dv);
       else {
-        const QByteArray u = txt.trimmed().toUtf8();
-        rc = sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        const QByteArray b = exactNumberBlob(*n);
+        rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
       }
       break;
     }
@@ -921,6 +931,8 @@ ExecResult EmbeddedSession::executeDml(const QString &sql, QList<Param> &params)
             else if (xt.isDate()) p.value = Value::dateTime(dateTimeFromJulian(sqlite3_column_double(st, i), xt.isTimestamp()));
             else if (ct == SQLITE_INTEGER) p.value = Value::number(QString::number(sqlite3_column_int64(st, i)));
             else if (ct == SQLITE_FLOAT) p.value = Value::number(decimalText(sqlite3_column_double(st, i)));
+            else if (ct == SQLITE_BLOB && isExactNumberBlob(sqlite3_column_blob(st, i), sqlite3_column_bytes(st, i)))
+              p.value = Value::number(exactNumberText(sqlite3_column_blob(st, i), sqlite3_column_bytes(st, i)));
             else if (ct == SQLITE_BLOB) p.value = Value::bytes(QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i)));
             else p.value = Value::text(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
           }

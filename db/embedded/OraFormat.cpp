@@ -1,4 +1,5 @@
 #include "db/embedded/OraFormat.h"
+#include "db/embedded/OraNumber.h"
 
 #include "db/DbError.h"
 
@@ -164,7 +165,7 @@ int decimalChars(double v, char *buf, int size) {
   }
   const double a = std::fabs(v);
   if (a < 1e-6 || a >= 1e15) return 0;
-  // the shortest text that reads back as v; within 16 significant digits it is
+  // the shortest text that reads back as v; within 15 significant digits it is
   // what decimalText() gives
   const auto r = std::to_chars(buf, buf + size, v, std::chars_format::fixed);
   if (r.ec != std::errc()) return 0;
@@ -176,7 +177,7 @@ int decimalChars(double v, char *buf, int size) {
     leading = false;
     ++digits;
   }
-  return digits <= 16 ? int(r.ptr - buf) : 0;
+  return digits <= 15 ? int(r.ptr - buf) : 0;
 }
 
 QString decimalText(double v) {
@@ -184,28 +185,9 @@ QString decimalText(double v) {
   if (std::isinf(v)) return v > 0 ? QStringLiteral("Inf") : QStringLiteral("-Inf");
   if (v == 0) return QStringLiteral("0");
   if (std::fabs(v) < 9.0e15 && v == std::floor(v)) return QString::number(qint64(v));
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15e", v); // d.ddddddddddddddde[+-]xx
-  QString s = QString::fromLatin1(buf);
-  const int e = int(s.indexOf(QLatin1Char('e')));
-  int exp = s.mid(e + 1).toInt();
-  QString mant = s.left(e);
-  bool neg = mant.startsWith(QLatin1Char('-'));
-  if (neg) mant.remove(0, 1);
-  mant.remove(QLatin1Char('.'));
-  while (mant.size() > 1 && mant.endsWith(QLatin1Char('0'))) mant.chop(1);
-  // digits = mant, value = 0.mant * 10^(exp+1)
-  QString out;
-  const int pointPos = exp + 1;
-  if (pointPos <= 0) {
-    out = QStringLiteral("0.") + QString(-pointPos, QLatin1Char('0')) + mant;
-  } else if (pointPos >= mant.size()) {
-    out = mant + QString(pointPos - int(mant.size()), QLatin1Char('0'));
-  } else {
-    out = mant.left(pointPos) + QLatin1Char('.') + mant.mid(pointPos);
-  }
-  if (neg) out.prepend(QLatin1Char('-'));
-  return out;
+  // a double stands for the decimal of at most 15 digits that reads back as
+  // it: sixteen would invent a digit for about one such value in twelve
+  return OraNumber::fromDouble(v).qtext();
 }
 
 QString oraNumberText(qint64 v) { return QString::number(v); }
@@ -511,7 +493,13 @@ double parseDate(const QString &text, const QString &fmtIn, bool timestamp) {
 
 // ---------------------------------------------------------------- number formats
 
-QString formatNumber(double v, const QString &fmtIn) {
+QString formatNumber(double v, const QString &fmt) {
+  if (!std::isfinite(v)) return oraNumberText(v);
+  return formatNumber(OraNumber::fromDouble(v), fmt);
+}
+
+QString formatNumber(const OraNumber &exact, const QString &fmtIn) {
+  const double v = exact.toDouble();
   QString fmt = fmtIn.toUpper();
   bool fm = false;
   if (fmt.startsWith(QLatin1String("FM"))) { fm = true; fmt.remove(0, 2); }
@@ -561,9 +549,13 @@ QString formatNumber(double v, const QString &fmtIn) {
             QString::number(std::abs(exp)).rightJustified(2, QLatin1Char('0'));
     if (!fm) body.prepend(QLatin1Char(' '));
   } else {
-    const double scale = std::pow(10.0, fracDigits);
-    a = std::round(a * scale) / scale;
-    QString digits = QString::number(a, 'f', fracDigits);
+    // the digits of the exact value, rounded half away from zero
+    QString digits = exact.abs().rounded(fracDigits).qtext();
+    if (fracDigits > 0) {
+      int have = int(digits.indexOf(QLatin1Char('.')));
+      if (have < 0) { digits += QLatin1Char('.'); have = int(digits.size()) - 1; }
+      digits += QString(fracDigits - (int(digits.size()) - have - 1), QLatin1Char('0'));
+    }
     QString ip = fracDigits ? digits.left(digits.indexOf(QLatin1Char('.'))) : digits;
     QString fp = fracDigits ? digits.mid(digits.indexOf(QLatin1Char('.')) + 1) : QString();
     if (ip == QLatin1String("0")) ip.clear();

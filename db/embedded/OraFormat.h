@@ -12,6 +12,8 @@
 
 namespace quarn::embedded {
 
+class OraNumber;
+
 struct DateParts {
   int year = 1, month = 1, day = 1, hour = 0, minute = 0, second = 0;
   int nanos = 0;
@@ -42,6 +44,7 @@ std::optional<double> parseOraNumber(const QString &s, bool *isInteger = nullptr
 QString formatDate(double jd, const QString &fmt, bool timestamp);
 double parseDate(const QString &text, const QString &fmt, bool timestamp);
 QString formatNumber(double v, const QString &fmt);
+QString formatNumber(const OraNumber &v, const QString &fmt);
 double parseNumberFormat(const QString &text, const QString &fmt);
 
 // TRUNC/ROUND(date, fmt).

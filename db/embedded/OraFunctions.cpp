@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/embedded/OraFormat.h"
+#include "db/embedded/OraNumber.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -47,7 +48,9 @@ QString textOf(sqlite3_value *v) {
   switch (sqlite3_value_type(v)) {
   case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(v));
   case SQLITE_FLOAT: return oraNumberText(sqlite3_value_double(v));
-  case SQLITE_BLOB: return QString::fromLatin1(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)).toHex().toUpper());
+  case SQLITE_BLOB:
+    if (isExactNumber(v)) return OraNumber::parse(exactNumberText(sqlite3_value_blob(v), sqlite3_value_bytes(v)))->oraText();
+    return QString::fromLatin1(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)).toHex().toUpper());
   case SQLITE_NULL: return QString();
   default: return rawText(v);
   }
@@ -77,6 +80,13 @@ bool numberOf(sqlite3_context *c, sqlite3_value *v, double &out) {
     return true;
   }
   default:
+    if (isExactNumber(v)) {
+      // functions computed in doubles (EXP, SQRT, ...) take the nearest double
+      OraNumber n;
+      readNumber(v, n);
+      out = n.toDouble();
+      return true;
+    }
     oraError(c, 932, QStringLiteral("inconsistent datatypes: expected NUMBER got BINARY"));
     return false;
   }
@@ -122,21 +132,6 @@ bool dateOf(sqlite3_context *c, sqlite3_value *v, double &out, bool timestamp = 
 }
 
 // ---------------------------------------------------------------- arithmetic and text
-
-void fnDiv(sqlite3_context *c, int, Args a) {
-  if (isNull(a[0]) || isNull(a[1])) { sqlite3_result_null(c); return; }
-  if (sqlite3_value_type(a[0]) == SQLITE_INTEGER && sqlite3_value_type(a[1]) == SQLITE_INTEGER) {
-    const qint64 x = sqlite3_value_int64(a[0]), y = sqlite3_value_int64(a[1]);
-    if (y == 0) { oraError(c, 1476, QStringLiteral("divisor is equal to zero")); return; }
-    if (y != -1 && x % y == 0) { sqlite3_result_int64(c, x / y); return; }
-    sqlite3_result_double(c, double(x) / double(y));
-    return;
-  }
-  double x = 0, y = 0;
-  if (!numberOf(c, a[0], x) || !numberOf(c, a[1], y)) return;
-  if (y == 0) { oraError(c, 1476, QStringLiteral("divisor is equal to zero")); return; }
-  resultNumber(c, x / y);
-}
 
 void fnConcat(sqlite3_context *c, int argc, Args a) {
   QByteArray out;
@@ -339,8 +334,8 @@ void fnToCharNum(sqlite3_context *c, int argc, Args a) {
     resultText(c, textOf(a[0]));
     return;
   }
-  double v = 0;
-  if (!numberOf(c, a[0], v)) return;
+  OraNumber v;
+  if (!numberArg(c, a[0], v)) return;
   try {
     resultText(c, formatNumber(v, textOf(a[1])));
   } catch (const DbException &e) {
@@ -372,12 +367,8 @@ void fnToNumber(sqlite3_context *c, int argc, Args a) {
       resultNumber(c, parseNumberFormat(textOf(a[0]), textOf(a[1])));
       return;
     }
-    bool isInt = false;
-    qint64 iv = 0;
-    auto d = parseOraNumber(textOf(a[0]), &isInt, &iv);
-    if (!d) { oraError(c, 1722, QStringLiteral("invalid number")); return; }
-    if (isInt) sqlite3_result_int64(c, iv);
-    else resultNumber(c, *d);
+    OraNumber n;
+    if (numberArg(c, a[0], n)) resultOraNumber(c, n);
   } catch (const DbException &e) {
     oraError(c, e);
   }
@@ -403,13 +394,13 @@ void fnToTimestamp(sqlite3_context *c, int argc, Args a) { toDateImpl(c, argc, a
 
 void fnImpNum(sqlite3_context *c, int, Args a) {
   const int t = sqlite3_value_type(a[0]);
-  if (t == SQLITE_NULL || t == SQLITE_INTEGER || t == SQLITE_FLOAT) { sqlite3_result_value(c, a[0]); return; }
-  bool isInt = false;
-  qint64 iv = 0;
-  auto d = parseOraNumber(textOf(a[0]), &isInt, &iv);
-  if (!d) { oraError(c, 1722, QStringLiteral("invalid number")); return; }
-  if (isInt) sqlite3_result_int64(c, iv);
-  else resultNumber(c, *d);
+  if (t == SQLITE_NULL || t == SQLITE_INTEGER || t == SQLITE_FLOAT || isExactNumber(a[0])) { sqlite3_result_value(c, a[0]); return; }
+  OraNumber n;
+  if (t == SQLITE_BLOB || !numberArg(c, a[0], n)) {
+    if (t == SQLITE_BLOB) oraError(c, 932, QStringLiteral("inconsistent datatypes: expected NUMBER got BINARY"));
+    return;
+  }
+  resultOraNumber(c, n);
 }
 
 void fnImpDate(sqlite3_context *c, int argc, Args a) {
@@ -441,42 +432,14 @@ void fnCnum(sqlite3_context *c, int, Args a) {
   const int scale = sqlite3_value_int(a[2]);
   // whole numbers stay 64-bit integers (exact) unless the column rounds them
   if (t == SQLITE_INTEGER && (prec <= 0 || prec >= 19) && (scale >= 0 || scale == -127)) { sqlite3_result_value(c, a[0]); return; }
-  double v = 0;
-  bool isInt = false;
-  qint64 iv = 0;
-  if (t == SQLITE_INTEGER) { iv = sqlite3_value_int64(a[0]); v = double(iv); isInt = true; }
-  else if (t == SQLITE_FLOAT) v = sqlite3_value_double(a[0]);
-  else if (t == SQLITE_TEXT) {
-    auto d = parseOraNumber(rawText(a[0]), &isInt, &iv);
-    if (!d) { oraError(c, 1722, QStringLiteral("invalid number")); return; }
-    v = *d;
-    if (!isInt && (prec <= 0 && scale == -127)) {
-      // keep the exact text of long decimals that a double cannot hold
-      const QString txt = rawText(a[0]).trimmed();
-      if (decimalText(v) != txt && txt.size() > 15) {
-        sqlite3_result_value(c, a[0]);
-        return;
-      }
-    }
-  } else {
-    oraError(c, 932, QStringLiteral("inconsistent datatypes: expected NUMBER got BINARY"));
+  OraNumber v;
+  if (!numberArg(c, a[0], v)) return;
+  if (scale != -127) v = v.rounded(scale);
+  if (prec > 0 && !v.isZero() && v.magnitude() >= prec - (scale == -127 ? 0 : scale)) {
+    oraError(c, 1438, QStringLiteral("value larger than specified precision allowed for this column"));
     return;
   }
-  if (scale != -127) {
-    const double f = std::pow(10.0, scale);
-    double r = std::round(std::fabs(v) * f) / f;
-    if (scale < 0) r = std::round(std::fabs(v) / std::pow(10.0, -scale)) * std::pow(10.0, -scale);
-    v = v < 0 ? -r : r;
-  }
-  if (prec > 0) {
-    const double limit = std::pow(10.0, prec - (scale == -127 ? 0 : scale));
-    if (std::fabs(v) >= limit) {
-      oraError(c, 1438, QStringLiteral("value larger than specified precision allowed for this column"));
-      return;
-    }
-  }
-  if (isInt && (scale >= 0 || scale == -127) && (t == SQLITE_INTEGER || std::fabs(v) < 9.0e18)) sqlite3_result_int64(c, iv);
-  else resultNumber(c, v);
+  resultOraNumber(c, v);
 }
 
 // ORA_CTEXT(value, max length, char semantics, blank-pad, column name)
@@ -562,44 +525,18 @@ void fnSysGuid(sqlite3_context *c, int, Args) {
 
 // ---------------------------------------------------------------- numbers
 
-void fnTruncNum(sqlite3_context *c, int argc, Args a) {
+// ROUND / TRUNC of a number, exact in decimal (ROUND(2.675, 2) = 2.68)
+void roundOrTrunc(sqlite3_context *c, int argc, Args a, bool truncate) {
   if (anyNull(argc, a)) { sqlite3_result_null(c); return; }
   if (argc == 1 && sqlite3_value_type(a[0]) == SQLITE_INTEGER) { sqlite3_result_value(c, a[0]); return; }
-  double v = 0;
+  OraNumber v;
   qint64 d = 0;
-  if (!numberOf(c, a[0], v)) return;
+  if (!numberArg(c, a[0], v)) return;
   if (argc > 1 && !intOf(c, a[1], d)) return;
-  const double f = std::pow(10.0, double(d));
-  double r = std::trunc(v * f) / f;
-  // guard against binary noise: 1.15 * 100 = 114.999...
-  const double nudged = std::trunc(v * f + (v >= 0 ? 1e-9 : -1e-9)) / f;
-  if (std::fabs(nudged - v) < std::fabs(r - v) && std::fabs(nudged * f - std::round(v * f)) < 1e-6) r = nudged;
-  resultNumber(c, r);
+  resultOraNumber(c, v.rounded(int(std::clamp<qint64>(d, -1000, 1000)), truncate));
 }
-
-double roundHalfAway(double v, qint64 d) {
-  const double f = std::pow(10.0, double(d));
-  // decimal-aware rounding: use the shortest text of v to avoid 2.675 -> 2.67
-  const QString txt = decimalText(v);
-  bool ok = false;
-  const double exact = txt.toDouble(&ok);
-  const double x = ok ? exact : v;
-  double scaled = x * f;
-  const double rs = std::round(scaled);
-  if (std::fabs(scaled - rs) < 1e-9 * std::max(1.0, std::fabs(scaled))) scaled = rs;
-  double r = (scaled >= 0 ? std::floor(scaled + 0.5) : -std::floor(-scaled + 0.5)) / f;
-  return r;
-}
-
-void fnRoundNum(sqlite3_context *c, int argc, Args a) {
-  if (anyNull(argc, a)) { sqlite3_result_null(c); return; }
-  if (argc == 1 && sqlite3_value_type(a[0]) == SQLITE_INTEGER) { sqlite3_result_value(c, a[0]); return; }
-  double v = 0;
-  qint64 d = 0;
-  if (!numberOf(c, a[0], v)) return;
-  if (argc > 1 && !intOf(c, a[1], d)) return;
-  resultNumber(c, roundHalfAway(v, d));
-}
+void fnTruncNum(sqlite3_context *c, int argc, Args a) { roundOrTrunc(c, argc, a, true); }
+void fnRoundNum(sqlite3_context *c, int argc, Args a) { roundOrTrunc(c, argc, a, false); }
 
 void fnMod(sqlite3_context *c, int, Args a) {
   if (isNull(a[0]) || isNull(a[1])) { sqlite3_result_null(c); return; }
@@ -608,9 +545,9 @@ void fnMod(sqlite3_context *c, int, Args a) {
     sqlite3_result_int64(c, y == 0 ? x : (y == -1 ? 0 : x % y));
     return;
   }
-  double x = 0, y = 0;
-  if (!numberOf(c, a[0], x) || !numberOf(c, a[1], y)) return;
-  resultNumber(c, y == 0 ? x : x - y * std::trunc(x / y));
+  OraNumber x, y;
+  if (!numberArg(c, a[0], x) || !numberArg(c, a[1], y)) return;
+  resultOraNumber(c, y.isZero() ? x : OraNumber::remainder(x, y));
 }
 
 void fnRemainder(sqlite3_context *c, int, Args a) {
@@ -628,10 +565,19 @@ void fnMath1(sqlite3_context *c, int, Args a) {
   if (!numberOf(c, a[0], x)) return;
   resultNumber(c, F(x));
 }
-double dCeil(double x) { return std::ceil(x); }
-double dFloor(double x) { return std::floor(x); }
-double dAbs(double x) { return std::fabs(x); }
-double dSign(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
+// CEIL, FLOOR, ABS, SIGN: exact on every form of a number
+template <int Op>
+void fnExact1(sqlite3_context *c, int, Args a) {
+  if (isNull(a[0])) { sqlite3_result_null(c); return; }
+  OraNumber x;
+  if (!numberArg(c, a[0], x)) return;
+  switch (Op) {
+  case 0: resultOraNumber(c, x.ceil()); break;
+  case 1: resultOraNumber(c, x.floor()); break;
+  case 2: resultOraNumber(c, x.abs()); break;
+  default: sqlite3_result_int(c, x.sign()); break;
+  }
+}
 double dExp(double x) { return std::exp(x); }
 double dSin(double x) { return std::sin(x); }
 double dCos(double x) { return std::cos(x); }
@@ -1267,7 +1213,6 @@ void fnSegBytes(sqlite3_context *c, int, sqlite3_value **v) {
 
 void registerOraFunctions(sqlite3 *db, FnContext *ctx) {
   static const Fn fns[] = {
-      {"ORA_DIV", 2, fnDiv, true},
       {"ORA_CONCAT", -1, fnConcat, true},
       {"ORA_TEXT", 1, fnText, true},
       {"ORA_SUBSTR", -1, fnSubstr, true},
@@ -1307,10 +1252,10 @@ void registerOraFunctions(sqlite3 *db, FnContext *ctx) {
       {"ORA_ROUND_NUM", -1, fnRoundNum, true},
       {"ORA_MOD", 2, fnMod, true},
       {"ORA_REMAINDER", 2, fnRemainder, true},
-      {"ORA_CEIL", 1, fnMath1<dCeil>, true},
-      {"ORA_FLOOR", 1, fnMath1<dFloor>, true},
-      {"ORA_ABS", 1, fnMath1<dAbs>, true},
-      {"ORA_SIGN", 1, fnMath1<dSign>, true},
+      {"ORA_CEIL", 1, fnExact1<0>, true},
+      {"ORA_FLOOR", 1, fnExact1<1>, true},
+      {"ORA_ABS", 1, fnExact1<2>, true},
+      {"ORA_SIGN", 1, fnExact1<3>, true},
       {"ORA_EXP", 1, fnMath1<dExp>, true},
       {"ORA_SIN", 1, fnMath1<dSin>, true},
       {"ORA_COS", 1, fnMath1<dCos>, true},
@@ -1365,6 +1310,7 @@ void registerOraFunctions(sqlite3 *db, FnContext *ctx) {
   sqlite3_create_window_function(db, "ORA_STDDEV_POP", 1, SQLITE_UTF8, ctx, aggStatStep<3>, aggStatValue<3>, aggStatValue<3>, aggStatInverse<3>, nullptr);
   sqlite3_create_function_v2(db, "ORA_LISTAGG", -1, SQLITE_UTF8, ctx, nullptr, aggListStep, aggListFinal, nullptr);
   sqlite3_create_function_v2(db, "ORA_MEDIAN", 1, SQLITE_UTF8, ctx, nullptr, aggMedianStep, aggMedianFinal, nullptr);
+  registerNumberFunctions(db);
 }
 
 } // namespace quarn::embedded

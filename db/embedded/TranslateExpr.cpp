@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/embedded/OraFormat.h"
+#include "db/embedded/OraNumber.h"
 #include "db/embedded/PlsqlSeam.h"
 #include "db/embedded/TranslatorImpl.h"
 
@@ -15,13 +16,23 @@ QString num(double v) { return decimalText(v); }
 
 bool isDateType(const XType &t) { return t.isDate(); }
 
+// Either side may be an exact number BLOB, the other a number.
+bool wideOrder(const XType &a, const XType &b) {
+  const bool an = a.dt == DataType::Number || !a.known(), bn = b.dt == DataType::Number || !b.known();
+  return an && bn && (a.wide || b.wide) && (a.known() || b.known());
+}
+
 } // namespace
 
 Translator::X Translator::coerceTo(const X &x, const XType &target) const {
   if (target.isDate() && (x.t.isText() || !x.t.known()) && x.sql != QLatin1String("NULL"))
     return {QStringLiteral("ORA_IMP_DATE(%1,%2)").arg(x.sql).arg(target.isTimestamp() ? 1 : 0), target};
-  if (target.isNumber() && (x.t.isText() || (!x.t.known() && x.sql.startsWith(QLatin1Char('?')))))
-    return {QStringLiteral("ORA_IMP_NUM(%1)").arg(x.sql), XType::number()};
+  if (target.isNumber() && (x.t.isText() || (!x.t.known() && x.sql.startsWith(QLatin1Char('?'))))) {
+    // text and binds may carry any number, also one only the exact form holds
+    XType t = XType::number();
+    t.wide = true;
+    return {QStringLiteral("ORA_IMP_NUM(%1)").arg(x.sql), t};
+  }
   return x;
 }
 
@@ -36,6 +47,17 @@ Translator::X Translator::expr(Expr &e, Scope &s) {
     if (t.startsWith(QLatin1Char('.'))) t.prepend(QLatin1Char('0'));
     if (t.startsWith(QLatin1String("-."))) t.insert(1, QLatin1Char('0'));
     if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    // a literal that neither a 64-bit integer nor a double holds exactly
+    // goes in as an exact number BLOB
+    std::optional<OraNumber> n = OraNumber::parse(e.op);
+    if (n && !n->toOracle()) fail(1426, QStringLiteral("numeric overflow"), e.pos);
+    qint64 iv = 0;
+    double dv = 0;
+    if (n && !n->toInt64(&iv) && !n->toExactDouble(&dv)) {
+      XType xt = XType::number();
+      xt.wide = true;
+      return {QStringLiteral("X'%1'").arg(QString::fromLatin1(exactNumberBlob(*n).toHex().toUpper())), xt};
+    }
     return {t, XType::number()};
   }
   case EK::String:
@@ -52,6 +74,7 @@ Translator::X Translator::expr(Expr &e, Scope &s) {
   case EK::Neg: {
     X a = expr(*e.args[0], s);
     if (a.t.isText()) a = coerceTo(a, XType::number());
+    if (a.t.dt == DataType::Number && a.t.wide) return {QStringLiteral("ORA_NEG(%1)").arg(a.sql), a.t};
     return {QStringLiteral("(-%1)").arg(a.sql), a.t.known() ? a.t : XType::number()};
   }
   case EK::Plus: return expr(*e.args[0], s);
@@ -106,6 +129,9 @@ Translator::X Translator::expr(Expr &e, Scope &s) {
     if (a.t.isDate()) { lo = coerceTo(lo, a.t); hi = coerceTo(hi, a.t); }
     else if (a.t.isNumber()) { lo = coerceTo(lo, a.t); hi = coerceTo(hi, a.t); }
     else if (a.t.isText() && (lo.t.isNumber() || hi.t.isNumber())) a = coerceTo(a, XType::number());
+    if (wideOrder(a.t, lo.t) || wideOrder(a.t, hi.t))
+      return {QStringLiteral("(%1(ORA_NCMP(%2, %3) >= 0 AND ORA_NCMP(%2, %4) <= 0))").arg(e.neg ? QStringLiteral("NOT ") : QString(), a.sql, lo.sql, hi.sql),
+              XType::number()};
     return {QStringLiteral("(%1 %2BETWEEN %3 AND %4)").arg(a.sql, e.neg ? QStringLiteral("NOT ") : QString(), lo.sql, hi.sql),
             XType::number()};
   }
@@ -343,6 +369,9 @@ Translator::X Translator::exprArith(Expr &e, Scope &s) {
       return false;
     };
     int months = 0;
+    // day numbers are doubles: a day count in the exact form joins as its nearest double
+    if (a.t.isDate() && !b.t.isDate() && (b.t.wide || !b.t.known())) b.sql = QStringLiteral("ORA_NREAL(%1)").arg(b.sql);
+    if (b.t.isDate() && !a.t.isDate() && (a.t.wide || !a.t.known())) a.sql = QStringLiteral("ORA_NREAL(%1)").arg(a.sql);
     if (a.t.isDate() && monthsInterval(*e.args[1], months))
       return {QStringLiteral("ORA_ADD_MONTHS(%1, %2)").arg(a.sql).arg(op == QLatin1String("-") ? -months : months), a.t};
     if (a.t.isDate() && b.t.isDate()) {
@@ -363,8 +392,15 @@ Translator::X Translator::exprArith(Expr &e, Scope &s) {
   if (a.t.isText() || !a.t.known()) a = coerceTo(a, XType::number());
   if (b.t.isText() || !b.t.known()) b = coerceTo(b, XType::number());
   if (a.t.dt == DataType::IntervalDS && b.t.dt == DataType::IntervalDS) return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), a.t};
-  if (op == QLatin1String("/")) return {QStringLiteral("ORA_DIV(%1, %2)").arg(a.sql, b.sql), XType::number()};
-  return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), XType::number()};
+  // NUMBER arithmetic is exact: 64-bit integers while they fit, decimals beyond
+  if (a.t.dt == DataType::BinaryDouble || a.t.dt == DataType::BinaryFloat || b.t.dt == DataType::BinaryDouble ||
+      b.t.dt == DataType::BinaryFloat)
+    return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), XType::number()};
+  XType rt = XType::number();
+  rt.wide = true;
+  const char *fn = op == QLatin1String("/") ? "ORA_DIV" : op == QLatin1String("+") ? "ORA_ADD" : op == QLatin1String("-") ? "ORA_SUB" : op == QLatin1String("*") ? "ORA_MUL" : nullptr;
+  if (!fn) return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), XType::number()};
+  return {QStringLiteral("%1(%2, %3)").arg(QLatin1String(fn), a.sql, b.sql), rt};
 }
 
 namespace {
@@ -441,6 +477,12 @@ Translator::X Translator::exprCompare(Expr &e, Scope &s) {
       b.sql = QStringLiteral("rtrim(%1, ' ')").arg(b.sql);
     }
   }
+  // SQLite orders every BLOB after every number: a range comparison that can
+  // meet an exact number BLOB compares through ORA_NCMP (equality needs not:
+  // each value has one form)
+  if (wideOrder(a.t, b.t) && e.op != QLatin1String("=") && e.op != QLatin1String("<>") && e.op != QLatin1String("!=") &&
+      e.op != QLatin1String("^="))
+    return {QStringLiteral("(ORA_NCMP(%1, %2) %3 0)").arg(a.sql, b.sql, e.op), XType::number()};
   return {QStringLiteral("(%1 %2 %3)").arg(a.sql, e.op, b.sql), XType::number()};
 }
 
@@ -599,11 +641,18 @@ Translator::X Translator::aggregateOrAnalytic(Expr &e, Scope &s, const QString &
     need(1, 1);
     X a = xs[0];
     if (a.t.isText()) a = coerceTo(a, XType::number());
-    sql = QStringLiteral("%1(%2%3)").arg(n.toLower(), distinct, a.sql);
+    // exact: no 64-bit overflow, no double rounding
+    if (a.t.dt == DataType::Number || !a.t.known()) {
+      sql = QStringLiteral("ORA_N%1(%2%3)").arg(n, distinct, a.sql);
+      t.wide = true;
+    } else {
+      sql = QStringLiteral("%1(%2%3)").arg(n.toLower(), distinct, a.sql);
+    }
   } else if (n == QLatin1String("MIN") || n == QLatin1String("MAX")) {
     need(1, 1);
-    sql = QStringLiteral("%1(%2%3)").arg(n.toLower(), distinct, args[0]);
     t = xs[0].t;
+    if (t.dt == DataType::Number && t.wide && !analytic) sql = QStringLiteral("ORA_N%1(%2%3)").arg(n, distinct, args[0]);
+    else sql = QStringLiteral("%1(%2%3)").arg(n.toLower(), distinct, args[0]);
   } else if (n == QLatin1String("STDDEV") || n == QLatin1String("STDDEV_SAMP")) {
     need(1, 1);
     sql = QStringLiteral("ORA_STDDEV(%1%2)").arg(distinct, args[0]);

@@ -9,6 +9,16 @@ namespace quarn::embedded {
 
 // ---------------------------------------------------------------- types
 
+namespace {
+// ORDER BY k of a result: the position, or the order key of a column that
+// may hold exact number BLOBs (the statement is then wrapped by the caller)
+QString positionKey(const std::vector<OutColumn> &cols, int k) {
+  const OutColumn &c = cols[size_t(k) - 1];
+  if (c.type.wide && c.type.dt == DataType::Number) return QStringLiteral("ORA_NKEY(%1)").arg(sqlQuote(c.sqlName));
+  return QString::number(k);
+}
+} // namespace
+
 XType typeOfColumn(const CatColumn &c) {
   XType t;
   t.dt = dataTypeFromName(c.dataType);
@@ -19,6 +29,7 @@ XType typeOfColumn(const CatColumn &c) {
     t.scale = c.scale < 0 ? (c.precision < 0 ? -127 : 0) : c.scale;
     if (c.dataType == QLatin1String("FLOAT")) t.scale = -127;
     t.size = 22;
+    t.wide = t.prec == 0 || t.prec > 15;
   } else if (isTextType(t.dt)) {
     t.size = c.charLength > 0 ? c.charLength : c.dataLength;
   } else {
@@ -410,7 +421,7 @@ Translator::QueryResult Translator::query(Query &q, Scope *outer) {
           }
           if (k < 1 || k > int(l.columns.size()))
             fail(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), o.expr->pos);
-          ord << QString::number(k) + (o.desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
+          ord << positionKey(l.columns, k) + (o.desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
                      ((o.nulls == 1 || (o.nulls == 0 && o.desc)) ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
         }
         body.sql = QStringLiteral("SELECT * FROM (") + l.sql + QLatin1Char(')') +
@@ -432,7 +443,8 @@ Translator::QueryResult Translator::query(Query &q, Scope *outer) {
       body.columns = l.columns;
       for (size_t i = 0; i < body.columns.size(); ++i) {
         if (!body.columns[i].type.known()) body.columns[i].type = r.columns[i].type;
-        else if (body.columns[i].type.isText() && r.columns[i].type.isText())
+        if (r.columns[i].type.wide) body.columns[i].type.wide = true;
+        if (body.columns[i].type.isText() && r.columns[i].type.isText())
           body.columns[i].type.size = std::max(body.columns[i].type.size, r.columns[i].type.size);
         body.columns[i].nullable = body.columns[i].nullable || r.columns[i].nullable;
       }
@@ -453,9 +465,12 @@ Translator::QueryResult Translator::query(Query &q, Scope *outer) {
           }
           if (k < 1 || k > int(body.columns.size()))
             fail(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), o.expr->pos);
-          ord << QString::number(k) + (o.desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
+          ord << positionKey(body.columns, k) + (o.desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
                      ((o.nulls == 1 || (o.nulls == 0 && o.desc)) ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
         }
+        // a compound orders by result columns only: a key needs a wrapper
+        if (ord.join(QLatin1Char(' ')).contains(QLatin1String("ORA_NKEY(")))
+          body.sql = QStringLiteral("SELECT * FROM (") + body.sql + QLatin1Char(')');
         body.sql += QStringLiteral(" ORDER BY ") + ord.join(QStringLiteral(", "));
       }
       body.sql += limitSql;
@@ -911,8 +926,14 @@ QString Translator::orderItemSql(OrderItem &o, Scope &s, bool allowPositions, in
     if (v < 1 || v > selectCount || v != std::floor(v))
       fail(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), o.expr->pos);
     sql = QString::number(qint64(v));
+    // a position names the output column; wide numbers order by their key
+    if (s.selectOut && size_t(v) <= s.selectOut->size()) {
+      const OutColumn &oc = (*s.selectOut)[size_t(v) - 1];
+      if (oc.type.wide && oc.type.dt == DataType::Number) sql = QStringLiteral("ORA_NKEY(%1)").arg(sqlQuote(oc.sqlName));
+    }
   } else {
-    sql = expr(*o.expr, s).sql;
+    const X x = expr(*o.expr, s);
+    sql = x.t.wide && x.t.dt == DataType::Number ? QStringLiteral("ORA_NKEY(%1)").arg(x.sql) : x.sql;
   }
   sql += o.desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
   sql += (o.nulls == 1 || (o.nulls == 0 && o.desc)) ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");

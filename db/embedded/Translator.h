@@ -25,6 +25,9 @@ struct XType {
   int scale = -127;  // -127: unset (floating NUMBER)
   bool charUsed = false;
   QString typeName;  // exact dictionary type when known, e.g. "TIMESTAMP(6)"
+  // may hold NUMBER values that only the exact BLOB form keeps (more than 15
+  // digits or beyond 64 bits): ordering then goes through ORA_NCMP / ORA_NKEY
+  bool wide = false;
   int bindSlot = 0;  // a bare bind ?n of unknown type: the bound value decides it at execution
 
   static XType number(int p = 0, int s = -127) { XType t; t.dt = DataType::Number; t.prec = p; t.scale = s; return t; }

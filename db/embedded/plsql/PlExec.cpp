@@ -390,8 +390,8 @@ Value UnX::eval(Exec &x) const {
     return Value::boolean(!toBool(v));
   }
   if (v.isNull()) return Value();
-  if (op == '-') return Value::num(-toNumber(v));
-  return Value::num(toNumber(v));
+  if (op == '-') return v.isWideNum() ? exactArith('-', Value::num(0), v) : Value::num(-toNumber(v));
+  return v.k == Value::Num ? v : Value::num(toNumber(v));
 }
 
 Value BinX::eval(Exec &x) const {
@@ -413,15 +413,18 @@ Value BinX::eval(Exec &x) const {
   }
   const Value l = a->eval(x);
   const Value r = b->eval(x);
-  if (l.k == Value::Num && r.k == Value::Num) {
+  if (l.k == Value::Num && r.k == Value::Num && !l.isWideNum() && !r.isWideNum()) {
     const double p = l.n, q = r.n;
+    // whole numbers within 2^53 are exact in doubles; the rest is decimal
+    constexpr double kExact = 9007199254740992.0;
+    const bool whole = p == std::floor(p) && q == std::floor(q) && std::fabs(p) < kExact && std::fabs(q) < kExact;
     switch (op) {
-    case Add: return numResult(p + q);
-    case Sub: return numResult(p - q);
-    case Mul: return numResult(p * q);
+    case Add: if (whole && std::fabs(p + q) < kExact) return Value::num(p + q); return exactArith('+', l, r);
+    case Sub: if (whole && std::fabs(p - q) < kExact) return Value::num(p - q); return exactArith('-', l, r);
+    case Mul: if (whole && std::fabs(p * q) < kExact) return Value::num(p * q); return exactArith('*', l, r);
     case Div:
-      if (q == 0) raiseOra(1476, QStringLiteral("divisor is equal to zero"));
-      return numResult(p / q);
+      if (whole && q != 0 && std::fmod(p, q) == 0) return Value::num(p / q);
+      return exactArith('/', l, r);
     case Eq: return Value::boolean(p == q);
     case Ne: return Value::boolean(p != q);
     case Lt: return Value::boolean(p < q);
@@ -452,15 +455,12 @@ Value BinX::eval(Exec &x) const {
     if (op == Sub && l.kind() == Value::Date) return Value::date(l.n - toNumber(r), l.ts);
     raiseValueError();
   }
-  const double p = toNumber(l), q = toNumber(r);
   switch (op) {
-  case Add: return numResult(p + q);
-  case Sub: return numResult(p - q);
-  case Mul: return numResult(p * q);
-  case Div:
-    if (q == 0) raiseOra(1476, QStringLiteral("divisor is equal to zero"));
-    return numResult(p / q);
-  case Pow: return numResult(std::pow(p, q));
+  case Add: return exactArith('+', l, r);
+  case Sub: return exactArith('-', l, r);
+  case Mul: return exactArith('*', l, r);
+  case Div: return exactArith('/', l, r);
+  case Pow: return numResult(std::pow(toNumber(l), toNumber(r)));
   default: break;
   }
   return Value();

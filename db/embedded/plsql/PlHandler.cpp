@@ -2,6 +2,7 @@
 
 #include "db/embedded/EmbeddedSession.h"
 #include "db/embedded/OraFormat.h"
+#include "db/embedded/OraNumber.h"
 #include "db/embedded/SqlLexer.h"
 #include "db/embedded/SqlParser.h"
 #include "db/embedded/Translator.h"
@@ -796,9 +797,10 @@ public:
     case SQLITE_FLOAT: {
       const double d = sqlite3_value_double(v);
       if (t.base == TypeSpec::Date || t.base == TypeSpec::Timestamp) return Value::date(d, t.base == TypeSpec::Timestamp);
-      return Value::num(d);
+      return numberFromSqlite(v);
     }
     case SQLITE_BLOB:
+      if (isExactNumber(v)) return numberFromSqlite(v);
       return Value::str(QString::fromLatin1(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)).toHex().toUpper()));
     default: {
       const QString s = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
@@ -810,10 +812,7 @@ public:
   static void toSqlite(sqlite3_context *ctx, const Value &v) {
     switch (v.kind()) {
     case Value::Null: sqlite3_result_null(ctx); return;
-    case Value::Num:
-      if (v.number() == std::floor(v.number()) && std::fabs(v.number()) < 9.0e15) sqlite3_result_int64(ctx, qint64(v.number()));
-      else sqlite3_result_double(ctx, v.number());
-      return;
+    case Value::Num: resultNumberValue(ctx, v); return;
     case Value::Date: sqlite3_result_double(ctx, v.number()); return;
     case Value::Bool: sqlite3_result_int(ctx, v.number() != 0 ? 1 : 0); return;
     case Value::Str: {

@@ -3,6 +3,7 @@
 
 #include "db/DbError.h"
 #include "db/embedded/OraFormat.h"
+#include "db/embedded/OraNumber.h"
 #include "db/embedded/SqlLexer.h"
 #include "db/embedded/plsql/PlBuiltins.h"
 
@@ -721,9 +722,18 @@ struct Parser::Impl {
     case Tok::Number: {
       next();
       QString s = t.text;
-      if (s.endsWith(QLatin1Char('f'), Qt::CaseInsensitive) || s.endsWith(QLatin1Char('d'), Qt::CaseInsensitive)) s.chop(1);
-      auto d = parseOraNumber(s);
-      ExprP e = lit(Value::num(d ? *d : 0), t);
+      Value v;
+      if (s.endsWith(QLatin1Char('f'), Qt::CaseInsensitive) || s.endsWith(QLatin1Char('d'), Qt::CaseInsensitive)) {
+        s.chop(1);
+        auto d = parseOraNumber(s);
+        v = Value::num(d ? *d : 0);
+      } else {
+        // NUMBER literals keep every digit a double would lose
+        std::optional<OraNumber> n = OraNumber::parse(s);
+        if (n && !n->toOracle()) error(t.pos, QStringLiteral("PLS-00569: numeric overflow or underflow"));
+        v = n ? Value::num(*n) : Value::num(0);
+      }
+      ExprP e = lit(v, t);
       e->type = TypeSpec::of(TypeSpec::Number);
       return e;
     }

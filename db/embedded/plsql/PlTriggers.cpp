@@ -3,6 +3,7 @@
 
 #include "db/embedded/EmbeddedSession.h"
 #include "db/embedded/OraFormat.h"
+#include "db/embedded/OraNumber.h"
 #include "db/embedded/SqlParser.h"
 
 #include <cmath>
@@ -21,15 +22,16 @@ Value sqliteToValue(sqlite3_value *v, const TypeSpec *t) {
   case SQLITE_FLOAT: {
     const double d = sqlite3_value_double(v);
     if (t && (t->base == TypeSpec::Date || t->base == TypeSpec::Timestamp)) return Value::date(d, t->base == TypeSpec::Timestamp);
-    if (t && t->isText()) return Value::str(numberText(d));
-    return Value::num(d);
+    if (t && t->isText()) return Value::str(toText(numberFromSqlite(v)));
+    return numberFromSqlite(v);
   }
   case SQLITE_BLOB:
+    if (isExactNumber(v)) return t && t->isText() ? Value::str(toText(numberFromSqlite(v))) : numberFromSqlite(v);
     return Value::str(QString::fromLatin1(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)).toHex().toUpper()));
   default: {
     const QString s = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
     if (t && t->isNumeric()) {
-      if (auto d = parseOraNumber(s)) return Value::num(*d);
+      if (auto d = OraNumber::parse(s)) return Value::num(*d);
     }
     return Value::str(s);
   }
@@ -40,10 +42,7 @@ void resultValue(sqlite3_context *ctx, const Value &v) {
   switch (v.kind()) {
   case Value::Null: sqlite3_result_null(ctx); return;
   case Value::Num:
-  case Value::Bool:
-    if (v.number() == std::floor(v.number()) && std::fabs(v.number()) < 9.0e15) sqlite3_result_int64(ctx, qint64(v.number()));
-    else sqlite3_result_double(ctx, v.number());
-    return;
+  case Value::Bool: resultNumberValue(ctx, v); return;
   case Value::Date: sqlite3_result_double(ctx, v.number()); return;
   default: {
     const QByteArray u = toText(v).toUtf8();

@@ -2,8 +2,10 @@
 
 #include "db/embedded/OraFormat.h"
 #include "db/embedded/OraFunctions.h"
+#include "db/embedded/OraNumber.h"
 
 #include <cmath>
+#include <sqlite3.h>
 
 namespace quarn::embedded::plsql {
 
@@ -32,6 +34,18 @@ QString TypeSpec::dataTypeName() const {
   case Any: break;
   }
   return QStringLiteral("UNDEFINED");
+}
+
+Value Value::num(const OraNumber &v) {
+  qint64 i = 0;
+  double d = 0;
+  if (v.toInt64(&i) && i > -(qint64(1) << 53) && i < (qint64(1) << 53)) return num(double(i));
+  if (v.toExactDouble(&d)) return num(d);
+  Value x;
+  x.k = Num;
+  x.n = v.toDouble();
+  x.s = v.qtext();
+  return x;
 }
 
 Value Value::record(std::shared_ptr<RecordVal> r) { Value x; x.k = Rec; x.c = std::move(r); return x; }
@@ -97,6 +111,7 @@ quarn::Value Value::toDb() const {
   switch (k) {
   case Null: return quarn::Value();
   case Num: {
+    if (!s.isEmpty()) return quarn::Value::number(s);
     if (std::isfinite(n) && n == std::floor(n) && std::fabs(n) < 9.0e15) return quarn::Value::number(QString::number(qint64(n)));
     return quarn::Value::number(decimalText(n));
   }
@@ -111,15 +126,15 @@ quarn::Value Value::toDb() const {
 Value Value::fromDb(const quarn::Value &v, DataType hint) {
   switch (v.kind()) {
   case quarn::Value::Kind::Null: return Value();
-  case quarn::Value::Kind::Integer: return num(double(v.toInt()));
+  case quarn::Value::Kind::Integer: return num(OraNumber::fromInt(v.toInt()));
   case quarn::Value::Kind::Double: return num(v.toDouble());
   case quarn::Value::Kind::Number: {
-    auto d = parseOraNumber(v.toString());
+    auto d = OraNumber::parse(v.toString());
     return d ? num(*d) : str(v.toString());
   }
   case quarn::Value::Kind::Text:
     if (hint == DataType::Number) {
-      if (auto d = parseOraNumber(v.toString())) return num(*d);
+      if (auto d = OraNumber::parse(v.toString())) return num(*d);
     }
     return str(v.toString());
   case quarn::Value::Kind::DateTime:
@@ -162,6 +177,54 @@ QString numberText(double v) {
   return oraNumberText(v);
 }
 
+OraNumber toExactNumber(const Value &v) {
+  if (v.k == Value::Num) {
+    if (!v.s.isEmpty()) return *OraNumber::parse(v.s);
+    return OraNumber::fromDouble(v.n);
+  }
+  if (v.k == Value::Str) {
+    if (auto d = OraNumber::parse(v.s)) return *d;
+    raiseValueError(QStringLiteral("character to number conversion error"));
+  }
+  return OraNumber::fromDouble(toNumber(v));
+}
+
+Value exactArith(char op, const Value &l, const Value &r) {
+  const OraNumber p = toExactNumber(l), q = toExactNumber(r);
+  OraNumber x;
+  switch (op) {
+  case '+': x = p + q; break;
+  case '-': x = p - q; break;
+  case '*': x = p * q; break;
+  default:
+    if (q.isZero()) raiseOra(1476, QStringLiteral("divisor is equal to zero"));
+    x = OraNumber::divide(p, q);
+    break;
+  }
+  if (!x.toOracle()) raiseOra(1426, QStringLiteral("numeric overflow"));
+  return Value::num(x);
+}
+
+Value numberFromSqlite(sqlite3_value *v) {
+  OraNumber n;
+  switch (readNumber(v, n)) {
+  case NumberRead::Ok: return Value::num(n);
+  case NumberRead::Null: return Value();
+  default: raiseValueError(QStringLiteral("character to number conversion error"));
+  }
+}
+
+void resultNumberValue(sqlite3_context *c, const Value &v) {
+  if (v.isWideNum()) {
+    const QByteArray b = exactNumberBlob(*OraNumber::parse(v.s));
+    sqlite3_result_blob(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+  } else if (v.number() == std::floor(v.number()) && std::fabs(v.number()) < 9.0e15) {
+    sqlite3_result_int64(c, qint64(v.number()));
+  } else {
+    sqlite3_result_double(c, v.number());
+  }
+}
+
 double toNumber(const Value &v) {
   switch (v.k) {
   case Value::Num: return v.n;
@@ -181,7 +244,7 @@ QString toText(const Value &v) {
   switch (v.k) {
   case Value::Null: return QString();
   case Value::Str: return v.s;
-  case Value::Num: return numberText(v.n);
+  case Value::Num: return v.s.isEmpty() ? numberText(v.n) : OraNumber::parse(v.s)->oraText();
   case Value::Bool: return v.n != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
   case Value::Date: {
     const FnContext *c = currentNls();
@@ -250,8 +313,17 @@ Value convertTo(const Value &v, const TypeSpec &t) {
   case TypeSpec::Any: return v.copy();
   case TypeSpec::Number: {
     if (v.k == Value::Num && t.scale == -127 && t.prec == 0) return v;
-    double d = toNumber(v);
     if (v.k == Value::Date) raiseValueError();
+    if (v.isWideNum() || v.k == Value::Str) {
+      // exact: text and wide numbers keep their digits
+      OraNumber e = toExactNumber(v);
+      if (t.scale != -127) e = e.rounded(t.scale);
+      if (t.prec > 0 && !e.isZero() && e.magnitude() >= t.prec - (t.scale == -127 ? 0 : t.scale))
+        raiseValueError(QStringLiteral("number precision too large"));
+      if (!e.toOracle()) raiseOra(1426, QStringLiteral("numeric overflow"));
+      return Value::num(e);
+    }
+    double d = toNumber(v);
     if (t.scale != -127) d = roundTo(d, t.scale);
     if (t.prec > 0) {
       const int s = t.scale == -127 ? 0 : t.scale;
@@ -261,6 +333,7 @@ Value convertTo(const Value &v, const TypeSpec &t) {
   }
   case TypeSpec::Integer: {
     if (v.k == Value::Date) raiseValueError();
+    if (t.name == QLatin1String("INTEGER") && v.isWideNum()) return Value::num(toExactNumber(v).rounded(0));
     double d = std::round(toNumber(v));
     if (t.name != QLatin1String("INTEGER") && (d > 2147483647.0 || d < -2147483648.0)) raiseOra(1426, QStringLiteral("numeric overflow"));
     if (t.name == QLatin1String("NATURAL") && d < 0) raiseValueError();
@@ -336,6 +409,7 @@ int compare(const Value &a, const Value &b) {
     return c < 0 ? -1 : c > 0 ? 1 : 0;
   }
   if (a.k == Value::Date || b.k == Value::Date) return cmp(toDate(a), toDate(b));
+  if (a.isWideNum() || b.isWideNum()) return toExactNumber(a).compare(toExactNumber(b));
   if (a.k == Value::Num || b.k == Value::Num || a.k == Value::Bool || b.k == Value::Bool) return cmp(toNumber(a), toNumber(b));
   raiseValueError();
 }

@@ -11,6 +11,13 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3_context;
+struct sqlite3_value;
+
+namespace quarn::embedded {
+class OraNumber;
+}
+
 namespace quarn::embedded::plsql {
 
 struct RecordType;
@@ -62,6 +69,10 @@ public:
 
   Value() = default;
   static Value num(double v) { Value x; x.k = Num; x.n = v; return x; }
+  // A number a double does not hold exactly keeps its decimal text in s
+  // (n is then the nearest double); others are plain num().
+  static Value num(const OraNumber &v);
+  bool isWideNum() const { return k == Num && !s.isEmpty(); }
   static Value str(const QString &s) { Value x; if (!s.isEmpty()) { x.k = Str; x.s = s; } return x; }
   static Value date(double jd, bool timestamp = false) { Value x; x.k = Date; x.n = jd; x.ts = timestamp; return x; }
   static Value boolean(bool b) { Value x; x.k = Bool; x.n = b ? 1 : 0; return x; }
@@ -168,10 +179,16 @@ void setCurrentNls(const FnContext *ctx);
 // Conversions with PL/SQL semantics; they throw PlException (VALUE_ERROR,
 // invalid dates ...).
 double toNumber(const Value &v);
+OraNumber toExactNumber(const Value &v);
+// NUMBER arithmetic (op one of + - * /), exact to Oracle's precision.
+Value exactArith(char op, const Value &l, const Value &r);
 QString toText(const Value &v);
 double toDate(const Value &v);
 bool toBool(const Value &v); // NULL -> false (callers test isNull first when it matters)
 QString numberText(double v);
+// SQLite values: INTEGER, REAL and exact number BLOBs as PL/SQL numbers.
+Value numberFromSqlite(sqlite3_value *v);
+void resultNumberValue(sqlite3_context *c, const Value &v);
 
 // Converts v for storage in a variable of type t (length, precision, NOT NULL).
 Value convertTo(const Value &v, const TypeSpec &t);

@@ -1,0 +1,227 @@
+// NUMBER values keep Oracle's exact answers: integers beyond 64 bits, 38-digit
+// decimals, division rounded to Oracle's 40 digits, and an error (never a
+// changed value) for what NUMBER cannot hold.
+#include "embedded_fixture.h"
+
+using namespace quarn;
+using namespace quarn::test;
+
+namespace {
+
+QString render(const std::vector<Row> &rs) {
+  QStringList lines;
+  for (const Row &r : rs) {
+    QStringList cells;
+    for (const Value &v : r) cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+    lines << cells.join(QLatin1Char('|'));
+  }
+  return lines.join(QLatin1Char(';'));
+}
+
+const char *const kBig = "123456789012345678901234567890";
+const char *const kNines38 = "99999999999999999999999999999999999999";
+
+QList<Param> bindV(const QString &text) {
+  Param p;
+  p.name = QStringLiteral("v");
+  p.value = Value::number(text);
+  return {p};
+}
+
+} // namespace
+
+class TestEmbeddedNumbers : public QObject {
+  Q_OBJECT
+  EmbeddedFixture f_;
+  std::unique_ptr<DriverConnection> c_;
+
+  QString run(const QString &sql, QList<Param> params = {}) {
+    try {
+      return render(rows(*c_, sql, std::move(params)));
+    } catch (const DbException &e) {
+      return QStringLiteral("ORA-%1").arg(e.code(), 5, 10, QLatin1Char('0'));
+    }
+  }
+
+private slots:
+  void initTestCase() {
+    quietErrors() = true;
+    c_ = f_.connect();
+    exec(*c_, QStringLiteral("CREATE TABLE NUMS (ID NUMBER(3), N NUMBER)"));
+    const QStringList values = {QString::fromLatin1(kBig), QStringLiteral("-") + QString::fromLatin1(kBig), QStringLiteral("5"),
+                                QStringLiteral("0.1234567890123456789"), QStringLiteral("-7"), QStringLiteral("-0.5")};
+    for (int i = 0; i < values.size(); ++i)
+      exec(*c_, QStringLiteral("INSERT INTO NUMS VALUES (%1, %2)").arg(i + 1).arg(values[i]));
+    exec(*c_, QStringLiteral("CREATE TABLE WIDE (ID NUMBER(3), N38 NUMBER(38), N20 NUMBER(20,2))"));
+    c_->commit();
+  }
+
+  void cleanup() { c_->rollback(); }
+
+  void expression_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected"); // rows ';', cells '|'; or "ORA-nnnnn"
+    const QString tiny = QStringLiteral("0.") + QString(129, QLatin1Char('0')) + QLatin1Char('1');
+    auto row = [](const char *name, const char *sql, const QString &expected) {
+      QTest::newRow(name) << QString::fromLatin1(sql) << expected;
+    };
+    auto L = [](const char *s) { return QString::fromLatin1(s); };
+    // literals
+    row("int beyond 64 bits", "SELECT 123456789012345678901234567890 FROM DUAL", L(kBig));
+    row("negative decimal", "SELECT -123456789012345678901234567890.5 FROM DUAL", L("-123456789012345678901234567890.5"));
+    row("19 digits", "SELECT 1234567890.123456789 FROM DUAL", L("1234567890.123456789"));
+    row("38 nines", "SELECT 99999999999999999999999999999999999999 FROM DUAL", L(kNines38));
+    row("44 digits round to 40", "SELECT 12345678901234567890123456789012345678901234 FROM DUAL",
+        L("12345678901234567890123456789012345678900000"));
+    row("tiny", "SELECT 1e-130 FROM DUAL", tiny);
+    row("below 1e-130 is zero", "SELECT 1e-130 / 10 FROM DUAL", L("0"));
+    row("exponent literal", "SELECT 1e20 FROM DUAL", L("100000000000000000000"));
+    row("literal overflow", "SELECT 1e126 FROM DUAL", L("ORA-01426"));
+    // arithmetic
+    row("0.1 + 0.2", "SELECT 0.1 + 0.2 FROM DUAL", L("0.3"));
+    row("2/3", "SELECT 2/3 FROM DUAL", L("0.6666666666666666666666666666666666666667"));
+    row("1/3*3", "SELECT 1/3*3 FROM DUAL", L("0.9999999999999999999999999999999999999999"));
+    row("10/3", "SELECT 10/3 FROM DUAL", L("3.33333333333333333333333333333333333333"));
+    row("7/2", "SELECT 7/2 FROM DUAL", L("3.5"));
+    row("int64 overflow add", "SELECT 9223372036854775807 + 1 FROM DUAL", L("9223372036854775808"));
+    row("int64 overflow mul", "SELECT 9223372036854775807 * 3 FROM DUAL", L("27670116110564327421"));
+    row("int64 overflow neg", "SELECT -(-9223372036854775807 - 1) FROM DUAL", L("9223372036854775808"));
+    row("nines + 1", "SELECT 99999999999999999999999999999999999999 + 1 FROM DUAL", L("100000000000000000000000000000000000000"));
+    row("big - big", "SELECT 123456789012345678901234567890 - 123456789012345678901234567889 FROM DUAL", L("1"));
+    row("big * decimal", "SELECT 123456789012345678901234567890 * 0.1 FROM DUAL", L("12345678901234567890123456789"));
+    row("16 digits", "SELECT 1000000000000000 + 0.3 FROM DUAL", L("1000000000000000.3"));
+    row("overflow", "SELECT 1e125 * 10 FROM DUAL", L("ORA-01426"));
+    row("divide by zero", "SELECT 123456789012345678901234567890 / 0 FROM DUAL", L("ORA-01476"));
+    row("text operand", "SELECT '123456789012345678901234567890' + 1 FROM DUAL", L("123456789012345678901234567891"));
+    // stored values, comparisons and ordering across forms
+    row("stored round trip", "SELECT N FROM NUMS WHERE ID IN (1, 2, 4) ORDER BY ID",
+        L("123456789012345678901234567890;-123456789012345678901234567890;0.1234567890123456789"));
+    row("order by", "SELECT N FROM NUMS ORDER BY N",
+        L("-123456789012345678901234567890;-7;-0.5;0.1234567890123456789;5;123456789012345678901234567890"));
+    row("order by desc", "SELECT ID FROM NUMS ORDER BY N DESC", L("1;3;4;6;5;2"));
+    row("order by position", "SELECT ID, N FROM NUMS ORDER BY 2, 1",
+        L("2|-123456789012345678901234567890;5|-7;6|-0.5;4|0.1234567890123456789;3|5;1|123456789012345678901234567890"));
+    row("order by position of expression", "SELECT N * 2 AS N FROM NUMS ORDER BY 1 DESC",
+        L("246913578024691357802469135780;10;0.2469135780246913578;-1;-14;-246913578024691357802469135780"));
+    row("union order", "SELECT N FROM NUMS WHERE ID < 3 UNION ALL SELECT N FROM NUMS WHERE ID > 4 ORDER BY 1",
+        L("-123456789012345678901234567890;-7;-0.5;123456789012345678901234567890"));
+    row("subquery order", "SELECT * FROM (SELECT N FROM NUMS WHERE ID < 3 OR ID = 5) ORDER BY 1 DESC",
+        L("123456789012345678901234567890;-7;-123456789012345678901234567890"));
+    row("top-n", "SELECT N FROM (SELECT N FROM NUMS ORDER BY N DESC) WHERE ROWNUM <= 2", L("123456789012345678901234567890;5"));
+    row("greater than", "SELECT ID FROM NUMS WHERE N > 0.12345678901234567 ORDER BY ID", L("1;3;4"));
+    row("less than zero", "SELECT ID FROM NUMS WHERE N < 0 ORDER BY ID", L("2;5;6"));
+    row("between", "SELECT ID FROM NUMS WHERE N BETWEEN -10 AND 1 ORDER BY ID", L("4;5;6"));
+    row("not between", "SELECT ID FROM NUMS WHERE N NOT BETWEEN -10 AND 1 ORDER BY ID", L("1;2;3"));
+    row("equal big", "SELECT ID FROM NUMS WHERE N = 123456789012345678901234567890", L("1"));
+    row("equal big + 1", "SELECT COUNT(*) FROM NUMS WHERE N = 123456789012345678901234567891", L("0"));
+    row("in list", "SELECT ID FROM NUMS WHERE N IN (0.1234567890123456789, 5) ORDER BY ID", L("3;4"));
+    row("min max", "SELECT MIN(N), MAX(N) FROM NUMS", L("-123456789012345678901234567890|123456789012345678901234567890"));
+    row("sum", "SELECT SUM(N) FROM NUMS", L("-2.3765432109876543211"));
+    row("sum of big", "SELECT SUM(N) FROM NUMS WHERE N > 0", L("123456789012345678901234567895.123456789"));
+    row("avg", "SELECT AVG(N) FROM NUMS WHERE ID IN (3, 5, 6)", L("-0.8333333333333333333333333333333333333333"));
+    row("avg scott", "SELECT AVG(SAL) FROM EMP", L("2073.214285714285714285714285714285714286"));
+    row("sum past 64 bits", "SELECT SUM(N) FROM (SELECT 9223372036854775807 N FROM DUAL UNION ALL SELECT 9223372036854775807 FROM DUAL)",
+        L("18446744073709551614"));
+    row("group by", "SELECT COUNT(DISTINCT N) FROM (SELECT N FROM NUMS UNION ALL SELECT N FROM NUMS)", L("6"));
+    row("arith order", "SELECT ID FROM NUMS ORDER BY N * -1, ID", L("1;3;4;6;5;2"));
+    // functions
+    row("to_char big", "SELECT TO_CHAR(N) FROM NUMS WHERE ID = 1", L(kBig));
+    row("to_char decimal", "SELECT TO_CHAR(N) FROM NUMS WHERE ID = 4", L(".1234567890123456789"));
+    row("concat", "SELECT 'n=' || N FROM NUMS WHERE ID = 2", L("n=-123456789012345678901234567890"));
+    row("to_char format", "SELECT TO_CHAR(1234567890123456789.25, '9999999999999999999.9') FROM DUAL", L(" 1234567890123456789.3"));
+    row("round", "SELECT ROUND(123456789012345678901234567890.56) FROM DUAL", L("123456789012345678901234567891"));
+    row("round places", "SELECT ROUND(1234567890.123456789, 5) FROM DUAL", L("1234567890.12346"));
+    row("round negative places", "SELECT ROUND(123456789012345678901234567890, -10) FROM DUAL", L("123456789012345678900000000000"));
+    row("trunc", "SELECT TRUNC(-123456789012345678901234567890.99) FROM DUAL", L("-123456789012345678901234567890"));
+    row("trunc places", "SELECT TRUNC(0.1234567890123456789, 18) FROM DUAL", L("0.123456789012345678"));
+    row("abs", "SELECT ABS(N) FROM NUMS WHERE ID = 2", L(kBig));
+    row("to_number", "SELECT TO_NUMBER('123456789012345678901234567890.25') FROM DUAL", L("123456789012345678901234567890.25"));
+    row("nvl", "SELECT NVL(N, 0) FROM NUMS WHERE ID = 1", L(kBig));
+  }
+
+  void expression() {
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    const QString got = run(sql);
+    c_->rollback();
+    QCOMPARE(got, expected);
+  }
+
+  // Exact decimal text goes in through binds and comes back unchanged.
+  void binds_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("int beyond 64 bits") << QString::fromLatin1(kBig);
+    QTest::newRow("38 digits") << QString::fromLatin1(kNines38);
+    QTest::newRow("negative decimal") << QStringLiteral("-12345678901234567890.123456789");
+    QTest::newRow("small decimal") << QStringLiteral("0.1");
+    QTest::newRow("int") << QStringLiteral("42");
+  }
+
+  void binds() {
+    QFETCH(QString, text);
+    const QList<Param> in = bindV(text);
+    QCOMPARE(run(QStringLiteral("SELECT :v FROM DUAL"), in), text);
+    QCOMPARE(run(QStringLiteral("SELECT :v - 0 FROM DUAL"), in), text);
+    exec(*c_, QStringLiteral("INSERT INTO NUMS (ID, N) VALUES (99, :v)"), in);
+    QCOMPARE(run(QStringLiteral("SELECT N FROM NUMS WHERE ID = 99")), text);
+    QCOMPARE(run(QStringLiteral("SELECT COUNT(*) FROM NUMS WHERE ID = 99 AND N = :v"), in), QStringLiteral("1"));
+    QCOMPARE(run(QStringLiteral("SELECT COUNT(*) FROM NUMS WHERE ID = 99 AND N >= :v AND N <= :v"), in), QStringLiteral("1"));
+    c_->rollback();
+  }
+
+  void number38Column_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("n38");
+    QTest::addColumn<QString>("n20");
+    QTest::newRow("38 nines") << QString::fromLatin1(kNines38) << QString::fromLatin1(kNines38) << QStringLiteral("ORA-01438");
+    QTest::newRow("39 digits") << QString::fromLatin1(kNines38) + QLatin1Char('9') << QStringLiteral("ORA-01438") << QStringLiteral("ORA-01438");
+    QTest::newRow("rounded to scale") << QStringLiteral("123456789012345678.456") << QStringLiteral("123456789012345678")
+                                      << QStringLiteral("123456789012345678.46");
+    QTest::newRow("negative") << QStringLiteral("-12345678901234567890123456789.5") << QStringLiteral("-12345678901234567890123456790")
+                              << QStringLiteral("ORA-01438");
+  }
+
+  // NUMBER(p,s) columns round to their scale exactly and refuse what their
+  // precision cannot hold.
+  void number38Column() {
+    QFETCH(QString, value);
+    QFETCH(QString, n38);
+    QFETCH(QString, n20);
+    const QList<Param> in = bindV(value);
+    QString got = run(QStringLiteral("INSERT INTO WIDE (ID, N38) VALUES (1, :v)"), in);
+    if (got.isEmpty()) got = run(QStringLiteral("SELECT N38 FROM WIDE WHERE ID = 1"));
+    QCOMPARE(got, n38);
+    got = run(QStringLiteral("INSERT INTO WIDE (ID, N20) VALUES (2, %1)").arg(value));
+    if (got.isEmpty()) got = run(QStringLiteral("SELECT N20 FROM WIDE WHERE ID = 2"));
+    QCOMPARE(got, n20);
+    c_->rollback();
+  }
+
+  // PL/SQL variables keep values a double cannot hold, and compute on them exactly.
+  void plsqlKeepsDigits() {
+    exec(*c_, QStringLiteral(
+                  "DECLARE v NUMBER; w NUMBER(38); t VARCHAR2(60); BEGIN\n"
+                  "  SELECT N INTO v FROM NUMS WHERE ID = 1;\n"
+                  "  INSERT INTO NUMS (ID, N) VALUES (50, v);\n"
+                  "  INSERT INTO NUMS (ID, N) VALUES (51, v + 1);\n"
+                  "  INSERT INTO NUMS (ID, N) VALUES (52, 2 / 3);\n"
+                  "  w := -v; t := TO_CHAR(w);\n"
+                  "  INSERT INTO NUMS (ID, N) VALUES (53, t);\n"
+                  "  IF v > 123456789012345678901234567889 THEN INSERT INTO NUMS (ID, N) VALUES (54, 0.1 + 0.2); END IF;\n"
+                  "END;"));
+    QCOMPARE(run(QStringLiteral("SELECT ID, N FROM NUMS WHERE ID >= 50 ORDER BY ID")),
+             QStringLiteral("50|123456789012345678901234567890;51|123456789012345678901234567891;"
+                            "52|0.6666666666666666666666666666666666666667;53|-123456789012345678901234567890;54|0.3"));
+    c_->rollback();
+  }
+
+  // UPDATE arithmetic on a stored value stays exact.
+  void updateArithmetic() {
+    exec(*c_, QStringLiteral("UPDATE NUMS SET N = N * 1000 + 1 WHERE ID = 1"));
+    QCOMPARE(run(QStringLiteral("SELECT N FROM NUMS WHERE ID = 1")), QStringLiteral("123456789012345678901234567890001"));
+    c_->rollback();
+  }
+};
+
+QTEST_GUILESS_MAIN(TestEmbeddedNumbers)
+#include "test_embedded_numbers.moc"
