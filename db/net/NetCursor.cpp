@@ -116,7 +116,10 @@ Column columnFromMeta(const ColumnMeta &m) {
 
 // ---------------------------------------------------------------- rows
 
-void RowDecoder::setColumns(const QList<ColumnMeta> &metas, const QList<quint8> &types) {
+void RowDecoder::setColumns(const QList<ColumnMeta> &metas, const QList<quint8> &types, int charsetId, int ncharsetId) {
+  charsetId_ = charsetId;
+  ncharsetId_ = ncharsetId;
+  utf8_ = charsetId == CharsetAL32UTF8 || charsetId == CharsetUTF8;
   cols_.assign(size_t(metas.size()), Col());
   prev_.assign(size_t(metas.size()), Prev());
   havePrevious_ = false;
@@ -139,9 +142,11 @@ void RowDecoder::putBytes(const Col &c, const char *p, int n, RowBatch &out) con
     if (n == 0) {
       out.addNull();
     } else if (c.csfrm == ora::CsfrmNChar) {
-      out.addText(decodeText(CharsetAL16UTF16, p, n));
-    } else {
+      out.addText(decodeText(ncharsetId_, p, n));
+    } else if (utf8_) {
       out.addTextUtf8(p, n);
+    } else {
+      out.addText(decodeText(charsetId_, p, n));
     }
     return;
   case ora::Number:
@@ -250,7 +255,10 @@ NetCursor::NetCursor(std::shared_ptr<NetSession> s, quint32 cursorId, const QLis
                      const QList<quint8> &types)
     : s_(std::move(s)), cursorId_(cursorId), metas_(metas) {
   for (const ColumnMeta &m : metas) columns_.append(columnFromMeta(m));
-  decoder_.setColumns(metas, types);
+  if (const std::shared_ptr<NetSession> session = s_.lock(); session && session->ch_)
+    decoder_.setColumns(metas, types, session->ch_->caps().charsetId, session->ch_->caps().ncharsetId);
+  else
+    decoder_.setColumns(metas, types);
 }
 
 NetCursor::~NetCursor() { close(); }

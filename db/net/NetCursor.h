@@ -24,7 +24,8 @@ DataType dataTypeOfWire(quint8 oraType, quint8 csfrm);
 class RowDecoder {
 public:
   // types: the wire type each column arrives in (a define may change it).
-  void setColumns(const QList<ColumnMeta> &metas, const QList<quint8> &types);
+  // charsets: those of the session (database and national), as the codec uses them.
+  void setColumns(const QList<ColumnMeta> &metas, const QList<quint8> &types, int charsetId = 873, int ncharsetId = 2000);
   void reset() { havePrevious_ = false; }
   void decodeRow(TtcReader &r, const QByteArray &bitVector, RowBatch &out);
 
@@ -45,6 +46,9 @@ private:
 
   std::vector<Col> cols_;
   std::vector<Prev> prev_;
+  int charsetId_ = 873;
+  int ncharsetId_ = 2000;
+  bool utf8_ = true;
   bool havePrevious_ = false;
 };
 

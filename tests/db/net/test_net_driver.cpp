@@ -657,6 +657,25 @@ void TestNetDriver::longColumns() {
   QCOMPARE(rows.size(), size_t(2));
   QCOMPARE(rows[0][1].toString(), text);
   QVERIFY(rows[1][1].isNull());
+
+  c->execute(QStringLiteral("CREATE TABLE NET_LONGRAWS (K NUMBER, L LONG RAW)"), none);
+  struct DropRaw {
+    DriverConnection *c;
+    ~DropRaw() {
+      QList<Param> none;
+      try {
+        c->execute(QStringLiteral("DROP TABLE NET_LONGRAWS"), none);
+      } catch (...) {
+      }
+    }
+  } dropRaw{c.get()};
+  QByteArray bytes(70000, '\0');
+  for (int i = 0; i < bytes.size(); ++i) bytes[i] = char(i * 7);
+  QList<Param> raw{param(QStringLiteral("K"), Value::integer(1)), param(QStringLiteral("L"), Value::bytes(bytes), DataType::LongRaw)};
+  c->execute(QStringLiteral("INSERT INTO NET_LONGRAWS VALUES (:K, :L)"), raw);
+  r = c->execute(QStringLiteral("SELECT L FROM NET_LONGRAWS"), none);
+  QCOMPARE(r.cursor->columns()[0].type, DataType::LongRaw);
+  QCOMPARE(fetchAll(*r.cursor).at(0).at(0).toBytes(), bytes);
 }
 
 void TestNetDriver::errorsCarryCodeAndOffset() {
