@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -209,6 +210,20 @@ QString namesFileFor(const ConnectParams &p, QStringList *looked) {
   return {};
 }
 
+// NAMES.DEFAULT_DOMAIN of the sqlnet.ora beside the names file: the domain
+// an alias written without one is also looked up with.
+QString defaultDomain(const QString &namesFile) {
+  QFile f(QFileInfo(namesFile).absoluteDir().filePath(QStringLiteral("sqlnet.ora")));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  static const QRegularExpression re(QStringLiteral("^\\s*NAMES\\.DEFAULT_DOMAIN\\s*=\\s*\\(?\\s*([^\\s#()]+)"),
+                                     QRegularExpression::CaseInsensitiveOption);
+  for (const QByteArray &line : f.read(1024 * 1024).split('\n')) {
+    const QRegularExpressionMatch m = re.match(QString::fromUtf8(line));
+    if (m.hasMatch()) return m.captured(1);
+  }
+  return {};
+}
+
 } // namespace
 
 QString ConnectTarget::describe() const {
@@ -267,7 +282,7 @@ ConnectTarget resolveConnectTarget(const ConnectParams &p) {
     const QString why = names.notes().isEmpty() ? QString() : names.notes().first().message;
     throw unresolved(tr("별칭 '%1': %2").arg(text, why));
   }
-  const TnsEntry *e = names.find(text);
+  const TnsEntry *e = names.find(text, defaultDomain(file));
   if (!e) {
     // An entry that is there but cannot be read is a different fault from a missing one.
     for (const TnsNote &n : names.notes()) {

@@ -36,7 +36,8 @@ struct ConnectTarget {
 // Direct mode: "host:port:SID", "host:port:SN=service", "host:port/service"
 // (easy connect), or a connect descriptor "(DESCRIPTION=...)". A single word
 // is an alias looked up in the names file (ConnectParams::namesFile, else
-// $TNS_ADMIN/tnsnames.ora, else $ORACLE_HOME/network/admin/tnsnames.ora).
+// $TNS_ADMIN/tnsnames.ora, else $ORACLE_HOME/network/admin/tnsnames.ora),
+// also with ".WORLD" or the NAMES.DEFAULT_DOMAIN of the sqlnet.ora beside it.
 //
 // Descriptors: DESCRIPTION with ADDRESS entries or ADDRESS_LISTs,
 // DESCRIPTION_LIST; FAILOVER (on by default where there is a choice: with it

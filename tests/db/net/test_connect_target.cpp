@@ -232,6 +232,20 @@ void TestConnectTarget::namesFileIsFoundThroughTheEnvironment() {
   QCOMPARE(QFileInfo(t.namesFile).canonicalFilePath(), QFileInfo(admin + QStringLiteral("/tnsnames.ora")).canonicalFilePath());
   p.namesFile = home + QStringLiteral("/network/admin/tnsnames.ora");
   QCOMPARE(render(resolveConnectTarget(p)), QStringLiteral("from_home:1:H"));
+
+  // An alias without its domain, with the default domain of sqlnet.ora.
+  QVERIFY(writeFile(admin + QStringLiteral("/tnsnames.ora"),
+                    "Z.CORP.EXAMPLE = (DESCRIPTION = (ADDRESS = (PROTOCOL = TCP)(HOST = z)(PORT = 1))(CONNECT_DATA = (SID = Z)))\n"));
+  p.namesFile.clear();
+  p.server = QStringLiteral("Z");
+  try {
+    resolveConnectTarget(p);
+    QFAIL("an alias resolved without its domain");
+  } catch (const DbException &e) {
+    QCOMPARE(e.code(), 12154);
+  }
+  QVERIFY(writeFile(admin + QStringLiteral("/sqlnet.ora"), "# client\nNAMES.DIRECTORY_PATH = (TNSNAMES)\nnames.default_domain = corp.example\n"));
+  QCOMPARE(render(resolveConnectTarget(p)), QStringLiteral("z:1:Z"));
 }
 
 void TestConnectTarget::missingNamesFileNamesWhereItLooked() {
