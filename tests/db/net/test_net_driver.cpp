@@ -47,6 +47,9 @@ public:
   }
   quint16 port() const { return listen_.port(); }
   void freeze(bool on) { frozen_ = on; }
+  // Non-zero: bytes from the server (past the first packet header of each
+  // chunk) are garbled with this seed.
+  void corrupt(int seed) { corrupt_ = seed; }
 
 private:
   void run() {
@@ -76,7 +79,15 @@ private:
           Socket &to = i == 0 ? b : a;
           const qsizetype n = from.readSome(buf, sizeof buf);
           if (n <= 0) return;
-          if (!frozen_) to.writeAll(QByteArray(buf, n));
+          QByteArray chunk(buf, n);
+          if (i == 1 && corrupt_ && chunk.size() > 12) {
+            quint32 x = quint32(corrupt_) * 2654435761u;
+            for (qsizetype k = 12; k < chunk.size(); k += 1 + qsizetype(x % 23)) {
+              x = x * 1664525u + 1013904223u;
+              chunk[k] = char(x >> 24);
+            }
+          }
+          if (!frozen_) to.writeAll(chunk);
         }
       } catch (const DbException &) {
         return;
@@ -88,6 +99,7 @@ private:
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> frozen_{false};
+  std::atomic<int> corrupt_{0};
 };
 
 std::vector<Row> fetchAll(DriverCursor &c, int batch = 100) {
@@ -157,6 +169,7 @@ private slots:
   void errorsCarryCodeAndOffset();
   void cancelALongQuery();
   void serverThatStopsAnswering();
+  void garbledRepliesGiveErrors();
   void replyVariants_data();
   void replyVariants();
   void sessionOverTheDriver();
@@ -793,6 +806,33 @@ void TestNetDriver::serverThatStopsAnswering() {
     QVERIFY(c->isBroken());
     proxy.freeze(false);
   }
+}
+
+void TestNetDriver::garbledRepliesGiveErrors() {
+  FreezingProxy proxy(listener_->port());
+  const QString via = QStringLiteral("127.0.0.1:%1/SAMPLE").arg(proxy.port());
+  int failures = 0;
+  for (int seed = 1; seed <= 12; ++seed) {
+    auto c = connect(via, QStringLiteral("SCOTT"), QStringLiteral("tiger"), 2);
+    proxy.corrupt(seed);
+    QElapsedTimer t;
+    t.start();
+    try {
+      query(*c, QStringLiteral("SELECT EMPNO, ENAME, HIREDATE, SAL, COMM FROM EMP ORDER BY EMPNO"), {}, 5);
+    } catch (const DbException &e) {
+      ++failures;
+      QVERIFY(!e.message().isEmpty());
+    }
+    proxy.corrupt(0);
+    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+    // broken or not, the connection answers at once
+    QList<Param> none;
+    try {
+      c->execute(QStringLiteral("SELECT 1 FROM DUAL"), none);
+    } catch (const DbException &) {
+    }
+  }
+  QVERIFY(failures > 0);
 }
 
 void TestNetDriver::replyVariants_data() {
