@@ -36,19 +36,35 @@ const char *kColumns =
     "ID NUMBER(10) PRIMARY KEY, AMOUNT NUMBER(12,2), QTY NUMBER(10), NAME VARCHAR2(30), CODE VARCHAR2(12), "
     "CREATED DATE, RATE NUMBER(8,3), CITY VARCHAR2(20), REF_NO NUMBER(10), NOTE VARCHAR2(40)";
 
+// One INSERT ... SELECT over a generated row source: three small CONNECT BY
+// row sets (k rows each, k^3 >= rows) joined into row numbers 1..rows, so the
+// engine fills the table in one statement with no round trip per row. A
+// single CONNECT BY of a million levels would carry its whole path along.
 void fillTable(TOraSession &s, const QString &name, int rows) {
   TOraQuery q(&s);
   q.setSQL(QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (") + QString::fromLatin1(kColumns) +
            QLatin1Char(')'));
   q.execute();
+  int k = 1;
+  while (qint64(k) * k * k < rows)
+    ++k;
   q.setSQL(QStringLiteral("INSERT INTO ") + name +
-           QStringLiteral(" SELECT LEVEL, LEVEL * 1.25, MOD(LEVEL, 1000), 'name ' || LEVEL, 'C' || MOD(LEVEL, 97), "
-                          "DATE '2024-01-01' + MOD(LEVEL, 365), MOD(LEVEL, 1000) / 8, 'city ' || MOD(LEVEL, 50), "
-                          "LEVEL * 7, DECODE(MOD(LEVEL, 4), 0, NULL, 'note ' || LEVEL) FROM DUAL CONNECT BY LEVEL <= :N"));
+           QStringLiteral(" SELECT N, N * 1.25, MOD(N, 1000), 'name ' || N, 'C' || MOD(N, 97), "
+                          "DATE '2024-01-01' + MOD(N, 365), MOD(N, 1000) / 8, 'city ' || MOD(N, 50), "
+                          "N * 7, DECODE(MOD(N, 4), 0, NULL, 'note ' || N) "
+                          "FROM (SELECT (A.L - 1) * :K * :K + (B.L - 1) * :K + C.L N "
+                          "FROM (SELECT LEVEL L FROM DUAL CONNECT BY LEVEL <= :K) A, "
+                          "(SELECT LEVEL L FROM DUAL CONNECT BY LEVEL <= :K) B, "
+                          "(SELECT LEVEL L FROM DUAL CONNECT BY LEVEL <= :K) C) "
+                          "WHERE N <= :N"));
+  q.setParam(QStringLiteral("K"), Value::integer(k));
   q.setParam(QStringLiteral("N"), Value::integer(rows));
+  q.setAutoCommit(false);
   try {
     q.execute();
-  } catch (const DbException &) {
+  } catch (const DbException &e) {
+    // The same rows one prepared insert at a time, still in one transaction.
+    std::fprintf(stderr, "generated insert failed (%s); inserting row by row\n", e.what());
     q.setSQL(QStringLiteral("INSERT INTO ") + name +
              QStringLiteral(" VALUES (:ID, :AMOUNT, :QTY, :NAME, :CODE, :CREATED, :RATE, :CITY, :REF_NO, :NOTE)"));
     for (int i = 1; i <= rows; ++i) {
@@ -70,23 +86,19 @@ void fillTable(TOraSession &s, const QString &name, int rows) {
 
 // Opening the query and painting the grid's first screen.
 double firstRowsMs(TOraSession &s, const QString &table) {
-  double best = 1e18;
-  for (int rep = 0; rep < 5; ++rep) {
-    QElapsedTimer t;
-    t.start();
-    TOraQuery q(&s);
-    q.setFetchRows(500);
-    q.setSQL(QStringLiteral("SELECT * FROM ") + table);
-    q.open();
-    ResultGrid grid;
-    grid.resize(1000, 600);
-    grid.setDataSet(&q);
-    grid.show();
-    grid.viewport()->repaint();
-    QCoreApplication::processEvents();
-    best = qMin(best, t.nsecsElapsed() / 1e6);
-  }
-  return best;
+  QElapsedTimer t;
+  t.start();
+  TOraQuery q(&s);
+  q.setFetchRows(500);
+  q.setSQL(QStringLiteral("SELECT * FROM ") + table);
+  q.open();
+  ResultGrid grid;
+  grid.resize(1000, 600);
+  grid.setDataSet(&q);
+  grid.show();
+  grid.viewport()->repaint();
+  QCoreApplication::processEvents();
+  return t.nsecsElapsed() / 1e6;
 }
 
 qint64 rawSize(const RowStore &rs) {
@@ -144,8 +156,15 @@ int main(int argc, char **argv) {
   }
 
   // 1. First rows of a huge result against a small one.
-  const double small = firstRowsMs(s, QStringLiteral("GRID_SMALL"));
-  const double big = firstRowsMs(s, QStringLiteral("GRID_BIG"));
+  // Both sizes in turn after a warm-up (fonts, styles, the engine's caches),
+  // the best of several: a busy machine only ever adds time.
+  firstRowsMs(s, QStringLiteral("GRID_SMALL"));
+  firstRowsMs(s, QStringLiteral("GRID_BIG"));
+  double small = 1e18, big = 1e18;
+  for (int rep = 0; rep < 7; ++rep) {
+    small = qMin(small, firstRowsMs(s, QStringLiteral("GRID_SMALL")));
+    big = qMin(big, firstRowsMs(s, QStringLiteral("GRID_BIG")));
+  }
   print("grid_first_rows_small_ms", small, "ms");
   print("grid_first_rows_big_ms", big, "ms");
   print("grid_first_rows_ratio", big / small, "x");

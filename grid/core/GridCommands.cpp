@@ -42,7 +42,13 @@ QString copyRows(const GridTable &t, const std::vector<int> &rows, bool withHead
   // Rows straight from a row store are formatted into the output without a
   // text per cell; edited or foreign rows go through cellText().
   std::vector<CellRef> cells(size_t(qMax(0, t.columnCount())));
+  // After a few rows their length tells the size of the whole text: one
+  // allocation instead of a copy at every doubling.
+  size_t done = 0;
+  const qsizetype start = out.size();
   for (int r : rows) {
+    if (++done == 17 && rows.size() > 64)
+      out.reserve(start + (out.size() - start) / 16 * qsizetype(rows.size()) * 9 / 8 + 64);
     if (r < 0 || r >= n)
       continue;
     if (!first)

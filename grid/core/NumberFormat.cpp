@@ -222,16 +222,33 @@ void DecimalSum::addDecimal(const char *p, int len) {
   __int128 m = 0;
   int scale = 0;
   bool dot = false, simple = len - i > 0 && len - i <= 36;
-  for (int k = i; simple && k < len; ++k) {
-    const char c = p[k];
-    if (c >= '0' && c <= '9') {
-      m = m * 10 + (c - '0');
-      if (dot)
-        ++scale;
-    } else if (c == '.' && !dot) {
-      dot = true;
-    } else {
-      simple = false;
+  if (simple && len - i <= 18) {
+    // Up to 18 digits fit a 64-bit integer: no 128-bit step per digit.
+    quint64 u = 0;
+    for (int k = i; simple && k < len; ++k) {
+      const char c = p[k];
+      if (c >= '0' && c <= '9') {
+        u = u * 10 + quint64(c - '0');
+        scale += dot;
+      } else if (c == '.' && !dot) {
+        dot = true;
+      } else {
+        simple = false;
+      }
+    }
+    m = __int128(u);
+  } else {
+    for (int k = i; simple && k < len; ++k) {
+      const char c = p[k];
+      if (c >= '0' && c <= '9') {
+        m = m * 10 + (c - '0');
+        if (dot)
+          ++scale;
+      } else if (c == '.' && !dot) {
+        dot = true;
+      } else {
+        simple = false;
+      }
     }
   }
   if (!simple) {
@@ -251,6 +268,17 @@ void DecimalSum::addDecimal(const char *p, int len) {
   if (scale > scale_)
     rescale(scale);
   int mScale = scale;
+  static constexpr qint64 kPow10[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                      1000000000, 10000000000, 100000000000, 1000000000000,
+                                      10000000000000, 100000000000000, 1000000000000000,
+                                      10000000000000000, 100000000000000000, 1000000000000000000};
+  if (!inexact_ && mScale < scale_ && scale_ - mScale <= 18) {
+    __int128 r;
+    if (!__builtin_mul_overflow(m, (__int128)kPow10[scale_ - mScale], &r)) {
+      m = r;
+      mScale = scale_;
+    }
+  }
   while (!inexact_ && mScale < scale_) {
     __int128 r;
     if (__builtin_mul_overflow(m, (__int128)10, &r)) {
