@@ -20,6 +20,9 @@ public:
   // a DbException that escapes is shown by the main window.
   virtual bool connectSession(QWidget *parent, const QString &sessionName, SessionLink &session,
                               QString *description) = 0;
+  // The start-up connection was made without this prompt (a database named
+  // on the command line): what it does only at start-up no longer applies.
+  virtual void startupDoneElsewhere() {}
 };
 
 // Opens the embedded sample database as SCOTT/tiger without asking.

@@ -148,6 +148,7 @@ public:
   explicit ConnectFormPrompt(ConnectFormOptions options = {}) : options_(std::move(options)) {}
   bool connectSession(QWidget *parent, const QString &sessionName, SessionLink &session,
                       QString *description) override;
+  void startupDoneElsewhere() override { first_ = false; }
 
 private:
   ConnectFormOptions options_;

@@ -199,6 +199,8 @@ void TMainForm::firstPaint() {
     startupPrompt_ = nullptr;
     const bool ok = connectSession();
     connectPrompt_ = dialog;
+    if (ok)
+      dialog->startupDoneElsewhere();
     // The chosen database could not be opened: offer the dialog instead.
     if (!ok && (settings_.databaseConnectWindows || settings_.databaseAutoConnect))
       connectSession();

@@ -213,16 +213,16 @@ int main(int argc, char **argv) {
   std::printf("BENCH startup_ratio %.2f x\n", r > 0 ? f / r : 0.0);
 
   quarn::registerBuiltinDrivers();
-  std::vector<double> fresh, later;
-  for (int i = 0; i < (quick ? 1 : 3); ++i)
-    fresh.push_back(timeToConnected(true));
+  // Once only: the engine keeps the sample's image for the rest of the
+  // process, so only the first build is what a fresh machine sees.
+  const double fm = timeToConnected(true);
+  std::vector<double> later;
   for (int i = 0; i < (quick ? 3 : 9); ++i)
     later.push_back(timeToConnected(false));
-  const double fm = median(fresh), lm = median(later);
+  const double lm = median(later);
   if (fm < 0 || lm < 0)
     return 1;
   std::printf("BENCH startup_connected_first_run_ms %.2f ms\n", fm);
   std::printf("BENCH startup_connected_ms %.2f ms\n", lm);
-  std::printf("BENCH startup_connected_ratio %.2f x\n", r > 0 ? lm / r : 0.0);
   return 0;
 }

@@ -31,10 +31,12 @@ public:
 class CountingDialog : public ConnectPrompt {
 public:
   int shown = 0;
+  bool startupDone = false;
   bool connectSession(QWidget *, const QString &, SessionLink &, QString *) override {
     ++shown;
     return false;
   }
+  void startupDoneElsewhere() override { startupDone = true; }
 };
 
 // A start-up database that cannot be opened.
@@ -153,6 +155,7 @@ void TestStartupSample::startupOpensTheSample() {
 
   QVERIFY2(prompter.messages.isEmpty(), qPrintable(prompter.messages.join(QLatin1Char('\n'))));
   QCOMPARE(dialog.shown, 0);
+  QVERIFY(dialog.startupDone);   // no automatic connection at its first showing
   QCOMPARE(form.currentSessionName(), QStringLiteral("S101"));
   SessionLink *s = form.session(QStringLiteral("S101"));
   QVERIFY(s && s->isConnected());
@@ -185,6 +188,7 @@ void TestStartupSample::failedStartupFallsBackToTheDialog() {
   form.show();
   QVERIFY(finished.wait(10000) || finished.count() == 1);
   QCOMPARE(dialog.shown, form.settings().databaseConnectWindows ? 1 : 0);
+  QVERIFY(!dialog.startupDone);
   QVERIFY(form.sessions().isEmpty());
 }
 
