@@ -627,6 +627,22 @@ void fnBitand(sqlite3_context *c, int, Args a) {
 void extremeImpl(sqlite3_context *c, int argc, Args a, bool greatest) {
   if (anyNull(argc, a)) { sqlite3_result_null(c); return; }
   const int t0 = sqlite3_value_type(a[0]);
+  bool exact = isExactNumber(a[0]);
+  for (int i = 1; i < argc && (t0 == SQLITE_INTEGER || t0 == SQLITE_FLOAT) && !exact; ++i) exact = isExactNumber(a[i]);
+  if (exact) {
+    // a value only the exact form holds: compare as decimals
+    OraNumber best;
+    int bi = 0;
+    for (int i = 0; i < argc; ++i) {
+      OraNumber v;
+      if (!numberArg(c, a[i], v)) return;
+      if (i == 0 || v.compare(best) == (greatest ? 1 : -1)) { best = v; bi = i; }
+    }
+    const int tb = sqlite3_value_type(a[bi]);
+    if (tb == SQLITE_INTEGER || tb == SQLITE_FLOAT || tb == SQLITE_BLOB) sqlite3_result_value(c, a[bi]);
+    else resultOraNumber(c, best);
+    return;
+  }
   if (t0 == SQLITE_INTEGER || t0 == SQLITE_FLOAT) {
     double best = 0;
     int bi = 0;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <sqlite3.h>
 
 namespace quarn::embedded {
@@ -598,29 +599,52 @@ void avgFinal(sqlite3_context *c) {
   if (SumState *s = sumState(c, false)) delete s->exact;
 }
 
-// MIN / MAX over values of every form
+// MIN / MAX over values of every form; as window functions the frame's
+// values are kept ordered by their sort keys so that leaving rows can go
 struct ExtremeState {
   bool init = false;
-  OraNumber *best = nullptr;
+  std::multimap<QByteArray, OraNumber> *vals = nullptr;
 };
 
-void extremeStep(sqlite3_context *c, sqlite3_value *v, int want) {
-  if (sqlite3_value_type(v) == SQLITE_NULL) return;
-  auto *s = static_cast<ExtremeState *>(sqlite3_aggregate_context(c, int(sizeof(ExtremeState))));
-  if (!s) { sqlite3_result_error_nomem(c); return; }
-  if (!s->init) { new (s) ExtremeState(); s->init = true; }
-  OraNumber p;
-  if (!numberArg(c, v, p)) return;
-  if (!s->best) s->best = new OraNumber(p);
-  else if (p.compare(*s->best) == want) *s->best = p;
+ExtremeState *extremeState(sqlite3_context *c, bool create) {
+  auto *s = static_cast<ExtremeState *>(sqlite3_aggregate_context(c, create ? int(sizeof(ExtremeState)) : 0));
+  if (s && !s->init) {
+    new (s) ExtremeState();
+    s->init = true;
+    s->vals = new std::multimap<QByteArray, OraNumber>();
+  }
+  return s;
 }
-void minStep(sqlite3_context *c, int, Args a) { extremeStep(c, a[0], -1); }
-void maxStep(sqlite3_context *c, int, Args a) { extremeStep(c, a[0], 1); }
+
+void extremeStep(sqlite3_context *c, int, Args a) {
+  if (sqlite3_value_type(a[0]) == SQLITE_NULL) return;
+  ExtremeState *s = extremeState(c, true);
+  if (!s) { sqlite3_result_error_nomem(c); return; }
+  OraNumber p;
+  if (!numberArg(c, a[0], p)) return;
+  s->vals->emplace(numberSortKey(p), p);
+}
+
+void extremeInverse(sqlite3_context *c, int, Args a) {
+  if (sqlite3_value_type(a[0]) == SQLITE_NULL) return;
+  ExtremeState *s = extremeState(c, false);
+  OraNumber p;
+  if (!s || readNumber(a[0], p) != NumberRead::Ok) return;
+  auto it = s->vals->find(numberSortKey(p));
+  if (it != s->vals->end()) s->vals->erase(it);
+}
+
+template <bool Max>
+void extremeValue(sqlite3_context *c) {
+  ExtremeState *s = extremeState(c, false);
+  if (!s || s->vals->empty()) { sqlite3_result_null(c); return; }
+  resultOraNumber(c, Max ? s->vals->rbegin()->second : s->vals->begin()->second);
+}
+
+template <bool Max>
 void extremeFinal(sqlite3_context *c) {
-  auto *s = static_cast<ExtremeState *>(sqlite3_aggregate_context(c, 0));
-  if (!s || !s->best) { sqlite3_result_null(c); return; }
-  resultOraNumber(c, *s->best);
-  delete s->best;
+  extremeValue<Max>(c);
+  if (ExtremeState *s = extremeState(c, false)) delete s->vals;
 }
 
 } // namespace
@@ -639,8 +663,8 @@ void registerNumberFunctions(sqlite3 *db) {
   for (const Fn &f : fns) sqlite3_create_function_v2(db, f.name, f.nArg, flags, nullptr, f.f, nullptr, nullptr, nullptr);
   sqlite3_create_window_function(db, "ORA_NSUM", 1, flags, nullptr, sumStep, sumFinal, sumValue, sumInverse, nullptr);
   sqlite3_create_window_function(db, "ORA_NAVG", 1, flags, nullptr, sumStep, avgFinal, avgValue, sumInverse, nullptr);
-  sqlite3_create_function_v2(db, "ORA_NMIN", 1, flags, nullptr, nullptr, minStep, extremeFinal, nullptr);
-  sqlite3_create_function_v2(db, "ORA_NMAX", 1, flags, nullptr, nullptr, maxStep, extremeFinal, nullptr);
+  sqlite3_create_window_function(db, "ORA_NMIN", 1, flags, nullptr, extremeStep, extremeFinal<false>, extremeValue<false>, extremeInverse, nullptr);
+  sqlite3_create_window_function(db, "ORA_NMAX", 1, flags, nullptr, extremeStep, extremeFinal<true>, extremeValue<true>, extremeInverse, nullptr);
 }
 
 } // namespace quarn::embedded

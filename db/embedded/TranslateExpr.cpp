@@ -448,7 +448,10 @@ Translator::X Translator::exprCompare(Expr &e, Scope &s) {
         X b = expr(*item, s);
         X aa = a;
         if (a.t.isDate() || a.t.isNumber()) b = coerceTo(b, a.t);
-        parts << QStringLiteral("%1 %2 %3").arg(aa.sql, e.op, b.sql);
+        if (wideOrder(a.t, b.t) && e.op != QLatin1String("=") && e.op != QLatin1String("<>") && e.op != QLatin1String("!="))
+          parts << QStringLiteral("ORA_NCMP(%1, %2) %3 0").arg(aa.sql, b.sql, e.op);
+        else
+          parts << QStringLiteral("%1 %2 %3").arg(aa.sql, e.op, b.sql);
       }
       if (parts.isEmpty()) fail(936, QStringLiteral("missing expression"), re.pos);
       return {QLatin1Char('(') + parts.join(e.quant == QLatin1String("ALL") ? QStringLiteral(" AND ") : QStringLiteral(" OR ")) +
@@ -651,7 +654,7 @@ Translator::X Translator::aggregateOrAnalytic(Expr &e, Scope &s, const QString &
   } else if (n == QLatin1String("MIN") || n == QLatin1String("MAX")) {
     need(1, 1);
     t = xs[0].t;
-    if (t.dt == DataType::Number && t.wide && !analytic) sql = QStringLiteral("ORA_N%1(%2%3)").arg(n, distinct, args[0]);
+    if (t.dt == DataType::Number && t.wide) sql = QStringLiteral("ORA_N%1(%2%3)").arg(n, distinct, args[0]);
     else sql = QStringLiteral("%1(%2%3)").arg(n.toLower(), distinct, args[0]);
   } else if (n == QLatin1String("STDDEV") || n == QLatin1String("STDDEV_SAMP")) {
     need(1, 1);

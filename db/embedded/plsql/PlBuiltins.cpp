@@ -2,9 +2,11 @@
 
 #include "db/embedded/EmbeddedSession.h"
 #include "db/embedded/OraFormat.h"
+#include "db/embedded/OraNumber.h"
 #include "db/embedded/plsql/PlExec.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QThread>
@@ -92,15 +94,6 @@ int instr(const QString &s, const QString &sub, int pos, int occ) {
   }
 }
 
-double roundTo(double v, double d) {
-  const double f = std::pow(10.0, std::trunc(d));
-  return std::round(v * f) / f;
-}
-double truncTo(double v, double d) {
-  const double f = std::pow(10.0, std::trunc(d));
-  return std::trunc(v * f) / f;
-}
-
 const FnContext *nls(Exec &x) { return x.session ? &x.session->context() : nullptr; }
 
 Value greatestLeast(const Vals &v, bool greatest) {
@@ -153,10 +146,11 @@ struct Table {
   }
 
   void numeric() {
-    fn("ABS", 1, 1, TypeSpec::Number, [](Exec &, const Vals &v) { return numOrNull(v, [](double d) { return std::fabs(d); }); });
-    fn("CEIL", 1, 1, TypeSpec::Number, [](Exec &, const Vals &v) { return numOrNull(v, [](double d) { return std::ceil(d); }); });
-    fn("FLOOR", 1, 1, TypeSpec::Number, [](Exec &, const Vals &v) { return numOrNull(v, [](double d) { return std::floor(d); }); });
-    fn("SIGN", 1, 1, TypeSpec::Number, [](Exec &, const Vals &v) { return numOrNull(v, [](double d) { return d > 0 ? 1.0 : d < 0 ? -1.0 : 0.0; }); });
+    // exact on every number, also those a double does not hold
+    fn("ABS", 1, 1, TypeSpec::Number, [](Exec &, const Vals &v) { return anyNull(v, 1) ? Value() : Value::num(toExactNumber(v[0]).abs()); });
+    fn("CEIL", 1, 1, TypeSpec::Number, [](Exec &, const Vals &v) { return anyNull(v, 1) ? Value() : Value::num(toExactNumber(v[0]).ceil()); });
+    fn("FLOOR", 1, 1, TypeSpec::Number, [](Exec &, const Vals &v) { return anyNull(v, 1) ? Value() : Value::num(toExactNumber(v[0]).floor()); });
+    fn("SIGN", 1, 1, TypeSpec::Number, [](Exec &, const Vals &v) { return anyNull(v, 1) ? Value() : Value::num(double(toExactNumber(v[0]).sign())); });
     fn("EXP", 1, 1, TypeSpec::Number, [](Exec &, const Vals &v) { return numOrNull(v, [](double d) { return std::exp(d); }); });
     fn("SQRT", 1, 1, TypeSpec::Number, [](Exec &, const Vals &v) -> Value {
       if (anyNull(v, 1)) return Value();
@@ -180,9 +174,8 @@ struct Table {
     });
     fn("MOD", 2, 2, TypeSpec::Number, [](Exec &, const Vals &v) -> Value {
       if (anyNull(v, 2)) return Value();
-      const double m = toNumber(v[0]), n = toNumber(v[1]);
-      if (n == 0) return Value::num(m);
-      return Value::num(m - n * std::trunc(m / n));
+      const OraNumber m = toExactNumber(v[0]), n = toExactNumber(v[1]);
+      return n.isZero() ? Value::num(m) : Value::num(OraNumber::remainder(m, n));
     });
     fn("REMAINDER", 2, 2, TypeSpec::Number, [](Exec &, const Vals &v) -> Value {
       if (anyNull(v, 2)) return Value();
@@ -194,13 +187,13 @@ struct Table {
       if (anyNull(v, 1) || (v.size() > 1 && v[1].isNull())) return Value();
       if (v[0].kind() == Value::Date)
         return Value::date(oraCall([&] { return roundDate(v[0].n, v.size() > 1 ? toText(v[1]) : QStringLiteral("DD")); }));
-      return Value::num(roundTo(toNumber(v[0]), arg(v, 1, 0)));
+      return Value::num(toExactNumber(v[0]).rounded(int(std::clamp<qint64>(arg(v, 1, 0), -1000, 1000))));
     });
     fn("TRUNC", 1, 2, TypeSpec::Number, [](Exec &, const Vals &v) -> Value {
       if (anyNull(v, 1) || (v.size() > 1 && v[1].isNull())) return Value();
       if (v[0].kind() == Value::Date)
         return Value::date(oraCall([&] { return truncDate(v[0].n, v.size() > 1 ? toText(v[1]) : QStringLiteral("DD")); }));
-      return Value::num(truncTo(toNumber(v[0]), arg(v, 1, 0)));
+      return Value::num(toExactNumber(v[0]).rounded(int(std::clamp<qint64>(arg(v, 1, 0), -1000, 1000)), true));
     });
     fn("GREATEST", 1, -1, TypeSpec::Any, [](Exec &, const Vals &v) { return greatestLeast(v, true); });
     fn("LEAST", 1, -1, TypeSpec::Any, [](Exec &, const Vals &v) { return greatestLeast(v, false); });
@@ -315,15 +308,15 @@ struct Table {
       if (v.size() < 2 || v[1].isNull()) return textResult(toText(v[0]));
       const QString fmt = toText(v[1]);
       if (v[0].kind() == Value::Date) return textResult(oraCall([&] { return formatDate(v[0].n, fmt, v[0].ts); }));
-      if (v[0].kind() == Value::Str) {
-        if (auto d = parseOraNumber(v[0].s)) return textResult(oraCall([&] { return formatNumber(*d, fmt); }));
-        raiseValueError(QStringLiteral("character to number conversion error"));
+      if (v[0].kind() == Value::Str || v[0].kind() == Value::Num) {
+        const OraNumber n = toExactNumber(v[0]);
+        return textResult(oraCall([&] { return formatNumber(n, fmt); }));
       }
       return textResult(oraCall([&] { return formatNumber(toNumber(v[0]), fmt); }));
     });
     fn("TO_NUMBER", 1, 3, TypeSpec::Number, [](Exec &, const Vals &v) -> Value {
       if (v[0].isNull()) return Value();
-      if (v.size() < 2 || v[1].isNull()) return Value::num(toNumber(v[0].kind() == Value::Num ? v[0] : Value::str(toText(v[0]).trimmed())));
+      if (v.size() < 2 || v[1].isNull()) return v[0].kind() == Value::Num ? v[0] : Value::num(toExactNumber(Value::str(toText(v[0]).trimmed())));
       const QString s = toText(v[0]);
       try {
         return Value::num(parseNumberFormat(s, toText(v[1])));
