@@ -318,7 +318,10 @@ ExecResult NetSession::execute(const QString &sqlIn, QList<Param> &params) {
   auto it = cache_.find(sqlBytes);
   if (it != cache_.end() && !it->inUse) {
     cached = &*it;
-    reuse = cached->signature == signature;
+    // A query is executed with its text again on the cached cursor: the
+    // server then describes it anew, so a table changed in between cannot
+    // leave the rows out of step with the columns.
+    reuse = cached->signature == signature && !query;
   }
   const bool cacheable = it == cache_.end() && sqlBytes.size() < 65536 &&
                          (query || plsql || info.kind == StatementKind::Dml);

@@ -551,6 +551,17 @@ void TestNetDriver::statementCacheReexecutes() {
   }
   QCOMPARE(query(*c, QStringLiteral("SELECT COUNT(*) FROM DEPT WHERE DNAME = 'C'")).at(0).at(0).toInt(), 3);
   c->rollback();
+  // a table changed between two runs of the same query (here by another session)
+  c->execute(QStringLiteral("CREATE TABLE NET_CHANGING (A NUMBER)"), none);
+  c->execute(QStringLiteral("INSERT INTO NET_CHANGING VALUES (1)"), none);
+  c->commit();
+  QCOMPARE(query(*c, QStringLiteral("SELECT * FROM NET_CHANGING")).at(0).size(), size_t(1));
+  auto other = connect();
+  other->execute(QStringLiteral("ALTER TABLE NET_CHANGING ADD (B VARCHAR2(10) DEFAULT 'b')"), none);
+  const std::vector<Row> after = query(*c, QStringLiteral("SELECT * FROM NET_CHANGING"));
+  c->execute(QStringLiteral("DROP TABLE NET_CHANGING"), none);
+  QCOMPARE(after.at(0).size(), size_t(2));
+  QCOMPARE(after.at(0).at(1).toString(), QStringLiteral("b"));
 }
 
 void TestNetDriver::plsqlOutBindsAndArrays() {
