@@ -257,6 +257,7 @@ Response NetSession::roundTrip(TtcWriter &w, ResponseKind kind, ResponseContext 
 Response NetSession::exchange(TtcWriter &w, ResponseKind kind, ResponseContext &ctx, int timeoutMs) {
   requireUsable();
   cutByWatchdog_ = false;
+  ++callNumber_;
   inCall_ = true;
   if (cancelPending_.exchange(false)) {
     inCall_ = false;
@@ -321,8 +322,9 @@ void NetSession::cancel() {
   }
   ch_->interrupt();
   // A server that does not answer the break within the grace period is gone.
-  watchdog_.arm(kCancelGraceMs, [this] {
-    if (!inCall_) return;
+  const quint64 call = callNumber_;
+  watchdog_.arm(kCancelGraceMs, [this, call] {
+    if (!inCall_ || callNumber_ != call) return;
     cutReason_ = QCoreApplication::translate("NetDriver", "the server did not answer the cancel request");
     cutByWatchdog_ = true;
     ch_->abort();

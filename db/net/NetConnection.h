@@ -101,6 +101,7 @@ public:
   bool inTransaction_ = false;
   std::atomic<bool> broken_{false};
   std::atomic<bool> inCall_{false};
+  std::atomic<quint64> callNumber_{0};      // counts calls, so a late cancel cannot hit the next one
   std::atomic<bool> busy_{false};           // an execute is under way (it may take several calls)
   std::atomic<bool> cancelPending_{false};  // cancelled between two of its calls
   std::atomic<bool> cutByWatchdog_{false};
