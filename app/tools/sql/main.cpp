@@ -3,6 +3,7 @@
 // further features register themselves (see SqlTool.h).
 #include "SqlTool.h"
 
+#include "app/core/ProgramDir.h"
 #include "db/TOraSession.h"
 #include "db/drivers/BuiltinDrivers.h"
 
@@ -40,6 +41,9 @@ void onInterrupt(int) {
 int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("quarn-sql"));
+  // The sample database is the program's own: the same data folder, or the
+  // folder beside a portable copy.
+  quarn::ProgramDir::init(QCoreApplication::applicationFilePath());
   QTextStream out(stdout);
   QTextStream err(stderr);
 
