@@ -211,7 +211,7 @@ void RowDecoder::decodeRow(TtcReader &r, const QByteArray &bitVector, RowBatch &
       if (!havePrevious_) r.fail(QStringLiteral("repeated column without a previous row"));
       if (c.special) out.addValue(prev.value);
       else if (prev.null) out.addNull();
-      else putBytes(c, prev.bytes.data(), int(prev.bytes.size()), out);
+      else putBytes(c, prev.data(), prev.size, out);
       continue;
     }
     if (c.alwaysNull) {
@@ -231,14 +231,11 @@ void RowDecoder::decodeRow(TtcReader &r, const QByteArray &bitVector, RowBatch &
       prev.null = true;
     } else if (len == 0xFE) {
       const QByteArray b = r.chunked();
-      prev.null = false;
-      prev.bytes.assign(b.constData(), size_t(b.size()));
+      prev.set(b.constData(), int(b.size()));
       putBytes(c, b.constData(), int(b.size()), out);
     } else {
-      const char *p = r.view(len);
-      prev.null = false;
-      prev.bytes.assign(p, len);
-      putBytes(c, prev.bytes.data(), len, out);
+      prev.set(r.view(len), len);
+      putBytes(c, prev.small, len, out);
     }
     if (c.trailer) {
       r.sb4();

@@ -6,6 +6,7 @@
 #include "db/RowStore.h"
 #include "db/net/TtcMessages.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,8 +40,17 @@ private:
   };
   struct Prev {
     bool null = true;
-    std::string bytes;
+    int size = 0;
+    char small[256];     // values up to this size (nearly all) are kept without allocating
+    std::string big;
     Value value;
+    const char *data() const { return size <= int(sizeof small) ? small : big.data(); }
+    void set(const char *p, int n) {
+      null = false;
+      size = n;
+      if (n <= int(sizeof small)) memcpy(small, p, size_t(n));
+      else big.assign(p, size_t(n));
+    }
   };
   void putBytes(const Col &c, const char *p, int n, RowBatch &out) const;
 
