@@ -327,57 +327,65 @@ ExecResult NetSession::execute(const QString &sqlIn, QList<Param> &params) {
                          (query || plsql || info.kind == StatementKind::Dml);
 
   TtcWriter w = writer();
-  writePendingCloses(w);
-  if (reuse) {
-    ReExecuteRequest re;
-    re.header.code = fn::ReExecute;
-    re.header.seq = nextSeq();
-    re.cursorId = cached->cursorId;
-    re.numIters = query ? 0 : 1;
-    re.flags2 = autoCommit_ && !query ? quint32(exec::ReExecCommit) : 0;
-    re.write(w);
-  } else {
-    ExecuteRequest e;
-    e.header.code = fn::Execute;
-    e.header.seq = nextSeq();
-    e.cursorId = cached ? cached->cursorId : 0;
-    e.hasSql = true;
-    e.sql = sqlBytes;
-    e.options = exec::Parse | exec::Execute;
-    if (!wire.isEmpty()) e.options |= exec::Bind;
-    e.options |= plsql ? (wire.isEmpty() ? 0u : quint32(exec::PlsqlBind)) : quint32(exec::NotPlsql);
-    if (autoCommit_ && !query) e.options |= exec::Commit;
-    e.numIters = query ? 0 : 1;
-    e.al8i4[0] = 1;
-    e.al8i4[1] = query ? 0 : 1;
-    e.al8i4[7] = query ? 1 : 0;
-    for (const WireBind &b : std::as_const(wire)) e.binds.append(b.meta);
-    e.write(w);
-  }
-  if (!wire.isEmpty()) {
-    w.u8(msg::RowData);
-    auto writeValue = [&](const WireBind &b) {
-      const Param *p = b.param >= 0 ? &params.at(b.param) : nullptr;
-      const bool sendNull = !p || (plsql && p->direction == ParamDirection::Out);
-      if (b.meta.isArray()) {
-        const QList<Value> &arr = p && !sendNull ? p->array : QList<Value>();
-        w.ub4(quint32(arr.size()));
-        for (const Value &v : arr) writeColumnValue(w, b.meta.oraType, b.meta.csfrm, v);
-        return;
-      }
-      if (b.lob) {
-        w.ub4(quint32(b.locator.size()));
-        if (!b.locator.isEmpty()) w.clr(b.locator);
-        return;
-      }
-      Value v = sendNull ? Value() : p->value;
-      if (p && effectiveType(*p) == DataType::Boolean && !v.isNull()) v = Value::integer(v.toBool() ? 1 : 0);
-      writeColumnValue(w, b.meta.oraType, b.meta.csfrm, v);
-    };
-    for (const WireBind &b : std::as_const(wire))
-      if (!b.late) writeValue(b);
-    for (const WireBind &b : std::as_const(wire))
-      if (b.late) writeValue(b);
+  // A value that cannot be encoded stops the request before it is sent;
+  // the cursors it was to close are closed with the next one.
+  const QList<quint32> closing = pendingCloses_;
+  try {
+    writePendingCloses(w);
+    if (reuse) {
+      ReExecuteRequest re;
+      re.header.code = fn::ReExecute;
+      re.header.seq = nextSeq();
+      re.cursorId = cached->cursorId;
+      re.numIters = query ? 0 : 1;
+      re.flags2 = autoCommit_ && !query ? quint32(exec::ReExecCommit) : 0;
+      re.write(w);
+    } else {
+      ExecuteRequest e;
+      e.header.code = fn::Execute;
+      e.header.seq = nextSeq();
+      e.cursorId = cached ? cached->cursorId : 0;
+      e.hasSql = true;
+      e.sql = sqlBytes;
+      e.options = exec::Parse | exec::Execute;
+      if (!wire.isEmpty()) e.options |= exec::Bind;
+      e.options |= plsql ? (wire.isEmpty() ? 0u : quint32(exec::PlsqlBind)) : quint32(exec::NotPlsql);
+      if (autoCommit_ && !query) e.options |= exec::Commit;
+      e.numIters = query ? 0 : 1;
+      e.al8i4[0] = 1;
+      e.al8i4[1] = query ? 0 : 1;
+      e.al8i4[7] = query ? 1 : 0;
+      for (const WireBind &b : std::as_const(wire)) e.binds.append(b.meta);
+      e.write(w);
+    }
+    if (!wire.isEmpty()) {
+      w.u8(msg::RowData);
+      auto writeValue = [&](const WireBind &b) {
+        const Param *p = b.param >= 0 ? &params.at(b.param) : nullptr;
+        const bool sendNull = !p || (plsql && p->direction == ParamDirection::Out);
+        if (b.meta.isArray()) {
+          const QList<Value> &arr = p && !sendNull ? p->array : QList<Value>();
+          w.ub4(quint32(arr.size()));
+          for (const Value &v : arr) writeColumnValue(w, b.meta.oraType, b.meta.csfrm, v);
+          return;
+        }
+        if (b.lob) {
+          w.ub4(quint32(b.locator.size()));
+          if (!b.locator.isEmpty()) w.clr(b.locator);
+          return;
+        }
+        Value v = sendNull ? Value() : p->value;
+        if (p && effectiveType(*p) == DataType::Boolean && !v.isNull()) v = Value::integer(v.toBool() ? 1 : 0);
+        writeColumnValue(w, b.meta.oraType, b.meta.csfrm, v);
+      };
+      for (const WireBind &b : std::as_const(wire))
+        if (!b.late) writeValue(b);
+      for (const WireBind &b : std::as_const(wire))
+        if (b.late) writeValue(b);
+    }
+  } catch (const DbException &) {
+    pendingCloses_ = closing + pendingCloses_;
+    throw;
   }
 
   ResponseContext ctx;
