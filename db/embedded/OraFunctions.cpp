@@ -200,13 +200,13 @@ void fnInstr(sqlite3_context *c, int argc, Args a) {
 
 void fnLength(sqlite3_context *c, int, Args a) {
   if (isNull(a[0])) { sqlite3_result_null(c); return; }
-  if (sqlite3_value_type(a[0]) == SQLITE_BLOB) { sqlite3_result_int64(c, sqlite3_value_bytes(a[0])); return; }
+  if (sqlite3_value_type(a[0]) == SQLITE_BLOB && !isExactNumber(a[0])) { sqlite3_result_int64(c, sqlite3_value_bytes(a[0])); return; }
   sqlite3_result_int64(c, textOf(a[0]).size());
 }
 
 void fnLengthB(sqlite3_context *c, int, Args a) {
   if (isNull(a[0])) { sqlite3_result_null(c); return; }
-  if (sqlite3_value_type(a[0]) == SQLITE_BLOB) { sqlite3_result_int64(c, sqlite3_value_bytes(a[0])); return; }
+  if (sqlite3_value_type(a[0]) == SQLITE_BLOB && !isExactNumber(a[0])) { sqlite3_result_int64(c, sqlite3_value_bytes(a[0])); return; }
   sqlite3_result_int64(c, textOf(a[0]).toUtf8().size());
 }
 
@@ -484,7 +484,7 @@ void fnCraw(sqlite3_context *c, int, Args a) {
   const int t = sqlite3_value_type(a[0]);
   if (t == SQLITE_NULL) { sqlite3_result_null(c); return; }
   QByteArray b;
-  if (t == SQLITE_BLOB) b = QByteArray(static_cast<const char *>(sqlite3_value_blob(a[0])), sqlite3_value_bytes(a[0]));
+  if (t == SQLITE_BLOB && !isExactNumber(a[0])) b = QByteArray(static_cast<const char *>(sqlite3_value_blob(a[0])), sqlite3_value_bytes(a[0]));
   else {
     const QByteArray hex = textOf(a[0]).toLatin1();
     for (char ch : hex)
@@ -544,6 +544,11 @@ void fnMod(sqlite3_context *c, int, Args a) {
     const qint64 x = sqlite3_value_int64(a[0]), y = sqlite3_value_int64(a[1]);
     sqlite3_result_int64(c, y == 0 ? x : (y == -1 ? 0 : x % y));
     return;
+  }
+  if (sqlite3_value_type(a[0]) == SQLITE_FLOAT || sqlite3_value_type(a[1]) == SQLITE_FLOAT) {
+    double p = 0, q = 0, r = 0;
+    if (!numberOf(c, a[0], p) || !numberOf(c, a[1], q)) return;
+    if (!isExactNumber(a[0]) && !isExactNumber(a[1]) && quickDecimal('%', p, q, &r)) { resultNumber(c, r); return; }
   }
   OraNumber x, y;
   if (!numberArg(c, a[0], x) || !numberArg(c, a[1], y)) return;

@@ -461,6 +461,25 @@ bool bothInts(Args a, qint64 &x, qint64 &y) {
   return true;
 }
 
+// Both arguments INTEGER (exact in a double) or REAL.
+bool plainDoubles(Args a, double &x, double &y) {
+  for (int i = 0; i < 2; ++i) {
+    const int t = sqlite3_value_type(a[i]);
+    if (t == SQLITE_FLOAT) (i ? y : x) = sqlite3_value_double(a[i]);
+    else if (t == SQLITE_INTEGER && std::llabs(sqlite3_value_int64(a[i])) < (qint64(1) << 53)) (i ? y : x) = double(sqlite3_value_int64(a[i]));
+    else return false;
+  }
+  return true;
+}
+
+bool quick(sqlite3_context *c, char op, Args a) {
+  double x, y, r;
+  if (!plainDoubles(a, x, y) || !quickDecimal(op, x, y, &r)) return false;
+  if (r == std::floor(r) && std::fabs(r) < 9.0e15) sqlite3_result_int64(c, qint64(r));
+  else sqlite3_result_double(c, r);
+  return true;
+}
+
 bool twoArgs(sqlite3_context *c, Args a, OraNumber &x, OraNumber &y) {
   if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) {
     sqlite3_result_null(c);
@@ -472,6 +491,7 @@ bool twoArgs(sqlite3_context *c, Args a, OraNumber &x, OraNumber &y) {
 void fnAdd(sqlite3_context *c, int, Args a) {
   qint64 x, y, r;
   if (bothInts(a, x, y) && !__builtin_add_overflow(x, y, &r)) { sqlite3_result_int64(c, r); return; }
+  if (quick(c, '+', a)) return;
   OraNumber p, q;
   if (twoArgs(c, a, p, q)) resultOraNumber(c, p + q);
 }
@@ -479,6 +499,7 @@ void fnAdd(sqlite3_context *c, int, Args a) {
 void fnSub(sqlite3_context *c, int, Args a) {
   qint64 x, y, r;
   if (bothInts(a, x, y) && !__builtin_sub_overflow(x, y, &r)) { sqlite3_result_int64(c, r); return; }
+  if (quick(c, '-', a)) return;
   OraNumber p, q;
   if (twoArgs(c, a, p, q)) resultOraNumber(c, p - q);
 }
@@ -486,6 +507,7 @@ void fnSub(sqlite3_context *c, int, Args a) {
 void fnMul(sqlite3_context *c, int, Args a) {
   qint64 x, y, r;
   if (bothInts(a, x, y) && !__builtin_mul_overflow(x, y, &r)) { sqlite3_result_int64(c, r); return; }
+  if (quick(c, '*', a)) return;
   OraNumber p, q;
   if (twoArgs(c, a, p, q)) resultOraNumber(c, p * q);
 }
@@ -505,6 +527,7 @@ void fnNeg(sqlite3_context *c, int, Args a) {
 void fnDivide(sqlite3_context *c, int, Args a) {
   qint64 x, y;
   if (bothInts(a, x, y) && y != 0 && y != -1 && x % y == 0) { sqlite3_result_int64(c, x / y); return; }
+  if (quick(c, '/', a)) return;
   OraNumber p, q;
   if (!twoArgs(c, a, p, q)) return;
   if (q.isZero()) { raise(c, 1476, "divisor is equal to zero"); return; }
@@ -665,6 +688,152 @@ void registerNumberFunctions(sqlite3 *db) {
   sqlite3_create_window_function(db, "ORA_NAVG", 1, flags, nullptr, sumStep, avgFinal, avgValue, sumInverse, nullptr);
   sqlite3_create_window_function(db, "ORA_NMIN", 1, flags, nullptr, extremeStep, extremeFinal<false>, extremeValue<false>, extremeInverse, nullptr);
   sqlite3_create_window_function(db, "ORA_NMAX", 1, flags, nullptr, extremeStep, extremeFinal<true>, extremeValue<true>, extremeInverse, nullptr);
+}
+
+} // namespace quarn::embedded
+
+// ---------------------------------------------------------------- fast path
+
+namespace quarn::embedded {
+
+namespace {
+
+using i128 = __int128;
+
+constexpr qint64 kPow10[] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL, 100000000LL,
+                             1000000000LL, 10000000000LL, 100000000000LL, 1000000000000LL, 10000000000000LL,
+                             100000000000000LL, 1000000000000000LL, 10000000000000000LL, 100000000000000000LL,
+                             1000000000000000000LL};
+constexpr double kPow10d[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// v as m / 10^k with at most 15 significant digits and 0 <= k <= 18
+bool decimalParts(double v, qint64 &m, int &k) {
+  if (v == 0) { m = 0; k = 0; return true; }
+  if (v == std::floor(v) && std::fabs(v) < 1e15) { m = qint64(v); k = 0; return true; }
+  // few decimals: one exact scaling finds them without formatting
+  if (std::fabs(v) >= 1e-4 && std::fabs(v) < 1e12) {
+    for (int s = 1; s <= 6; ++s) {
+      const double x = v * kPow10d[s];
+      if (x == std::floor(x)) {
+        if (std::fabs(x) >= 1e15) break;
+        m = qint64(x);
+        k = s;
+        return true;
+      }
+    }
+  }
+  char buf[40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  if (r.ec != std::errc()) return false;
+  qint64 d = 0;
+  int nd = 0;
+  const char *p = buf;
+  const bool neg = *p == '-';
+  if (neg) ++p;
+  for (; p < r.ptr && *p != 'e'; ++p) {
+    if (*p == '.') continue;
+    d = d * 10 + (*p - '0');
+    ++nd;
+  }
+  if (nd > 15 || p >= r.ptr) return false;
+  int exp = 0;
+  const char *q = p + 1;
+  const bool eneg = q < r.ptr && *q == '-';
+  if (q < r.ptr && (*q == '-' || *q == '+')) ++q;
+  for (; q < r.ptr; ++q) exp = exp * 10 + (*q - '0');
+  const int e = (eneg ? -exp : exp) - (nd - 1); // value = d * 10^e
+  if (e >= 0) {
+    if (e > 3) return false; // large whole numbers: leave them to the exact path
+    d *= kPow10[e];
+    k = 0;
+  } else {
+    if (-e > 18) return false;
+    k = -e;
+  }
+  m = neg ? -d : d;
+  return true;
+}
+
+// m / 10^k as a double when it has at most 15 digits
+bool fromParts64(qint64 m, int k, double *out) {
+  while (k > 0 && m % 10 == 0) { m /= 10; --k; }
+  if (m >= kPow10[15] || m <= -kPow10[15] || k > 22) return false;
+  *out = k == 0 ? double(m) : double(m) / kPow10d[k];
+  return true;
+}
+
+bool fromParts(i128 m, int k, double *out) {
+  if (m > i128(kPow10[18]) || m < -i128(kPow10[18])) {
+    while (k > 0 && m % 10 == 0) { m /= 10; --k; }
+    if (m > i128(kPow10[18]) || m < -i128(kPow10[18])) return false;
+  }
+  return fromParts64(qint64(m), k, out);
+}
+
+} // namespace
+
+bool quickDecimal(char op, double a, double b, double *out) {
+  qint64 ma, mb;
+  int ka, kb;
+  if (!decimalParts(a, ma, ka) || !decimalParts(b, mb, kb)) return false;
+  const bool whole = ka == 0 && kb == 0;
+  switch (op) {
+  case '+':
+  case '-':
+  case '%': {
+    if (whole && op == '%') {
+      if (mb == 0) { *out = a; return true; }
+      return fromParts64(ma % mb, 0, out);
+    }
+    const int k = std::max(ka, kb);
+    qint64 x64, y64, r64;
+    if (!__builtin_mul_overflow(ma, kPow10[k - ka], &x64) && !__builtin_mul_overflow(mb, kPow10[k - kb], &y64)) {
+      if (op == '%') {
+        if (y64 == 0) { *out = a; return true; }
+        return fromParts64(x64 % y64, k, out);
+      }
+      if (!(op == '+' ? __builtin_add_overflow(x64, y64, &r64) : __builtin_sub_overflow(x64, y64, &r64))) return fromParts64(r64, k, out);
+    }
+    const i128 x = i128(ma) * kPow10[k - ka], y = i128(mb) * kPow10[k - kb];
+    if (op == '%') {
+      if (y == 0) { *out = a; return true; }
+      return fromParts(x % y, k, out);
+    }
+    return fromParts(op == '+' ? x + y : x - y, k, out);
+  }
+  case '*': {
+    qint64 r64;
+    if (!__builtin_mul_overflow(ma, mb, &r64)) return fromParts64(r64, ka + kb, out);
+    return fromParts(i128(ma) * mb, ka + kb, out);
+  }
+  case '/': {
+    if (mb == 0) return false;
+    if (whole) {
+      // a terminating quotient of whole numbers: check a double's guess exactly
+      const double g = double(ma) / double(mb);
+      qint64 gm;
+      int gk;
+      if (decimalParts(g, gm, gk) && gk <= 6 && i128(gm) * mb == i128(ma) * kPow10[gk]) return fromParts64(gm, gk, out);
+    }
+    // (ma / 10^ka) / (mb / 10^kb) = (ma * 10^kb) / (mb * 10^ka), by long division
+    i128 num = i128(ma) * kPow10[kb], den = i128(mb) * kPow10[ka];
+    if (den < 0) { den = -den; num = -num; }
+    const bool neg = num < 0;
+    if (neg) num = -num;
+    i128 q = num / den, r = num % den;
+    int k = 0;
+    while (r != 0) {
+      if (q >= i128(kPow10[15]) || k >= 18) return false;
+      r *= 10;
+      q = q * 10 + r / den;
+      r %= den;
+      ++k;
+    }
+    return fromParts(neg ? -q : q, k, out);
+  }
+  default: return false;
+  }
 }
 
 } // namespace quarn::embedded

@@ -79,6 +79,13 @@ private:
   int e_ = 0;
 };
 
+// Fast path for the common case: both operands doubles that stand for
+// decimals of at most 15 digits (whole numbers below 2^53 included), op one
+// of + - * / % (% is MOD). True with the exact result in out when that, too,
+// has at most 15 digits; false when the caller must use OraNumber (longer
+// results, non-terminating quotients, a zero divisor).
+bool quickDecimal(char op, double a, double b, double *out);
+
 // ---------------------------------------------------------------- SQLite forms
 
 // The BLOB form of a value that neither INTEGER nor REAL holds exactly.

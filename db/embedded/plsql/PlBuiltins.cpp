@@ -174,6 +174,10 @@ struct Table {
     });
     fn("MOD", 2, 2, TypeSpec::Number, [](Exec &, const Vals &v) -> Value {
       if (anyNull(v, 2)) return Value();
+      double z = 0;
+      if (v[0].kind() == Value::Num && v[1].kind() == Value::Num && !v[0].isWideNum() && !v[1].isWideNum() &&
+          quickDecimal('%', v[0].n, v[1].n, &z))
+        return Value::num(z);
       const OraNumber m = toExactNumber(v[0]), n = toExactNumber(v[1]);
       return n.isZero() ? Value::num(m) : Value::num(OraNumber::remainder(m, n));
     });

@@ -2,6 +2,7 @@
 
 #include "db/embedded/EmbeddedSession.h"
 #include "db/embedded/OraFormat.h"
+#include "db/embedded/OraNumber.h"
 
 #include <cmath>
 
@@ -418,13 +419,20 @@ Value BinX::eval(Exec &x) const {
     // whole numbers within 2^53 are exact in doubles; the rest is decimal
     constexpr double kExact = 9007199254740992.0;
     const bool whole = p == std::floor(p) && q == std::floor(q) && std::fabs(p) < kExact && std::fabs(q) < kExact;
+    double z = 0;
     switch (op) {
-    case Add: if (whole && std::fabs(p + q) < kExact) return Value::num(p + q); return exactArith('+', l, r);
-    case Sub: if (whole && std::fabs(p - q) < kExact) return Value::num(p - q); return exactArith('-', l, r);
-    case Mul: if (whole && std::fabs(p * q) < kExact) return Value::num(p * q); return exactArith('*', l, r);
+    case Add:
+      if (whole && std::fabs(p + q) < kExact) return Value::num(p + q);
+      return quickDecimal('+', p, q, &z) ? Value::num(z) : exactArith('+', l, r);
+    case Sub:
+      if (whole && std::fabs(p - q) < kExact) return Value::num(p - q);
+      return quickDecimal('-', p, q, &z) ? Value::num(z) : exactArith('-', l, r);
+    case Mul:
+      if (whole && std::fabs(p * q) < kExact) return Value::num(p * q);
+      return quickDecimal('*', p, q, &z) ? Value::num(z) : exactArith('*', l, r);
     case Div:
       if (whole && q != 0 && std::fmod(p, q) == 0) return Value::num(p / q);
-      return exactArith('/', l, r);
+      return quickDecimal('/', p, q, &z) ? Value::num(z) : exactArith('/', l, r);
     case Eq: return Value::boolean(p == q);
     case Ne: return Value::boolean(p != q);
     case Lt: return Value::boolean(p < q);

@@ -53,6 +53,7 @@ private slots:
     for (int i = 0; i < values.size(); ++i)
       exec(*c_, QStringLiteral("INSERT INTO NUMS VALUES (%1, %2)").arg(i + 1).arg(values[i]));
     exec(*c_, QStringLiteral("CREATE TABLE WIDE (ID NUMBER(3), N38 NUMBER(38), N20 NUMBER(20,2))"));
+    exec(*c_, QStringLiteral("CREATE SEQUENCE NUMS_SEQ"));
     c_->commit();
   }
 
@@ -144,6 +145,9 @@ private slots:
     row("trunc places", "SELECT TRUNC(0.1234567890123456789, 18) FROM DUAL", L("0.123456789012345678"));
     row("abs", "SELECT ABS(N) FROM NUMS WHERE ID = 2", L(kBig));
     row("to_number", "SELECT TO_NUMBER('123456789012345678901234567890.25') FROM DUAL", L("123456789012345678901234567890.25"));
+    row("like", "SELECT ID FROM NUMS WHERE N LIKE '%345678901234567890' ORDER BY ID", L("1;2"));
+    row("length", "SELECT LENGTH(N), SUBSTR(N, 1, 5) FROM NUMS WHERE ID = 4", L("20|.1234"));
+    row("sequence max", "SELECT MAX_VALUE FROM USER_SEQUENCES WHERE SEQUENCE_NAME = 'NUMS_SEQ'", L("9999999999999999999999999999"));
     row("nvl", "SELECT NVL(N, 0) FROM NUMS WHERE ID = 1", L(kBig));
   }
 
