@@ -500,9 +500,11 @@ void ServerSession::reply(TtcWriter &w) {
 }
 
 void ServerSession::writeEndOfCall(TtcWriter &w, quint32 cursorId, quint64 rowCount, const DbException *error,
-                                   quint8 warningFlags) {
+                                   quint8 warningFlags, const QString &rowId) {
   ErrorInfo e;
   e.warningFlags = warningFlags;
+  // the row an INSERT or UPDATE touched last, when its ROWID fits the wire fields
+  if (const auto id = OraRowId::fromString(rowId)) e.rowId = *id;
   e.callStatus = callStatus();
   e.cursorId = quint16(cursorId);
   e.rowCount = rowCount;
@@ -1115,7 +1117,7 @@ void ServerSession::runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &
       p.dmlRowCounts = perRow;
       p.write(w, true);
     }
-    writeEndOfCall(w, c.id, affected, nullptr, warningFlagsOf(res));
+    writeEndOfCall(w, c.id, affected, nullptr, warningFlagsOf(res), res.lastRowId);
   } catch (const DbException &e) {
     if (dynamic_cast<const ProtocolError *>(&e)) throw;
     writeEndOfCall(w, c.id, affected, &e);

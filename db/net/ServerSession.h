@@ -89,7 +89,7 @@ private:
   bool fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows);
   void writeLobColumn(TtcWriter &w, quint8 oraType, quint8 csfrm, const Value &v);
   void writeEndOfCall(TtcWriter &w, quint32 cursorId, quint64 rowCount, const DbException *error = nullptr,
-                      quint8 warningFlags = 0);
+                      quint8 warningFlags = 0, const QString &rowId = QString());
   void closeCursor(quint32 id);
 
   QByteArray newLocator(quint8 oraType, quint8 csfrm, const Value &content, bool temporary);

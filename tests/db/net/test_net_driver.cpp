@@ -976,6 +976,7 @@ void TestNetDriver::behavesLikeTheEmbeddedDriver_data() {
   QTest::newRow("division by zero") << "SELECT 1 / 0 FROM DUAL" << none << "";
   QTest::newRow("procedure with errors") << "CREATE OR REPLACE PROCEDURE NET_BAD AS BEGIN NO_SUCH_THING; END;" << none << "";
   QTest::newRow("update count") << "UPDATE EMP SET SAL = SAL WHERE JOB = 'CLERK'" << none << "";
+  QTest::newRow("insert") << "INSERT INTO DEPT (DEPTNO, DNAME) VALUES (77, 'R')" << none << "";
   QTest::newRow("empty result") << "SELECT * FROM DEPT WHERE 1 = 0" << none << "";
   QTest::newRow("dates and numbers") << "SELECT HIREDATE, SAL * 1.5, COMM / 3 FROM EMP ORDER BY EMPNO" << none << "";
   QTest::newRow("rowids") << "SELECT ROWID, DEPTNO FROM DEPT ORDER BY DEPTNO" << none
@@ -993,7 +994,7 @@ void TestNetDriver::behavesLikeTheEmbeddedDriver() {
     QStringList out;
     try {
       ExecResult r = c.execute(sql, ps);
-      out << QStringLiteral("kind %1 rows %2").arg(int(r.kind)).arg(r.rowsAffected) << r.warnings;
+      out << QStringLiteral("kind %1 rows %2 rowid %3").arg(int(r.kind)).arg(r.rowsAffected).arg(r.lastRowId) << r.warnings;
       if (r.cursor) {
         for (const Column &col : r.cursor->columns()) out << col.name + QLatin1Char(' ') + col.typeName;
         for (const Row &row : fetchAll(*r.cursor))
@@ -1018,6 +1019,8 @@ void TestNetDriver::behavesLikeTheEmbeddedDriver() {
     QList<Param> none;
     direct->execute(QStringLiteral("DROP PROCEDURE NET_BAD"), none);
   }
+  if (sql.startsWith(QLatin1String("INSERT")) && expected.at(0).startsWith(QLatin1String("kind")))
+    QVERIFY2(!expected.at(0).endsWith(QLatin1String("rowid ")), qPrintable(expected.at(0)));
   if (!listenerGap.isEmpty() && overNet != expected) QSKIP(qPrintable(listenerGap));
   QCOMPARE(overNet, expected);
 }
