@@ -462,9 +462,14 @@ Translator::X Translator::exprCompare(Expr &e, Scope &s) {
     if (r.columns.size() != 1) fail(913, QStringLiteral("too many values"), re.pos);
     const QString q = newAlias("q");
     const QString col = q + QLatin1Char('.') + sqlQuote(r.columns[0].sqlName);
+    QString lhs = a.sql, rhs = col, op = e.op;
+    if (wideOrder(a.t, r.columns[0].type) && e.op != QLatin1String("=") && e.op != QLatin1String("<>") && e.op != QLatin1String("!=")) {
+      lhs = QStringLiteral("ORA_NCMP(%1, %2)").arg(a.sql, col);
+      rhs = QStringLiteral("0");
+    }
     if (e.quant == QLatin1String("ANY"))
-      return {QStringLiteral("EXISTS (SELECT 1 FROM (%1) AS %2 WHERE %3 %4 %5)").arg(r.sql, q, a.sql, e.op, col), XType::number()};
-    return {QStringLiteral("NOT EXISTS (SELECT 1 FROM (%1) AS %2 WHERE (%3 %4 %5) IS NOT 1)").arg(r.sql, q, a.sql, e.op, col),
+      return {QStringLiteral("EXISTS (SELECT 1 FROM (%1) AS %2 WHERE %3 %4 %5)").arg(r.sql, q, lhs, op, rhs), XType::number()};
+    return {QStringLiteral("NOT EXISTS (SELECT 1 FROM (%1) AS %2 WHERE (%3 %4 %5) IS NOT 1)").arg(r.sql, q, lhs, op, rhs),
             XType::number()};
   }
   X b = expr(re, s);

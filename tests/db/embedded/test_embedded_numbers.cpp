@@ -124,6 +124,9 @@ private slots:
     row("greatest", "SELECT GREATEST(N, 6), LEAST(N, 6) FROM NUMS WHERE ID = 2", L("6|-123456789012345678901234567890"));
     row("greatest of exact", "SELECT GREATEST(0.12345678901234567891, 0.1234567890123456789) FROM DUAL", L("0.12345678901234567891"));
     row("any list", "SELECT ID FROM NUMS WHERE N > ANY (4, 1e20) ORDER BY ID", L("1;3"));
+    row("any subquery", "SELECT ID FROM NUMS WHERE N > ANY (SELECT N FROM NUMS WHERE ID IN (2, 3)) AND ID <> 2 ORDER BY ID", L("1;3;4;5;6"));
+    row("all subquery", "SELECT ID FROM NUMS WHERE N >= ALL (SELECT N FROM NUMS) ORDER BY ID", L("1"));
+    row("scalar subquery compare", "SELECT ID FROM NUMS WHERE N < (SELECT MIN(N) + 1 FROM NUMS) ORDER BY ID", L("2"));
     row("all list", "SELECT ID FROM NUMS WHERE N < ALL (-8, 0) ORDER BY ID", L("2"));
     row("sum", "SELECT SUM(N) FROM NUMS", L("-2.3765432109876543211"));
     row("sum of big", "SELECT SUM(N) FROM NUMS WHERE N > 0", L("123456789012345678901234567895.123456789"));
@@ -178,6 +181,23 @@ private slots:
     QCOMPARE(run(QStringLiteral("SELECT N FROM NUMS WHERE ID = 99")), text);
     QCOMPARE(run(QStringLiteral("SELECT COUNT(*) FROM NUMS WHERE ID = 99 AND N = :v"), in), QStringLiteral("1"));
     QCOMPARE(run(QStringLiteral("SELECT COUNT(*) FROM NUMS WHERE ID = 99 AND N >= :v AND N <= :v"), in), QStringLiteral("1"));
+    c_->rollback();
+  }
+
+  // OUT binds of a PL/SQL block and of RETURNING INTO carry the exact text.
+  void outBinds() {
+    Param out;
+    out.name = QStringLiteral("R");
+    out.type = DataType::Number;
+    out.direction = ParamDirection::Out;
+    QList<Param> ps{out};
+    c_->execute(QStringLiteral("BEGIN :R := 123456789012345678901234567890 / 7; END;"), ps);
+    QCOMPARE(ps[0].value.toString(), QStringLiteral("17636684144620811271604938270"));
+    c_->execute(QStringLiteral("BEGIN SELECT N * 10 INTO :R FROM NUMS WHERE ID = 4; END;"), ps);
+    QCOMPARE(ps[0].value.toString(), QStringLiteral("1.234567890123456789"));
+    QList<Param> ret{out};
+    c_->execute(QStringLiteral("INSERT INTO NUMS (ID, N) VALUES (98, 2/3) RETURNING N INTO :R"), ret);
+    QCOMPARE(ret[0].value.toString(), QStringLiteral("0.6666666666666666666666666666666666666667"));
     c_->rollback();
   }
 
