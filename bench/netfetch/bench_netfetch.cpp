@@ -353,6 +353,10 @@ int main(int argc, char **argv) {
     else std::printf("driver-level fetch not measured: %s\n", qPrintable(why));
   }
 
+  if (haveQuarn && (havePython || haveNode))
+    std::printf("ratios: netfetch_vs_python / netfetch_vs_node compare client CPU time per row (user + system, "
+                "all threads of each client process); the *_wall ratios compare wall-clock time, which the listener "
+                "and the load on this shared machine set\n");
   if (haveQuarn && havePython) {
     std::printf("BENCH netfetch_vs_python %.2f x\n", quarn.rowsPerCpuSec() / python.rowsPerCpuSec());
     std::printf("BENCH netfetch_vs_python_wall %.2f x\n", quarn.rowsPerSec() / python.rowsPerSec());

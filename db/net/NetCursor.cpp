@@ -6,6 +6,8 @@
 
 #include <QDate>
 
+#include <limits>
+
 namespace quarn::net {
 
 namespace {
@@ -62,6 +64,19 @@ int numberAscii(const uchar *b, int n, char *out) {
     for (int i = point; i < len; ++i) out[o++] = s[i];
   }
   return o;
+}
+
+// Julian day of a proleptic Gregorian date (as QDate counts), or -1 when
+// the date does not exist; QDate itself is needlessly slow per cell.
+qint64 julianDay(int y, int m, int d) {
+  static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || m < 1 || m > 12 || d < 1) return -1;
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  if (d > days[m - 1] + (m == 2 && leap ? 1 : 0)) return -1;
+  const qint64 a = (14 - m) / 12;
+  const qint64 yy = y + 4800 - a;
+  const qint64 mm = m + 12 * a - 3;
+  return d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045;
 }
 
 } // namespace
@@ -162,11 +177,11 @@ void RowDecoder::putBytes(const Col &c, const char *p, int n, RowBatch &out) con
   case ora::TimestampLTZ: {
     const auto *b = reinterpret_cast<const uchar *>(p);
     if ((n == 7 || n == 11) && b[0] >= 100 && b[1] >= 100) {
-      const QDate d((b[0] - 100) * 100 + (b[1] - 100), b[2], b[3]);
+      const qint64 jd = julianDay((b[0] - 100) * 100 + (b[1] - 100), b[2], b[3]);
       const quint32 nanos = n == 11 ? (quint32(b[7]) << 24 | quint32(b[8]) << 16 | quint32(b[9]) << 8 | b[10]) : 0;
       const int h = b[4] - 1, mi = b[5] - 1, s = b[6] - 1;
-      if (d.isValid() && h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 && s < 60 && nanos < 1000000000u) {
-        out.addWallClock(d.toJulianDay(), quint32(((h * 60 + mi) * 60 + s) * 1000 + int(nanos / 1000000)));
+      if (jd >= 0 && h >= 0 && h < 24 && mi >= 0 && mi < 60 && s >= 0 && s < 60 && nanos < 1000000000u) {
+        out.addWallClock(jd, quint32(((h * 60 + mi) * 60 + s) * 1000 + int(nanos / 1000000)));
         return;
       }
     }
@@ -203,47 +218,82 @@ void RowDecoder::putBytes(const Col &c, const char *p, int n, RowBatch &out) con
 void RowDecoder::decodeRow(TtcReader &r, const QByteArray &bitVector, RowBatch &out) {
   out.beginRow();
   const int n = int(cols_.size());
-  for (int i = 0; i < n; ++i) {
-    const Col &c = cols_[size_t(i)];
-    Prev &prev = prev_[size_t(i)];
-    const int byte = i / 8;
-    if (!bitVector.isEmpty() && byte < bitVector.size() && !(quint8(bitVector[byte]) & (1 << (i % 8)))) {
-      if (!havePrevious_) r.fail(QStringLiteral("repeated column without a previous row"));
-      if (c.special) out.addValue(prev.value);
-      else if (prev.null) out.addNull();
-      else putBytes(c, prev.data(), prev.size, out);
-      continue;
+  const bool bits = !bitVector.isEmpty();
+  const auto *bv = reinterpret_cast<const uchar *>(bitVector.constData());
+  const int bvBytes = int(bitVector.size());
+  carried_.clear();
+  // The row's bytes stay buffered until it is done, so that its plain values
+  // are remembered with one copy instead of one per cell.
+  r.pin();
+  const qint64 rowStart = r.offset();
+  try {
+    for (int i = 0; i < n; ++i) {
+      const Col &c = cols_[size_t(i)];
+      Prev &prev = prev_[size_t(i)];
+      if (bits && i / 8 < bvBytes && !(bv[i / 8] & (1 << (i % 8)))) {
+        if (!havePrevious_) r.fail(QStringLiteral("repeated column without a previous row"));
+        if (c.special) out.addValue(prev.value);
+        else if (prev.kind == Prev::Null) out.addNull();
+        else putBytes(c, prevData(prev), prev.size, out);
+        if (prev.kind == Prev::Span) carried_.push_back(i);
+        continue;
+      }
+      if (c.alwaysNull) {
+        out.addNull();
+        prev.kind = Prev::Null;
+        prev.value = Value();
+        continue;
+      }
+      if (c.special) {
+        prev.value = decodeValue(r, c.type, c.csfrm, r.caps().lobPrefetch, nullptr);
+        out.addValue(prev.value);
+        continue;
+      }
+      const quint8 len = r.u8();
+      if (len == 0 || len == 0xFF) {
+        out.addNull();
+        prev.kind = Prev::Null;
+      } else if (len == 0xFE) {
+        const QByteArray b = r.chunked();
+        prev.kind = Prev::Owned;
+        prev.size = int(b.size());
+        prev.owned.assign(b.constData(), size_t(b.size()));
+        putBytes(c, b.constData(), int(b.size()), out);
+      } else {
+        prev.kind = Prev::Span;
+        prev.off = int(r.offset() - rowStart);
+        prev.size = len;
+        putBytes(c, r.view(len), len, out);
+      }
+      if (c.trailer) {
+        r.sb4();
+        r.ub4();
+      }
     }
-    if (c.alwaysNull) {
-      out.addNull();
-      prev.null = true;
-      prev.value = Value();
-      continue;
-    }
-    if (c.special) {
-      prev.value = decodeValue(r, c.type, c.csfrm, r.caps().lobPrefetch, nullptr);
-      out.addValue(prev.value);
-      continue;
-    }
-    const quint8 len = r.u8();
-    if (len == 0 || len == 0xFF) {
-      out.addNull();
-      prev.null = true;
-    } else if (len == 0xFE) {
-      const QByteArray b = r.chunked();
-      prev.set(b.constData(), int(b.size()));
-      putBytes(c, b.constData(), int(b.size()), out);
-    } else {
-      prev.set(r.view(len), len);
-      putBytes(c, prev.small, len, out);
-    }
-    if (c.trailer) {
-      r.sb4();
-      r.ub4();
-    }
+    commitRow(r, rowStart);
+  } catch (...) {
+    r.unpin();
+    havePrevious_ = false;
+    throw;
   }
+  r.unpin();
   havePrevious_ = true;
   out.endRow();
+}
+
+void RowDecoder::commitRow(TtcReader &r, qint64 rowStart) {
+  const qint64 len = r.offset() - rowStart;
+  if (len < 0 || len > std::numeric_limits<int>::max()) r.fail(QStringLiteral("row too long"));
+  const char *base = r.pinned();
+  nextBlock_.assign(base, base + len);
+  // Values repeated from the row before live in the old block: carry them.
+  for (const int i : carried_) {
+    Prev &p = prev_[size_t(i)];
+    const int at = int(nextBlock_.size());
+    nextBlock_.insert(nextBlock_.end(), prevBlock_.begin() + p.off, prevBlock_.begin() + p.off + p.size);
+    p.off = at;
+  }
+  prevBlock_.swap(nextBlock_);
 }
 
 // ---------------------------------------------------------------- cursor
@@ -276,8 +326,16 @@ bool NetCursor::fetchInto(int maxRows, RowBatch &out) {
   f.write(w);
   ResponseContext ctx;
   ctx.columns = metas_;
+  // A fresh batch is sized from the rows seen so far: growing it from empty
+  // copies everything a dozen times per fetch.
+  if (out.isEmpty() && bytesPerRow_ > 0)
+    out.reserveBytes(qsizetype(qMin<qint64>(qint64(bytesPerRow_) * f.numRows + 256, qint64(64) << 20)));
+  const qsizetype bytesBefore = out.byteSize();
+  const int rowsBefore = out.rowCount();
   ctx.rowSink = [&](TtcReader &r, const QByteArray &bits) { decoder_.decodeRow(r, bits, out); };
   const Response resp = s->roundTrip(w, ResponseKind::Execute, ctx, 0, {1403});
+  if (out.rowCount() > rowsBefore)
+    bytesPerRow_ = int((out.byteSize() - bytesBefore) / (out.rowCount() - rowsBefore)) + 1;
   if (resp.error && resp.error->errorNum == 1403) {
     exhausted_ = true;
     s->releaseStatement(cursorId_, true);

@@ -38,24 +38,25 @@ private:
     bool trailer = false;      // LONG-like: an indicator and a return code follow
     bool special = false;      // decoded through the codec (ROWID, BOOLEAN, LOB locators)
   };
+  // What a column held in the previous row. Plain values are spans of
+  // prevBlock_ (the previous row's bytes, copied once per row); values sent
+  // in the chunked form are kept on their own.
   struct Prev {
-    bool null = true;
+    enum Kind : quint8 { Null, Span, Owned };
+    Kind kind = Null;
+    int off = 0;
     int size = 0;
-    char small[256];     // values up to this size (nearly all) are kept without allocating
-    std::string big;
-    Value value;
-    const char *data() const { return size <= int(sizeof small) ? small : big.data(); }
-    void set(const char *p, int n) {
-      null = false;
-      size = n;
-      if (n <= int(sizeof small)) memcpy(small, p, size_t(n));
-      else big.assign(p, size_t(n));
-    }
+    std::string owned;
+    Value value;       // special columns
   };
+  const char *prevData(const Prev &p) const { return p.kind == Prev::Owned ? p.owned.data() : prevBlock_.data() + p.off; }
+  void commitRow(TtcReader &r, qint64 rowStart);
   void putBytes(const Col &c, const char *p, int n, RowBatch &out) const;
 
   std::vector<Col> cols_;
   std::vector<Prev> prev_;
+  std::vector<char> prevBlock_, nextBlock_;
+  std::vector<int> carried_;   // repeated span columns of the row being decoded
   int charsetId_ = 873;
   int ncharsetId_ = 2000;
   bool utf8_ = true;
@@ -80,6 +81,7 @@ private:
   QList<Column> columns_;
   QList<ColumnMeta> metas_;
   RowDecoder decoder_;
+  int bytesPerRow_ = 0;   // of the rows fetched so far, to size the next batch
   bool exhausted_ = false;
   bool closed_ = false;
 };

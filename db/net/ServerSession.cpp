@@ -91,9 +91,9 @@ ColumnMeta describeColumn(const Column &c, int position) {
   case DataType::NClob: m.oraType = ora::Clob; m.csfrm = ora::CsfrmNChar; m.charsetId = CharsetAL16UTF16; m.maxSize = 4000; break;
   case DataType::Blob: m.oraType = ora::Blob; m.maxSize = 4000; break;
   case DataType::BFile: m.oraType = ora::BFile; m.maxSize = 530; break;
-  // Row ids travel as their 18-character text: the database behind the
-  // listener need not number rows the way Oracle's file/block/slot fields can hold.
-  case DataType::RowId: text(ora::Varchar, ora::CsfrmImplicit, 18); break;
+  // Fetched row ids travel in their binary fields (object, file, block,
+  // slot), which thin clients turn back into the 18-character text.
+  case DataType::RowId: m.oraType = ora::RowId; m.maxSize = 18; break;
   default: text(ora::Varchar, ora::CsfrmImplicit, 4000); break;
   }
   return m;
@@ -169,6 +169,40 @@ bool sameCell(const CellRef &a, const CellRef &b) {
   return a.size == 0 || std::memcmp(a.data, b.data, size_t(a.size)) == 0;
 }
 
+// NUMBER bytes of an integer into out (at most 12 bytes); the same bytes as
+// encodeNumber(qint64), without a heap buffer per cell.
+int integerNumber(qint64 v, char *out) {
+  if (v == 0) {
+    out[0] = char(0x80);
+    return 1;
+  }
+  const bool negative = v < 0;
+  quint64 m = negative ? quint64(0) - quint64(v) : quint64(v);
+  int pairs[10];
+  int n = 0;
+  while (m > 0) {
+    pairs[n++] = int(m % 100);
+    m /= 100;
+  }
+  int low = 0;
+  while (pairs[low] == 0) ++low;
+  const quint8 expByte = quint8(0xC0 + n);
+  int o = 0;
+  out[o++] = char(negative ? quint8(~expByte) : expByte);
+  for (int i = n - 1; i >= low; --i) out[o++] = char(negative ? 101 - pairs[i] : pairs[i] + 1);
+  if (negative) out[o++] = char(102);
+  return o;
+}
+
+void writeBinaryDouble(TtcWriter &w, double v) {
+  quint64 bits;
+  std::memcpy(&bits, &v, 8);
+  if (bits & (quint64(1) << 63)) bits = ~bits; else bits |= quint64(1) << 63;
+  char b[8];
+  for (int i = 0; i < 8; ++i) b[i] = char(bits >> (56 - 8 * i));
+  w.clr(b, 8);
+}
+
 // Encodes the common cell/type pairs straight from the packed row; false
 // leaves the cell to the general Value path.
 bool writeCellFast(TtcWriter &w, quint8 t, quint8 csfrm, const CellRef &c) {
@@ -196,7 +230,8 @@ bool writeCellFast(TtcWriter &w, quint8 t, quint8 csfrm, const CellRef &c) {
   case ora::Number:
   case ora::BinaryInteger:
     if (c.kind == Value::Kind::Integer) {
-      w.clr(encodeNumber(qint64(c.i)));
+      char b[24];
+      w.clr(b, integerNumber(qint64(c.i), b));
       return true;
     }
     if (c.kind == Value::Kind::Number || c.kind == Value::Kind::Text) {
@@ -212,14 +247,15 @@ bool writeCellFast(TtcWriter &w, quint8 t, quint8 csfrm, const CellRef &c) {
     const qint64 jd = c.i >= 0 ? c.i / msPerDay : -((-c.i + msPerDay - 1) / msPerDay);
     const qint64 ms = c.i - jd * msPerDay;
     if (jd < 1721426) return false; // before 1 AD: leave to QDate
-    OraDateTime v;
-    civilFromJulian(jd, &v.year, &v.month, &v.day);
-    v.hour = int(ms / 3600000);
-    v.minute = int(ms / 60000 % 60);
-    v.second = int(ms / 1000 % 60);
-    if (t != ora::Date) v.nanos = quint32(ms % 1000) * 1000000u;
-    if (v.year > 9999) return false;
-    w.clr(t == ora::Date ? encodeDate(v) : encodeTimestamp(v));
+    int year, month, day;
+    civilFromJulian(jd, &year, &month, &day);
+    if (year > 9999) return false;
+    // encodeDate / encodeTimestamp bytes (fields known valid here).
+    const quint32 nanos = t != ora::Date ? quint32(ms % 1000) * 1000000u : 0;
+    char b[11] = {char(100 + year / 100), char(100 + year % 100), char(month), char(day),
+                  char(ms / 3600000 + 1), char(ms / 60000 % 60 + 1), char(ms / 1000 % 60 + 1),
+                  char(nanos >> 24), char(nanos >> 16), char(nanos >> 8), char(nanos)};
+    w.clr(b, nanos ? 11 : 7);
     return true;
   }
   case ora::Raw:
@@ -229,11 +265,11 @@ bool writeCellFast(TtcWriter &w, quint8 t, quint8 csfrm, const CellRef &c) {
     return true;
   case ora::BinaryDouble:
     if (c.kind == Value::Kind::Double) {
-      w.clr(encodeBinaryDouble(c.d));
+      writeBinaryDouble(w, c.d);
       return true;
     }
     if (c.kind == Value::Kind::Integer) {
-      w.clr(encodeBinaryDouble(double(c.i)));
+      writeBinaryDouble(w, double(c.i));
       return true;
     }
     return false;

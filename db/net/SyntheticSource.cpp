@@ -55,10 +55,19 @@ public:
     if (pool_.empty()) buildPool();
     for (int k = 0; k < maxRows && next_ < total_; ++k, ++next_) {
       if ((k & 1023) == 0 && cancel_->load()) throw DbException(1013, QStringLiteral("user requested cancel of current operation"));
-      const Row &r = pool_[size_t(next_ % qint64(pool_.size()))];
+      const Packed &p = packed_[size_t(next_ % qint64(packed_.size()))];
       out.beginRow();
       out.addInt(next_ + 1);
-      for (size_t c = 1; c < r.size(); ++c) out.addValue(r[c]);
+      out.addTextUtf8(p.name.constData(), int(p.name.size()));
+      out.addNumber(p.amount.constData(), int(p.amount.size()));
+      out.addWallClock(p.created.day, p.created.ms, p.created.spec);
+      out.addDouble(p.ratio);
+      out.addTextUtf8(p.code.constData(), int(p.code.size()));
+      if (p.note.isNull()) out.addNull();
+      else out.addTextUtf8(p.note.constData(), int(p.note.size()));
+      out.addWallClock(p.ts.day, p.ts.ms, p.ts.spec);
+      out.addInt(p.flag);
+      out.addBytes(p.bin.constData(), int(p.bin.size()));
       out.endRow();
     }
     return next_ < total_;
@@ -68,6 +77,7 @@ public:
 private:
   void buildPool() {
     pool_.reserve(1000);
+    packed_.reserve(1000);
     for (qint64 i = 1; i <= 1000; ++i) {
       Row r;
       r.reserve(10);
@@ -83,10 +93,42 @@ private:
       QByteArray b(8, '\0');
       for (int j = 0; j < 8; ++j) b[j] = char(i >> (8 * (7 - j)));
       r.push_back(Value::bytes(b));
+      packed_.push_back(pack(r));
       pool_.push_back(std::move(r));
     }
   }
+  // The pool's cells in the forms RowBatch takes without conversions (no
+  // QString or QDateTime per cell).
+  struct Clock {
+    qint64 day = 0;
+    quint32 ms = 0;
+    Qt::TimeSpec spec = Qt::UTC;
+  };
+  struct Packed {
+    QByteArray name, amount, code, note, bin;
+    Clock created, ts;
+    double ratio = 0;
+    qint64 flag = 0;
+  };
+  static Clock clock(const Value &v) {
+    const QDateTime dt = v.toDateTime();
+    return {dt.date().toJulianDay(), quint32(dt.time().msecsSinceStartOfDay()), dt.timeSpec()};
+  }
+  static Packed pack(const Row &r) {
+    Packed p;
+    p.name = r[1].toString().toUtf8();
+    p.amount = r[2].toString().toLatin1();
+    p.created = clock(r[3]);
+    p.ratio = r[4].toDouble();
+    p.code = r[5].toString().toUtf8();
+    if (!r[6].isNull()) p.note = r[6].toString().toUtf8();
+    p.ts = clock(r[7]);
+    p.flag = r[8].toInt();
+    p.bin = r[9].toBytes();
+    return p;
+  }
   std::vector<Row> pool_;
+  std::vector<Packed> packed_;
   QList<Column> cols_;
   qint64 total_;
   qint64 next_ = 0;

@@ -156,7 +156,7 @@ void TtcReader::checkCount(quint64 n, quint64 max, const char *what) {
 }
 
 void TtcReader::append(const QByteArray &more) {
-  if (pos_ > 0 && pos_ == buf_.size()) {
+  if (pin_ < 0 && pos_ > 0 && pos_ == buf_.size()) {
     consumed_ += pos_;
     buf_.clear();
     pos_ = 0;
@@ -170,14 +170,16 @@ void TtcReader::need(qsizetype n) {
     QByteArray next;
     if (!refill_ || !refill_(next))
       fail(QStringLiteral("message truncated (%1 bytes wanted, %2 left)").arg(n).arg(buf_.size() - pos_));
-    consumed_ += pos_;
-    buf_.remove(0, pos_);
-    pos_ = 0;
+    const qsizetype drop = pin_ >= 0 ? pin_ : pos_;
+    consumed_ += drop;
+    buf_.remove(0, drop);
+    pos_ -= drop;
+    if (pin_ >= 0) pin_ = 0;
     buf_.append(next);
   }
 }
 
-quint8 TtcReader::u8() {
+quint8 TtcReader::u8Slow() {
   need(1);
   return quint8(buf_.at(pos_++));
 }
@@ -187,7 +189,7 @@ quint8 TtcReader::peekU8() {
   return quint8(buf_.at(pos_));
 }
 
-const char *TtcReader::view(qsizetype n) {
+const char *TtcReader::viewSlow(qsizetype n) {
   need(n);
   const char *p = buf_.constData() + pos_;
   pos_ += n;

@@ -124,8 +124,19 @@ public:
   qint64 offset() const { return consumed_ + pos_; }
   // Appends more payload (e.g. the next DATA packet) to the buffered bytes.
   void append(const QByteArray &more);
+  // Keeps the bytes from the current position buffered until unpin(), even
+  // across refills, so that a caller can copy a span it has read at once.
+  void pin() { pin_ = pos_; }
+  void unpin() { pin_ = -1; }
+  // Start of the pinned bytes; they run up to the current position.
+  const char *pinned() const { return buf_.constData() + pin_; }
 
-  quint8 u8();
+  // The common case (bytes already buffered) inline; running short goes
+  // through need(), which refills or throws.
+  quint8 u8() {
+    if (pos_ < buf_.size()) return quint8(buf_.constData()[pos_++]);
+    return u8Slow();
+  }
   qint8 i8() { return qint8(u8()); }
   quint8 peekU8();
   quint16 u16be();
@@ -134,7 +145,15 @@ public:
   quint64 u64be();
   QByteArray raw(qsizetype n);
   void skip(qsizetype n);
-  const char *view(qsizetype n); // pointer valid until the next read
+  // Pointer valid until the next read.
+  const char *view(qsizetype n) {
+    if (n >= 0 && buf_.size() - pos_ >= n) {
+      const char *p = buf_.constData() + pos_;
+      pos_ += n;
+      return p;
+    }
+    return viewSlow(n);
+  }
 
   quint16 ub2();
   quint32 ub4();
@@ -162,11 +181,14 @@ public:
 
 private:
   void need(qsizetype n);
+  quint8 u8Slow();
+  const char *viewSlow(qsizetype n);
   quint64 varInt(int width, bool isSigned, bool *negative);
   quint64 fixedInt(int width);
   const TtcCaps *caps_ = nullptr;
   QByteArray buf_;
   qsizetype pos_ = 0;
+  qsizetype pin_ = -1;
   qint64 consumed_ = 0;
   qint64 maxValue_ = qint64(256) << 20;
   Refill refill_;
