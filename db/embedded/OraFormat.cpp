@@ -618,7 +618,9 @@ QString formatNumber(const OraNumber &exact, const QString &fmtIn) {
   return body;
 }
 
-double parseNumberFormat(const QString &text, const QString &fmtIn) {
+double parseNumberFormat(const QString &text, const QString &fmt) { return parseNumberFormatExact(text, fmt).toDouble(); }
+
+OraNumber parseNumberFormatExact(const QString &text, const QString &fmtIn) {
   QString fmt = fmtIn.toUpper();
   QString s = text.trimmed();
   bool neg = false;
@@ -637,9 +639,9 @@ double parseNumberFormat(const QString &text, const QString &fmtIn) {
     bool ok = false;
     qint64 v = s.toLongLong(&ok, 16);
     if (!ok) throw DbException(1722, QStringLiteral("invalid number"));
-    return double(v);
+    return OraNumber::fromInt(v);
   }
-  auto v = parseOraNumber(s);
+  auto v = OraNumber::parse(s);
   if (!v) throw DbException(1722, QStringLiteral("invalid number"));
   return neg ? -*v : *v;
 }

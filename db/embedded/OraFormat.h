@@ -46,6 +46,7 @@ double parseDate(const QString &text, const QString &fmt, bool timestamp);
 QString formatNumber(double v, const QString &fmt);
 QString formatNumber(const OraNumber &v, const QString &fmt);
 double parseNumberFormat(const QString &text, const QString &fmt);
+OraNumber parseNumberFormatExact(const QString &text, const QString &fmt);
 
 // TRUNC/ROUND(date, fmt).
 double truncDate(double jd, const QString &fmt);

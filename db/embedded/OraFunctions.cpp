@@ -364,7 +364,7 @@ void fnToNumber(sqlite3_context *c, int argc, Args a) {
   if (argc == 1 && (t == SQLITE_INTEGER || t == SQLITE_FLOAT)) { sqlite3_result_value(c, a[0]); return; }
   try {
     if (argc > 1) {
-      resultNumber(c, parseNumberFormat(textOf(a[0]), textOf(a[1])));
+      resultOraNumber(c, parseNumberFormatExact(textOf(a[0]), textOf(a[1])));
       return;
     }
     OraNumber n;
@@ -557,10 +557,17 @@ void fnMod(sqlite3_context *c, int, Args a) {
 
 void fnRemainder(sqlite3_context *c, int, Args a) {
   if (isNull(a[0]) || isNull(a[1])) { sqlite3_result_null(c); return; }
-  double x = 0, y = 0;
-  if (!numberOf(c, a[0], x) || !numberOf(c, a[1], y)) return;
-  if (y == 0) { oraError(c, 1476, QStringLiteral("divisor is equal to zero")); return; }
-  resultNumber(c, x - y * std::nearbyint(x / y));
+  OraNumber x, y;
+  if (!numberArg(c, a[0], x) || !numberArg(c, a[1], y)) return;
+  if (y.isZero()) { oraError(c, 1476, QStringLiteral("divisor is equal to zero")); return; }
+  // x - y * N, N the integer nearest x / y (the even one on a tie)
+  const OraNumber r = OraNumber::remainder(x, y); // x - y * TRUNC(x / y)
+  const int twice = (r + r).abs().compare(y.abs());
+  OraNumber result = r;
+  const OraNumber q = OraNumber::divide(x - r, y); // TRUNC(x / y), exact
+  const bool odd = !OraNumber::remainder(q, OraNumber::fromInt(2)).isZero();
+  if (twice > 0 || (twice == 0 && odd)) result = r - y.abs() * OraNumber::fromInt(r.sign());
+  resultOraNumber(c, result);
 }
 
 template <double (*F)(double)>
@@ -1143,27 +1150,28 @@ void aggListFinal(sqlite3_context *c) {
   else sqlite3_result_text(c, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
+// MEDIAN: exact, so the middle of wide values keeps its digits
 struct MedianAgg {
-  std::vector<double> *v = nullptr;
+  std::vector<OraNumber> *v = nullptr;
 };
 void aggMedianStep(sqlite3_context *c, int, Args a) {
   auto *s = static_cast<MedianAgg *>(sqlite3_aggregate_context(c, sizeof(MedianAgg)));
   if (!s || isNull(a[0])) return;
-  double x = 0;
-  if (!numberOf(c, a[0], x)) return;
-  if (!s->v) s->v = new std::vector<double>();
+  OraNumber x;
+  if (!numberArg(c, a[0], x)) return;
+  if (!s->v) s->v = new std::vector<OraNumber>();
   s->v->push_back(x);
 }
 void aggMedianFinal(sqlite3_context *c) {
   auto *s = static_cast<MedianAgg *>(sqlite3_aggregate_context(c, 0));
   if (!s || !s->v || s->v->empty()) { sqlite3_result_null(c); if (s) { delete s->v; s->v = nullptr; } return; }
   auto &v = *s->v;
-  std::sort(v.begin(), v.end());
+  std::sort(v.begin(), v.end(), [](const OraNumber &x, const OraNumber &y) { return x.compare(y) < 0; });
   const size_t n = v.size();
-  const double m = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  const OraNumber m = n % 2 ? v[n / 2] : OraNumber::divide(v[n / 2 - 1] + v[n / 2], OraNumber::fromInt(2));
   delete s->v;
   s->v = nullptr;
-  resultNumber(c, m);
+  resultOraNumber(c, m);
 }
 
 struct Fn {
@@ -1180,8 +1188,15 @@ QString encodeRowId(qint64 objectId, qint64 rowid) {
   char buf[18];
   quint64 o = quint64(objectId);
   for (int i = 5; i >= 0; --i) { buf[i] = b64[o & 63]; o >>= 6; }
-  quint64 r = quint64(rowid);
-  for (int i = 17; i >= 6; --i) { buf[i] = b64[r & 63]; r >>= 6; }
+  // file/block/slot as Oracle lays them out (16, 32 and 16 bits), so that a
+  // client decoding the binary wire form rebuilds the same text
+  const quint64 r = quint64(rowid);
+  auto put = [&](int last, int width, quint64 v) {
+    for (int i = last; i > last - width; --i) { buf[i] = b64[v & 63]; v >>= 6; }
+  };
+  put(17, 3, r & 0xFFFF);
+  put(14, 6, (r >> 16) & 0xFFFFFFFFull);
+  put(8, 3, r >> 48);
   return QString::fromLatin1(buf, 18);
 }
 
@@ -1196,17 +1211,20 @@ qint64 decodeRowId(const QString &text, qint64 *objectId) {
     if (c == '/') return 63;
     return -1;
   };
-  quint64 o = 0, r = 0;
-  for (int i = 0; i < 6; ++i) {
-    const int v = val(text.at(i));
-    if (v < 0) return -1;
-    o = (o << 6) | quint64(v);
-  }
-  for (int i = 6; i < 18; ++i) {
-    const int v = val(text.at(i));
-    if (v < 0) return -1;
-    r = (r << 6) | quint64(v);
-  }
+  auto take = [&](int from, int width, quint64 *out) {
+    quint64 x = 0;
+    for (int i = from; i < from + width; ++i) {
+      const int v = val(text.at(i));
+      if (v < 0) return false;
+      x = (x << 6) | quint64(v);
+    }
+    *out = x;
+    return true;
+  };
+  quint64 o = 0, file = 0, block = 0, slot = 0;
+  if (!take(0, 6, &o) || !take(6, 3, &file) || !take(9, 6, &block) || !take(15, 3, &slot)) return -1;
+  if (file > 0xFFFF || block > 0xFFFFFFFFull || slot > 0xFFFF) return -1;
+  const quint64 r = (file << 48) | (block << 16) | slot;
   if (objectId) *objectId = qint64(o);
   return qint64(r & 0x7fffffffffffffffULL);
 }

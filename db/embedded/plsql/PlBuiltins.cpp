@@ -323,7 +323,7 @@ struct Table {
       if (v.size() < 2 || v[1].isNull()) return v[0].kind() == Value::Num ? v[0] : Value::num(toExactNumber(Value::str(toText(v[0]).trimmed())));
       const QString s = toText(v[0]);
       try {
-        return Value::num(parseNumberFormat(s, toText(v[1])));
+        return Value::num(parseNumberFormatExact(s, toText(v[1])));
       } catch (const DbException &) {
         raiseValueError(QStringLiteral("character to number conversion error"));
       }

@@ -353,7 +353,7 @@ quarn::Value toParamValue(const Value &v, DataType type) {
   case DataType::Long: return quarn::Value::text(toText(v));
   case DataType::Number:
     if (v.kind() == Value::Str) {
-      if (auto d = parseOraNumber(v.text())) return Value::num(*d).toDb();
+      if (auto d = OraNumber::parse(v.text())) return Value::num(*d).toDb();
     }
     return v.toDb();
   default: return v.toDb();
