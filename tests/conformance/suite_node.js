@@ -120,6 +120,12 @@ const scenarios = {
       r = await c.execute('select loc from dept where deptno = :1', [40]);
       expectEq(r.rows, [['BOSTON']], 'dept 40');
       expectEq(r.metaData.map((m) => m.name), ['LOC'], 'describe');
+      r = await c.execute('select rowid, dname from dept where deptno = 20');
+      expectEq(r.metaData[0].dbType, oracledb.DB_TYPE_ROWID, 'ROWID described as ROWID');
+      const [rid, dname] = r.rows[0];
+      expectEq([typeof rid, rid.length], ['string', 18], 'ROWID text');
+      r = await c.execute('select dname from dept where rowid = :r', {r: rid});
+      expectEq(r.rows, [[dname]], 'row found by its ROWID');
     });
   },
 

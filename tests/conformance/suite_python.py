@@ -135,6 +135,12 @@ def scott_queries():
         expect_eq(cur.fetchone(), ("BOSTON",), "dept 40")
         names = [d[0] for d in cur.description]
         expect_eq(names, ["LOC"], "describe")
+        cur.execute("select rowid, dname from dept where deptno = 20")
+        rid, dname = cur.fetchone()
+        expect_eq(cur.description[0][1], oracledb.DB_TYPE_ROWID, "ROWID described as ROWID")
+        expect(isinstance(rid, str) and len(rid) == 18, f"ROWID text {rid!r}")
+        cur.execute("select dname from dept where rowid = :r", r=rid)
+        expect_eq(cur.fetchone(), (dname,), "row found by its ROWID")
 
 
 def fetch_100k_array_sizes():

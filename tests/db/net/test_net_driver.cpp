@@ -979,8 +979,8 @@ void TestNetDriver::behavesLikeTheEmbeddedDriver_data() {
   QTest::newRow("insert") << "INSERT INTO DEPT (DEPTNO, DNAME) VALUES (77, 'R')" << none << "";
   QTest::newRow("empty result") << "SELECT * FROM DEPT WHERE 1 = 0" << none << "";
   QTest::newRow("dates and numbers") << "SELECT HIREDATE, SAL * 1.5, COMM / 3 FROM EMP ORDER BY EMPNO" << none << "";
-  QTest::newRow("rowids") << "SELECT ROWID, DEPTNO FROM DEPT ORDER BY DEPTNO" << none
-                          << "the listener describes ROWID columns as VARCHAR2";
+  QTest::newRow("rowids") << "SELECT ROWID, DEPTNO FROM DEPT ORDER BY DEPTNO" << none << "";
+  QTest::newRow("rowid as text") << "SELECT ROWIDTOCHAR(ROWID) FROM DEPT WHERE DEPTNO = 10" << none << "";
   QTest::newRow("user and session") << "SELECT USER, SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL" << none << "";
   QTest::newRow("alter session") << "ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD'" << none << "";
 }
