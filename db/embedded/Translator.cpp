@@ -791,6 +791,7 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
   QueryResult out;
   QStringList items;
   s.clause = Clause::Select;
+  QStringList itemSql;
   auto addOut = [&](const QString &name, const QString &sql, const XType &t, bool nullable) {
     OutColumn oc;
     oc.name = name;
@@ -805,6 +806,7 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
     };
     while (taken(sqlName)) sqlName = name + QLatin1Char('#') + QString::number(++dup);
     oc.sqlName = sqlName;
+    itemSql << sql;
     items << sql + QStringLiteral(" AS ") + sqlQuote(sqlName);
     out.columns.push_back(oc);
   };
@@ -858,9 +860,11 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
   if (orderBy && !orderBy->empty()) {
     s.clause = Clause::OrderBy;
     s.selectOut = &out.columns;
+    s.selectSql = &itemSql;
     QStringList o;
     for (auto &item : *orderBy) o << orderItemSql(item, s, true, int(out.columns.size()));
     s.selectOut = nullptr;
+    s.selectSql = nullptr;
     orderSql = QStringLiteral(" ORDER BY ") + o.join(QStringLiteral(", "));
   }
 
@@ -929,9 +933,10 @@ QString Translator::orderItemSql(OrderItem &o, Scope &s, bool allowPositions, in
       fail(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), o.expr->pos);
     sql = QString::number(qint64(v));
     // a position names the output column; wide numbers order by their key
-    if (s.selectOut && size_t(v) <= s.selectOut->size()) {
+    if (s.selectOut && s.selectSql && size_t(v) <= s.selectOut->size() && s.selectSql->size() == qsizetype(s.selectOut->size())) {
       const OutColumn &oc = (*s.selectOut)[size_t(v) - 1];
-      if (oc.type.wide && oc.type.dt == DataType::Number) sql = QStringLiteral("ORA_NKEY(%1)").arg(sqlQuote(oc.sqlName));
+      // the expression itself: its alias could name a source column instead
+      if (oc.type.wide && oc.type.dt == DataType::Number) sql = QStringLiteral("ORA_NKEY(%1)").arg(s.selectSql->at(qsizetype(v) - 1));
     }
   } else {
     const X x = expr(*o.expr, s);

@@ -79,6 +79,7 @@ struct Translator::Scope {
   std::vector<Cte *> ctes;
   BlockCtx *block = nullptr;
   const std::vector<OutColumn> *selectOut = nullptr;
+  const QStringList *selectSql = nullptr; // the select-list expressions, by position
   Clause clause = Clause::Other;
   // USING / NATURAL join columns: name -> SQL
   QHash<QString, std::pair<QString, XType>> merged;
