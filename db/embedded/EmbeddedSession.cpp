@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/embedded/DdlExecutor.h"
 #include "db/embedded/OraFormat.h"
+#include "db/embedded/OraTimeZone.h"
 #include "db/embedded/OraNumber.h"
 #include "db/embedded/SqlParser.h"
 #ifdef QUARN_HAVE_PLSQL
@@ -53,7 +54,7 @@ std::shared_ptr<PlsqlHandler> plsqlHandler() {
 
 // ---------------------------------------------------------------- cursor
 
-enum FetchKind : quint8 { FkNumber, FkText, FkDate, FkTimestamp, FkBytes, FkAny, FkRowId };
+enum FetchKind : quint8 { FkNumber, FkText, FkDate, FkTimestamp, FkTimestampTz, FkBytes, FkAny, FkRowId };
 
 class EmbeddedCursor : public DriverCursor {
 public:
@@ -231,6 +232,7 @@ private:
       }
       break;
     case FkAny:
+    case FkTimestampTz:
       break;
     }
     out.addValue(value(i));
@@ -252,6 +254,18 @@ private:
     case FkBytes:
       if (t == SQLITE_BLOB)
         return Value::bytes(QByteArray(static_cast<const char *>(sqlite3_column_blob(st_, i)), sqlite3_column_bytes(st_, i)));
+      break;
+    case FkTimestampTz:
+      // canonical zoned text; a day number (SYSTIMESTAMP) is wall time in the session zone
+      if (t == SQLITE_TEXT) {
+        const QString s = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st_, i)), sqlite3_column_bytes(st_, i));
+        if (const auto dt = tzFromCanonical(s)) return Value::dateTime(*dt);
+        if (const auto dt = tzParseLiteral(s)) return Value::dateTime(*dt);
+      } else if (t == SQLITE_FLOAT || t == SQLITE_INTEGER) {
+        QDateTime dt = dateTimeFromJulian(sqlite3_column_double(st_, i), true);
+        dt.setOffsetFromUtc(sessionTzOffsetSeconds());
+        return Value::dateTime(dt);
+      }
       break;
     case FkText:
     case FkRowId:
@@ -305,7 +319,8 @@ FetchKind fetchKindOf(const XType &t) {
   switch (t.dt) {
   case DataType::Number: case DataType::BinaryDouble: case DataType::BinaryFloat: return FkNumber;
   case DataType::Date: return FkDate;
-  case DataType::Timestamp: case DataType::TimestampTZ: case DataType::TimestampLTZ: return FkTimestamp;
+  case DataType::Timestamp: case DataType::TimestampLTZ: return FkTimestamp;
+  case DataType::TimestampTZ: return FkTimestampTz;
   case DataType::Raw: case DataType::LongRaw: case DataType::Blob: return FkBytes;
   case DataType::RowId: return FkRowId;
   case DataType::Unknown: case DataType::IntervalDS: case DataType::IntervalYM: return FkAny;
@@ -491,6 +506,7 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<EmbeddedDatabase> db, const QSt
   ctx_.parametersJson = [this]() { return parametersJson(); };
   ctx_.filePath = [this]() { return database_->path(); };
   registerOraFunctions(db_, &ctx_);
+  registerTimeZoneFunctions(db_);
   auto rows = sqlRows(db_, QStringLiteral("SELECT USER_ID, IS_DBA FROM \"Q$USERS\" WHERE USERNAME=?"), {user});
   if (rows.empty()) {
     sqlite3_close(db_);
@@ -787,7 +803,18 @@ void EmbeddedSession::bindParams(sqlite3_stmt *st, const Translation &t, QList<P
       rc = sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
       break;
     }
-    case Value::Kind::DateTime: rc = sqlite3_bind_double(st, i + 1, julianFromDateTime(v.toDateTime())); break;
+    case Value::Kind::DateTime: {
+      // a value that carries its zone binds as zoned text, so that a WITH TIME
+      // ZONE column keeps the offset; date contexts read its wall time
+      const QDateTime dt = v.toDateTime();
+      if (p.type == DataType::TimestampTZ || dt.timeSpec() == Qt::OffsetFromUTC || dt.timeSpec() == Qt::TimeZone) {
+        const QByteArray u = tzCanonical(dt).toUtf8();
+        rc = sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+      } else {
+        rc = sqlite3_bind_double(st, i + 1, julianFromDateTime(dt));
+      }
+      break;
+    }
     case Value::Kind::Bytes: {
       const QByteArray b = v.toBytes();
       rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);

@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/embedded/OraFormat.h"
 #include "db/embedded/OraNumber.h"
+#include "db/embedded/OraTimeZone.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -107,6 +108,11 @@ bool dateOf(sqlite3_context *c, sqlite3_value *v, double &out, bool timestamp = 
   case SQLITE_FLOAT: out = sqlite3_value_double(v); return true;
   case SQLITE_TEXT: {
     const QString s = rawText(v);
+    if (const auto zoned = tzFromCanonical(s)) { // a WITH TIME ZONE value: its wall time
+      out = tzWallJulian(*zoned);
+      if (!timestamp) out = julianFromParts(partsFromJulian(out, false));
+      return true;
+    }
     FnContext *ctx = ctxOf(c);
     try {
       out = parseDate(s, timestamp ? ctx->nlsTimestampFormat : ctx->nlsDateFormat, timestamp);

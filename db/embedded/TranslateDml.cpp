@@ -22,6 +22,8 @@ QString Translator::coerceForColumn(const QString &sql, const XType &vt, const C
   }
   if (t.isDate()) {
     if (vt.isNumber()) return QStringLiteral("ORA_RAISE(932, 'inconsistent datatypes: expected DATE got NUMBER')");
+    if (t.dt == DataType::TimestampTZ) return QStringLiteral("ORA_TSTZ(%1)").arg(sql);
+    if (t.dt == DataType::TimestampLTZ) return QStringLiteral("ORA_LTZ(%1)").arg(sql);
     return QStringLiteral("ORA_CDATE(%1, %2)").arg(sql).arg(t.isTimestamp() ? 1 : 0);
   }
   if (t.dt == DataType::Raw || t.dt == DataType::LongRaw || t.dt == DataType::Blob)

@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/embedded/OraFormat.h"
 #include "db/embedded/OraNumber.h"
+#include "db/embedded/OraTimeZone.h"
 #include "db/embedded/PlsqlSeam.h"
 #include "db/embedded/TranslatorImpl.h"
 
@@ -165,6 +166,13 @@ Translator::X Translator::expr(Expr &e, Scope &s) {
       const double jd = parseDate(e.op.trimmed(), e.op.contains(QLatin1Char('.')) ? QStringLiteral("YYYY-MM-DD HH24:MI:SS.FF") : QStringLiteral("YYYY-MM-DD HH24:MI:SS"), true);
       return {QString::number(jd, 'g', 17), XType::timestamp()};
     } catch (const DbException &ex) {
+      if (const auto zoned = tzParseLiteral(e.op)) {
+        XType t = XType::timestamp();
+        t.dt = DataType::TimestampTZ;
+        t.size = 13;
+        t.typeName = QStringLiteral("TIMESTAMP WITH TIME ZONE");
+        return {sqlString(tzCanonical(*zoned)), t};
+      }
       fail(ex.code(), ex.message().mid(11), e.pos);
     }
   }
@@ -473,6 +481,11 @@ Translator::X Translator::exprCompare(Expr &e, Scope &s) {
             XType::number()};
   }
   X b = expr(re, s);
+  // zoned values compare by their instant, whatever their offsets
+  if (a.t.dt == DataType::TimestampTZ || b.t.dt == DataType::TimestampTZ) {
+    a = {QStringLiteral("ORA_TZ_UTC(%1)").arg(a.sql), XType::timestamp()};
+    b = {QStringLiteral("ORA_TZ_UTC(%1)").arg(b.sql), XType::timestamp()};
+  }
   if (a.t.isDate() && !b.t.isDate()) b = coerceTo(b, a.t);
   else if (b.t.isDate() && !a.t.isDate()) a = coerceTo(a, b.t);
   else if (a.t.isNumber() && (b.t.isText() || !b.t.known())) b = coerceTo(b, a.t);
@@ -815,6 +828,7 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
   if (n == QLatin1String("TO_CHAR") || n == QLatin1String("TO_NCHAR")) {
     need(1, 3);
     if (argc == 3) a.pop_back(); // NLS parameters: the defaults are the only ones supported
+    if (a[0].t.dt == DataType::TimestampTZ) return call("ORA_TO_CHAR_TSTZ", XType::text(argc > 1 ? 64 : 40));
     if (a[0].t.isDate()) { XType t = XType::text(argc > 1 ? 64 : 20); return call(a[0].t.isTimestamp() ? "ORA_TO_CHAR_TS" : "ORA_TO_CHAR_DATE", t); }
     if (a[0].t.isText() && argc == 1) return {a[0].sql, a[0].t};
     return call("ORA_TO_CHAR_NUM", XType::text(argc > 1 ? 64 : 40));

@@ -428,7 +428,7 @@ QString shown(const Value &v) {
   if (v.isNull()) return QStringLiteral("<null>");
   if (v.kind() == Value::Kind::DateTime) {
     const QDateTime dt = v.toDateTime();
-    if (dt.timeSpec() == Qt::OffsetFromUTC) return dt.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz 'UTC'"));
+    if (dt.timeSpec() == Qt::OffsetFromUTC) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz t"));
     return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
   }
   if (v.kind() == Value::Kind::Bytes) return QString::fromLatin1(v.toBytes().toHex());
@@ -455,7 +455,7 @@ void TestNetDriver::bindsOfEveryType_data() {
   QTest::newRow("timestamp") << "TIMESTAMP" << DataType::Timestamp << Value::dateTime(when.addMSecs(123)) << "2024-03-01 13:45:10.123";
   QTest::newRow("timestamp with time zone") << "TIMESTAMP WITH TIME ZONE" << DataType::TimestampTZ
                                             << Value::dateTime(QDateTime(QDate(2024, 3, 1), QTime(13, 45, 10), Qt::OffsetFromUTC, 9 * 3600))
-                                            << "2024-03-01 04:45:10.000 UTC";
+                                            << "2024-03-01 13:45:10.000 UTC+09:00";
   QTest::newRow("binary_double") << "BINARY_DOUBLE" << DataType::BinaryDouble << Value::real(3.25) << "3.25";
   QTest::newRow("binary_float") << "BINARY_FLOAT" << DataType::BinaryFloat << Value::real(1.5) << "1.5";
   QTest::newRow("raw") << "RAW(16)" << DataType::Raw << Value::bytes(QByteArray::fromHex("00ff10")) << "00ff10";
@@ -497,8 +497,6 @@ void TestNetDriver::bindsOfEveryType() {
   const std::vector<Row> same = query(*direct, QStringLiteral("SELECT V FROM NET_TYPES WHERE K = 1"));
   direct->close();
   QCOMPARE(shown(rows[0][0]), shown(same.at(0).at(0)));
-  if (shown(same.at(0).at(0)) != expected && type == DataType::TimestampTZ)
-    QSKIP("the engine keeps no time zone in TIMESTAMP WITH TIME ZONE columns");
   QCOMPARE(shown(rows[0][0]), expected);
   // and as a bind in a condition
   QList<Param> cond{param(QStringLiteral("V"), value, type)};

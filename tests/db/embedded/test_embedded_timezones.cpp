@@ -1,0 +1,101 @@
+// TIMESTAMP WITH TIME ZONE values keep their offset; comparisons and order
+// follow the instant; WITH LOCAL TIME ZONE values come back in the session zone.
+
+#include "embedded_fixture.h"
+
+using namespace quarn;
+using namespace quarn::test;
+
+namespace {
+QString zoned(const Value &v) {
+  if (v.isNull()) return QStringLiteral("<null>");
+  const QDateTime dt = v.toDateTime();
+  const int m = dt.offsetFromUtc() / 60;
+  return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz ")) +
+         QStringLiteral("%1%2:%3").arg(m < 0 ? '-' : '+').arg(qAbs(m) / 60, 2, 10, QLatin1Char('0')).arg(qAbs(m) % 60, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
+class TestEmbeddedTimeZones : public QObject {
+  Q_OBJECT
+  EmbeddedFixture fx;
+  std::unique_ptr<DriverConnection> c;
+
+private slots:
+  void initTestCase() {
+    c = fx.connect();
+    exec(*c, QStringLiteral("CREATE TABLE TZ_T (K NUMBER, V TIMESTAMP WITH TIME ZONE, L TIMESTAMP WITH LOCAL TIME ZONE)"));
+    exec(*c, QStringLiteral("INSERT INTO TZ_T (K, V) VALUES (1, TIMESTAMP '2024-03-01 10:00:00 +09:00')"));
+    exec(*c, QStringLiteral("INSERT INTO TZ_T (K, V) VALUES (2, TIMESTAMP '2024-03-01 00:30:00 -05:00')"));
+    exec(*c, QStringLiteral("INSERT INTO TZ_T (K, V) VALUES (3, TIMESTAMP '2024-03-01 01:00:00.250 UTC')"));
+    QList<Param> ps{{QStringLiteral("V"), DataType::TimestampTZ, ParamDirection::In,
+                     Value::dateTime(QDateTime(QDate(2024, 3, 1), QTime(6, 0), Qt::OffsetFromUTC, 5 * 3600 + 1800))}};
+    exec(*c, QStringLiteral("INSERT INTO TZ_T (K, V) VALUES (4, :V)"), ps);
+  }
+
+  void keepsTheZone_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("literal") << "SELECT V FROM TZ_T WHERE K = 1" << "2024-03-01 10:00:00.000 +09:00";
+    QTest::newRow("negative offset") << "SELECT V FROM TZ_T WHERE K = 2" << "2024-03-01 00:30:00.000 -05:00";
+    QTest::newRow("utc with fraction") << "SELECT V FROM TZ_T WHERE K = 3" << "2024-03-01 01:00:00.250 +00:00";
+    QTest::newRow("bind") << "SELECT V FROM TZ_T WHERE K = 4" << "2024-03-01 06:00:00.000 +05:30";
+    QTest::newRow("literal in a select list") << "SELECT TIMESTAMP '2024-12-31 23:59:59 -03:30' FROM DUAL"
+                                              << "2024-12-31 23:59:59.000 -03:30";
+  }
+  void keepsTheZone() {
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    const auto r = rows(*c, sql);
+    QCOMPARE(r.size(), size_t(1));
+    QCOMPARE(zoned(r[0][0]), expected);
+  }
+
+  void comparesInstants_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    // 1 and 4 are 01:00 and 00:30 UTC, 3 is 01:00:00.250, 2 is 05:30
+    QTest::newRow("order by instant") << "SELECT K FROM TZ_T ORDER BY V" << "4,1,3,2";
+    QTest::newRow("equal instant, other offset") << "SELECT K FROM TZ_T WHERE V = TIMESTAMP '2024-02-29 20:00:00 -05:00'" << "1";
+    QTest::newRow("range") << "SELECT K FROM TZ_T WHERE V > TIMESTAMP '2024-03-01 01:00:00 +00:00' ORDER BY K" << "2,3";
+    QTest::newRow("against a timestamp in text") << "SELECT K FROM TZ_T WHERE V < '2024-03-01 01:00:00 +00:00'" << "4";
+    QTest::newRow("to_char offset") << "SELECT TO_CHAR(V, 'YYYY-MM-DD HH24:MI TZH:TZM') FROM TZ_T WHERE K = 2"
+                                    << "2024-03-01 00:30 -05:00";
+    QTest::newRow("to_char region") << "SELECT TO_CHAR(V, 'HH24:MI:SS.FF3 TZR') FROM TZ_T WHERE K = 4" << "06:00:00.000 +05:30";
+    QTest::newRow("cast drops the zone") << "SELECT TO_CHAR(CAST(V AS TIMESTAMP), 'HH24:MI') FROM TZ_T WHERE K = 1" << "10:00";
+  }
+  void comparesInstants() {
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    QStringList got;
+    for (const Row &r : rows(*c, sql)) got << r[0].toString();
+    QCOMPARE(got.join(QLatin1Char(',')), expected);
+  }
+
+  void describesTheType() {
+    QList<Param> none;
+    ExecResult r = c->execute(QStringLiteral("SELECT V, L FROM TZ_T"), none);
+    QVERIFY(r.cursor);
+    QCOMPARE(r.cursor->columns().at(0).type, DataType::TimestampTZ);
+    QCOMPARE(r.cursor->columns().at(1).type, DataType::TimestampLTZ);
+  }
+
+  void localTimeZoneNormalises() {
+    // the instant is kept, shown as the session's wall time
+    exec(*c, QStringLiteral("UPDATE TZ_T SET L = V WHERE K = 1"));
+    const auto r = rows(*c, QStringLiteral("SELECT L FROM TZ_T WHERE K = 1"));
+    const QDateTime expected = QDateTime(QDate(2024, 3, 1), QTime(1, 0), Qt::UTC).toLocalTime();
+    QCOMPARE(r.at(0).at(0).toDateTime().toString(Qt::ISODate), expected.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+  }
+
+  void systimestampHasAZone() {
+    const auto r = rows(*c, QStringLiteral("SELECT SYSTIMESTAMP FROM DUAL"));
+    const QDateTime dt = r.at(0).at(0).toDateTime();
+    QVERIFY(dt.timeSpec() == Qt::OffsetFromUTC || dt.timeSpec() == Qt::UTC); // Qt spells offset 0 as UTC
+    QCOMPARE(dt.offsetFromUtc(), QDateTime::currentDateTime().offsetFromUtc());
+    QVERIFY(qAbs(dt.secsTo(QDateTime::currentDateTimeUtc())) < 60);
+  }
+};
+
+QTEST_MAIN(TestEmbeddedTimeZones)
+#include "test_embedded_timezones.moc"
