@@ -4,6 +4,7 @@
 #include "db/embedded/OraFormat.h"
 
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <sqlite3.h>
 
 namespace quarn::embedded {
@@ -118,6 +119,26 @@ void fnToChar(sqlite3_context *c, int argc, sqlite3_value **a) {
   }
 }
 
+// FROM_TZ(timestamp, zone): the wall time read in the given zone. A region
+// name resolves to its offset at that time; the value keeps the offset.
+void fnFromTz(sqlite3_context *c, int, sqlite3_value **a) {
+  if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) { sqlite3_result_null(c); return; }
+  const auto given = zonedOf(c, a[0]);
+  if (!given) return;
+  const QDateTime wall(given->date(), given->time());
+  const QString zone = rawText(a[1]).trimmed();
+  int offset = 0;
+  if (const auto probe = tzParseLiteral(QStringLiteral("2000-01-01 00:00:00 ") + zone)) {
+    offset = probe->offsetFromUtc();
+  } else {
+    const QTimeZone region(zone.toUtf8());
+    if (!region.isValid()) { fail(c, 1882, QStringLiteral("timezone region not found")); return; }
+    offset = region.offsetFromUtc(QDateTime(wall.date(), wall.time(), region));
+  }
+  const QByteArray t = tzCanonical(QDateTime(wall.date(), wall.time(), Qt::OffsetFromUTC, offset)).toUtf8();
+  sqlite3_result_text(c, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 QString tzCanonical(const QDateTime &dt) {
@@ -177,6 +198,7 @@ void registerTimeZoneFunctions(sqlite3 *db) {
   sqlite3_create_function(db, "ORA_LTZ", 1, flags, nullptr, fnLtz, nullptr, nullptr);
   sqlite3_create_function(db, "ORA_TZ_UTC", 1, flags, nullptr, fnUtc, nullptr, nullptr);
   sqlite3_create_function(db, "ORA_TO_CHAR_TSTZ", -1, flags, nullptr, fnToChar, nullptr, nullptr);
+  sqlite3_create_function(db, "ORA_FROM_TZ", 2, flags, nullptr, fnFromTz, nullptr, nullptr);
 }
 
 } // namespace quarn::embedded

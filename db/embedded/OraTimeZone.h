@@ -23,7 +23,7 @@ int sessionTzOffsetSeconds();
 // Local wall time of a canonical value as a day number (zone dropped).
 double tzWallJulian(const QDateTime &dt);
 
-// ORA_TSTZ(x), ORA_LTZ(x), ORA_TZ_UTC(x), ORA_TO_CHAR_TSTZ(x [, fmt])
+// ORA_TSTZ(x), ORA_LTZ(x), ORA_TZ_UTC(x), ORA_TO_CHAR_TSTZ(x [, fmt]), ORA_FROM_TZ(x, zone)
 void registerTimeZoneFunctions(sqlite3 *db);
 
 } // namespace quarn::embedded

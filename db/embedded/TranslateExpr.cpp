@@ -377,6 +377,13 @@ Translator::X Translator::exprArith(Expr &e, Scope &s) {
       return false;
     };
     int months = 0;
+    // zoned values: two of them differ by their instants, with a day count the wall time moves
+    if (a.t.dt == DataType::TimestampTZ && b.t.dt == DataType::TimestampTZ) {
+      a = {QStringLiteral("ORA_TZ_UTC(%1)").arg(a.sql), XType::timestamp()};
+      b = {QStringLiteral("ORA_TZ_UTC(%1)").arg(b.sql), XType::timestamp()};
+    }
+    if (a.t.dt == DataType::TimestampTZ) a = {QStringLiteral("ORA_CDATE(%1, 1)").arg(a.sql), XType::timestamp()};
+    if (b.t.dt == DataType::TimestampTZ) b = {QStringLiteral("ORA_CDATE(%1, 1)").arg(b.sql), XType::timestamp()};
     // day numbers are doubles: a day count in the exact form joins as its nearest double
     if (a.t.isDate() && !b.t.isDate() && (b.t.wide || !b.t.known())) b.sql = QStringLiteral("ORA_NREAL(%1)").arg(b.sql);
     if (b.t.isDate() && !a.t.isDate() && (a.t.wide || !a.t.known())) a.sql = QStringLiteral("ORA_NREAL(%1)").arg(a.sql);
@@ -597,6 +604,14 @@ Translator::X Translator::exprCast(Expr &e, Scope &s) {
   if (n == QLatin1String("DATE")) {
     if (a.t.isDate()) return {QStringLiteral("ORA_CDATE(%1, 0)").arg(a.sql), XType::date()};
     return {QStringLiteral("ORA_CDATE(%1, 0)").arg(a.sql), XType::date()};
+  }
+  if (n.startsWith(QLatin1String("TIMESTAMP")) && n.endsWith(QLatin1String("TIME ZONE"))) {
+    XType zt = XType::timestamp();
+    const bool local = n.contains(QLatin1String("LOCAL"));
+    zt.dt = local ? DataType::TimestampLTZ : DataType::TimestampTZ;
+    zt.size = local ? 11 : 13;
+    zt.typeName = local ? QStringLiteral("TIMESTAMP WITH LOCAL TIME ZONE") : QStringLiteral("TIMESTAMP WITH TIME ZONE");
+    return {QStringLiteral("%1(%2)").arg(local ? QStringLiteral("ORA_LTZ") : QStringLiteral("ORA_TSTZ"), a.sql), zt};
   }
   if (n.startsWith(QLatin1String("TIMESTAMP"))) return {QStringLiteral("ORA_CDATE(%1, 1)").arg(a.sql), XType::timestamp()};
   if (n == QLatin1String("RAW")) return {QStringLiteral("ORA_CRAW(%1, %2, '')").arg(a.sql).arg(t.length > 0 ? t.length : 0), XType::raw(t.length)};
@@ -843,6 +858,14 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
     if (argc == 3) a.pop_back();
     if (a[0].t.isDate()) return {QStringLiteral("ORA_CDATE(%1, 0)").arg(a[0].sql), XType::date()};
     return call("ORA_TO_DATE", XType::date());
+  }
+  if (n == QLatin1String("FROM_TZ")) {
+    need(2, 2);
+    XType zt = XType::timestamp();
+    zt.dt = DataType::TimestampTZ;
+    zt.size = 13;
+    zt.typeName = QStringLiteral("TIMESTAMP WITH TIME ZONE");
+    return call("ORA_FROM_TZ", zt);
   }
   if (n == QLatin1String("TO_TIMESTAMP")) {
     need(1, 3);

@@ -202,6 +202,7 @@ QString Translator::exprName(const Expr &e) const {
 }
 
 QString Translator::textDate(const X &x) const {
+  if (x.t.dt == DataType::TimestampTZ) return QStringLiteral("ORA_TO_CHAR_TSTZ(%1)").arg(x.sql);
   if (x.t.isDate()) return QStringLiteral("ORA_DATETEXT(%1,%2)").arg(x.sql).arg(x.t.isTimestamp() ? 1 : 0);
   // SQLite would read an exact number BLOB as its bytes
   if (x.t.dt == DataType::Number && x.t.wide) return QStringLiteral("ORA_TEXT(%1)").arg(x.sql);

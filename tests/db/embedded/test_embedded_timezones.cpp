@@ -62,6 +62,14 @@ private slots:
     QTest::newRow("to_char offset") << "SELECT TO_CHAR(V, 'YYYY-MM-DD HH24:MI TZH:TZM') FROM TZ_T WHERE K = 2"
                                     << "2024-03-01 00:30 -05:00";
     QTest::newRow("to_char region") << "SELECT TO_CHAR(V, 'HH24:MI:SS.FF3 TZR') FROM TZ_T WHERE K = 4" << "06:00:00.000 +05:30";
+    QTest::newRow("difference of instants") << "SELECT ROUND((A.V - B.V) * 24, 2) FROM TZ_T A, TZ_T B WHERE A.K = 2 AND B.K = 1" << "4.5";
+    QTest::newRow("day count keeps wall time") << "SELECT TO_CHAR(V + 1, 'YYYY-MM-DD HH24:MI') FROM TZ_T WHERE K = 2" << "2024-03-02 00:30";
+    QTest::newRow("from_tz offset") << "SELECT TO_CHAR(FROM_TZ(TIMESTAMP '2024-03-01 10:00:00', '+09:00'), 'HH24:MI TZH:TZM') FROM DUAL"
+                                    << "10:00 +09:00";
+    QTest::newRow("from_tz region") << "SELECT K FROM TZ_T WHERE V = FROM_TZ(TIMESTAMP '2024-03-01 10:00:00', 'Asia/Seoul')" << "1";
+    QTest::newRow("cast to time zone") << "SELECT TO_CHAR(CAST('2024-03-01 10:00:00 +02:00' AS TIMESTAMP WITH TIME ZONE), 'TZR') FROM DUAL"
+                                       << "+02:00";
+    QTest::newRow("as text") << "SELECT 'at ' || V FROM TZ_T WHERE K = 1" << "at 01-MAR-24 10.00.00.000000 AM +09:00";
     QTest::newRow("cast drops the zone") << "SELECT TO_CHAR(CAST(V AS TIMESTAMP), 'HH24:MI') FROM TZ_T WHERE K = 1" << "10:00";
   }
   void comparesInstants() {
