@@ -955,7 +955,10 @@ ExecResult EmbeddedSession::executeDml(const QString &sql, QList<Param> &params)
             const int ct = sqlite3_column_type(st, i);
             const XType &xt = t->columns[size_t(i)].type;
             if (ct == SQLITE_NULL) p.value = Value();
-            else if (xt.isDate()) p.value = Value::dateTime(dateTimeFromJulian(sqlite3_column_double(st, i), xt.isTimestamp()));
+            else if (xt.dt == DataType::TimestampTZ && ct == SQLITE_TEXT) {
+              const auto zoned = tzFromCanonical(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i))));
+              p.value = zoned ? Value::dateTime(*zoned) : Value();
+            } else if (xt.isDate()) p.value = Value::dateTime(dateTimeFromJulian(sqlite3_column_double(st, i), xt.isTimestamp()));
             else if (ct == SQLITE_INTEGER) p.value = Value::number(QString::number(sqlite3_column_int64(st, i)));
             else if (ct == SQLITE_FLOAT) p.value = Value::number(decimalText(sqlite3_column_double(st, i)));
             else if (ct == SQLITE_BLOB && isExactNumberBlob(sqlite3_column_blob(st, i), sqlite3_column_bytes(st, i)))

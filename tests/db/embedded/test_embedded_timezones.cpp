@@ -96,6 +96,12 @@ private slots:
     QCOMPARE(r.at(0).at(0).toDateTime().toString(Qt::ISODate), expected.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
   }
 
+  void returningKeepsTheZone() {
+    QList<Param> ps{{QStringLiteral("R"), DataType::TimestampTZ, ParamDirection::Out, Value()}};
+    QCOMPARE(c->execute(QStringLiteral("UPDATE TZ_T SET V = V WHERE K = 2 RETURNING V INTO :R"), ps).rowsAffected, 1);
+    QCOMPARE(zoned(ps.at(0).value), QStringLiteral("2024-03-01 00:30:00.000 -05:00"));
+  }
+
   void systimestampHasAZone() {
     const auto r = rows(*c, QStringLiteral("SELECT SYSTIMESTAMP FROM DUAL"));
     const QDateTime dt = r.at(0).at(0).toDateTime();
