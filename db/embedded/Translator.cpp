@@ -929,7 +929,19 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
 QString Translator::orderItemSql(OrderItem &o, Scope &s, bool allowPositions, int selectCount) {
   QString sql;
   double v = 0;
-  if (allowPositions && literalNumber(*o.expr, v)) {
+  // A bare name that a select-list item carries orders by that item, before
+  // any column of the same name in the sources.
+  bool byAlias = false;
+  if (allowPositions && s.selectOut && o.expr->k == EK::Column && o.expr->parts.size() == 1) {
+    int count = 0;
+    for (size_t i = 0; i < s.selectOut->size(); ++i) {
+      if ((*s.selectOut)[i].name != o.expr->parts.first()) continue;
+      if (count++ == 0) v = double(i + 1);
+    }
+    if (count > 1) fail(960, QStringLiteral("ambiguous column naming in select list"), o.expr->pos);
+    byAlias = count == 1;
+  }
+  if (byAlias || (allowPositions && literalNumber(*o.expr, v))) {
     if (v < 1 || v > selectCount || v != std::floor(v))
       fail(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), o.expr->pos);
     sql = QString::number(qint64(v));

@@ -54,6 +54,11 @@ private:
     row("rownum column", "SELECT ROWNUM, ENAME FROM (SELECT ENAME FROM EMP ORDER BY ENAME) WHERE ROWNUM < 3", "1|ADAMS;2|ALLEN");
     row("rownum page", "SELECT ENAME FROM (SELECT a.*, ROWNUM rn FROM (SELECT ENAME FROM EMP ORDER BY ENAME) a WHERE ROWNUM <= 4) WHERE rn > 2",
         "BLAKE;CLARK");
+    // ORDER BY names a select-list alias before a source column of the same name
+    row("order by alias", "SELECT ENAME N, SAL * 2 S FROM EMP WHERE DEPTNO = 10 ORDER BY S DESC", "KING|10000;CLARK|4900;MILLER|2600");
+    row("order by aggregate alias", "SELECT DEPTNO D, COUNT(*) C FROM EMP GROUP BY DEPTNO ORDER BY C DESC, D", "30|6;20|5;10|3");
+    row("order by alias over column", "SELECT SAL ENAME FROM EMP WHERE DEPTNO = 10 ORDER BY ENAME", "1300;2450;5000");
+    row("order by ambiguous alias", "SELECT ENAME, ENAME FROM EMP ORDER BY ENAME", "ORA-00960@38");
     // hierarchies
     row("connect by depth", "SELECT MAX(LEVEL) FROM EMP START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR", "4");
     row("connect by level 3", "SELECT ENAME FROM EMP WHERE LEVEL = 3 START WITH ENAME = 'KING' CONNECT BY PRIOR EMPNO = MGR ORDER BY ENAME",
