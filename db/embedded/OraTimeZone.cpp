@@ -139,6 +139,11 @@ void fnFromTz(sqlite3_context *c, int, sqlite3_value **a) {
   sqlite3_result_text(c, t.constData(), int(t.size()), SQLITE_TRANSIENT);
 }
 
+void fnSessionTz(sqlite3_context *c, int, sqlite3_value **) {
+  const QByteArray t = offsetText(sessionTzOffsetSeconds()).toLatin1();
+  sqlite3_result_text(c, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
 
 QString tzCanonical(const QDateTime &dt) {
@@ -199,6 +204,8 @@ void registerTimeZoneFunctions(sqlite3 *db) {
   sqlite3_create_function(db, "ORA_TZ_UTC", 1, flags, nullptr, fnUtc, nullptr, nullptr);
   sqlite3_create_function(db, "ORA_TO_CHAR_TSTZ", -1, flags, nullptr, fnToChar, nullptr, nullptr);
   sqlite3_create_function(db, "ORA_FROM_TZ", 2, flags, nullptr, fnFromTz, nullptr, nullptr);
+  // the zone can change under a long-lived connection (daylight saving)
+  sqlite3_create_function(db, "ORA_SESSIONTZ", 0, SQLITE_UTF8, nullptr, fnSessionTz, nullptr, nullptr);
 }
 
 } // namespace quarn::embedded

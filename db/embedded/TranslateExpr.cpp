@@ -235,7 +235,8 @@ Translator::X Translator::pseudoColumn(const QString &n, Expr &e, Scope &s, bool
   }
   if (n == QLatin1String("USER")) return {QStringLiteral("ORA_USER()"), XType::text(128)};
   if (n == QLatin1String("UID")) return {QStringLiteral("ORA_UID()"), XType::number()};
-  if (n == QLatin1String("SESSIONTIMEZONE") || n == QLatin1String("DBTIMEZONE")) return {QStringLiteral("'+00:00'"), XType::text(6)};
+  if (n == QLatin1String("SESSIONTIMEZONE")) return {QStringLiteral("ORA_SESSIONTZ()"), XType::text(6)};
+  if (n == QLatin1String("DBTIMEZONE")) return {QStringLiteral("'+00:00'"), XType::text(6)};
   if (n == QLatin1String("ROWNUM")) {
     if (s.clause == Clause::Select || s.clause == Clause::OrderBy) return {QStringLiteral("row_number() OVER ()"), XType::number()};
     fail(3001, QStringLiteral("unimplemented feature: ROWNUM in this clause"), e.pos);

@@ -70,6 +70,8 @@ private slots:
     QTest::newRow("cast to time zone") << "SELECT TO_CHAR(CAST('2024-03-01 10:00:00 +02:00' AS TIMESTAMP WITH TIME ZONE), 'TZR') FROM DUAL"
                                        << "+02:00";
     QTest::newRow("as text") << "SELECT 'at ' || V FROM TZ_T WHERE K = 1" << "at 01-MAR-24 10.00.00.000000 AM +09:00";
+    QTest::newRow("session zone is the zone of SYSTIMESTAMP")
+        << "SELECT CASE WHEN SESSIONTIMEZONE = TO_CHAR(SYSTIMESTAMP, 'TZH:TZM') THEN 'same' ELSE SESSIONTIMEZONE END FROM DUAL" << "same";
     QTest::newRow("cast drops the zone") << "SELECT TO_CHAR(CAST(V AS TIMESTAMP), 'HH24:MI') FROM TZ_T WHERE K = 1" << "10:00";
   }
   void comparesInstants() {
