@@ -10,6 +10,7 @@
 //   BENCH netfetch_vs_python <r> x     client CPU per row, python / ours
 //   BENCH netfetch_vs_node <r> x
 //   BENCH netfetch_vs_python_wall <r> x
+//   BENCH netfetch_listener_cpu_rows_per_s <v> rows/s  the listener's CPU while serving ours
 //   BENCH netfetch_bytes_per_row <b> bytes/row      row store bytes / rows
 //   BENCH netfetch_rss_per_row <b> bytes/row        peak resident growth / rows
 //
@@ -52,6 +53,18 @@ double cpuSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// CPU seconds (user + system, all threads) of another process so far.
+double processCpuSeconds(pid_t pid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray stat = f.readAll();
+  // Fields after the parenthesised command name; utime and stime are the
+  // 14th and 15th of the whole line.
+  const QList<QByteArray> rest = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+  if (rest.size() < 13) return 0;
+  return double(rest[11].toLongLong() + rest[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
 // VmHWM / VmRSS of this process in bytes.
@@ -341,9 +354,13 @@ int main(int argc, char **argv) {
     std::printf("our Oracle Net driver is not built in; nothing of ours measured\n");
   } else {
     qint64 storeBytes = 0, rssGrowth = 0;
+    const double listener0 = processCpuSeconds(child);
     haveQuarn = runQuarn(port, rows, &quarn, &storeBytes, &rssGrowth, &why);
+    const double listenerCpu = processCpuSeconds(child) - listener0;
     if (haveQuarn) {
       printFigure("quarn", quarn);
+      if (listenerCpu > 0)
+        std::printf("BENCH netfetch_listener_cpu_rows_per_s %.0f rows/s\n", double(rows) / listenerCpu);
       std::printf("BENCH netfetch_bytes_per_row %.1f bytes/row\n", double(storeBytes) / double(rows));
       std::printf("BENCH netfetch_rss_per_row %.1f bytes/row\n", double(rssGrowth) / double(rows));
     } else {

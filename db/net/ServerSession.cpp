@@ -203,6 +203,139 @@ void writeBinaryDouble(TtcWriter &w, double v) {
   w.clr(b, 8);
 }
 
+// NUMBER bytes of plain decimal text ("-12.50": sign, digits, one point, at
+// most 40 significant digits) into out (at most 22 bytes), the bytes
+// encodeNumber gives; -1 leaves any other text to it.
+int decimalNumber(const char *s, int n, char *out) {
+  int i = 0;
+  bool negative = false;
+  if (i < n && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  char digits[42];
+  int nd = 0, intDigits = 0, lead = 0;
+  bool seenPoint = false, any = false, significant = false;
+  for (; i < n; ++i) {
+    const char ch = s[i];
+    if (ch >= '0' && ch <= '9') {
+      any = true;
+      if (!seenPoint) ++intDigits;
+      if (!significant && ch == '0') {
+        ++lead;
+        continue;
+      }
+      significant = true;
+      if (nd >= 40) return -1;
+      digits[nd++] = ch;
+    } else if (ch == '.' && !seenPoint) {
+      seenPoint = true;
+    } else {
+      return -1;
+    }
+  }
+  if (!any) return -1;
+  while (nd > 0 && digits[nd - 1] == '0') --nd;
+  if (nd == 0) {
+    out[0] = char(0x80);
+    return 1;
+  }
+  int point = intDigits - lead;
+  if (point % 2 != 0) {   // align to base-100 pairs
+    if (nd >= 40) return -1;
+    std::memmove(digits + 1, digits, size_t(nd));
+    digits[0] = '0';
+    ++nd;
+    ++point;
+  }
+  if (nd % 2) digits[nd++] = '0';
+  const int exp100 = point / 2;
+  if (exp100 > 63 || exp100 < -64) return -1;
+  const int pairs = nd / 2;
+  const quint8 expByte = quint8(0xC0 + exp100);
+  int o = 0;
+  out[o++] = char(negative ? quint8(~expByte) : expByte);
+  for (int k = 0; k < pairs; ++k) {
+    const int d = (digits[2 * k] - '0') * 10 + (digits[2 * k + 1] - '0');
+    out[o++] = char(negative ? 101 - d : d + 1);
+  }
+  if (negative && pairs < 20) out[o++] = char(102);
+  return o;
+}
+
+// DATE / TIMESTAMP bytes of a wall-clock cell (encodeDate / encodeTimestamp
+// bytes, 7 or 11), or -1 for the dates left to the general path.
+int dateBytes(quint8 t, const CellRef &c, char *b) {
+  if (c.kind != Value::Kind::DateTime) return -1;
+  constexpr qint64 msPerDay = 86400000;
+  const qint64 jd = c.i >= 0 ? c.i / msPerDay : -((-c.i + msPerDay - 1) / msPerDay);
+  const qint64 ms = c.i - jd * msPerDay;
+  if (jd < 1721426) return -1; // before 1 AD: leave to QDate
+  int year, month, day;
+  civilFromJulian(jd, &year, &month, &day);
+  if (year > 9999) return -1;
+  const quint32 nanos = t != ora::Date ? quint32(ms % 1000) * 1000000u : 0;
+  b[0] = char(100 + year / 100);
+  b[1] = char(100 + year % 100);
+  b[2] = char(month);
+  b[3] = char(day);
+  b[4] = char(ms / 3600000 + 1);
+  b[5] = char(ms / 60000 % 60 + 1);
+  b[6] = char(ms / 1000 % 60 + 1);
+  if (!nanos) return 7;
+  b[7] = char(nanos >> 24);
+  b[8] = char(nanos >> 16);
+  b[9] = char(nanos >> 8);
+  b[10] = char(nanos);
+  return 11;
+}
+
+// The common cells as their column bytes at p (room for 24 + the cell's
+// data size); nullptr leaves the cell to the writer. Never LOBs or LONGs.
+char *rawCell(char *p, quint8 t, quint8 csfrm, const CellRef &c, bool utf8) {
+  if (c.kind == Value::Kind::Null) {
+    *p = 0;
+    return p + 1;
+  }
+  int n = -1;
+  switch (t) {
+  case ora::Varchar:
+  case ora::Char:
+    if (!utf8 || csfrm == ora::CsfrmNChar || c.size > 252) return nullptr;
+    if (c.kind != Value::Kind::Text && c.kind != Value::Kind::Number) return nullptr;
+    *p = char(c.size);
+    if (c.size > 0) std::memcpy(p + 1, c.data, size_t(c.size));
+    return p + 1 + c.size;
+  case ora::Number:
+  case ora::BinaryInteger:
+    if (c.kind == Value::Kind::Integer) n = integerNumber(qint64(c.i), p + 1);
+    else if (c.kind == Value::Kind::Number || c.kind == Value::Kind::Text) n = decimalNumber(c.data, c.size, p + 1);
+    break;
+  case ora::Date:
+  case ora::Timestamp:
+  case ora::TimestampLTZ:
+    n = dateBytes(t, c, p + 1);
+    break;
+  case ora::Raw:
+    if (c.kind != Value::Kind::Bytes || c.size > 252) return nullptr;
+    *p = char(c.size);
+    if (c.size > 0) std::memcpy(p + 1, c.data, size_t(c.size));
+    return p + 1 + c.size;
+  case ora::BinaryDouble:
+    if (c.kind == Value::Kind::Double || c.kind == Value::Kind::Integer) {
+      const double v = c.kind == Value::Kind::Double ? c.d : double(c.i);
+      quint64 bits;
+      std::memcpy(&bits, &v, 8);
+      if (bits & (quint64(1) << 63)) bits = ~bits; else bits |= quint64(1) << 63;
+      for (int i = 0; i < 8; ++i) p[1 + i] = char(bits >> (56 - 8 * i));
+      n = 8;
+    }
+    break;
+  default:
+    break;
+  }
+  if (n < 0) return nullptr;
+  *p = char(n);
+  return p + 1 + n;
+}
+
 // Encodes the common cell/type pairs straight from the packed row; false
 // leaves the cell to the general Value path.
 bool writeCellFast(TtcWriter &w, quint8 t, quint8 csfrm, const CellRef &c) {
@@ -242,20 +375,10 @@ bool writeCellFast(TtcWriter &w, quint8 t, quint8 csfrm, const CellRef &c) {
   case ora::Date:
   case ora::Timestamp:
   case ora::TimestampLTZ: {
-    if (c.kind != Value::Kind::DateTime) return false;
-    constexpr qint64 msPerDay = 86400000;
-    const qint64 jd = c.i >= 0 ? c.i / msPerDay : -((-c.i + msPerDay - 1) / msPerDay);
-    const qint64 ms = c.i - jd * msPerDay;
-    if (jd < 1721426) return false; // before 1 AD: leave to QDate
-    int year, month, day;
-    civilFromJulian(jd, &year, &month, &day);
-    if (year > 9999) return false;
-    // encodeDate / encodeTimestamp bytes (fields known valid here).
-    const quint32 nanos = t != ora::Date ? quint32(ms % 1000) * 1000000u : 0;
-    char b[11] = {char(100 + year / 100), char(100 + year % 100), char(month), char(day),
-                  char(ms / 3600000 + 1), char(ms / 60000 % 60 + 1), char(ms / 1000 % 60 + 1),
-                  char(nanos >> 24), char(nanos >> 16), char(nanos >> 8), char(nanos)};
-    w.clr(b, nanos ? 11 : 7);
+    char b[11];
+    const int n = dateBytes(t, c, b);
+    if (n < 0) return false;
+    w.clr(b, n);
     return true;
   }
   case ora::Raw:
@@ -1179,6 +1302,14 @@ bool ServerSession::fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows) {
     w.reserve(w.size() + qsizetype(count) * cols * 12);
     std::vector<CellRef> cells(static_cast<size_t>(cols));
     std::vector<CellRef> previous;
+    std::vector<quint8> types(static_cast<size_t>(cols));
+    std::vector<bool> rawTypes(static_cast<size_t>(cols));
+    for (int i = 0; i < cols; ++i) {
+      const quint8 t = i < c.fetchTypes.size() && c.fetchTypes[i] ? c.fetchTypes[i] : c.wire[i].oraType;
+      types[size_t(i)] = t;
+      rawTypes[size_t(i)] = !isLobType(t) && t != ora::Long && t != ora::LongRaw;
+    }
+    const bool utf8 = w.caps().charsetId == CharsetAL32UTF8;
     QByteArray sent;
     for (int r = 0; r < count; ++r) {
       for (int i = 0; i < cols; ++i) cells[size_t(i)] = store.cell(r, i);
@@ -1205,21 +1336,40 @@ bool ServerSession::fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows) {
         }
       }
       w.u8(msg::RowData);
+      // The row goes into room made once; the cells the raw form does not
+      // take go through the writer.
+      QByteArray &buf = w.data();
+      qsizetype room = 0;
+      for (int i = 0; i < cols; ++i) room += 24 + qMax(0, cells[size_t(i)].size);
+      qsizetype at = buf.size();
+      buf.resize(at + room);
+      char *p = buf.data() + at;
       for (int i = 0; i < cols; ++i) {
         if (!sent.isEmpty() && !(quint8(sent[i / 8]) & (1 << (i % 8)))) continue;
         const ColumnMeta &m = c.wire[i];
-        const quint8 t = i < c.fetchTypes.size() && c.fetchTypes[i] ? c.fetchTypes[i] : m.oraType;
+        const quint8 t = types[size_t(i)];
         const CellRef &cell = cells[size_t(i)];
+        if (rawTypes[size_t(i)]) {
+          if (char *q = rawCell(p, t, m.csfrm, cell, utf8)) {
+            p = q;
+            continue;
+          }
+        }
+        buf.resize(p - buf.constData());
         if (isLobType(t)) {
           writeLobColumn(w, t, m.csfrm, RowStore::cellToValue(cell));
-          continue;
+        } else {
+          if (!writeCellFast(w, t, m.csfrm, cell)) writeColumnValue(w, t, m.csfrm, RowStore::cellToValue(cell));
+          if (t == ora::Long || t == ora::LongRaw) {
+            w.sb4(cell.isNull() ? -1 : 0);
+            w.ub4(0);
+          }
         }
-        if (!writeCellFast(w, t, m.csfrm, cell)) writeColumnValue(w, t, m.csfrm, RowStore::cellToValue(cell));
-        if (t == ora::Long || t == ora::LongRaw) {
-          w.sb4(cell.isNull() ? -1 : 0);
-          w.ub4(0);
-        }
+        at = buf.size();
+        buf.resize(at + room);
+        p = buf.data() + at;
       }
+      buf.resize(p - buf.constData());
       if (opts_.bitVectors) previous = cells;
     }
   }
