@@ -15,8 +15,6 @@ namespace {
 
 QString num(double v) { return decimalText(v); }
 
-bool isDateType(const XType &t) { return t.isDate(); }
-
 // Either side may be an exact number BLOB, the other a number.
 bool wideOrder(const XType &a, const XType &b) {
   const bool an = a.dt == DataType::Number || !a.known(), bn = b.dt == DataType::Number || !b.known();

@@ -17,7 +17,6 @@ class NetSession;
 
 // Access-layer column description of a described column.
 Column columnFromMeta(const ColumnMeta &m);
-DataType dataTypeOfWire(quint8 oraType, quint8 csfrm);
 
 // Decodes ROW_DATA messages of one cursor into packed rows. Keeps the bytes
 // of the last row's values so that columns a bit vector leaves out can be

@@ -99,33 +99,6 @@ ColumnMeta describeColumn(const Column &c, int position) {
   return m;
 }
 
-DataType dataTypeOf(quint8 oraType, quint8 csfrm) {
-  const bool n = csfrm == ora::CsfrmNChar;
-  switch (oraType) {
-  case ora::Number:
-  case ora::BinaryInteger: return DataType::Number;
-  case ora::Varchar: return n ? DataType::NVarchar2 : DataType::Varchar2;
-  case ora::Char: return n ? DataType::NChar : DataType::Char;
-  case ora::Long: return DataType::Long;
-  case ora::Date: return DataType::Date;
-  case ora::Timestamp: return DataType::Timestamp;
-  case ora::TimestampTZ: return DataType::TimestampTZ;
-  case ora::TimestampLTZ: return DataType::TimestampLTZ;
-  case ora::IntervalYM: return DataType::IntervalYM;
-  case ora::IntervalDS: return DataType::IntervalDS;
-  case ora::BinaryFloat: return DataType::BinaryFloat;
-  case ora::BinaryDouble: return DataType::BinaryDouble;
-  case ora::Raw: return DataType::Raw;
-  case ora::LongRaw: return DataType::LongRaw;
-  case ora::Clob: return n ? DataType::NClob : DataType::Clob;
-  case ora::Blob: return DataType::Blob;
-  case ora::RowId:
-  case ora::URowId: return DataType::RowId;
-  case ora::Boolean: return DataType::Boolean;
-  default: return DataType::Unknown;
-  }
-}
-
 // "Created with compilation errors" travels as a flag of the end of call.
 quint8 warningFlagsOf(const ExecResult &r) {
   for (const QString &w : r.warnings)
@@ -1104,7 +1077,7 @@ QList<Param> ServerSession::makeParams(const Cursor &c, const BindRow &row) cons
       if (seen.contains(p.name)) continue;
       seen.insert(p.name);
     }
-    p.type = dataTypeOf(b.oraType, b.csfrm);
+    p.type = dataTypeOfWire(b.oraType, b.csfrm);
     p.direction = c.plsql ? ParamDirection::InOut : ParamDirection::In;
     p.size = int(qMin<quint32>(b.bufferSize, 0x7FFFFFFF));
     if (i < row.values.size()) p.value = row.values[i];

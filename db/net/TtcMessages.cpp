@@ -1242,4 +1242,33 @@ Value readColumnValue(TtcReader &r, quint8 oraType, quint8 csfrm) {
   }
 }
 
+DataType dataTypeOfWire(quint8 oraType, quint8 csfrm) {
+  const bool n = csfrm == ora::CsfrmNChar;
+  switch (oraType) {
+  case ora::Number:
+  case ora::BinaryInteger: return DataType::Number;
+  case ora::Varchar: return n ? DataType::NVarchar2 : DataType::Varchar2;
+  case ora::Char: return n ? DataType::NChar : DataType::Char;
+  case ora::Long: return DataType::Long;
+  case ora::Date: return DataType::Date;
+  case ora::Timestamp: return DataType::Timestamp;
+  case ora::TimestampTZ: return DataType::TimestampTZ;
+  case ora::TimestampLTZ: return DataType::TimestampLTZ;
+  case ora::IntervalYM: return DataType::IntervalYM;
+  case ora::IntervalDS: return DataType::IntervalDS;
+  case ora::BinaryFloat: return DataType::BinaryFloat;
+  case ora::BinaryDouble: return DataType::BinaryDouble;
+  case ora::Raw: return DataType::Raw;
+  case ora::LongRaw: return DataType::LongRaw;
+  case ora::Clob: return n ? DataType::NClob : DataType::Clob;
+  case ora::Blob: return DataType::Blob;
+  case ora::BFile: return DataType::BFile;
+  case ora::RowId:
+  case ora::URowId: return DataType::RowId;
+  case ora::Boolean: return DataType::Boolean;
+  case ora::Cursor: return DataType::Cursor;
+  default: return DataType::Unknown;
+  }
+}
+
 } // namespace quarn::net

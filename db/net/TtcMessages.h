@@ -43,6 +43,9 @@ enum : quint8 {
 enum : quint8 { CsfrmNone = 0, CsfrmImplicit = 1, CsfrmNChar = 2 };
 } // namespace ora
 
+// The access-layer type of a wire data type; csfrm tells national text apart.
+DataType dataTypeOfWire(quint8 oraType, quint8 csfrm);
+
 namespace exec {
 enum : quint32 {
   Parse = 0x01, Bind = 0x08, Define = 0x10, Execute = 0x20, Fetch = 0x40, Commit = 0x100, PlsqlBind = 0x400,
