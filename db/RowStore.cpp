@@ -208,25 +208,25 @@ void RowBatch::addText(QStringView s) {
 
 void RowBatch::addDateTime(const QDateTime &dt) {
   if (!dt.isValid()) { addNull(); return; }
-  const Qt::TimeSpec spec = dt.timeSpec();
+  const Qt::TimeSpec timeSpec = dt.timeSpec();
   addWallClock(dt.date().toJulianDay(), quint32(dt.time().msecsSinceStartOfDay()),
-               spec == Qt::TimeZone ? Qt::OffsetFromUTC : spec,
-               spec == Qt::OffsetFromUTC || spec == Qt::TimeZone ? dt.offsetFromUtc() : 0);
+               timeSpec == Qt::TimeZone ? Qt::OffsetFromUTC : timeSpec,
+               timeSpec == Qt::OffsetFromUTC || timeSpec == Qt::TimeZone ? dt.offsetFromUtc() : 0);
 }
 
-void RowBatch::addWallClock(qint64 julianDay, quint32 msecsOfDay, Qt::TimeSpec spec, int offsetSeconds) {
+void RowBatch::addWallClock(qint64 julianDay, quint32 msecsOfDay, Qt::TimeSpec timeSpec, int offsetSeconds) {
   const qint32 jd = qint32(julianDay);
   const quint32 ms = msecsOfDay % quint32(kMsPerDay);
-  if (spec == Qt::UTC) {
+  if (timeSpec == Qt::UTC) {
     data_.push_back(char(TDateUtc));
-  } else if (spec == Qt::OffsetFromUTC || spec == Qt::TimeZone) {
+  } else if (timeSpec == Qt::OffsetFromUTC || timeSpec == Qt::TimeZone) {
     data_.push_back(char(TDateOffset));
   } else {
     data_.push_back(char(TDateLocal));
   }
   put(data_, &jd, 4);
   put(data_, &ms, 4);
-  if (spec == Qt::OffsetFromUTC || spec == Qt::TimeZone) {
+  if (timeSpec == Qt::OffsetFromUTC || timeSpec == Qt::TimeZone) {
     const qint32 off = offsetSeconds;
     put(data_, &off, 4);
   }

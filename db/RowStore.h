@@ -59,7 +59,7 @@ public:
   void addDateTime(const QDateTime &dt);
   // A date and time from its parts, without building a QDateTime (which
   // costs a time-zone look-up per value): wall-clock day and time of day.
-  void addWallClock(qint64 julianDay, quint32 msecsOfDay, Qt::TimeSpec spec = Qt::LocalTime, int offsetSeconds = 0);
+  void addWallClock(qint64 julianDay, quint32 msecsOfDay, Qt::TimeSpec timeSpec = Qt::LocalTime, int offsetSeconds = 0);
   void addBytes(const char *p, int len);
   void addValue(const Value &v);
   void endRow();

@@ -144,9 +144,9 @@ void writeCell(Writer &w, const Value &v) {
     const QDateTime dt = v.toDateTime();
     w.num<quint8>(4);
     w.num<qint64>(dt.date().toJulianDay() * 86400000LL + dt.time().msecsSinceStartOfDay());
-    const Qt::TimeSpec spec = dt.timeSpec();
-    w.num<quint8>(spec == Qt::UTC ? 1 : (spec == Qt::LocalTime ? 0 : 2));
-    w.num<qint32>(spec == Qt::UTC || spec == Qt::LocalTime ? 0 : dt.offsetFromUtc());
+    const Qt::TimeSpec timeSpec = dt.timeSpec();
+    w.num<quint8>(timeSpec == Qt::UTC ? 1 : (timeSpec == Qt::LocalTime ? 0 : 2));
+    w.num<qint32>(timeSpec == Qt::UTC || timeSpec == Qt::LocalTime ? 0 : dt.offsetFromUtc());
     break;
   }
   case Value::Kind::Bytes: w.num<quint8>(5); w.bytes(v.toBytes()); break;

@@ -8,8 +8,8 @@ namespace quarn::embedded {
 namespace {
 
 // Column shorthand: V30 VARCHAR2(30), N NUMBER, D DATE, L LONG, R16 RAW(16), C1 CHAR(1), T TIMESTAMP(6), CL CLOB
-SysViewColumn parseCol(const QString &spec) {
-  const QStringList p = spec.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+SysViewColumn parseCol(const QString &text) {
+  const QStringList p = text.trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
   SysViewColumn c;
   c.name = p.value(0);
   const QString t = p.value(1);
@@ -51,9 +51,9 @@ SysViewColumn parseCol(const QString &spec) {
   return c;
 }
 
-std::vector<SysViewColumn> parseCols(const char *spec) {
+std::vector<SysViewColumn> parseCols(const char *text) {
   std::vector<SysViewColumn> out;
-  for (const QString &part : QString::fromLatin1(spec).split(QLatin1Char(','), Qt::SkipEmptyParts)) out.push_back(parseCol(part));
+  for (const QString &part : QString::fromLatin1(text).split(QLatin1Char(','), Qt::SkipEmptyParts)) out.push_back(parseCol(part));
   return out;
 }
 
@@ -65,7 +65,7 @@ QString expandAttrs(const QString &sql) {
   return out;
 }
 
-struct Spec {
+struct ViewDef {
   const char *name;
   const char *cols;
   const char *sql;
@@ -75,7 +75,7 @@ struct Spec {
   const char *comment;
 };
 
-const Spec kSpecs[] = {
+const ViewDef kViewDefs[] = {
     {"ALL_USERS", "USERNAME V128,USER_ID N,CREATED D,COMMON V3,ORACLE_MAINTAINED V1,INHERITED V3,DEFAULT_COLLATION V100,IMPLICIT V3,ALL_SHARD V3",
      "SELECT USERNAME, USER_ID, CREATED, 'NO', ORACLE_MAINTAINED, 'NO', 'USING_NLS_COMP', 'NO', 'NO' FROM \"Q$USERS\"", "", "-", false,
      "Information about all users of the database"},
@@ -512,7 +512,7 @@ const Spec kSpecs[] = {
 
 std::vector<SysViewDef> build() {
   std::vector<SysViewDef> out;
-  for (const Spec &s : kSpecs) {
+  for (const ViewDef &s : kViewDefs) {
     SysViewDef d;
     d.name = QString::fromLatin1(s.name);
     d.columns = parseCols(s.cols);

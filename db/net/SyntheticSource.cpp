@@ -60,12 +60,12 @@ public:
       out.addInt(next_ + 1);
       out.addTextUtf8(p.name.constData(), int(p.name.size()));
       out.addNumber(p.amount.constData(), int(p.amount.size()));
-      out.addWallClock(p.created.day, p.created.ms, p.created.spec);
+      out.addWallClock(p.created.day, p.created.ms, p.created.timeSpec);
       out.addDouble(p.ratio);
       out.addTextUtf8(p.code.constData(), int(p.code.size()));
       if (p.note.isNull()) out.addNull();
       else out.addTextUtf8(p.note.constData(), int(p.note.size()));
-      out.addWallClock(p.ts.day, p.ts.ms, p.ts.spec);
+      out.addWallClock(p.ts.day, p.ts.ms, p.ts.timeSpec);
       out.addInt(p.flag);
       out.addBytes(p.bin.constData(), int(p.bin.size()));
       out.endRow();
@@ -102,7 +102,7 @@ private:
   struct Clock {
     qint64 day = 0;
     quint32 ms = 0;
-    Qt::TimeSpec spec = Qt::UTC;
+    Qt::TimeSpec timeSpec = Qt::UTC;
   };
   struct Packed {
     QByteArray name, amount, code, note, bin;

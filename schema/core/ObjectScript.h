@@ -21,7 +21,7 @@ QStringList scriptableObjectTypes();
 QStringList objectTypesOf(const DdlContext &ctx, const QString &owner, const QString &name);
 
 // The script of one object. Tables and views take options; PACKAGE gives the
-// specification and its body. An unknown type gives a comment saying so.
+// package declaration and its body. An unknown type gives a comment saying so.
 QString MakeObjectScript(const DdlContext &ctx, const QString &owner, const QString &name,
                          const QString &objectType, const ScriptOptions &options);
 

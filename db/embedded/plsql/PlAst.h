@@ -133,9 +133,9 @@ struct CaseX : Expr {
 
 // Calls of subprograms: local, package or stored standalone.
 struct Callee {
-  const Subprogram *sp = nullptr;  // resolved at compile time (same unit or a package spec)
+  const Subprogram *sp = nullptr;  // resolved at compile time (same unit or a package's public part)
   int depth = -1;                  // static links up for a local subprogram; -1: top level
-  QString owner, package, name;    // stored target, resolved per call when sp is a spec entry
+  QString owner, package, name;    // stored target, resolved per call when sp is a public declaration
   PackageDef *pkg = nullptr;       // package whose state the call uses
 };
 
@@ -393,8 +393,8 @@ struct Subprogram {
   bool isFunction = false;
   std::vector<ParamDef> params;
   TypeSpec ret;
-  std::unique_ptr<Block> body; // null for a declaration only (spec, forward)
-  const Subprogram *impl = nullptr; // spec entry -> body implementation
+  std::unique_ptr<Block> body; // null for a declaration only (public part, forward)
+  const Subprogram *impl = nullptr; // public declaration -> body implementation
   int frameSize = 0;
   int level = 0;
   const Unit *unit = nullptr;
@@ -412,9 +412,9 @@ struct Subprogram {
 
 struct PackageDef {
   QString owner, name;
-  std::vector<TypeSpec> slotTypes;   // package variables (spec then body)
+  std::vector<TypeSpec> slotTypes;   // package variables (public part then body)
   std::vector<VarDecl> decls;        // their initialisation, in order
-  int specSlots = 0;
+  int publicSlots = 0;
   std::unique_ptr<Block> init;       // BEGIN ... of the body
   std::unique_ptr<Subprogram> initSp;
   QHash<QString, std::vector<const Subprogram *>> subprograms; // public and private, by name
@@ -426,8 +426,8 @@ struct PackageDef {
     const ExcDecl *exc = nullptr;
     const CursorDecl *cursor = nullptr;
   };
-  QHash<QString, Item> publicItems; // declared in the specification
-  quint64 version = 0;               // changes when spec or body is recompiled
+  QHash<QString, Item> publicItems; // declared in the public part
+  quint64 version = 0;               // changes when the public part or the body is recompiled
 };
 
 struct CompileError {
@@ -453,14 +453,14 @@ struct TriggerDef {
 };
 
 // A compiled unit: an anonymous block, a standalone subprogram, a package
-// (spec or spec+body) or a trigger.
+// (public part, or public part and body) or a trigger.
 struct Unit {
   QString owner, name, type; // type "ANONYMOUS BLOCK" for blocks
   QString text;              // the unit text (for blocks: as sent; stored units: from the unit keyword)
   std::vector<CompileError> errors;
   std::unique_ptr<Subprogram> main;            // blocks, procedures, functions, triggers
   std::shared_ptr<PackageDef> pkg;             // packages
-  std::vector<std::unique_ptr<Subprogram>> subprograms; // package subprograms (spec declarations and bodies)
+  std::vector<std::unique_ptr<Subprogram>> subprograms; // package subprograms (public declarations and bodies)
   std::vector<std::unique_ptr<ExcDecl>> excs;
   std::vector<std::unique_ptr<CursorDecl>> cursors;
   std::unique_ptr<TriggerDef> trigger;

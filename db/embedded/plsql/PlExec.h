@@ -51,7 +51,7 @@ struct DbmsOutput {
 class Runtime {
 public:
   virtual ~Runtime() = default;
-  // The unit that runs a package: its body (spec included) when there is one, else the spec.
+  // The unit that runs a package: its body (public part included) when there is one, else the public part.
   virtual std::shared_ptr<const Unit> packageRuntime(const QString &owner, const QString &name) = 0;
   // PL/SQL text run by EXECUTE IMMEDIATE or a nested call from SQL.
   virtual ExecResult executePlsql(PlsqlHost &host, const QString &sql, QList<Param> &params) = 0;

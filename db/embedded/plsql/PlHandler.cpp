@@ -176,23 +176,23 @@ public:
         QString key;
         ~Done() { sd.compiling.remove(key); }
       } done{sd, key};
-      QString spec;
-      double specTime = 0;
-      qint64 specId = 0;
+      QString decl;
+      double declTime = 0;
+      qint64 declId = 0;
       if (type == QLatin1String("PACKAGE BODY")) {
-        spec = host.programUnitSource(owner, name, QStringLiteral("PACKAGE")).join(QString());
+        decl = host.programUnitSource(owner, name, QStringLiteral("PACKAGE")).join(QString());
         auto sr = sqlRows(host.handle(), QStringLiteral("SELECT OBJECT_ID, LAST_DDL_TIME FROM \"Q$OBJECTS\" WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'PACKAGE'"),
                           {owner, name});
         if (!sr.empty()) {
-          specId = sr[0][0].toLongLong();
-          specTime = sr[0][1].toDouble();
+          declId = sr[0][0].toLongLong();
+          declTime = sr[0][1].toDouble();
         }
       }
       const QString src = host.programUnitSource(owner, name, type).join(QString());
-      auto fresh = compile(owner, type, src, spec);
+      auto fresh = compile(owner, type, src, decl);
       fresh->objectId = id;
       fresh->ddlTime = ddl;
-      if (specId) fresh->deps.append({specId, specTime});
+      if (declId) fresh->deps.append({declId, declTime});
       if (fresh->trigger) {
         auto tr = sqlRows(host.handle(), QStringLiteral("SELECT OBJECT_ID, LAST_DDL_TIME FROM \"Q$OBJECTS\" WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'TABLE'"),
                           {fresh->trigger->tableOwner, fresh->trigger->tableName});
@@ -218,14 +218,14 @@ public:
     }
   }
 
-  std::shared_ptr<Unit> compile(const QString &owner, const QString &type, const QString &text, const QString &spec = QString()) {
+  std::shared_ptr<Unit> compile(const QString &owner, const QString &type, const QString &text, const QString &decl = QString()) {
     setCurrentNls(&sess.context());
     Parser p(*this, text);
     if (type == QLatin1String("ANONYMOUS BLOCK")) return p.parseBlock();
-    return p.parseStored(owner, type, spec);
+    return p.parseStored(owner, type, decl);
   }
 
-  std::shared_ptr<const Unit> packageSpec(const QString &owner, const QString &name) override {
+  std::shared_ptr<const Unit> packageDeclaration(const QString &owner, const QString &name) override {
     return load(owner, name, QStringLiteral("PACKAGE"));
   }
 
@@ -569,9 +569,9 @@ public:
       e.text = QStringLiteral("PLS-00999: implementation restriction (may be temporary) object types are not supported");
       u->errors.push_back(e);
     } else {
-      QString spec;
-      if (type == QLatin1String("PACKAGE BODY")) spec = host.programUnitSource(owner, name, QStringLiteral("PACKAGE")).join(QString());
-      u = ld.compile(owner, type, text, spec);
+      QString decl;
+      if (type == QLatin1String("PACKAGE BODY")) decl = host.programUnitSource(owner, name, QStringLiteral("PACKAGE")).join(QString());
+      u = ld.compile(owner, type, text, decl);
     }
     QList<PlsqlError> errors;
     for (const CompileError &e : u->errors) {
@@ -670,9 +670,9 @@ public:
     QSet<qint64> refs;
     for (const auto &d : u.deps) refs.insert(d.first);
     if (u.type == QLatin1String("PACKAGE BODY")) {
-      const qint64 spec = sqlScalarInt(db, QStringLiteral("SELECT OBJECT_ID FROM \"Q$OBJECTS\" WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'PACKAGE'"),
+      const qint64 decl = sqlScalarInt(db, QStringLiteral("SELECT OBJECT_ID FROM \"Q$OBJECTS\" WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'PACKAGE'"),
                                        {u.owner, u.name});
-      if (spec) refs.insert(spec);
+      if (decl) refs.insert(decl);
     }
     if (tableObj) refs.insert(tableObj);
     refs.remove(id);
@@ -844,7 +844,7 @@ public:
       ce.name = parts.last();
       if (parts.size() == 3) {
         ce.package = parts[1];
-        u = ld.packageSpec(ce.owner, ce.package);
+        u = ld.packageDeclaration(ce.owner, ce.package);
         if (u && u->valid() && u->pkg) {
           cands = u->pkg->subprograms.value(ce.name);
           ce.pkg = u->pkg.get();

@@ -139,7 +139,7 @@ struct Parser::Impl {
   std::vector<Scope> scopes;
   std::vector<FrameCtx> frames;
   PackageDef *pkg = nullptr;
-  bool compilingSpec = false;
+  bool compilingPublicPart = false;
   std::vector<QString> loopLabels;
   int loopDepth = 0;
   int handlerDepth = 0;
@@ -394,7 +394,7 @@ struct Parser::Impl {
       t.base = TypeSpec::Varchar;
       t.name = QStringLiteral("VARCHAR2");
       lenArg(0);
-      if (t.len == 0 && !compilingSpecParam) {
+      if (t.len == 0 && !compilingPublicParam) {
         error(peek().pos, QStringLiteral("PLS-00215: String length constraints must be in range (1 .. 32767)"));
       }
       return true;
@@ -403,7 +403,7 @@ struct Parser::Impl {
       t.base = TypeSpec::Char;
       t.name = QStringLiteral("CHAR");
       acceptKw("VARYING") ? (t.base = TypeSpec::Varchar, void()) : void();
-      lenArg(compilingSpecParam ? 0 : 1);
+      lenArg(compilingPublicParam ? 0 : 1);
       return true;
     }
     if (n == QLatin1String("LONG")) {
@@ -438,7 +438,7 @@ struct Parser::Impl {
     if (n == QLatin1String("SYS_REFCURSOR")) { t.base = TypeSpec::RefCursor; return true; }
     return false;
   }
-  bool compilingSpecParam = false;
+  bool compilingPublicParam = false;
 
   TypeSpec parseType() {
     const Token &first = peek();
@@ -477,7 +477,7 @@ struct Parser::Impl {
             return t;
           }
           // pkg.var%TYPE
-          if (auto u = src.packageSpec(parts.size() == 3 ? parts[0] : src.currentSchema(), parts[parts.size() - 2])) {
+          if (auto u = src.packageDeclaration(parts.size() == 3 ? parts[0] : src.currentSchema(), parts[parts.size() - 2])) {
             if (u->pkg) {
               auto it = u->pkg->publicItems.constFind(parts.last());
               if (it != u->pkg->publicItems.constEnd() && (it->kind == PackageDef::Item::Var || it->kind == PackageDef::Item::Const)) return it->type;
@@ -531,7 +531,7 @@ struct Parser::Impl {
     if (parts.size() >= 2) {
       // pkg.type or schema.pkg.type
       const QString owner = parts.size() == 3 ? parts[0] : src.currentSchema();
-      if (auto u = src.packageSpec(owner, parts[parts.size() - 2])) {
+      if (auto u = src.packageDeclaration(owner, parts[parts.size() - 2])) {
         noteDep(owner, parts[parts.size() - 2], u);
         if (u->pkg) {
           auto it = u->pkg->publicItems.constFind(parts.last());
@@ -1190,7 +1190,7 @@ struct Parser::Impl {
         x->type = TypeSpec::of(TypeSpec::Number);
         return ExprP(x);
       }
-      if (auto u = src.packageSpec(schema, name)) {
+      if (auto u = src.packageDeclaration(schema, name)) {
         next();
         return packageMember(u, schema, name, t0, stmt);
       }
@@ -1207,7 +1207,7 @@ struct Parser::Impl {
             x->type = TypeSpec::of(TypeSpec::Number);
             return ExprP(x);
           }
-          if (auto u = src.packageSpec(name, t1.text)) {
+          if (auto u = src.packageDeclaration(name, t1.text)) {
             next();
             return packageMember(u, name, t1.text, t0, stmt);
           }
@@ -1595,7 +1595,7 @@ struct Parser::Impl {
         msg = predefinedMessage(code);
         return;
       }
-      if (auto u = src.packageSpec(owner, parts[parts.size() - 2])) {
+      if (auto u = src.packageDeclaration(owner, parts[parts.size() - 2])) {
         noteDep(owner, parts[parts.size() - 2], u);
         if (u->pkg) {
           auto it = u->pkg->publicItems.constFind(parts.last());
@@ -1656,7 +1656,7 @@ struct Parser::Impl {
   bool isPackageVarRef(size_t k) {
     const Token &a = toks[k];
     if (!toks[k + 1].isOp(".") || (toks[k + 2].kind != Tok::Ident && toks[k + 2].kind != Tok::QuotedIdent)) return false;
-    auto u = src.packageSpec(src.currentSchema(), a.text);
+    auto u = src.packageDeclaration(src.currentSchema(), a.text);
     if (!u || !u->pkg) return false;
     auto it = u->pkg->publicItems.constFind(toks[k + 2].text);
     return it != u->pkg->publicItems.constEnd() && (it->kind == PackageDef::Item::Var || it->kind == PackageDef::Item::Const);
@@ -2024,7 +2024,7 @@ struct Parser::Impl {
   }
 
   void publish(const QString &name, PackageDef::Item item) {
-    if (pkg && compilingSpec && scopes.size() == 1) pkg->publicItems.insert(name, std::move(item));
+    if (pkg && compilingPublicPart && scopes.size() == 1) pkg->publicItems.insert(name, std::move(item));
   }
 
   void parseDeclarations(std::vector<VarDecl> *decls, bool packageLevel) {
@@ -2127,9 +2127,9 @@ struct Parser::Impl {
         const Token &pt = peek();
         const QString pn = ident();
         acceptKw("IN");
-        compilingSpecParam = true;
+        compilingPublicParam = true;
         TypeSpec ty = parseType();
-        compilingSpecParam = false;
+        compilingPublicParam = false;
         int slot = 0;
         declareVar(pn, ty, false, pt.pos, &slot);
         cd->paramSlots.push_back(slot);
@@ -2155,7 +2155,7 @@ struct Parser::Impl {
     popScope();
     expectSemi();
     (void)t;
-    // a cursor spec in a package specification gets its query from the body
+    // a cursor declared in the public part of a package gets its query from the body
     if (const Sym *prev = lookup(name); prev && prev->kind == Sym::Cursor && prev->cursor->query.sql.isEmpty() && !scopes.empty() &&
                                         scopes.back().syms.contains(name)) {
       auto *target = const_cast<CursorDecl *>(prev->cursor);
@@ -2281,9 +2281,9 @@ struct Parser::Impl {
           p.mode = ParamDirection::Out;
         }
         if (acceptKw("NOCOPY")) p.nocopy = true;
-        compilingSpecParam = true;
+        compilingPublicParam = true;
         p.type = parseType();
-        compilingSpecParam = false;
+        compilingPublicParam = false;
         if (acceptOp(":=") || acceptKw("DEFAULT")) p.def = parseExpr();
         if (sp.paramIndex(p.name) >= 0)
           error(pt.pos, QStringLiteral("PLS-00410: duplicate fields in RECORD,TABLE or argument list are not permitted"));
@@ -2293,9 +2293,9 @@ struct Parser::Impl {
     }
     if (sp.isFunction) {
       expectKw("RETURN", QStringLiteral("return"));
-      compilingSpecParam = true;
+      compilingPublicParam = true;
       sp.ret = parseType();
-      compilingSpecParam = false;
+      compilingPublicParam = false;
     }
     for (;;) {
       if (acceptKw("DETERMINISTIC") || acceptKw("PIPELINED") || acceptKw("PARALLEL_ENABLE") || acceptKw("RESULT_CACHE")) continue;
@@ -2342,7 +2342,7 @@ struct Parser::Impl {
     sp->pkg = packageLevel ? pkg : nullptr;
     sp->level = level() + 1;
     parseHeading(*sp);
-    // an earlier declaration (forward or in the specification) this one implements
+    // an earlier declaration (forward or in the public part) this one implements
     Subprogram *decl = nullptr;
     if (const Sym *s = lookup(nt.text); s && s->kind == Sym::Proc && scopes.back().syms.contains(nt.text)) {
       for (const Subprogram *p : s->procs)
@@ -2360,7 +2360,7 @@ struct Parser::Impl {
       if (decl) error(nt.pos, QStringLiteral("PLS-00305: previous use of '%1' conflicts with this use").arg(sp->name));
     } else {
       if (!acceptKw("IS")) expectKw("AS", QStringLiteral("; is as"));
-      if (compilingSpec) error(t.pos, QStringLiteral("PLS-00103: Encountered the symbol \"IS\" when expecting one of the following:\n\n   ;\n"));
+      if (compilingPublicPart) error(t.pos, QStringLiteral("PLS-00103: Encountered the symbol \"IS\" when expecting one of the following:\n\n   ;\n"));
       parseSubprogramBody(*sp);
       if (!isOp(";")) fail103(QStringLiteral(";"));
       next();
@@ -2417,7 +2417,7 @@ struct Parser::Impl {
     return owner;
   }
 
-  std::shared_ptr<Unit> stored(const QString &owner, const QString &type, const QString &specText) {
+  std::shared_ptr<Unit> stored(const QString &owner, const QString &type, const QString &declText) {
     unit = std::make_shared<Unit>();
     unit->owner = owner;
     unit->type = type;
@@ -2452,20 +2452,20 @@ struct Parser::Impl {
         frames.push_back({nullptr});
         pushScope();
         if (type == QLatin1String("PACKAGE BODY")) {
-          // the specification's declarations first, in the same package
+          // the public declarations first, in the same package
           const QString bodyText = text;
           std::vector<Token> bodyToks;
-          text = specText;
+          text = declText;
           lex();
           std::vector<CompileError> bodyErrors = std::move(unit->errors);
           unit->errors.clear();
-          bool specOk = true;
+          bool declOk = true;
           try {
-            packageSpec();
+            packageDeclaration();
           } catch (const SyntaxError &) {
-            specOk = false;
+            declOk = false;
           }
-          specOk = specOk && unit->errors.empty();
+          declOk = declOk && unit->errors.empty();
           unit->errors = std::move(bodyErrors);
           text = bodyText;
           lex();
@@ -2475,11 +2475,11 @@ struct Parser::Impl {
           QString name;
           schemaPrefix(&name);
           unit->name = name;
-          if (!specOk || specText.isEmpty()) {
+          if (!declOk || declText.isEmpty()) {
             error(0, QStringLiteral("PLS-00304: cannot compile body of '%1' without its specification").arg(name));
             return;
           }
-          compilingSpec = false;
+          compilingPublicPart = false;
           if (!acceptKw("IS")) expectKw("AS", QStringLiteral("is as"));
           parseDeclarations(nullptr, true);
           if (isKw("BEGIN")) {
@@ -2505,7 +2505,7 @@ struct Parser::Impl {
                 error(0, QStringLiteral("PLS-00323: subprogram or cursor '%1' is declared in a package specification and must be defined in the package body").arg(sp->name));
           return;
         }
-        packageSpec();
+        packageDeclaration();
         return;
       }
       if (type == QLatin1String("TRIGGER")) {
@@ -2518,14 +2518,14 @@ struct Parser::Impl {
     return unit;
   }
 
-  void packageSpec() {
+  void packageDeclaration() {
     i = 0;
     next(); // PACKAGE
     QString name;
     schemaPrefix(&name);
     unit->name = name;
     pkg->name = name;
-    compilingSpec = true;
+    compilingPublicPart = true;
     for (;;) {
       if (acceptKw("AUTHID")) {
         if (!acceptKw("CURRENT_USER")) expectKw("DEFINER");
@@ -2538,8 +2538,8 @@ struct Parser::Impl {
     expectKw("END", QStringLiteral("end function pragma procedure subtype type <an identifier>"));
     if (isIdent()) next();
     expectSemi();
-    pkg->specSlots = int(pkg->slotTypes.size());
-    compilingSpec = false;
+    pkg->publicSlots = int(pkg->slotTypes.size());
+    compilingPublicPart = false;
     if (unit->type == QLatin1String("PACKAGE")) expectUnitEnd();
   }
   bool whenMode = false;
@@ -2655,8 +2655,8 @@ Parser::~Parser() = default;
 
 std::shared_ptr<Unit> Parser::parseBlock() { return d->block(); }
 
-std::shared_ptr<Unit> Parser::parseStored(const QString &owner, const QString &type, const QString &specText) {
-  return d->stored(owner, type, specText);
+std::shared_ptr<Unit> Parser::parseStored(const QString &owner, const QString &type, const QString &declText) {
+  return d->stored(owner, type, declText);
 }
 
 } // namespace quarn::embedded::plsql

@@ -20,8 +20,8 @@ class UnitSource {
 public:
   virtual ~UnitSource() = default;
   virtual QString currentSchema() = 0;
-  // Compiled package (spec, or spec and body) / standalone subprogram; null when absent.
-  virtual std::shared_ptr<const Unit> packageSpec(const QString &owner, const QString &name) = 0;
+  // Compiled package (public part, or public part and body) / standalone subprogram; null when absent.
+  virtual std::shared_ptr<const Unit> packageDeclaration(const QString &owner, const QString &name) = 0;
   virtual std::shared_ptr<const Unit> standalone(const QString &owner, const QString &name) = 0;
   virtual bool schemaExists(const QString &name) = 0;
   // Table or view (synonyms followed): its columns; false when there is none.
@@ -46,8 +46,8 @@ public:
   // DECLARE/BEGIN block as sent by a client.
   std::shared_ptr<Unit> parseBlock();
   // A stored unit; text starts with the unit keyword ("PROCEDURE p IS ...").
-  // specText: the package specification when compiling a PACKAGE BODY.
-  std::shared_ptr<Unit> parseStored(const QString &owner, const QString &type, const QString &specText = QString());
+  // declText: the package declaration (CREATE PACKAGE) when compiling a PACKAGE BODY.
+  std::shared_ptr<Unit> parseStored(const QString &owner, const QString &type, const QString &declText = QString());
 
 private:
   struct Impl;

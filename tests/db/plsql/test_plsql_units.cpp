@@ -95,9 +95,9 @@ private slots:
     QTest::newRow("carriage returns") << "CREATE OR REPLACE PROCEDURE bad_cr IS\r\nBEGIN\r\n  NULL;\r  nothing;\rEND;"
                                       << "BAD_CR" << "PROCEDURE"
                                       << QStringList{"4/3 PL/SQL: Statement ignored", "4/3 PLS-00201: identifier 'NOTHING' must be declared"};
-    QTest::newRow("package body") << "CREATE OR REPLACE PACKAGE BODY no_spec IS\nEND;"
-                                  << "NO_SPEC" << "PACKAGE BODY"
-                                  << QStringList{"1/1 PLS-00304: cannot compile body of 'NO_SPEC' without its specification"};
+    QTest::newRow("package body") << "CREATE OR REPLACE PACKAGE BODY no_decl IS\nEND;"
+                                  << "NO_DECL" << "PACKAGE BODY"
+                                  << QStringList{"1/1 PLS-00304: cannot compile body of 'NO_DECL' without its specification"};
   }
 
   void compileErrors() {
