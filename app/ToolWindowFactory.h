@@ -4,7 +4,7 @@
 // classes in registerToolWindows() (ToolWindowRegistrations.cpp), e.g.
 //
 //   ToolWindowFactory::add(ToolKind::SQLScript, [](const ToolWindowContext &c, QWidget *p) {
-//     return new TRunQuery(c, p);
+//     return new SqlWindow(c, p);
 //   });
 
 #include "app/core/ToolWindowKind.h"
@@ -17,7 +17,7 @@ class QWidget;
 namespace quarn {
 
 class SessionLink;
-class TOraSession;
+class Session;
 
 struct ToolWindowContext {
   ToolKind kind;
@@ -25,7 +25,7 @@ struct ToolWindowContext {
   QString sessionName;    // "S101" (the current session, also for program-wide windows)
   QString sessionText;    // the session button caption up to the "▼" ("SCOTT@orcl ")
   SessionLink *session = nullptr;   // the current session; null when none is open
-  TOraSession *oraSession = nullptr; // its access-layer session, to bind queries to
+  Session *oraSession = nullptr; // its access-layer session, to bind queries to
 };
 
 using ToolWindowCreator = std::function<QWidget *(const ToolWindowContext &, QWidget *parent)>;

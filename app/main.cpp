@@ -1,5 +1,5 @@
-#include "app/TEnvironment.h"
-#include "app/TMainForm.h"
+#include "app/SettingsDialog.h"
+#include "app/MainWindow.h"
 #include "app/ToolWindowFactory.h"
 #include "app/core/Language.h"
 #include "app/core/ProgramDir.h"
@@ -39,7 +39,7 @@ int main(int argc, char *argv[]) {
   quarn::registerBuiltinDrivers();
   quarn::registerToolWindows();
 
-  quarn::TMainForm form;
+  quarn::MainWindow form;
   quarn::installConnectionAndSettingsUi(form);
   quarn::EmbeddedSampleConnect sample;
   if (!connectTo.isEmpty())

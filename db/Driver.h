@@ -1,6 +1,6 @@
 #pragma once
 // The driver seam of the access layer. A driver turns connect parameters into
-// a DriverConnection; everything above (TOraSession, TOraQuery, TOraScript,
+// a DriverConnection; everything above (Session, Query, Script,
 // the listener) talks only to these interfaces.
 //
 // Threading: a DriverConnection and its cursors are used by one thread at a

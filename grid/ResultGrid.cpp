@@ -1,7 +1,7 @@
 #include "grid/ResultGrid.h"
 
-#include "db/TOraQuery.h"
-#include "db/TOraSession.h"
+#include "db/Query.h"
+#include "db/Session.h"
 #include "grid/ColumnSetupDialog.h"
 #include "grid/RecordViewDialog.h"
 #include "grid/core/GridCommands.h"
@@ -70,17 +70,17 @@ ResultGrid::ResultGrid(QWidget *parent) : QTableView(parent), model_(new ResultG
 
 ResultGrid::~ResultGrid() = default;
 
-void ResultGrid::setDataSet(TDataSet *ds) {
+void ResultGrid::setDataSet(DataSet *ds) {
   disconnect(fetchConn_);
   disconnect(fetchDoneConn_);
   model_->setDataSet(ds);
   if (auto *q = query()) {
-    fetchConn_ = connect(q, &TOraQuery::progress, this, [this](qint64 n) { Q_EMIT fetchProgress(n); });
-    fetchDoneConn_ = connect(q, &TOraQuery::fetchFinished, this, [this](qint64 n) { Q_EMIT fetchAllFinished(n); });
+    fetchConn_ = connect(q, &Query::progress, this, [this](qint64 n) { Q_EMIT fetchProgress(n); });
+    fetchDoneConn_ = connect(q, &Query::fetchFinished, this, [this](qint64 n) { Q_EMIT fetchAllFinished(n); });
   }
 }
 
-TOraQuery *ResultGrid::query() const { return qobject_cast<TOraQuery *>(model_->dataSet()); }
+Query *ResultGrid::query() const { return qobject_cast<Query *>(model_->dataSet()); }
 
 int ResultGrid::limitWidth() const { return fontMetrics().horizontalAdvance(QLatin1Char('A')) * columnMaxLength_; }
 
@@ -191,10 +191,10 @@ void ResultGrid::copyColumnName() {
 
 QString ResultGrid::aggregateThroughDatabase(const QString &sql, bool *ok) {
   *ok = false;
-  TOraQuery *q = query();
+  Query *q = query();
   if (!q || !q->session())
     return {};
-  TOraQuery agg(q->session());
+  Query agg(q->session());
   agg.setSQL(sql);
   // Parameters and macros go over by position.
   for (int i = 0; i < agg.paramCount() && i < q->paramCount(); ++i) {
@@ -352,7 +352,7 @@ void ResultGrid::showColumnSetup() {
 }
 
 QString ResultGrid::statementBehind() const {
-  TOraQuery *q = query();
+  Query *q = query();
   if (!q)
     return {};
   QStringList values;
@@ -364,7 +364,7 @@ QString ResultGrid::statementBehind() const {
 // ---- fetch all
 
 bool ResultGrid::startFetchAll() {
-  TOraQuery *q = query();
+  Query *q = query();
   if (!q || !q->isActive() || q->fetchedAll() || q->isFetchingAll())
     return false;
   q->startFetchAll();
@@ -372,12 +372,12 @@ bool ResultGrid::startFetchAll() {
 }
 
 void ResultGrid::cancelFetchAll() {
-  if (TOraQuery *q = query())
+  if (Query *q = query())
     q->cancelFetch();
 }
 
 bool ResultGrid::isFetchingAll() const {
-  TOraQuery *q = query();
+  Query *q = query();
   return q && q->isFetchingAll();
 }
 
@@ -456,7 +456,7 @@ void ResultGrid::titleClicked(int column) {
     Q_EMIT sorted(column, desc);
     return;
   }
-  TOraQuery *q = query();
+  Query *q = query();
   if (!q)
     return;
   const QString sql = GridCommands::replaceOrderBy(q->sql(), GridCommands::sortClause(col.name, desc));
@@ -719,7 +719,7 @@ QMenu *ResultGrid::createContextMenu(QWidget *parent) {
     shown->setChecked(showDeleted_);
   }
   menu->addSeparator();
-  if (TOraQuery *q = query()) {
+  if (Query *q = query()) {
     const bool fetching = q->isFetchingAll();
     add(fetching ? tr(" 데이터 모두 가져오기 취소") : tr(" 데이터 모두 가져오기"), {}, fetching || q->canFetchMore(),
         [this] { Q_EMIT commandRequested(QStringLiteral("FetchAll")); });

@@ -5,7 +5,7 @@
 // (copy, sum, count, ...), which it runs on itself when it has the focus.
 //
 //   auto *grid = new ResultGrid(parent);
-//   grid->setDataSet(query);                 // any TDataSet; TOraQuery fetches on demand
+//   grid->setDataSet(query);                 // any DataSet; Query fetches on demand
 //   grid->sizeColumns(ResultGrid::SizeMode::Normal);
 //   grid->runGridCommand("ColumnSum");
 //
@@ -22,7 +22,7 @@ class QMenu;
 
 namespace quarn {
 
-class TOraQuery;
+class Query;
 
 class ResultGrid : public QTableView, public IGridCommands {
   Q_OBJECT
@@ -33,9 +33,9 @@ public:
   ~ResultGrid() override;
 
   // ---- data
-  void setDataSet(TDataSet *ds);
-  TDataSet *dataSet() const { return model_->dataSet(); }
-  TOraQuery *query() const;
+  void setDataSet(DataSet *ds);
+  DataSet *dataSet() const { return model_->dataSet(); }
+  Query *query() const;
   ResultGridModel *gridModel() const { return model_; }
 
   // ---- settings

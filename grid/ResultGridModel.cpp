@@ -1,7 +1,7 @@
 #include "grid/ResultGridModel.h"
 
-#include "db/TOraQuery.h"
-#include "db/TOraSession.h"
+#include "db/Query.h"
+#include "db/Session.h"
 #include "grid/core/NumberFormat.h"
 
 #include <QBrush>
@@ -23,19 +23,19 @@ ResultGridModel::~ResultGridModel() {
     disconnect(c);
 }
 
-void ResultGridModel::setDataSet(TDataSet *ds) {
+void ResultGridModel::setDataSet(DataSet *ds) {
   for (const auto &c : std::as_const(conns_))
     disconnect(c);
   conns_.clear();
   ds_ = ds;
   if (ds) {
-    conns_ << connect(ds, &TDataSet::opened, this, &ResultGridModel::reload)
-           << connect(ds, &TDataSet::closed, this, &ResultGridModel::reload)
-           << connect(ds, &TDataSet::layoutReset, this, &ResultGridModel::reload)
-           << connect(ds, &TDataSet::rowInserted, this, &ResultGridModel::reload)
-           << connect(ds, &TDataSet::rowRemoved, this, &ResultGridModel::reload)
-           << connect(ds, &TDataSet::rowsAppended, this, &ResultGridModel::onRowsAppended)
-           << connect(ds, &TDataSet::rowChanged, this, &ResultGridModel::onRowChanged)
+    conns_ << connect(ds, &DataSet::opened, this, &ResultGridModel::reload)
+           << connect(ds, &DataSet::closed, this, &ResultGridModel::reload)
+           << connect(ds, &DataSet::layoutReset, this, &ResultGridModel::reload)
+           << connect(ds, &DataSet::rowInserted, this, &ResultGridModel::reload)
+           << connect(ds, &DataSet::rowRemoved, this, &ResultGridModel::reload)
+           << connect(ds, &DataSet::rowsAppended, this, &ResultGridModel::onRowsAppended)
+           << connect(ds, &DataSet::rowChanged, this, &ResultGridModel::onRowChanged)
            << connect(ds, &QObject::destroyed, this, [this] {
                 beginResetModel();
                 shown_ = 0;
@@ -447,7 +447,7 @@ bool ResultGridModel::Table::rowCells(int r, CellRef *cells) const {
   const int src = m_->sourceRow(r);
   if (src < 0 || (m_->overlay_.changeCount() != 0 && m_->overlay_.isEdited(src)))
     return false;
-  const auto *q = qobject_cast<const TOraQuery *>(m_->ds_.data());
+  const auto *q = qobject_cast<const Query *>(m_->ds_.data());
   if (!q || q->rowStore().columnCount() != m_->columnCount())
     return false;
   return q->rowStore().rowCells(src, cells);
@@ -456,7 +456,7 @@ bool ResultGridModel::Table::rowCells(int r, CellRef *cells) const {
 const RowStore *ResultGridModel::Table::plainRows() const {
   if (!m_->isOpen() || m_->overlay_.changeCount() != 0)
     return nullptr;
-  const auto *q = qobject_cast<const TOraQuery *>(m_->ds_.data());
+  const auto *q = qobject_cast<const Query *>(m_->ds_.data());
   if (!q || q->rowStore().columnCount() != m_->columnCount() || q->rowStore().rowCount() < m_->rowCount())
     return nullptr;
   return &q->rowStore();
@@ -467,7 +467,7 @@ CellRef ResultGridModel::Table::cell(int r, int c) const {
   if (src >= 0 && m_->overlay_.isDeleted(src))
     return CellRef();   // rows marked for deletion no longer count
   if (src >= 0 && !m_->overlay_.isEdited(src)) {
-    if (auto *q = qobject_cast<const TOraQuery *>(m_->ds_.data()))
+    if (auto *q = qobject_cast<const Query *>(m_->ds_.data()))
       return q->rowStore().cell(src, c);
   }
   // Edited, new or other data sets' rows: a reference without a text pointer;

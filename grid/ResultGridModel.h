@@ -7,7 +7,7 @@
 // The model holds nothing per row: a million fetched rows cost the row store
 // and nothing else here.
 
-#include "db/TDataSet.h"
+#include "db/DataSet.h"
 #include "grid/core/EditOverlay.h"
 #include "grid/core/GridTable.h"
 
@@ -27,8 +27,8 @@ public:
   explicit ResultGridModel(QObject *parent = nullptr);
   ~ResultGridModel() override;
 
-  void setDataSet(TDataSet *ds);
-  TDataSet *dataSet() const { return ds_; }
+  void setDataSet(DataSet *ds);
+  DataSet *dataSet() const { return ds_; }
   bool isOpen() const { return ds_ && ds_->isActive(); }
 
   // ---- presentation
@@ -113,7 +113,7 @@ private:
   bool isNumeric(int column) const;
   bool isIntegerColumn(int column) const;
 
-  QPointer<TDataSet> ds_;
+  QPointer<DataSet> ds_;
   QList<QMetaObject::Connection> conns_;
   int shown_ = 0;                // fetched rows announced to views
   bool fetching_ = false;

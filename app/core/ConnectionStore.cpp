@@ -1,7 +1,7 @@
 #include "app/core/ConnectionStore.h"
 
 #include "db/DbError.h"
-#include "db/TVirtualTable.h"
+#include "db/MemoryTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,7 +98,7 @@ ConnectionStore::LoadResult ConnectionStore::load() {
     problem = tr("파일이 비어 있습니다.");
   } else {
     try {
-      TVirtualTable t;
+      MemoryTable t;
       t.loadFromFile(path_);
       // A file of another table (or of nothing we know) is not a store.
       const QStringList required = kind_ == Kind::Direct
@@ -166,7 +166,7 @@ ConnectionStore::LoadResult ConnectionStore::load() {
 
 bool ConnectionStore::save(QString *error) const {
   try {
-    TVirtualTable t;
+    MemoryTable t;
     for (const FieldDef &d : definitions(kind_))
       t.addField(d.name, d.type, d.size, d.required);
     t.open();

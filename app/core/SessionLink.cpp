@@ -1,7 +1,7 @@
 #include "app/core/SessionLink.h"
 
 #include "db/DbError.h"
-#include "db/TOraSession.h"
+#include "db/Session.h"
 
 namespace quarn {
 
@@ -38,9 +38,9 @@ QString SelectResult::text(size_t row, const QString &column) const {
 
 namespace quarn {
 
-OraSessionLink::OraSessionLink() : session_(std::make_unique<TOraSession>()) {}
+OraSessionLink::OraSessionLink() : session_(std::make_unique<Session>()) {}
 
-OraSessionLink::~OraSessionLink() = default;   // TOraSession closes (rolling back) itself
+OraSessionLink::~OraSessionLink() = default;   // Session closes (rolling back) itself
 
 void OraSessionLink::open(const ConnectParams &params) {
   session_->setConnectParams(params);

@@ -13,7 +13,7 @@
 
 namespace quarn {
 
-class TOraSession;
+class Session;
 
 enum class OptimizerMode : quint8 {
   Default, AllRows, Choose, Rule, FirstRows, FirstRows1, FirstRows10, FirstRows100, FirstRows1000
@@ -57,7 +57,7 @@ public:
 
   // The access-layer session tool windows bind their queries to; null for
   // sessions that are not backed by one (tests).
-  virtual TOraSession *oraSession() { return nullptr; }
+  virtual Session *oraSession() { return nullptr; }
 
   bool autoCommit() const { return params().autoCommit; }
   bool useUnicode() const { return params().useUnicode; }
@@ -69,7 +69,7 @@ public:
 
 namespace quarn {
 
-// A session over the access layer's TOraSession: every call runs on the
+// A session over the access layer's Session: every call runs on the
 // session's worker thread while the window keeps painting.
 class OraSessionLink : public SessionLink {
 public:
@@ -91,10 +91,10 @@ public:
   void setOptimizerMode(OptimizerMode m) override;
   OptimizerMode optimizerMode() const override { return mode_; }
   SelectResult select(const QString &sql, int maxRows) override;
-  TOraSession *oraSession() override { return session_.get(); }
+  Session *oraSession() override { return session_.get(); }
 
 private:
-  std::unique_ptr<TOraSession> session_;
+  std::unique_ptr<Session> session_;
   OptimizerMode mode_ = OptimizerMode::Default;
 };
 

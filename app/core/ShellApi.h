@@ -23,7 +23,7 @@ namespace quarn {
 
 class BusyState;
 class SessionLink;
-class TOraQuery;
+class Query;
 
 // The main window's short-statement queries, bound to the current session.
 enum class HelperQuery { Qexec, Qexec2, Qexec3, DBLINKCDS };
@@ -95,7 +95,7 @@ public:
   virtual GridColors gridColors() const = 0;
   // Qexec, Qexec2, Qexec3 and DBLINKCDS: bound to the current session (or
   // to none), rebound whenever another session becomes current.
-  virtual TOraQuery *helperQuery(HelperQuery which) = 0;
+  virtual Query *helperQuery(HelperQuery which) = 0;
   // Last title-click sort expression ("ENAME DESC NULLS LAST").
   virtual QString lastSortExpression() const = 0;
   virtual void setLastSortExpression(const QString &expr) = 0;

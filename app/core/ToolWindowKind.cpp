@@ -5,18 +5,18 @@ namespace quarn {
 namespace {
 // Icons are the indexes of resources/icons/kind-<n>.svg.
 const ToolKindInfo kKinds[kToolKindCount] = {
-    {ToolKind::TableManager, "TableManager", "TRunTable", "RunTable", false, "Table Manager", 1},
-    {ToolKind::AllObjects, "AllObjects", "TObjects", "Objects", false, "All Objects", 2},
-    {ToolKind::SQLScript, "SQLScript", "TRunQuery", "RunQuery", false, "SQL Script", 3},
-    {ToolKind::SQLHelp, "SQLHelps", "TSqlHelp", "SqlHelp", true, "SQL Help", 4},
-    {ToolKind::SQLPlus, "OracleSQLPlus", "TSqlPlus", "SqlPlus", true, "Oracle SQL*Plus 1", 5},
-    {ToolKind::SessionManager, "SessionManager", "TSessionsMNG", "SessionsMNG", false, "Session Manager", 6},
-    {ToolKind::StorageManager, "StorageManager", "TStorageMNG", "StorageMNG", false, "Storage Manager", 7},
-    {ToolKind::SecurityManager, "SecurityManagers", "TSecurityMNG", "SecurityMNG", false, "Security Manager", 8},
-    {ToolKind::AWRADDM, "AWRADDMManager", "TAWRADDM", "AWRADDM", false, "AWR/ADDM Manager", 9},
-    {ToolKind::DatabaseMonitor, "DatabaseMonitor", "TDBMonitor", "DBMonitor", false, "Database Monitor", 10},
-    {ToolKind::DatabaseInfo, "DatabaseInformation", "TDatabaseInfo", "DatabaseInfo", false, "Database Information", 11},
-    {ToolKind::AuditorTool, "AuditorTool", "TAuditorTo", "AuditorTool", false, "Auditor Tool", 12},
+    {ToolKind::TableManager, "TableManager", "TableManager", "RunTable", false, "Table Manager", 1},
+    {ToolKind::AllObjects, "AllObjects", "ObjectBrowser", "Objects", false, "All Objects", 2},
+    {ToolKind::SQLScript, "SQLScript", "SqlWindow", "RunQuery", false, "SQL Script", 3},
+    {ToolKind::SQLHelp, "SQLHelps", "SqlHelpWindow", "SqlHelp", true, "SQL Help", 4},
+    {ToolKind::SQLPlus, "OracleSQLPlus", "SqlPlusWindow", "SqlPlus", true, "Oracle SQL*Plus 1", 5},
+    {ToolKind::SessionManager, "SessionManager", "SessionManager", "SessionsMNG", false, "Session Manager", 6},
+    {ToolKind::StorageManager, "StorageManager", "StorageManager", "StorageMNG", false, "Storage Manager", 7},
+    {ToolKind::SecurityManager, "SecurityManagers", "SecurityManager", "SecurityMNG", false, "Security Manager", 8},
+    {ToolKind::AWRADDM, "AWRADDMManager", "AwrAddmManager", "AWRADDM", false, "AWR/ADDM Manager", 9},
+    {ToolKind::DatabaseMonitor, "DatabaseMonitor", "DatabaseMonitor", "DBMonitor", false, "Database Monitor", 10},
+    {ToolKind::DatabaseInfo, "DatabaseInformation", "DatabaseInfoWindow", "DatabaseInfo", false, "Database Information", 11},
+    {ToolKind::AuditorTool, "AuditorTool", "AuditorTool", "AuditorTool", false, "Auditor Tool", 12},
 };
 } // namespace
 

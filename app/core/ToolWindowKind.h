@@ -27,7 +27,7 @@ enum class ToolKind : int {
 struct ToolKindInfo {
   ToolKind kind;
   const char *actionName;   // action of the main window ("TableManager")
-  const char *className;    // window class ("TRunTable")
+  const char *className;    // window class ("TableManager")
   const char *suffix;       // name suffix, or the whole name for program-wide windows
   bool programWide;         // one per program instead of one per session
   const char *title;        // caption part after the session text ("Table Manager")

@@ -13,8 +13,8 @@
 //
 // --quick uses 20,000 rows and fewer repetitions.
 
-#include "db/TOraQuery.h"
-#include "db/TOraSession.h"
+#include "db/Query.h"
+#include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
 
 #include <QCoreApplication>
@@ -33,8 +33,8 @@ const char *kSelect = "SELECT ID, NAME, AMOUNT, CREATED, NOTE FROM BENCH_ROWS OR
 
 qint64 sink = 0;   // keeps the reads from being optimised away
 
-void fillTable(TOraSession &s, int rows) {
-  TOraQuery q(&s);
+void fillTable(Session &s, int rows) {
+  Query q(&s);
   q.setSQL(QStringLiteral("CREATE TABLE BENCH_ROWS (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(40), "
                           "AMOUNT NUMBER(12,2), CREATED DATE, NOTE VARCHAR2(100))"));
   q.execute();
@@ -67,10 +67,10 @@ void readAll(const RowStore &rs) {
     }
 }
 
-double timeAccess(TOraSession &s, int rows, bool batched) {
+double timeAccess(Session &s, int rows, bool batched) {
   QElapsedTimer t;
   t.start();
-  TOraQuery q(&s);
+  Query q(&s);
   q.setSQL(QString::fromLatin1(kSelect));
   if (batched) {
     q.setFetchRows(500);
@@ -130,13 +130,13 @@ QString sqliteTableName(sqlite3 *db) {
 
 // A plain SQLite copy of the same rows, for an engine whose file layout is
 // not a table we can name.
-void buildPlainCopy(sqlite3 *db, TOraSession &s) {
+void buildPlainCopy(sqlite3 *db, Session &s) {
   sqlite3_exec(db, "CREATE TABLE BENCH_ROWS (ID INTEGER PRIMARY KEY, NAME TEXT, AMOUNT NUMERIC, CREATED TEXT, NOTE TEXT)",
                nullptr, nullptr, nullptr);
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt *ins = nullptr;
   sqlite3_prepare_v2(db, "INSERT INTO BENCH_ROWS VALUES (?,?,?,?,?)", -1, &ins, nullptr);
-  TOraQuery q(&s);
+  Query q(&s);
   q.setSQL(QString::fromLatin1(kSelect));
   q.setFetchAll(true);
   q.open();
@@ -212,7 +212,7 @@ int main(int argc, char **argv) {
   const QString dbPath = dir.filePath(QStringLiteral("bench.qdb"));
 
   registerBuiltinDrivers();
-  TOraSession s;
+  Session s;
   s.setUserName(QStringLiteral("SCOTT"));
   s.setPassword(QStringLiteral("tiger"));
   s.setServer(QStringLiteral("embedded:") + dbPath);

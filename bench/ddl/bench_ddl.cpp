@@ -7,8 +7,8 @@
 // --quick builds 20 tables instead of 500.
 
 #include "db/DbError.h"
-#include "db/TOraQuery.h"
-#include "db/TOraSession.h"
+#include "db/Query.h"
+#include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
 #include "schema/core/DictionaryReader.h"
 #include "schema/core/ObjectScript.h"
@@ -22,8 +22,8 @@ using namespace quarn;
 
 namespace {
 
-void exec(TOraSession &s, const QString &sql) {
-  TOraQuery q(&s);
+void exec(Session &s, const QString &sql) {
+  Query q(&s);
   q.setParamCheck(false);
   q.setSQL(sql);
   q.execute();
@@ -31,7 +31,7 @@ void exec(TOraSession &s, const QString &sql) {
 
 // Table i: a key, a reference to table i-1, a check, an index and comments;
 // every tenth table has a view over it and a sequence.
-void buildSchema(TOraSession &s, int tables) {
+void buildSchema(Session &s, int tables) {
   for (int i = 1; i <= tables; ++i) {
     QString sql = QStringLiteral("CREATE TABLE T%1 (ID NUMBER(10) PRIMARY KEY, NAME VARCHAR2(40) NOT NULL, "
                                  "AMOUNT NUMBER(12,2) DEFAULT 0, CREATED DATE DEFAULT SYSDATE, NOTE VARCHAR2(200), "
@@ -66,7 +66,7 @@ int main(int argc, char **argv) {
   registerBuiltinDrivers();
   const QString server = QStringLiteral("embedded:") + dir.filePath(QStringLiteral("bench.qdb"));
   try {
-    TOraSession sys;
+    Session sys;
     sys.setServer(server);
     sys.setUserName(QStringLiteral("SYSTEM"));
     sys.setPassword(QStringLiteral("manager"));
@@ -75,7 +75,7 @@ int main(int argc, char **argv) {
     exec(sys, QStringLiteral("CREATE USER BENCH IDENTIFIED BY BENCHPW"));
     exec(sys, QStringLiteral("GRANT CONNECT, RESOURCE, CREATE VIEW, CREATE SEQUENCE TO BENCH"));
 
-    TOraSession s;
+    Session s;
     s.setServer(server);
     s.setUserName(QStringLiteral("BENCH"));
     s.setPassword(QStringLiteral("BENCHPW"));
@@ -88,7 +88,7 @@ int main(int argc, char **argv) {
 
     QList<QPair<QString, QString>> objects;   // type, name
     {
-      TOraQuery q(&s);
+      Query q(&s);
       q.setSQL(QStringLiteral("SELECT OBJECT_TYPE, OBJECT_NAME FROM ALL_OBJECTS WHERE OWNER = :OWNER ORDER BY OBJECT_NAME"));
       q.setParam(QStringLiteral("OWNER"), Value::text(QStringLiteral("BENCH")));
       q.setFetchAll(true);
@@ -117,7 +117,7 @@ int main(int argc, char **argv) {
     t.restart();
     qint64 rows = 0;
     for (const auto &o : objects) {
-      TOraQuery q(&s);
+      Query q(&s);
       q.setSQL(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE FROM ALL_TAB_COLUMNS WHERE OWNER = :OWNER AND TABLE_NAME = :TABLE_NAME"));
       q.setParam(QStringLiteral("OWNER"), Value::text(QStringLiteral("BENCH")));
       q.setParam(QStringLiteral("TABLE_NAME"), Value::text(o.second));
@@ -156,7 +156,7 @@ int main(int argc, char **argv) {
         int runs = 0;
         for (const auto &o : objects) {
           if (o.first != QLatin1String("TABLE")) continue;
-          TOraQuery q(&s);
+          Query q(&s);
           q.setSQL(sql);
           q.setParam(QStringLiteral("OWNER"), Value::text(QStringLiteral("BENCH")));
           q.setParam(QStringLiteral("TABLE_NAME"), Value::text(o.second));

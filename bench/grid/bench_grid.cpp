@@ -14,8 +14,8 @@
 // run). --quick uses 50,000 rows and copies 10,000; --rows N sets the size
 // of the large result.
 
-#include "db/TOraQuery.h"
-#include "db/TOraSession.h"
+#include "db/Query.h"
+#include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
 #include "grid/ResultGrid.h"
 #include "grid/core/GridCommands.h"
@@ -40,8 +40,8 @@ const char *kColumns =
 // row sets (k rows each, k^3 >= rows) joined into row numbers 1..rows, so the
 // engine fills the table in one statement with no round trip per row. A
 // single CONNECT BY of a million levels would carry its whole path along.
-void fillTable(TOraSession &s, const QString &name, int rows) {
-  TOraQuery q(&s);
+void fillTable(Session &s, const QString &name, int rows) {
+  Query q(&s);
   q.setSQL(QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" (") + QString::fromLatin1(kColumns) +
            QLatin1Char(')'));
   q.execute();
@@ -85,10 +85,10 @@ void fillTable(TOraSession &s, const QString &name, int rows) {
 }
 
 // Opening the query and painting the grid's first screen.
-double firstRowsMs(TOraSession &s, const QString &table) {
+double firstRowsMs(Session &s, const QString &table) {
   QElapsedTimer t;
   t.start();
-  TOraQuery q(&s);
+  Query q(&s);
   q.setFetchRows(500);
   q.setSQL(QStringLiteral("SELECT * FROM ") + table);
   q.open();
@@ -138,7 +138,7 @@ int main(int argc, char **argv) {
                         ? QDir::tempPath() + QStringLiteral("/bench-grid-XXXXXX")
                         : qEnvironmentVariable("QUARN_TEST_TMP") + QStringLiteral("/bench-grid-XXXXXX"));
   QDir().mkpath(QFileInfo(dir.path()).absolutePath());
-  TOraSession s;
+  Session s;
   s.setUserName(QStringLiteral("SCOTT"));
   s.setPassword(QStringLiteral("tiger"));
   s.setServer(QStringLiteral("embedded:") + dir.filePath(QStringLiteral("bench.db")));
@@ -170,7 +170,7 @@ int main(int argc, char **argv) {
   print("grid_first_rows_ratio", big / small, "x");
 
   // 2. Every row fetched in the background, as "데이터 모두 가져오기" does.
-  TOraQuery q(&s);
+  Query q(&s);
   q.setFetchRows(500);
   q.setSQL(QStringLiteral("SELECT * FROM GRID_BIG ORDER BY ID"));
   q.open();

@@ -1,5 +1,5 @@
 // Rows per second that our Oracle Net driver fetches through the access layer
-// (TOraSession + TOraQuery, rows packed into the query's row store as a
+// (Session + Query, rows packed into the query's row store as a
 // result grid keeps them) against python-oracledb thin and node-oracledb
 // thin, all from the same listener's synthetic row source (ten mixed-type
 // columns) at an array size of 1000, in one run.
@@ -23,8 +23,8 @@
 
 #include "db/Driver.h"
 #include "db/RowStore.h"
-#include "db/TOraQuery.h"
-#include "db/TOraSession.h"
+#include "db/Query.h"
+#include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
 #include "db/net/NetListener.h"
 #include "db/net/SyntheticSource.h"
@@ -208,7 +208,7 @@ ConnectParams params(quint16 port) {
 
 // Through the access layer, the rows kept in the query's row store.
 bool runQuarn(quint16 port, qint64 rows, Figure *f, qint64 *storeBytes, qint64 *rssGrowth, QString *why) {
-  TOraSession s;
+  Session s;
   const ConnectParams p = params(port);
   s.setDriverName(p.driver);
   s.setServer(p.server);
@@ -217,13 +217,13 @@ bool runQuarn(quint16 port, qint64 rows, Figure *f, qint64 *storeBytes, qint64 *
   try {
     s.open();
     {
-      TOraQuery warm(&s);
+      Query warm(&s);
       warm.setSQL(selectRows(1000));
       warm.setFetchRows(1000);
       warm.open();
       while (warm.canFetchMore()) warm.fetchMore(1000);
     }
-    TOraQuery q(&s);
+    Query q(&s);
     q.setSQL(selectRows(rows));
     q.setFetchRows(1000);
     // Start the peak-resident mark afresh, so that it measures this result.

@@ -9,8 +9,8 @@
 //
 // --quick runs 20,000 iterations.
 
-#include "db/TOraQuery.h"
-#include "db/TOraSession.h"
+#include "db/Query.h"
+#include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
 
 #include <QCoreApplication>
@@ -50,8 +50,8 @@ const char *kBlock =
     "  :RESULT := s;\n"
     "END;";
 
-double runPlsql(TOraSession &s, int n, double *result) {
-  TOraQuery q(&s);
+double runPlsql(Session &s, int n, double *result) {
+  Query q(&s);
   q.setSQL(QString::fromLatin1(kBlock));
   q.setParam(QStringLiteral("N"), Value::integer(n));
   q.setParam(QStringLiteral("RESULT"), Value(), DataType::Number, ParamDirection::Out);
@@ -62,8 +62,8 @@ double runPlsql(TOraSession &s, int n, double *result) {
   return ms;
 }
 
-double runCpp(TOraSession &s, int n, double *result) {
-  TOraQuery q(&s);
+double runCpp(Session &s, int n, double *result) {
+  Query q(&s);
   q.setSQL(QStringLiteral("SELECT sal FROM emp WHERE empno = :e"));
   const double t0 = cpuMs();
   double sum = 0;
@@ -97,7 +97,7 @@ int main(int argc, char **argv) {
     return 1;
   }
   registerBuiltinDrivers();
-  TOraSession s;
+  Session s;
   s.setUserName(QStringLiteral("SCOTT"));
   s.setPassword(QStringLiteral("tiger"));
   s.setServer(QStringLiteral("embedded:") + dir.filePath(QStringLiteral("bench.qdb")));

@@ -6,7 +6,7 @@
 // Then the start the user sees with "--connect sample": the main window up
 // and connected to the embedded sample database, once as on a fresh machine
 // (the sample database is built first) and as on every later start.
-#include "app/TMainForm.h"
+#include "app/MainWindow.h"
 #include "app/core/ProgramDir.h"
 #include "app/core/Settings.h"
 #include "db/drivers/BuiltinDrivers.h"
@@ -125,7 +125,7 @@ QMainWindow *makeReference(const Shape &s) {
 }
 
 QMainWindow *makeMainForm() {
-  auto *f = new quarn::TMainForm;
+  auto *f = new quarn::MainWindow;
   f->setStartupConnect(false);
   return f;
 }
@@ -154,11 +154,11 @@ double timeToConnected(bool fresh) {
   SilentPrompter prompter;
   QElapsedTimer t;
   t.start();
-  auto form = std::make_unique<quarn::TMainForm>();
+  auto form = std::make_unique<quarn::MainWindow>();
   form->setPrompter(&prompter);
   form->setStartupPrompt(&sample);
   bool done = false;
-  QObject::connect(form.get(), &quarn::TMainForm::startupFinished, [&] { done = true; });
+  QObject::connect(form.get(), &quarn::MainWindow::startupFinished, [&] { done = true; });
   form->resize(1400, 900);
   form->show();
   while (!done && t.elapsed() < 60000)
@@ -194,7 +194,7 @@ int main(int argc, char **argv) {
 
   Shape shape;
   {
-    quarn::TMainForm probe;
+    quarn::MainWindow probe;
     shape = shapeOf(probe);
   }
   // Warm both paths once (fonts, styles, plugin loading).

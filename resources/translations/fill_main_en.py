@@ -11,7 +11,7 @@ T = {
 '서버 커밋 모드 : 환경설정에서 변경 후 새로 시작시 적용':'Server commit mode: change it in the settings; applies at the next start',
 '클라이언트 데이터 수정 캐시 모드 : 환경설정에서 변경 후 새로 시작시 적용':'Client update cache mode: change it in the settings; applies at the next start',
 '명령 실행 상태':'Command state','도움말 영역':'Help area',
-# TMainForm
+# MainWindow
 '연결하기':'Connect',
 '한 번 실행에서 열 수 있는 세션 899개를 모두 사용했습니다.\r새 세션을 연결하려면 프로그램을 다시 시작하세요.':'All 899 sessions one run of the program can open have been used.\rRestart the program to connect a new session.',
 'TableManager에서 데이터를 가져오고 있습니다.\r\r종료하려면 [데이터 모두 가져오기]를 취소하세요!':'The Table Manager is still fetching data.\r\rCancel [Fetch all data] before closing!',
@@ -68,7 +68,7 @@ T = {
 'Oracle 데이터베이스 개발자와 관리자를 위한 데스크톱 클라이언트':'A desktop client for Oracle database developers and administrators',
 '연결된 세션':'Connected sessions',
 }
-MINE={'StatusBar','WindowRegistry','quarn::TMainForm','quarn::PlaceholderToolWindow','quarn::PositionPanel'}
+MINE={'StatusBar','WindowRegistry','quarn::MainWindow','quarn::PlaceholderToolWindow','quarn::PositionPanel'}
 def get_text(e):
     out=e.text or ''
     for c in e:

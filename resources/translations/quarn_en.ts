@@ -636,7 +636,7 @@
     </message>
 </context>
 <context>
-    <name>quarn::TConnectForm</name>
+    <name>quarn::ConnectDialog</name>
     <message>
         <source>연결하기...</source>
         <translation type="unfinished" />
@@ -911,7 +911,7 @@
     </message>
 </context>
 <context>
-    <name>quarn::TEnvironment</name>
+    <name>quarn::SettingsDialog</name>
     <message>
         <source>환경설정</source>
         <translation type="unfinished">Settings</translation>
@@ -1327,7 +1327,7 @@
     </message>
 </context>
 <context>
-    <name>quarn::TMainForm</name>
+    <name>quarn::MainWindow</name>
     <message>
         <source>연결하기</source>
         <translation>Connect</translation>
@@ -1810,7 +1810,7 @@
     </message>
 </context>
 <context>
-    <name>quarn::TPageSetup</name>
+    <name>quarn::PageSetupDialog</name>
     <message>
         <source>출력 쪽 설정</source>
         <translation type="unfinished" />
@@ -1946,7 +1946,7 @@
     </message>
 </context>
 <context>
-    <name>quarn::TRunQuery</name>
+    <name>quarn::SqlWindow</name>
     <message>
         <source>커서 있는 문장 실행 (F5)</source>
         <translation type="unfinished" />
@@ -2161,7 +2161,7 @@
     </message>
 </context>
 <context>
-    <name>quarn::TSQLExecuting</name>
+    <name>quarn::ExecutingDialog</name>
     <message>
         <source>SQL 실행시간 : 0 초</source>
         <translation type="unfinished" />
@@ -2176,7 +2176,7 @@
     </message>
 </context>
 <context>
-    <name>quarn::TSqlPlus</name>
+    <name>quarn::SqlPlusWindow</name>
     <message>
         <source>Oracle SQL*Plus 1</source>
         <translation type="unfinished" />

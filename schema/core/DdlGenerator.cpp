@@ -1,7 +1,7 @@
 #include "schema/core/DdlGenerator.h"
 
 #include "db/DbError.h"
-#include "db/TOraSession.h"
+#include "db/Session.h"
 #include "schema/core/DdlText.h"
 #include "schema/core/DictionaryReader.h"
 

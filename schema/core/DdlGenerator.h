@@ -20,7 +20,7 @@
 
 namespace quarn {
 
-class TOraSession;
+class Session;
 
 // The parts of a table or view script.
 struct ScriptOptions {
@@ -44,7 +44,7 @@ enum class SequenceStart {
 };
 
 struct DdlContext {
-  TOraSession *session = nullptr;
+  Session *session = nullptr;
   // "" or "@" + link name (DbLinkSuffix): appended to every dictionary view.
   QString dbLinkSuffix;
   SequenceStart sequenceStart = SequenceStart::LastNumber;

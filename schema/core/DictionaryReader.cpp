@@ -1,7 +1,7 @@
 #include "schema/core/DictionaryReader.h"
 
-#include "db/TOraQuery.h"
-#include "db/TOraSession.h"
+#include "db/Query.h"
+#include "db/Session.h"
 
 namespace quarn {
 
@@ -18,9 +18,9 @@ void DictionaryRows::setColumns(const QStringList &names) {
   for (int i = 0; i < names.size(); ++i) index_.insert(names.at(i).toUpper(), i);
 }
 
-DictionaryRows readDictionary(TOraSession *session, DdlQueryId id, const QString &linkSuffix,
+DictionaryRows readDictionary(Session *session, DdlQueryId id, const QString &linkSuffix,
                               const DictionaryBinds &binds) {
-  TOraQuery q(session);
+  Query q(session);
   q.setSQL(DdlQueries::text(id, linkSuffix));
   for (const auto &b : binds) q.setParam(b.first, Value::text(b.second), DataType::Varchar2);
   q.setFetchAll(true);

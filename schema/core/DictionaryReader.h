@@ -13,7 +13,7 @@
 
 namespace quarn {
 
-class TOraSession;
+class Session;
 
 class DictionaryRows {
 public:
@@ -35,7 +35,7 @@ private:
 using DictionaryBinds = QList<QPair<QString, QString>>;
 
 // Throws DbException when the query fails or the link suffix is not valid.
-DictionaryRows readDictionary(TOraSession *session, DdlQueryId id, const QString &linkSuffix,
+DictionaryRows readDictionary(Session *session, DdlQueryId id, const QString &linkSuffix,
                               const DictionaryBinds &binds);
 
 } // namespace quarn

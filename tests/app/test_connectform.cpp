@@ -1,5 +1,5 @@
 #include "app/Prompter.h"
-#include "app/TConnectForm.h"
+#include "app/ConnectDialog.h"
 #include "app/core/PasswordVault.h"
 #include "app/core/SessionLink.h"
 #include "app/core/Settings.h"
@@ -122,7 +122,7 @@ private Q_SLOTS:
   void languageStatement();
 
 private:
-  TConnectForm::Options options();
+  ConnectDialog::Options options();
   QString storeFile(const char *n) const { return dir_->filePath(QString::fromLatin1(n)); }
   std::unique_ptr<QTemporaryDir> dir_;
   std::unique_ptr<Settings> settings_;
@@ -142,8 +142,8 @@ void TestConnectForm::init() {
 
 void TestConnectForm::cleanup() { settings_.reset(); }
 
-TConnectForm::Options TestConnectForm::options() {
-  TConnectForm::Options o;
+ConnectDialog::Options TestConnectForm::options() {
+  ConnectDialog::Options o;
   o.storeDir = dir_->path();
   o.settings = settings_.get();
   o.vault = &vault_;
@@ -156,14 +156,14 @@ TConnectForm::Options TestConnectForm::options() {
 
 void TestConnectForm::firstStartOffersTheSample() {
   FakeSession s;
-  TConnectForm f(s, options());
+  ConnectDialog f(s, options());
   f.show();
   QVERIFY(QTest::qWaitForWindowExposed(&f));
   auto *list = child<QTreeWidget>(&f, "DirectList");
   QCOMPARE(list->topLevelItemCount(), 1);
   QVERIFY(list->topLevelItem(0)->text(2).contains(QStringLiteral("내장 샘플")));
-  QCOMPARE(f.currentTab(), int(TConnectForm::DirectTab));
-  QCOMPARE(f.currentEntry(TConnectForm::DirectTab), 0);
+  QCOMPARE(f.currentTab(), int(ConnectDialog::DirectTab));
+  QCOMPARE(f.currentEntry(ConnectDialog::DirectTab), 0);
   QVERIFY(QFile::exists(storeFile("Conn.dll")));
   // One double-click connects.
   const QPoint at = list->visualItemRect(list->topLevelItem(0)).center();
@@ -185,7 +185,7 @@ void TestConnectForm::keptPasswordGoesToTheVaultOnly() {
   const QString secret = QStringLiteral("s3cr3t-Pa55");
   {
     FakeSession s;
-    TConnectForm f(s, options());
+    ConnectDialog f(s, options());
     f.newEntry();
     QTest::keyClicks(child<QLineEdit>(&f, "DirectUser"), "hr");
     child<QLineEdit>(&f, "DirectUser")->editingFinished();
@@ -212,15 +212,15 @@ void TestConnectForm::keptPasswordGoesToTheVaultOnly() {
   }
   // Next showing: the entry is current and its password comes from the vault.
   FakeSession s;
-  TConnectForm f(s, options());
-  const int cur = f.currentEntry(TConnectForm::DirectTab);
-  QCOMPARE(f.store(TConnectForm::DirectTab).at(cur).userId, QStringLiteral("HR"));
+  ConnectDialog f(s, options());
+  const int cur = f.currentEntry(ConnectDialog::DirectTab);
+  QCOMPARE(f.store(ConnectDialog::DirectTab).at(cur).userId, QStringLiteral("HR"));
   QCOMPARE(child<QLineEdit>(&f, "DirectPassword")->text(), secret);
 }
 
 void TestConnectForm::uncheckingSaveForgetsThePassword() {
   FakeSession s;
-  TConnectForm f(s, options());
+  ConnectDialog f(s, options());
   f.newEntry();
   child<QLineEdit>(&f, "DirectUser")->setText("A");
   child<QLineEdit>(&f, "DirectUser")->textEdited("A");
@@ -254,7 +254,7 @@ void TestConnectForm::uncheckingSaveForgetsThePassword() {
 void TestConnectForm::withoutKeychainSaveIsDisabled() {
   vault_.available = false;
   FakeSession s;
-  TConnectForm f(s, options());
+  ConnectDialog f(s, options());
   auto *box = child<QCheckBox>(&f, "DirectSavePassword");
   QVERIFY(!box->isEnabled());
   QCOMPARE(box->toolTip(), QStringLiteral("no keychain service in this test"));
@@ -271,7 +271,7 @@ void TestConnectForm::brokenStoreOpensWithMessage() {
     f.write("garbage, not a table");
   }
   FakeSession s;
-  TConnectForm f(s, options());
+  ConnectDialog f(s, options());
   QCOMPARE(f.recoveryMessages().size(), 1);
   QCOMPARE(child<QTreeWidget>(&f, "DirectList")->topLevelItemCount(), 0);
   QVERIFY(!QFile::exists(storeFile("Conn.dll")));
@@ -286,14 +286,14 @@ void TestConnectForm::brokenStoreOpensWithMessage() {
 void TestConnectForm::directFormsAndMissingDriver() {
   FakeSession s;
   s.failWith = DbException(12560, QStringLiteral("TNS:protocol adapter error (driver \"net\" is not available)"));
-  TConnectForm f(s, options());
+  ConnectDialog f(s, options());
   f.newEntry();
   child<QLineEdit>(&f, "DirectUser")->setText("SCOTT");
   child<QLineEdit>(&f, "DirectUser")->textEdited("SCOTT");
   child<QComboBox>(&f, "DirectServer")->setEditText("db9:1600/pdb1");
   ConnectParams p;
   QString err;
-  QVERIFY2(f.buildParams(TConnectForm::DirectTab, &p, &err), qPrintable(err));
+  QVERIFY2(f.buildParams(ConnectDialog::DirectTab, &p, &err), qPrintable(err));
   QCOMPARE(p.server, QStringLiteral("db9:1600:SN=pdb1"));
   QVERIFY(p.direct);
   QVERIFY(p.driver.isEmpty());
@@ -304,7 +304,7 @@ void TestConnectForm::directFormsAndMissingDriver() {
   QVERIFY(prompter_.errors.front().contains("ORA-12560"));
   // A malformed target never reaches the session.
   child<QComboBox>(&f, "DirectServer")->setEditText("db9:99999:X");
-  QVERIFY(!f.buildParams(TConnectForm::DirectTab, &p, &err));
+  QVERIFY(!f.buildParams(ConnectDialog::DirectTab, &p, &err));
   QVERIFY(err.contains("99999"));
 }
 
@@ -326,40 +326,40 @@ void TestConnectForm::tabOfTheLatestConnection() {
   QVERIFY(client.save());
   {
     FakeSession s;
-    TConnectForm f(s, options());
-    QCOMPARE(f.currentTab(), int(TConnectForm::ClientTab));
+    ConnectDialog f(s, options());
+    QCOMPARE(f.currentTab(), int(ConnectDialog::ClientTab));
   }
   direct.touch(0, QDateTime(QDate(2024, 2, 1), QTime(10, 0)));
   QVERIFY(direct.save());
   FakeSession s;
-  TConnectForm f(s, options());
-  QCOMPARE(f.currentTab(), int(TConnectForm::DirectTab));
+  ConnectDialog f(s, options());
+  QCOMPARE(f.currentTab(), int(ConnectDialog::DirectTab));
 }
 
 void TestConnectForm::deletingLastRowFocusesPrevious() {
   FakeSession s;
-  TConnectForm f(s, options());
+  ConnectDialog f(s, options());
   f.newEntry();
   f.newEntry();
   auto *list = child<QTreeWidget>(&f, "DirectList");
   QCOMPARE(list->topLevelItemCount(), 3);
-  QCOMPARE(f.currentEntry(TConnectForm::DirectTab), 2);
+  QCOMPARE(f.currentEntry(ConnectDialog::DirectTab), 2);
   f.deleteEntry();
   QCOMPARE(list->topLevelItemCount(), 2);
-  QCOMPARE(f.currentEntry(TConnectForm::DirectTab), 1);
-  f.setCurrentEntry(TConnectForm::DirectTab, 0);
+  QCOMPARE(f.currentEntry(ConnectDialog::DirectTab), 1);
+  f.setCurrentEntry(ConnectDialog::DirectTab, 0);
   f.deleteEntry();
-  QCOMPARE(f.currentEntry(TConnectForm::DirectTab), 0);
-  QCOMPARE(f.store(TConnectForm::DirectTab).size(), 1);
+  QCOMPARE(f.currentEntry(ConnectDialog::DirectTab), 0);
+  QCOMPARE(f.store(ConnectDialog::DirectTab).size(), 1);
   f.deleteEntry();
-  QCOMPARE(f.currentEntry(TConnectForm::DirectTab), -1);
+  QCOMPARE(f.currentEntry(ConnectDialog::DirectTab), -1);
   QVERIFY(!child<QPushButton>(&f, "DirectDelete")->isEnabled());
 }
 
 void TestConnectForm::smallBehaviours() {
   settings_->setValue(Settings::CommitMode, false);
   FakeSession s;
-  TConnectForm f(s, options());
+  ConnectDialog f(s, options());
   f.show();
   QApplication::setActiveWindow(&f);
   QVERIFY(QTest::qWaitForWindowActive(&f));
@@ -375,7 +375,7 @@ void TestConnectForm::smallBehaviours() {
   QTest::keyClicks(user, "scott");
   child<QLineEdit>(&f, "DirectComment")->setFocus();
   QCOMPARE(user->text(), QStringLiteral("SCOTT"));
-  QCOMPARE(f.store(TConnectForm::DirectTab).at(f.currentEntry(TConnectForm::DirectTab)).userId, QStringLiteral("SCOTT"));
+  QCOMPARE(f.store(ConnectDialog::DirectTab).at(f.currentEntry(ConnectDialog::DirectTab)).userId, QStringLiteral("SCOTT"));
   // Shift+Ctrl on the label shows the password; any other click masks it.
   auto *pw = child<QLineEdit>(&f, "DirectPassword");
   auto *label = child<QLabel>(&f, "DirectPasswordLabel");
@@ -418,15 +418,15 @@ void TestConnectForm::aliasResolvesThroughNamesFile() {
   client.append(c);
   QVERIFY(client.save());
   FakeSession s;
-  TConnectForm f(s, options());
-  QCOMPARE(f.currentTab(), int(TConnectForm::ClientTab));
+  ConnectDialog f(s, options());
+  QCOMPARE(f.currentTab(), int(ConnectDialog::ClientTab));
   auto *alias = child<QComboBox>(&f, "ClientAlias");
   QCOMPARE(alias->count(), 1);
   QCOMPARE(alias->itemText(0), QStringLiteral("ORCL"));
   QVERIFY(child<QLabel>(&f, "NamesFileLabel")->text().contains("1"));
   ConnectParams p;
   QString err;
-  QVERIFY2(f.buildParams(TConnectForm::ClientTab, &p, &err), qPrintable(err));
+  QVERIFY2(f.buildParams(ConnectDialog::ClientTab, &p, &err), qPrintable(err));
   QCOMPARE(p.server, QStringLiteral("ORCL.WORLD"));
   QCOMPARE(QFileInfo(p.namesFile).canonicalFilePath(),
            QFileInfo(home + "/network/admin/tnsnames.ora").canonicalFilePath());
@@ -434,7 +434,7 @@ void TestConnectForm::aliasResolvesThroughNamesFile() {
   QCOMPARE(p.mode, ConnectMode::SysDBA);
   QVERIFY(!p.direct);
   alias->setEditText("NOPE");
-  QVERIFY(!f.buildParams(TConnectForm::ClientTab, &p, &err));
+  QVERIFY(!f.buildParams(ConnectDialog::ClientTab, &p, &err));
   QVERIFY(err.contains("NOPE"));
 }
 
@@ -443,7 +443,7 @@ void TestConnectForm::autoConnectOnlyWhenAllowed() {
   settings_->setValue(Settings::DatabaseLastConnect, QStringLiteral("1"));
   {
     FakeSession s;
-    TConnectForm f(s, options());
+    ConnectDialog f(s, options());
     f.show();
     QTest::qWait(50);
     QVERIFY(!f.isConnected());
@@ -451,17 +451,17 @@ void TestConnectForm::autoConnectOnlyWhenAllowed() {
   FakeSession s;
   auto o = options();
   o.allowAutoConnect = true;
-  TConnectForm f(s, o);
+  ConnectDialog f(s, o);
   f.show();
   QTRY_VERIFY(f.isConnected());
   QCOMPARE(s.opened.user, QStringLiteral("SCOTT"));
 }
 
 void TestConnectForm::languageStatement() {
-  const QString en = TConnectForm::languageStatement(true);
+  const QString en = ConnectDialog::languageStatement(true);
   QVERIFY(en.startsWith("ALTER SESSION SET\r   NLS_LANGUAGE= 'AMERICAN'\r"));
   QVERIFY(en.endsWith("   NLS_DUAL_CURRENCY = '$'"));
-  QVERIFY(TConnectForm::languageStatement(false).contains("NLS_CURRENCY= '\\'"));
+  QVERIFY(ConnectDialog::languageStatement(false).contains("NLS_CURRENCY= '\\'"));
 }
 
 QTEST_MAIN(TestConnectForm)

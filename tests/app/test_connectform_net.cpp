@@ -2,7 +2,7 @@
 // in direct mode and through an alias of an Oracle home's names file go over
 // the net driver to the listener's synthetic service.
 #include "app/Prompter.h"
-#include "app/TConnectForm.h"
+#include "app/ConnectDialog.h"
 #include "app/core/ConnectionStore.h"
 #include "app/core/PasswordVault.h"
 #include "app/core/SessionLink.h"
@@ -69,7 +69,7 @@ private Q_SLOTS:
   void aliasOfTheHomeConnectsWithFailover();
 
 private:
-  TConnectForm::Options options();
+  ConnectDialog::Options options();
   std::unique_ptr<NetListener> listener_;
   quint16 port_ = 0;
   quint16 deadPort_ = 0;
@@ -108,8 +108,8 @@ void TestConnectFormNet::init() {
   prompter_ = FakePrompter{};
 }
 
-TConnectForm::Options TestConnectFormNet::options() {
-  TConnectForm::Options o;
+ConnectDialog::Options TestConnectFormNet::options() {
+  ConnectDialog::Options o;
   o.storeDir = dir_->path();
   o.settings = settings_.get();
   o.vault = &vault_;
@@ -122,7 +122,7 @@ TConnectForm::Options TestConnectFormNet::options() {
 
 void TestConnectFormNet::directTestAndConnect() {
   OraSessionLink s;
-  TConnectForm f(s, options());
+  ConnectDialog f(s, options());
   f.newEntry();
   auto *user = child<QLineEdit>(&f, "DirectUser");
   QTest::keyClicks(user, "bench");
@@ -187,8 +187,8 @@ void TestConnectFormNet::aliasOfTheHomeConnectsWithFailover() {
   QVERIFY(client.save());
 
   OraSessionLink s;
-  TConnectForm f(s, options());
-  QCOMPARE(f.currentTab(), int(TConnectForm::ClientTab));
+  ConnectDialog f(s, options());
+  QCOMPARE(f.currentTab(), int(ConnectDialog::ClientTab));
   child<QLineEdit>(&f, "ClientPassword")->setText("bench");
   f.connectCurrent();
   QVERIFY2(f.isConnected(), qPrintable(prompter_.errors.join('|')));

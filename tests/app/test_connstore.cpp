@@ -1,5 +1,5 @@
 #include "app/core/ConnectionStore.h"
-#include "db/TVirtualTable.h"
+#include "db/MemoryTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,14 +160,14 @@ void TestConnStore::brokenFilesAreMovedAside_data() {
   QTest::newRow("garbage") << QByteArray("\x00\x01\x02 this is not a table \xff", 25);
   QTest::newRow("truncated") << QByteArray("QVT");
   // A valid table file of some other table is no connection store either.
-  TVirtualTable t;
+  MemoryTable t;
   t.addField("NAME", FieldType::String, 10);
   t.open();
   t.append();
   t.setFieldValue("NAME", Value::text("x"));
   t.post();
   std::vector<Row> rows{Row{Value::text("x")}};
-  QTest::newRow("foreign table") << TVirtualTable::serialize(t.fieldDefs(), rows);
+  QTest::newRow("foreign table") << MemoryTable::serialize(t.fieldDefs(), rows);
 }
 
 void TestConnStore::brokenFilesAreMovedAside() {
@@ -199,7 +199,7 @@ void TestConnStore::brokenFilesAreMovedAside() {
 
 void TestConnStore::olderClientStoreIsUpgraded() {
   // Eight fields, PW 100 wide, no ORACLEHOME, CommitMode or UseUniCode.
-  TVirtualTable t;
+  MemoryTable t;
   t.addField("RECNO", FieldType::Integer);
   t.addField("UserID", FieldType::String, 50);
   t.addField("Database", FieldType::String, 50);
@@ -227,7 +227,7 @@ void TestConnStore::olderClientStoreIsUpgraded() {
   QCOMPARE(s.at(0).auth, QStringLiteral("SysDba"));
   QCOMPARE(s.at(0).useUnicode, true);
   QVERIFY(s.save());
-  TVirtualTable u;
+  MemoryTable u;
   u.loadFromFile(path("Cons.dll"));
   QStringList names;
   int pwSize = 0;
@@ -243,7 +243,7 @@ void TestConnStore::olderClientStoreIsUpgraded() {
 }
 
 void TestConnStore::legacyPasswordIsNeverWrittenBack() {
-  TVirtualTable t;
+  MemoryTable t;
   t.addField("UserID", FieldType::String, 50);
   t.addField("ServerIP", FieldType::String, 50);
   t.addField("PWsave", FieldType::String, 20);

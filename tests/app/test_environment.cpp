@@ -1,6 +1,6 @@
-#include "app/PageSetup.h"
+#include "app/PageSetupDialog.h"
 #include "app/Prompter.h"
-#include "app/TEnvironment.h"
+#include "app/SettingsDialog.h"
 #include "app/core/Settings.h"
 #include "app/core/SettingsFiles.h"
 
@@ -83,7 +83,7 @@ void TestEnvironment::init() {
 }
 
 void TestEnvironment::missingIniShowsDialogDefaultsAndFirstSaveWritesThem() {
-  TEnvironment d(*s_, nullptr, &prompter_);
+  SettingsDialog d(*s_, nullptr, &prompter_);
   QCOMPARE(child<QSpinBox>(&d, "General_MouseLine")->value(), 2);
   QCOMPARE(child<QSpinBox>(&d, "Grid_ColumnMaxLength")->value(), 40);
   QCOMPARE(child<QComboBox>(&d, "SQLFont_ReservedStyle")->currentText(), QStringLiteral("굵게"));
@@ -101,10 +101,10 @@ void TestEnvironment::missingIniShowsDialogDefaultsAndFirstSaveWritesThem() {
 
 void TestEnvironment::saveEmitsOneChangeWithWhatChanged() {
   {
-    TEnvironment d(*s_, nullptr, &prompter_);
+    SettingsDialog d(*s_, nullptr, &prompter_);
     QVERIFY(d.save());
   }
-  TEnvironment d(*s_, nullptr, &prompter_);
+  SettingsDialog d(*s_, nullptr, &prompter_);
   QSignalSpy spy(s_.get(), &Settings::changed);
   child<QCheckBox>(&d, "SQLFont_WordWrap")->setChecked(false);
   child<QSpinBox>(&d, "SQLFont_WindowHeight")->setValue(400);
@@ -130,7 +130,7 @@ void TestEnvironment::saveEmitsOneChangeWithWhatChanged() {
 
 void TestEnvironment::pollingZeroIsAnnounced() {
   s_->setValue(Settings::ConnectPollingTime, 15);
-  TEnvironment d(*s_, nullptr, &prompter_);
+  SettingsDialog d(*s_, nullptr, &prompter_);
   QSignalSpy spy(s_.get(), &Settings::changed);
   child<QSpinBox>(&d, "General_ConnectPollingTime")->setValue(0);
   QVERIFY(d.save());
@@ -140,7 +140,7 @@ void TestEnvironment::pollingZeroIsAnnounced() {
 }
 
 void TestEnvironment::sheetCountIsCapped() {
-  TEnvironment d(*s_, nullptr, &prompter_);
+  SettingsDialog d(*s_, nullptr, &prompter_);
   child<QSpinBox>(&d, "General_ExcelDownSheetCount")->setValue(70000);
   QVERIFY(d.save());
   QCOMPARE(s_->intValue(Settings::ExcelDownSheetCount), 60000);
@@ -148,14 +148,14 @@ void TestEnvironment::sheetCountIsCapped() {
 
 void TestEnvironment::autoConnectNeedsAnEarlierConnection() {
   {
-    TEnvironment d(*s_, nullptr, &prompter_);
+    SettingsDialog d(*s_, nullptr, &prompter_);
     auto *autoC = child<QCheckBox>(&d, "General_DatabaseAutoConnect");
     autoC->setChecked(true);
     QVERIFY(!autoC->isChecked());
     QCOMPARE(prompter_.errors, QStringList{QStringLiteral("한번도 Database에 연결하지 않았습니다.")});
   }
   s_->setValue(Settings::DatabaseLastConnect, QStringLiteral("1"));
-  TEnvironment d(*s_, nullptr, &prompter_);
+  SettingsDialog d(*s_, nullptr, &prompter_);
   auto *autoC = child<QCheckBox>(&d, "General_DatabaseAutoConnect");
   auto *windows = child<QCheckBox>(&d, "General_DatabaseConnectWindows");
   QVERIFY(windows->isChecked());
@@ -165,7 +165,7 @@ void TestEnvironment::autoConnectNeedsAnEarlierConnection() {
 }
 
 void TestEnvironment::endOfTransactionFollowsCommitMode() {
-  TEnvironment d(*s_, nullptr, &prompter_);
+  SettingsDialog d(*s_, nullptr, &prompter_);
   auto *group = child<QWidget>(&d, "EndTransactionGroup");
   QVERIFY(child<QRadioButton>(&d, "CommitModeAuto")->isChecked());
   QVERIFY(!group->isEnabled());
@@ -198,7 +198,7 @@ void TestEnvironment::nextStartKeysAreMarked() {
 }
 
 void TestEnvironment::escapeClosesWithoutSaving() {
-  TEnvironment d(*s_, nullptr, &prompter_);
+  SettingsDialog d(*s_, nullptr, &prompter_);
   d.show();
   child<QSpinBox>(&d, "General_MouseLine")->setValue(9);
   QTest::keyClick(&d, Qt::Key_Escape);
@@ -210,7 +210,7 @@ void TestEnvironment::escapeClosesWithoutSaving() {
 void TestEnvironment::codeListRoundTrip() {
   const QList<CodeReplacement> codes{{"ssf", "SELECT * FROM "}, {"한글", "값\t탭"}, {"w", "WHERE "}};
   {
-    TEnvironment d(*s_, nullptr, &prompter_);
+    SettingsDialog d(*s_, nullptr, &prompter_);
     d.setCodeList(codes);
     QCOMPARE(child<QLabel>(&d, "CodeCount")->text(), QStringLiteral("3건"));
     QSignalSpy spy(s_.get(), &Settings::changed);
@@ -224,12 +224,12 @@ void TestEnvironment::codeListRoundTrip() {
   const auto back = loadCodeList(s_->codeListPath());
   QCOMPARE(back.size(), 3);
   QCOMPARE(back[1].replacement, QStringLiteral("값 탭"));
-  TEnvironment d(*s_, nullptr, &prompter_);
+  SettingsDialog d(*s_, nullptr, &prompter_);
   QCOMPARE(d.codeList().size(), 3);
 }
 
 void TestEnvironment::codeCommandsNeedASelection() {
-  TEnvironment d(*s_, nullptr, &prompter_);
+  SettingsDialog d(*s_, nullptr, &prompter_);
   d.setCodeList({{"a", "b"}});
   child<QTreeWidget>(&d, "CodeList")->clearSelection();
   child<QTreeWidget>(&d, "CodeList")->setCurrentItem(nullptr);
@@ -241,7 +241,7 @@ void TestEnvironment::codeCommandsNeedASelection() {
 }
 
 void TestEnvironment::pageSetupDefaultsAndUnits() {
-  TPageSetup p(*s_, nullptr, &prompter_);
+  PageSetupDialog p(*s_, nullptr, &prompter_);
   QCOMPARE(p.units(), 1);
   QCOMPARE(p.margin(0), 12.7);
   p.setUnits(0);
@@ -265,7 +265,7 @@ void TestEnvironment::pageSetupDefaultsAndUnits() {
 void TestEnvironment::pageSetupSavesReportForm() {
   s_->setValue(Settings::ReportUnits, 0);
   {
-    TPageSetup p(*s_, nullptr, &prompter_);
+    PageSetupDialog p(*s_, nullptr, &prompter_);
     // Inches with nothing stored: margins default to half an inch.
     QCOMPARE(p.margin(2), 0.5);
     p.setMargin(2, 1.25);
@@ -279,7 +279,7 @@ void TestEnvironment::pageSetupSavesReportForm() {
   QCOMPARE(s_->intValue(Settings::ReportFooter1Align), 2);
   QCOMPARE(s_->text(Settings::ReportFooter1Text), QStringLiteral("p. &"));
   QVERIFY(!s_->rawValue("ReportForm", "HeaderFont_Name").isEmpty());
-  TPageSetup p(*s_, nullptr, &prompter_);
+  PageSetupDialog p(*s_, nullptr, &prompter_);
   QCOMPARE(p.margin(2), 1.25);
   QCOMPARE(p.units(), 0);
 }

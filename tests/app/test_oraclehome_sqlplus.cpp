@@ -1,6 +1,6 @@
 #include "app/ConsolePty.h"
 #include "app/ConsoleWidget.h"
-#include "app/TSqlPlus.h"
+#include "app/SqlPlusWindow.h"
 #include "app/core/OracleHome.h"
 
 #include <QAction>
@@ -76,7 +76,7 @@ void TestSqlPlus::initTestCase() {
 void TestSqlPlus::startsWithNologAndConnectsThroughInput() {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("ORACLE_HOME", dir_.path());
-  TSqlPlus w(program_, env);
+  SqlPlusWindow w(program_, env);
   w.setLoginProvider([] {
     SqlPlusLogin l;
     l.user = "SCOTT";
@@ -98,7 +98,7 @@ void TestSqlPlus::startsWithNologAndConnectsThroughInput() {
 }
 
 void TestSqlPlus::typedLinesReachTheProgram() {
-  TSqlPlus w(program_, QProcessEnvironment::systemEnvironment());
+  SqlPlusWindow w(program_, QProcessEnvironment::systemEnvironment());
   w.openTab();
   ConsoleWidget *c = w.console(1);
   QTRY_VERIFY_WITH_TIMEOUT(c->text().contains("SQL> "), 10000);
@@ -112,7 +112,7 @@ void TestSqlPlus::typedLinesReachTheProgram() {
 }
 
 void TestSqlPlus::tabsAreNumberedAgainFromOne() {
-  TSqlPlus w(program_, QProcessEnvironment::systemEnvironment());
+  SqlPlusWindow w(program_, QProcessEnvironment::systemEnvironment());
   QCOMPARE(w.openTab(), 1);
   QCOMPARE(w.openTab(), 2);
   QVERIFY(w.findChild<QWidget *>("TAB2"));
@@ -126,7 +126,7 @@ void TestSqlPlus::tabsAreNumberedAgainFromOne() {
 }
 
 void TestSqlPlus::closingATabKeepsThePosition() {
-  TSqlPlus w(program_, QProcessEnvironment::systemEnvironment());
+  SqlPlusWindow w(program_, QProcessEnvironment::systemEnvironment());
   for (int i = 0; i < 3; ++i)
     w.openTab();
   auto *tabs = w.findChild<QTabWidget *>();
@@ -145,7 +145,7 @@ void TestSqlPlus::closingATabKeepsThePosition() {
 }
 
 void TestSqlPlus::missingProgramDisablesOpen() {
-  TSqlPlus w(dir_.filePath("no-such-sqlplus"), QProcessEnvironment::systemEnvironment());
+  SqlPlusWindow w(dir_.filePath("no-such-sqlplus"), QProcessEnvironment::systemEnvironment());
   QVERIFY(!w.findChild<QAction *>("OpenSqlPlus")->isEnabled());
 }
 
@@ -203,7 +203,7 @@ void TestSqlPlus::environmentOfAHome() {
   OracleHome h{"client64", "/usr/lib/oracle/19.6/client64", "instantclient"};
   QProcessEnvironment base;
   base.insert("LD_LIBRARY_PATH", "/opt/x");
-  const auto env = TSqlPlus::environmentFor(homes, h, base);
+  const auto env = SqlPlusWindow::environmentFor(homes, h, base);
   const QString dir = dir_.path() + "/usr/lib/oracle/19.6/client64";
   QCOMPARE(env.value("ORACLE_HOME"), dir);
   QCOMPARE(env.value("LD_LIBRARY_PATH"), dir + "/lib:" + dir + ":/opt/x");

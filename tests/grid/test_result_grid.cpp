@@ -4,8 +4,8 @@
 // overlay until applied.
 #include "FakeResultDriver.h"
 
-#include "db/TOraQuery.h"
-#include "db/TOraSession.h"
+#include "db/Query.h"
+#include "db/Session.h"
 #include "grid/RecordViewDialog.h"
 #include "grid/ResultGrid.h"
 
@@ -37,20 +37,20 @@ private Q_SLOTS:
   void popupMenuFollowsState();
 
 private:
-  std::unique_ptr<TOraSession> session_;
-  std::unique_ptr<TOraQuery> open(const QString &sql, int fetchRows = 500);
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<Query> open(const QString &sql, int fetchRows = 500);
 };
 
 void TestResultGrid::initTestCase() {
   fake::registerDriver();
-  session_ = std::make_unique<TOraSession>();
+  session_ = std::make_unique<Session>();
   session_->setDriverName("fake");
   session_->setUserName("SCOTT");
   session_->open();
 }
 
-std::unique_ptr<TOraQuery> TestResultGrid::open(const QString &sql, int fetchRows) {
-  auto q = std::make_unique<TOraQuery>(session_.get());
+std::unique_ptr<Query> TestResultGrid::open(const QString &sql, int fetchRows) {
+  auto q = std::make_unique<Query>(session_.get());
   q->setFetchRows(fetchRows);
   q->setSQL(sql);
   q->open();

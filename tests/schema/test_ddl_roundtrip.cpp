@@ -10,8 +10,8 @@
 // server generates (SYS_C...) to one placeholder.
 
 #include "db/DbError.h"
-#include "db/TOraQuery.h"
-#include "db/TOraSession.h"
+#include "db/Query.h"
+#include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
 #include "schema/core/DdlGenerator.h"
 #include "schema/core/DdlText.h"
@@ -190,8 +190,8 @@ private Q_SLOTS:
   void sequenceStartChoices();
 
 private:
-  TOraSession *sessionFor(const QString &user, const QString &password);
-  void exec(TOraSession *s, const QString &sql, QStringList *warnings = nullptr);
+  Session *sessionFor(const QString &user, const QString &password);
+  void exec(Session *s, const QString &sql, QStringList *warnings = nullptr);
   QList<QPair<QString, QString>> objectsOf(const QString &owner);
   QString schemaScript(const QString &owner);
   const CopyResult &copyOf(const QString &owner);
@@ -200,15 +200,15 @@ private:
 
   QTemporaryDir dir_;
   QString server_;
-  std::map<QString, std::unique_ptr<TOraSession>> sessions_;
+  std::map<QString, std::unique_ptr<Session>> sessions_;
   std::map<QString, CopyResult> copies_;
   QStringList lackingFixtures_;
 };
 
-TOraSession *TestDdlRoundTrip::sessionFor(const QString &user, const QString &password) {
+Session *TestDdlRoundTrip::sessionFor(const QString &user, const QString &password) {
   auto it = sessions_.find(user);
   if (it != sessions_.end()) return it->second.get();
-  auto s = std::make_unique<TOraSession>();
+  auto s = std::make_unique<Session>();
   s->setServer(server_);
   s->setUserName(user);
   s->setPassword(password);
@@ -221,8 +221,8 @@ TOraSession *TestDdlRoundTrip::sessionFor(const QString &user, const QString &pa
   return (sessions_[user] = std::move(s)).get();
 }
 
-void TestDdlRoundTrip::exec(TOraSession *s, const QString &sql, QStringList *warnings) {
-  TOraQuery q(s);
+void TestDdlRoundTrip::exec(Session *s, const QString &sql, QStringList *warnings) {
+  Query q(s);
   q.setParamCheck(false);
   q.setSQL(sql);
   q.execute();
@@ -230,7 +230,7 @@ void TestDdlRoundTrip::exec(TOraSession *s, const QString &sql, QStringList *war
 }
 
 void TestDdlRoundTrip::createUser(const QString &user, const QString &password) {
-  TOraSession *sys = sessionFor(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+  Session *sys = sessionFor(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
   exec(sys, QStringLiteral("CREATE USER %1 IDENTIFIED BY %2").arg(user, password));
   exec(sys, QStringLiteral("GRANT CONNECT, RESOURCE TO %1").arg(user));
   for (const char *priv : {"CREATE VIEW", "CREATE SYNONYM", "CREATE DATABASE LINK", "CREATE SEQUENCE", "CREATE TRIGGER",
@@ -254,7 +254,7 @@ void TestDdlRoundTrip::initTestCase() {
   } catch (const DbException &e) {
     QFAIL(qPrintable(e.message()));
   }
-  TOraSession *x = sessionFor(QStringLiteral("DDLX"), QLatin1String(Password));
+  Session *x = sessionFor(QStringLiteral("DDLX"), QLatin1String(Password));
   for (const Fixture &f : fixtures()) {
     for (const QString &sql : f.statements) {
       try {
@@ -273,7 +273,7 @@ void TestDdlRoundTrip::cleanupTestCase() {
 }
 
 QList<QPair<QString, QString>> TestDdlRoundTrip::objectsOf(const QString &owner) {
-  TOraQuery q(sessionFor(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+  Query q(sessionFor(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
   q.setSQL(QStringLiteral("SELECT OBJECT_TYPE, OBJECT_NAME FROM DBA_OBJECTS WHERE OWNER = :OWNER "
                           "UNION SELECT 'DATABASE LINK', DB_LINK FROM DBA_DB_LINKS WHERE OWNER = :OWNER ORDER BY 2"));
   q.setParam(QStringLiteral("OWNER"), Value::text(owner));
@@ -329,7 +329,7 @@ const CopyResult &TestDdlRoundTrip::copyOf(const QString &owner) {
   createUser(target, QLatin1String(Password));
   c.script = schemaScript(owner);
   if (qEnvironmentVariableIsSet("QUARN_DDL_DUMP")) qInfo("%s", qPrintable(QString(c.script).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
-  TOraSession *s = sessionFor(target, QLatin1String(Password));
+  Session *s = sessionFor(target, QLatin1String(Password));
   struct Pending {
     GeneratedStatement st;
     QString sql;
@@ -365,7 +365,7 @@ const CopyResult &TestDdlRoundTrip::copyOf(const QString &owner) {
 }
 
 QStringList TestDdlRoundTrip::rowsOf(const QString &sql, const QString &owner) {
-  TOraQuery q(sessionFor(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+  Query q(sessionFor(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
   q.setSQL(sql);
   q.setParam(QStringLiteral("OWNER"), Value::text(owner));
   q.setFetchAll(true);
@@ -471,11 +471,11 @@ void TestDdlRoundTrip::sequenceStartChoices() {
   // The sequence was used, so its last number is past the first value.
   QVERIFY2(!last.contains(QStringLiteral("\r    START WITH 1\r")), qPrintable(last));
   // Run from its first value, the copy hands out numbers the original already gave.
-  TOraSession *x = sessionFor(QStringLiteral("DDLX"), QLatin1String(Password));
+  Session *x = sessionFor(QStringLiteral("DDLX"), QLatin1String(Password));
   const QList<GeneratedStatement> st = splitGeneratedScript(first);
   QCOMPARE(st.size(), 1);
   exec(x, QString(st.first().text).replace(QStringLiteral("DDLX.SEQ_DEFAULT"), QStringLiteral("DDLX.SEQ_FIRST")));
-  TOraQuery q(x);
+  Query q(x);
   q.setSQL(QStringLiteral("SELECT SEQ_FIRST.NEXTVAL FROM DUAL"));
   q.open();
   QCOMPARE(q.textAt(0, 0), QStringLiteral("1"));

@@ -3,7 +3,7 @@
 
 #include "FakeDictionary.h"
 
-#include "db/TOraSession.h"
+#include "db/Session.h"
 #include "schema/core/DdlGenerator.h"
 #include "schema/core/DdlText.h"
 #include "schema/core/ObjectScript.h"
@@ -142,12 +142,12 @@ private Q_SLOTS:
 private:
   DdlContext ctx() const { return DdlContext{session_.get(), fake().linkSuffix}; }
   static FakeDictionary &fake() { return FakeDictionary::instance(); }
-  std::unique_ptr<TOraSession> session_;
+  std::unique_ptr<Session> session_;
 };
 
 void TestDdlText::initTestCase() {
   FakeDictionary::registerDriver();
-  session_ = std::make_unique<TOraSession>();
+  session_ = std::make_unique<Session>();
   session_->setDriverName(QStringLiteral("ddlfake"));
   session_->setUserName(QStringLiteral("SCOTT"));
   session_->open();
@@ -342,7 +342,7 @@ void TestDdlText::preVersion9() {
   fake().answer(DdlQueryId::TableColumnsPre9, ot("SCOTT", "TABLE_NAME", "T"),
                 "COLUMN_ID,COLUMN_NAME,DATA_TYPE,DATA_LENGTH,DATA_PRECISION,DATA_SCALE,NULLABLE,DATA_DEFAULT",
                 {{N("1"), T("A"), T("VARCHAR2"), N("20"), Null(), Null(), T("Y"), Null()}});
-  TOraSession old;
+  Session old;
   old.setDriverName("ddlfake");
   old.open();
   const QString s = MakeTableScript(DdlContext{&old, QString()}, "SCOTT", "T", ScriptOptions{});

@@ -4,14 +4,14 @@
 // on a scripted test driver; the second on the embedded sample database.
 #include "../grid/FakeResultDriver.h"
 
-#include "db/TOraQuery.h"
-#include "db/TOraSession.h"
+#include "db/Query.h"
+#include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
 #include "grid/ResultGrid.h"
 #include "workbench/ParameterDialog.h"
 #include "workbench/SqlEditor.h"
-#include "workbench/TRunQuery.h"
-#include "workbench/TSQLExecuting.h"
+#include "workbench/SqlWindow.h"
+#include "workbench/ExecutingDialog.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QCheckBox>
@@ -39,7 +39,7 @@ struct History : ISqlHistory {
   void record(const QString &connect, const QString &sql, const QDateTime &) override { records << connect + "|" + sql; }
 };
 
-QString logText(TRunQuery &w) { return w.currentTab()->log->text(); }
+QString logText(SqlWindow &w) { return w.currentTab()->log->text(); }
 } // namespace
 
 class TestSqlWindow : public QObject {
@@ -69,13 +69,13 @@ private Q_SLOTS:
   void embeddedCancel();
 
 private:
-  TRunQuery *makeWindow(TOraSession *s);
-  std::unique_ptr<TOraSession> fake_;
-  std::unique_ptr<TOraSession> embedded_;
+  SqlWindow *makeWindow(Session *s);
+  std::unique_ptr<Session> fake_;
+  std::unique_ptr<Session> embedded_;
   QString embeddedPath_;
   QTemporaryDir tmp_;
   History history_;
-  std::unique_ptr<TRunQuery> w_;
+  std::unique_ptr<SqlWindow> w_;
   QStringList messages_;
   std::function<QString(ParameterSet *)> params_;
 };
@@ -83,7 +83,7 @@ private:
 void TestSqlWindow::initTestCase() {
   QVERIFY(tmp_.isValid());
   fake::registerDriver();
-  fake_ = std::make_unique<TOraSession>();
+  fake_ = std::make_unique<Session>();
   fake_->setDriverName("fake");
   fake_->setUserName("SCOTT");
   fake_->setServer("fakedb");
@@ -95,7 +95,7 @@ void TestSqlWindow::initTestCase() {
 #endif
   if (DriverRegistry::has("embedded")) {
     embeddedPath_ = tmp_.filePath("sample.db");
-    embedded_ = std::make_unique<TOraSession>();
+    embedded_ = std::make_unique<Session>();
     embedded_->setUserName("SCOTT");
     embedded_->setPassword("tiger");
     embedded_->setServer("embedded:" + embeddedPath_);
@@ -108,11 +108,11 @@ void TestSqlWindow::initTestCase() {
   }
 }
 
-TRunQuery *TestSqlWindow::makeWindow(TOraSession *s) {
-  w_ = std::make_unique<TRunQuery>("S101", s);
+SqlWindow *TestSqlWindow::makeWindow(Session *s) {
+  w_ = std::make_unique<SqlWindow>("S101", s);
   w_->setBackupDir(tmp_.filePath("SQLBACK"));
   w_->setMessageFn([this](const QString &c, const QString &t) { messages_ << c + "|" + t; });
-  w_->setQuestionFn([](const QString &, const QString &) { return TRunQuery::Answer::Yes; });
+  w_->setQuestionFn([](const QString &, const QString &) { return SqlWindow::Answer::Yes; });
   w_->setParameterFn([this](ParameterSet *set) { return params_ ? params_(set) : QString(); });
   w_->resize(900, 700);
   w_->setEditMode(false);
@@ -132,7 +132,7 @@ void TestSqlWindow::init() {
 void TestSqlWindow::cleanup() { w_.reset(); }
 
 void TestSqlWindow::runCurrentShowsRowsAndLogs() {
-  TRunQuery *w = makeWindow(fake_.get());
+  SqlWindow *w = makeWindow(fake_.get());
   EditorTab *t = w->currentTab();
   t->editor->setText("select * from gen(30)\n\nselect * from gen(5);\n");
   t->editor->setCaret(0, 3);
@@ -156,7 +156,7 @@ void TestSqlWindow::runCurrentShowsRowsAndLogs() {
 }
 
 void TestSqlWindow::refusals() {
-  TRunQuery *w = makeWindow(fake_.get());
+  SqlWindow *w = makeWindow(fake_.get());
   w->currentTab()->editor->setText("abc");
   w->runCurrent();
   QCOMPARE(messages_, QStringList{"SQL입력|SQL문을 입력하세요."});
@@ -173,7 +173,7 @@ void TestSqlWindow::refusals() {
 }
 
 void TestSqlWindow::dmlAndDdlResults() {
-  TRunQuery *w = makeWindow(fake_.get());
+  SqlWindow *w = makeWindow(fake_.get());
   EditorTab *t = w->currentTab();
   fake::dmlAffected() = 0;
   t->editor->setText("update emp set sal = 1 where 1 = 0;");
@@ -192,7 +192,7 @@ void TestSqlWindow::dmlAndDdlResults() {
 }
 
 void TestSqlWindow::errorMovesCaret() {
-  TRunQuery *w = makeWindow(fake_.get());
+  SqlWindow *w = makeWindow(fake_.get());
   EditorTab *t = w->currentTab();
   t->editor->setText("select 1 from gen(1);\nselect *\n  from nothere\n");
   t->editor->setCaret(2, 0);
@@ -210,10 +210,10 @@ void TestSqlWindow::errorMovesCaret() {
 }
 
 void TestSqlWindow::cancelLongQuery() {
-  TRunQuery *w = makeWindow(fake_.get());
+  SqlWindow *w = makeWindow(fake_.get());
   EditorTab *t = w->currentTab();
   t->editor->setText("select * from gen(3) sleep");
-  QTimer::singleShot(300, [] { TSQLExecuting::instance()->cancelRun(); });
+  QTimer::singleShot(300, [] { ExecutingDialog::instance()->cancelRun(); });
   QElapsedTimer clock;
   clock.start();
   w->runCurrent();
@@ -223,12 +223,12 @@ void TestSqlWindow::cancelLongQuery() {
   QCOMPARE(t->grid->gridModel()->rowCount(), 0);
   QVERIFY(history_.records.isEmpty());
   QVERIFY(messages_.isEmpty());
-  QVERIFY(!TSQLExecuting::instance()->isVisible());
+  QVERIFY(!ExecutingDialog::instance()->isVisible());
   QVERIFY(!w->isRunning());
 }
 
 void TestSqlWindow::bindsKeptAndMacrosExpanded() {
-  TRunQuery *w = makeWindow(fake_.get());
+  SqlWindow *w = makeWindow(fake_.get());
   EditorTab *t = w->currentTab();
   QList<QStringList> seen;
   params_ = [&](ParameterSet *set) {
@@ -268,7 +268,7 @@ void TestSqlWindow::bindsKeptAndMacrosExpanded() {
 }
 
 void TestSqlWindow::parameterDialogCancelStopsRun() {
-  TRunQuery *w = makeWindow(fake_.get());
+  SqlWindow *w = makeWindow(fake_.get());
   params_ = [](ParameterSet *) { return QString("Q"); };
   w->currentTab()->editor->setText("select * from gen(3) where id = :ID");
   w->runCurrent();
@@ -277,7 +277,7 @@ void TestSqlWindow::parameterDialogCancelStopsRun() {
 }
 
 void TestSqlWindow::scriptCountsErrors() {
-  TRunQuery *w = makeWindow(fake_.get());
+  SqlWindow *w = makeWindow(fake_.get());
   EditorTab *t = w->currentTab();
   t->editor->setText("select * from nothere;\nselect * from gen(2);\nupdate x set a = 1;\n");
   w->runScripts();
@@ -293,7 +293,7 @@ void TestSqlWindow::scriptCountsErrors() {
 }
 
 void TestSqlWindow::editApplyAndConflict() {
-  TRunQuery *w = makeWindow(fake_.get());
+  SqlWindow *w = makeWindow(fake_.get());
   EditorTab *t = w->currentTab();
   w->setEditMode(true);
   t->editor->setText("select * from gen(5)");
@@ -332,7 +332,7 @@ void TestSqlWindow::editApplyAndConflict() {
 }
 
 void TestSqlWindow::backupIsUtf16() {
-  TRunQuery *w = makeWindow(fake_.get());
+  SqlWindow *w = makeWindow(fake_.get());
   EditorTab *t = w->currentTab();
   t->editor->setText("select * from gen(1) -- 한글");
   w->runCurrent();
@@ -348,20 +348,20 @@ void TestSqlWindow::backupIsUtf16() {
 }
 
 void TestSqlWindow::filesAndRecentList() {
-  TRunQuery *w = makeWindow(fake_.get());
+  SqlWindow *w = makeWindow(fake_.get());
   EditorTab *t = w->currentTab();
   t->editor->setText("select 1 from dual;\n-- 주석\n");
   const QString path = tmp_.filePath("a.sql");
   QVERIFY(w->saveTabAs(t, path, "UTF-8"));
   QVERIFY(!t->modified);
   QCOMPARE(t->caption, QString("a.sql"));
-  QVERIFY(w->openFile(path, TRunQuery::OpenMode::NewTab));
+  QVERIFY(w->openFile(path, SqlWindow::OpenMode::NewTab));
   QCOMPARE(w->tabCount(), 2);
   QCOMPARE(w->currentTab()->editor->text(), QString("select 1 from dual;\n-- 주석\n"));
   QCOMPARE(WorkbenchSettings::instance().recentFiles().value(0), QFileInfo(path).absoluteFilePath());
-  QVERIFY(w->openFile(path, TRunQuery::OpenMode::Append));
+  QVERIFY(w->openFile(path, SqlWindow::OpenMode::Append));
   QVERIFY(w->currentTab()->editor->text().count("select 1 from dual;") == 2);
-  QVERIFY(!w->openFile(tmp_.filePath("missing.sql"), TRunQuery::OpenMode::NewTab));
+  QVERIFY(!w->openFile(tmp_.filePath("missing.sql"), SqlWindow::OpenMode::NewTab));
   QCOMPARE(messages_.last(), QString("SQL 파일 Error|\"%1\" 파일이 없습니다.  ").arg(tmp_.filePath("missing.sql")));
   QVERIFY(w->closeTab(1));
   QCOMPARE(w->tabCount(), 1);
@@ -370,7 +370,7 @@ void TestSqlWindow::filesAndRecentList() {
 void TestSqlWindow::executingWindowCancel() {
   cancelRequested() = false;
   bool called = false;
-  TSQLExecuting *x = TSQLExecuting::instance();
+  ExecutingDialog *x = ExecutingDialog::instance();
   x->start([&] { called = true; });
   QVERIFY(x->isVisible());
   QCOMPARE(x->labelText(), QString("SQL 실행시간 : 0 초"));
@@ -383,7 +383,7 @@ void TestSqlWindow::executingWindowCancel() {
 }
 
 void TestSqlWindow::fetchAllAndCount() {
-  TRunQuery *w = makeWindow(fake_.get());
+  SqlWindow *w = makeWindow(fake_.get());
   EditorTab *t = w->currentTab();
   t->editor->setText("select * from gen(3000)");
   w->runCurrent();
@@ -399,7 +399,7 @@ void TestSqlWindow::fetchAllAndCount() {
 }
 
 void TestSqlWindow::pendingEditsAndSaveAsTable() {
-  TRunQuery *w = makeWindow(fake_.get());
+  SqlWindow *w = makeWindow(fake_.get());
   EditorTab *t = w->currentTab();
   w->setEditMode(true);
   t->editor->setText("select * from gen(5)");
@@ -407,7 +407,7 @@ void TestSqlWindow::pendingEditsAndSaveAsTable() {
   ResultGridModel *m = t->grid->gridModel();
   QVERIFY(m->setData(m->index(0, 1), "CHANGED"));
   fake::takeLog();
-  w->setQuestionFn([](const QString &, const QString &) { return TRunQuery::Answer::No; });
+  w->setQuestionFn([](const QString &, const QString &) { return SqlWindow::Answer::No; });
   w->runCurrent();
   QVERIFY(fake::takeLog().isEmpty());          // the run did not start
   QVERIFY(m->hasPendingChanges());
@@ -461,7 +461,7 @@ void TestSqlWindow::parameterDialogKeys() {
 void TestSqlWindow::embeddedQueryDescDmlDdl() {
   if (!embedded_)
     QSKIP("the embedded database is not built in");
-  TRunQuery *w = makeWindow(embedded_.get());
+  SqlWindow *w = makeWindow(embedded_.get());
   EditorTab *t = w->currentTab();
   t->editor->setText("select * from emp");
   w->runCurrent();
@@ -506,7 +506,7 @@ void TestSqlWindow::embeddedQueryDescDmlDdl() {
 void TestSqlWindow::embeddedEditApplyConflict() {
   if (!embedded_)
     QSKIP("the embedded database is not built in");
-  TRunQuery *w = makeWindow(embedded_.get());
+  SqlWindow *w = makeWindow(embedded_.get());
   EditorTab *t = w->currentTab();
   w->setEditMode(true);
   t->editor->setText("select * from emp order by empno");
@@ -519,7 +519,7 @@ void TestSqlWindow::embeddedEditApplyConflict() {
   QVERIFY(m->setData(m->index(0, sal), "999"));
   QVERIFY(w->applyChanges(true));
   QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
-  TOraQuery check(embedded_.get());
+  Query check(embedded_.get());
   check.setSQL("select sal from emp where empno = 7369");
   check.open();
   QCOMPARE(check.textAt(0, 0), QString("999"));
@@ -529,7 +529,7 @@ void TestSqlWindow::embeddedEditApplyConflict() {
   embedded_->commit();
 
   // Another session deletes a row; applying an edit of it rolls everything back.
-  TOraSession other;
+  Session other;
   other.setUserName("SCOTT");
   other.setPassword("tiger");
   other.setServer("embedded:" + embeddedPath_);
@@ -551,10 +551,10 @@ void TestSqlWindow::embeddedEditApplyConflict() {
 void TestSqlWindow::embeddedCancel() {
   if (!embedded_)
     QSKIP("the embedded database is not built in");
-  TRunQuery *w = makeWindow(embedded_.get());
+  SqlWindow *w = makeWindow(embedded_.get());
   EditorTab *t = w->currentTab();
   t->editor->setText("select count(*) from emp a, emp b, emp c, emp d, emp e, emp f, emp g");
-  QTimer::singleShot(300, [] { TSQLExecuting::instance()->cancelRun(); });
+  QTimer::singleShot(300, [] { ExecutingDialog::instance()->cancelRun(); });
   QElapsedTimer clock;
   clock.start();
   w->runCurrent();

@@ -5,7 +5,7 @@
 namespace quarn::ScriptLogText {
 
 namespace {
-const char *const Ctx = "TRunQuery";
+const char *const Ctx = "SqlWindow";
 QString tr(const char *s) { return QCoreApplication::translate(Ctx, s); }
 
 } // namespace

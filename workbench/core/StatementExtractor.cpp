@@ -5,7 +5,7 @@
 namespace quarn {
 
 namespace {
-const char *const Ctx = "TRunQuery";
+const char *const Ctx = "SqlWindow";
 const QString CrLf = QStringLiteral("\r\n");
 
 bool isControlOrSpace(QChar c) { return c.unicode() < 33; }

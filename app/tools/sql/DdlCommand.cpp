@@ -2,7 +2,7 @@
 
 #include "SqlTool.h"
 
-#include "db/TOraSession.h"
+#include "db/Session.h"
 #include "schema/core/ObjectScript.h"
 
 #include <QCoreApplication>

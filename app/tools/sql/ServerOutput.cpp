@@ -2,7 +2,7 @@
 
 #include "SqlTool.h"
 
-#include "db/TOraSession.h"
+#include "db/Session.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -23,7 +23,7 @@ QStringList words(const QString &text) { return text.simplified().toUpper().spli
 bool isServerOutputWord(const QString &w) { return w.startsWith(QLatin1String("SERVEROUT")) && QStringLiteral("SERVEROUTPUT").startsWith(w); }
 
 // The buffered lines, read in batches through a PL/SQL array bind.
-QStringList fetchLines(TOraSession &session) {
+QStringList fetchLines(Session &session) {
   return session.run([](DriverConnection &c) {
     QStringList out;
     for (;;) {

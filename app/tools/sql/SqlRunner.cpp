@@ -1,7 +1,7 @@
 #include "SqlTool.h"
 
 #include "db/RowStore.h"
-#include "db/TOraSession.h"
+#include "db/Session.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -132,7 +132,7 @@ void SqlRunner::reportError(const DbError &e, const ScriptStatement &st, const Q
 }
 
 void SqlRunner::printQuery(const QString &sql) {
-  TOraSession *s = ctx_.session;
+  Session *s = ctx_.session;
   // The cursor stays on the session's worker: created, fetched from and
   // destroyed only inside run().
   std::unique_ptr<DriverCursor> cursor;

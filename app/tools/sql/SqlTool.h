@@ -27,7 +27,7 @@
 #include <memory>
 
 namespace quarn {
-class TOraSession;
+class Session;
 }
 
 namespace quarn::sqltool {
@@ -62,7 +62,7 @@ class SqlRunner;
 
 struct SqlToolContext {
   Args args;
-  TOraSession *session = nullptr;   // connected when the mode asked for it
+  Session *session = nullptr;   // connected when the mode asked for it
   SqlRunner *runner = nullptr;
   QTextStream *out = nullptr;
   QTextStream *err = nullptr;

@@ -4,7 +4,7 @@
 #include "SqlTool.h"
 
 #include "app/core/ProgramDir.h"
-#include "db/TOraSession.h"
+#include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
 
 #include <QCoreApplication>
@@ -83,7 +83,7 @@ int main(int argc, char **argv) {
   }
 
   registerBuiltinDrivers();
-  TOraSession session;
+  Session session;
   session.setUserName(target.user);
   session.setPassword(target.password);
   session.setServer(target.server);
@@ -105,7 +105,7 @@ int main(int argc, char **argv) {
       (void)!::read(interruptPipe[0], &c, 1);
       session.cancel();
     });
-    QObject::connect(&session, &TOraSession::busyChanged, [](bool busy) { statementRunning.store(busy); });
+    QObject::connect(&session, &Session::busyChanged, [](bool busy) { statementRunning.store(busy); });
     std::signal(SIGINT, onInterrupt);
   }
   if (mode) {

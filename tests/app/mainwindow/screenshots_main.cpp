@@ -3,7 +3,7 @@
 //   quarn-screenshots --lang HAN|ENU --out file.png [--size 1600x1000]
 // Uses a throw-away program folder and database, never the user's own.
 #include "app/ConnectPrompt.h"
-#include "app/TMainForm.h"
+#include "app/MainWindow.h"
 #include "app/ToolWindowFactory.h"
 #include "app/core/Language.h"
 #include "app/core/ProgramDir.h"
@@ -73,7 +73,7 @@ int main(int argc, char **argv) {
   quarn::registerBuiltinDrivers();
   quarn::registerToolWindows();
   SampleLogins logins;
-  quarn::TMainForm form;
+  quarn::MainWindow form;
   form.setStartupConnect(false);
   form.setConnectPrompt(&logins);
   QStringList size = cli.value(QStringLiteral("size")).split(QLatin1Char('x'));

@@ -4,7 +4,7 @@
 #include "FakeSession.h"
 #include "app/ConnectPrompt.h"
 #include "app/Prompter.h"
-#include "app/TMainForm.h"
+#include "app/MainWindow.h"
 #include "app/ToolWindowFactory.h"
 #include "app/core/Language.h"
 #include "app/core/ProgramDir.h"
@@ -158,7 +158,7 @@ private:
   ScriptedPrompter *prompter = nullptr;
   ScriptedConnect *connector = nullptr;
   Settings *store = nullptr;
-  TMainForm *form = nullptr;
+  MainWindow *form = nullptr;
 };
 
 void TestMainWindow::initTestCase() {
@@ -180,7 +180,7 @@ void TestMainWindow::init() {
     ToolWindowFactory::add(k, [](const ToolWindowContext &c, QWidget *p) { return new FakeTool(c, p); });
   QFile::remove(LanguageSetting::settingsFile());
   store = new Settings;
-  form = new TMainForm;
+  form = new MainWindow;
   form->setSettingsStore(store);
   form->setStartupConnect(false);
   form->setPrompter(prompter);
@@ -284,7 +284,7 @@ void TestMainWindow::toolWindowShowsKindSessionAndVersion() {
   for (QLabel *l : w->findChildren<QLabel *>())
     texts << l->text();
   QString all = texts.join(QLatin1Char('\n'));
-  QVERIFY2(all.contains(QStringLiteral("TStorageMNG")), qPrintable(all));
+  QVERIFY2(all.contains(QStringLiteral("StorageManager")), qPrintable(all));
   QVERIFY2(all.contains(QStringLiteral("S101")), qPrintable(all));
   QVERIFY2(all.contains(shared->version), qPrintable(all));
 }

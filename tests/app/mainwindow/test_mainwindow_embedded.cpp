@@ -2,11 +2,11 @@
 // access layer, the DB-link list, the helper queries and keep-alive pings.
 #include "app/ConnectPrompt.h"
 #include "app/Prompter.h"
-#include "app/TMainForm.h"
+#include "app/MainWindow.h"
 #include "app/core/ProgramDir.h"
 #include "app/core/Settings.h"
-#include "db/TOraQuery.h"
-#include "db/TOraSession.h"
+#include "db/Query.h"
+#include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
 
 #include <QComboBox>
@@ -60,7 +60,7 @@ private Q_SLOTS:
     Settings store;
     QuietPrompter prompter;
     Login login;
-    TMainForm form;
+    MainWindow form;
     form.setSettingsStore(&store);
     form.setPrompter(&prompter);
     form.setConnectPrompt(&login);
@@ -76,7 +76,7 @@ private Q_SLOTS:
     QCOMPARE(form.statusPanelText(2), QStringLiteral("No AutoCommit"));
 
     // The helper queries run on the current session.
-    TOraQuery *q = form.helperQuery(HelperQuery::Qexec);
+    Query *q = form.helperQuery(HelperQuery::Qexec);
     QCOMPARE(q->session(), s->oraSession());
 
     // A wrong password fails, is shown, and gives its number back.

@@ -2,7 +2,7 @@
 // program's own files) and the start straight onto it ("--connect sample").
 #include "app/ConnectPrompt.h"
 #include "app/Prompter.h"
-#include "app/TMainForm.h"
+#include "app/MainWindow.h"
 #include "app/core/ProgramDir.h"
 #include "app/core/SessionLink.h"
 #include "app/core/Settings.h"
@@ -144,12 +144,12 @@ void TestStartupSample::startupOpensTheSample() {
   QuietPrompter prompter;
   CountingDialog dialog;
   EmbeddedSampleConnect start;
-  TMainForm form;
+  MainWindow form;
   form.setSettingsStore(&store);
   form.setPrompter(&prompter);
   form.setConnectPrompt(&dialog);
   form.setStartupPrompt(&start);
-  QSignalSpy finished(&form, &TMainForm::startupFinished);
+  QSignalSpy finished(&form, &MainWindow::startupFinished);
   form.show();
   QVERIFY(finished.wait(60000) || finished.count() == 1);
 
@@ -179,12 +179,12 @@ void TestStartupSample::failedStartupFallsBackToTheDialog() {
   QuietPrompter prompter;
   CountingDialog dialog;
   FailingStart start;
-  TMainForm form;
+  MainWindow form;
   form.setSettingsStore(&store);
   form.setPrompter(&prompter);
   form.setConnectPrompt(&dialog);
   form.setStartupPrompt(&start);
-  QSignalSpy finished(&form, &TMainForm::startupFinished);
+  QSignalSpy finished(&form, &MainWindow::startupFinished);
   form.show();
   QVERIFY(finished.wait(10000) || finished.count() == 1);
   QCOMPARE(dialog.shown, form.settings().databaseConnectWindows ? 1 : 0);

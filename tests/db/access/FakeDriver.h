@@ -24,7 +24,7 @@ namespace fake {
 
 using namespace quarn;
 
-struct TRow {
+struct FakeRow {
   QString rowId;
   qint64 id;
   QString name;
@@ -34,7 +34,7 @@ struct State {
   QMutex m;
   QStringList log;                 // statements as executed
   QList<QList<Param>> binds;       // their binds
-  std::vector<TRow> table;         // committed
+  std::vector<FakeRow> table;         // committed
   std::atomic<qint64> rowsProduced{0};   // rows handed out by cursors
   std::atomic<int> openCursors{0};
   std::atomic<int> connections{0};
@@ -157,7 +157,7 @@ public:
       r.cursor = std::make_unique<RowsCursor>(cols, std::vector<Row>{row});
     } else if (s.startsWith(QLatin1String("SELECT ROWID, ID, NAME FROM T"), Qt::CaseInsensitive)) {
       std::vector<Row> rows;
-      for (const TRow &t : work_) rows.push_back(Row{Value::text(t.rowId), Value::integer(t.id), Value::text(t.name)});
+      for (const FakeRow &t : work_) rows.push_back(Row{Value::text(t.rowId), Value::integer(t.id), Value::text(t.name)});
       r.kind = StatementKind::Query;
       r.cursor = std::make_unique<RowsCursor>(
           QList<Column>{GenCursor::col("ROWID", DataType::RowId), GenCursor::col("ID", DataType::Number),
@@ -166,7 +166,7 @@ public:
     } else if (k == QLatin1String("UPDATE") && w.value(1) == QLatin1String("T")) {
       r.kind = StatementKind::Dml;
       const QString rid = bind(QStringLiteral("K1")).toString();
-      for (TRow &t : work_) {
+      for (FakeRow &t : work_) {
         if (t.rowId != rid) continue;
         for (const Param &p : params) {
           if (p.name == QLatin1String("K1")) continue;
@@ -183,12 +183,12 @@ public:
       r.kind = StatementKind::Dml;
       const QString rid = bind(QStringLiteral("K1")).toString();
       const auto before = work_.size();
-      std::erase_if(work_, [&](const TRow &t) { return t.rowId == rid; });
+      std::erase_if(work_, [&](const FakeRow &t) { return t.rowId == rid; });
       r.rowsAffected = qint64(before - work_.size());
       dirty_ = dirty_ || r.rowsAffected > 0;
     } else if (k == QLatin1String("INSERT") && w.value(2) == QLatin1String("T")) {
       r.kind = StatementKind::Dml;
-      TRow t;
+      FakeRow t;
       {
         QMutexLocker l(&state().m);
         t.rowId = QStringLiteral("AAAA%1").arg(state().nextRowId++);
@@ -235,7 +235,7 @@ public:
 
 private:
   QString user_;
-  std::vector<TRow> work_;
+  std::vector<FakeRow> work_;
   bool dirty_ = false;
   bool autoCommit_ = false;
   std::atomic<bool> cancel_{false};

@@ -2,9 +2,9 @@
 // the program relies on, on a fresh sample database per test run. With
 // QUARN_ACCESS_DRIVER=net the same tests run through the "net" driver and an
 // in-process listener serving that database.
-#include "db/TOraQuery.h"
-#include "db/TOraScript.h"
-#include "db/TOraSession.h"
+#include "db/Query.h"
+#include "db/Script.h"
+#include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
 
 #include <QElapsedTimer>
@@ -29,9 +29,9 @@ class TestSessionEmbedded : public QObject {
   std::unique_ptr<testing::EmbeddedListener> listener_;
 #endif
 
-  std::unique_ptr<TOraSession> login(const QString &user = QStringLiteral("SCOTT"),
+  std::unique_ptr<Session> login(const QString &user = QStringLiteral("SCOTT"),
                                      const QString &password = QStringLiteral("tiger")) {
-    auto s = std::make_unique<TOraSession>();
+    auto s = std::make_unique<Session>();
     s->setUserName(user);
     s->setPassword(password);
     s->setServer(server_);
@@ -40,8 +40,8 @@ class TestSessionEmbedded : public QObject {
     return s;
   }
 
-  static qint64 count(TOraSession &s, const QString &sql) {
-    TOraQuery q(&s);
+  static qint64 count(Session &s, const QString &sql) {
+    Query q(&s);
     q.setSQL(sql);
     q.open();
     return q.field(0).asInteger();
@@ -87,7 +87,7 @@ private slots:
 
   void fetchesInBatchesWithTypedFields() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("SELECT EMPNO, ENAME, HIREDATE, SAL, COMM FROM EMP ORDER BY EMPNO"));
     q.setFetchRows(5);
     q.open();
@@ -108,7 +108,7 @@ private slots:
 
   void aMillionRowResultIsNotMaterialised() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("SELECT LEVEL N, 'row ' || LEVEL T FROM DUAL CONNECT BY LEVEL <= 1000000"));
     q.setFetchRows(100);
     QElapsedTimer t;
@@ -122,7 +122,7 @@ private slots:
 
   void paramsByNameAndPosition() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("SELECT ENAME FROM EMP WHERE DEPTNO = :DEPTNO AND JOB = :JOB ORDER BY ENAME"));
     q.setParam(QStringLiteral("deptno"), Value::integer(20));
     q.setParam(1, Value::text(QStringLiteral("CLERK")));
@@ -134,7 +134,7 @@ private slots:
 
   void macrosNameTheTable() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("SELECT COUNT(*) FROM &OWNER.&TABLE"));
     q.setMacro(QStringLiteral("OWNER"), QStringLiteral("SCOTT"));
     q.setMacro(QStringLiteral("TABLE"), QStringLiteral("\"DEPT\""));
@@ -144,7 +144,7 @@ private slots:
 
   void dmlCountsAndTransactions() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("UPDATE EMP SET SAL = SAL + 1 WHERE DEPTNO = 10"));
     q.execute();
     QVERIFY(!q.isActive());
@@ -159,7 +159,7 @@ private slots:
   void commitIsVisibleToAnotherSessionRollbackIsNot() {
     auto a = login();
     auto b = login();
-    TOraQuery ins(a.get());
+    Query ins(a.get());
     ins.setSQL(QStringLiteral("INSERT INTO DEPT (DEPTNO, DNAME, LOC) VALUES (:N, 'TEST', 'SEOUL')"));
     ins.setParam(QStringLiteral("N"), Value::integer(60));
     ins.execute();
@@ -171,7 +171,7 @@ private slots:
     ins.execute();
     a->commit();
     QCOMPARE(count(*b, QStringLiteral("SELECT COUNT(*) FROM DEPT")), 5);
-    TOraQuery del(b.get());
+    Query del(b.get());
     del.setSQL(QStringLiteral("DELETE FROM DEPT WHERE DEPTNO = 60"));
     del.execute();
     b->commit();
@@ -180,7 +180,7 @@ private slots:
 
   void cancelALongQuery() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("SELECT COUNT(*) FROM EMP A, EMP B, EMP C, EMP D, EMP E, EMP F, EMP G, EMP H"));
     QElapsedTimer t;
     QTimer::singleShot(300, [&] {
@@ -199,7 +199,7 @@ private slots:
 
   void errorOffsetPointsIntoTheStatement() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("SELECT * FROM NO_SUCH_TABLE"));
     QVERIFY_THROWS_EXCEPTION(DbException, q.open());
     QCOMPARE(q.lastError().code, 942);
@@ -208,7 +208,7 @@ private slots:
 
   void cachedUpdatesByRowId() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("SELECT A.ROWID, A.* FROM DEPT A ORDER BY DEPTNO"));
     q.setCachedUpdates(true);
     q.open();
@@ -231,7 +231,7 @@ private slots:
     QCOMPARE(count(*other, QStringLiteral("SELECT COUNT(*) FROM DEPT WHERE DEPTNO = 40")), 0);
     QCOMPARE(count(*other, QStringLiteral("SELECT COUNT(*) FROM DEPT WHERE DEPTNO = 70")), 1);
     // put the sample back for the other tests
-    TOraQuery fix(s.get());
+    Query fix(s.get());
     fix.setSQL(QStringLiteral("DELETE FROM DEPT WHERE DEPTNO = 70"));
     fix.execute();
     fix.setSQL(QStringLiteral("INSERT INTO DEPT VALUES (40, 'OPERATIONS', 'BOSTON')"));
@@ -243,12 +243,12 @@ private slots:
 
   void backgroundFetchAll() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("SELECT LEVEL N FROM DUAL CONNECT BY LEVEL <= 30000"));
     q.setFetchRows(500);
     q.open();
-    QSignalSpy done(&q, &TOraQuery::fetchFinished);
-    QSignalSpy progress(&q, &TOraQuery::progress);
+    QSignalSpy done(&q, &Query::fetchFinished);
+    QSignalSpy progress(&q, &Query::progress);
     q.startFetchAll();
     QVERIFY(done.wait(20000));
     QCOMPARE(q.rowCount(), 30000);
@@ -259,7 +259,7 @@ private slots:
 
   void scriptRunsStatementByStatement() {
     auto s = login();
-    TOraScript script(s.get());
+    Script script(s.get());
     script.setSQL(QStringLiteral(
         "CREATE TABLE SCRIPT_T (ID NUMBER PRIMARY KEY, NAME VARCHAR2(20));\n"
         "INSERT INTO SCRIPT_T VALUES (1, 'a');\n"
@@ -268,7 +268,7 @@ private slots:
         "SELECT * FROM SCRIPT_T ORDER BY ID;\n"
         "DROP TABLE SCRIPT_T;\n"));
     QList<int> rows;
-    connect(&script, &TOraScript::queryOpened, [&](int, TOraQuery *q) {
+    connect(&script, &Script::queryOpened, [&](int, Query *q) {
       q->last();
       rows << q->rowCount();
     });
@@ -292,7 +292,7 @@ private slots:
 
   void closingDropsOpenResults() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("SELECT LEVEL FROM DUAL CONNECT BY LEVEL <= 10000"));
     q.open();
     s->close();

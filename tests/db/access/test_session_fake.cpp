@@ -1,9 +1,9 @@
 // Session, query and script behaviour that does not depend on an engine,
 // against the scripted driver of FakeDriver.h.
 #include "FakeDriver.h"
-#include "db/TOraQuery.h"
-#include "db/TOraScript.h"
-#include "db/TOraSession.h"
+#include "db/Query.h"
+#include "db/Script.h"
+#include "db/Session.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -15,8 +15,8 @@ using namespace quarn;
 class TestSessionFake : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TOraSession> login(const QString &password = QStringLiteral("tiger")) {
-    auto s = std::make_unique<TOraSession>();
+  std::unique_ptr<Session> login(const QString &password = QStringLiteral("tiger")) {
+    auto s = std::make_unique<Session>();
     s->setDriverName(QStringLiteral("fake"));
     s->setUserName(QStringLiteral("scott"));
     s->setPassword(password);
@@ -29,7 +29,7 @@ private slots:
   void init() { fake::state().reset(); }
 
   void wrongPasswordIsOraError() {
-    TOraSession s;
+    Session s;
     s.setDriverName(QStringLiteral("fake"));
     s.setPassword(QStringLiteral("nope"));
     try {
@@ -62,7 +62,7 @@ private slots:
     QTimer t;
     connect(&t, &QTimer::timeout, [&] { ++ticks; });
     t.start(20);
-    QSignalSpy busy(s.get(), &TOraSession::busyChanged);
+    QSignalSpy busy(s.get(), &Session::busyChanged);
     s->run([](DriverConnection &c) {
       QList<Param> none;
       c.execute(QStringLiteral("SLEEP 300"), none);
@@ -73,7 +73,7 @@ private slots:
 
   void cancelStopsWithinASecondAndSessionStaysUsable() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("SLEEP 20000"));
     QElapsedTimer timer;
     QTimer::singleShot(200, [&] {
@@ -94,7 +94,7 @@ private slots:
 
   void fetchesOnlyWhatIsAsked() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("GEN 1000000"));
     q.setFetchRows(25);
     q.open();
@@ -114,7 +114,7 @@ private slots:
 
   void iterationAndTypedFields() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("GEN 60"));
     q.setFetchRows(7);
     q.open();
@@ -141,12 +141,12 @@ private slots:
 
   void backgroundFetchAll() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("GEN 20000"));
     q.setFetchRows(500);
     q.open();
-    QSignalSpy progress(&q, &TOraQuery::progress);
-    QSignalSpy done(&q, &TOraQuery::fetchFinished);
+    QSignalSpy progress(&q, &Query::progress);
+    QSignalSpy done(&q, &Query::fetchFinished);
     q.startFetchAll();
     QVERIFY(q.isFetchingAll());
     QVERIFY(!q.canFetchMore());
@@ -159,11 +159,11 @@ private slots:
 
   void asyncBatchArrivesWhileEventsFlow() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("GEN 1000"));
     q.open();
-    QSignalSpy appended(&q, &TDataSet::rowsAppended);
-    QSignalSpy batch(&q, &TOraQuery::batchFetched);
+    QSignalSpy appended(&q, &DataSet::rowsAppended);
+    QSignalSpy batch(&q, &Query::batchFetched);
     q.fetchMoreAsync(100);
     QVERIFY(q.isFetching());
     QVERIFY(!q.canFetchMore());
@@ -184,10 +184,10 @@ private slots:
 
   void cancelledBackgroundFetchKeepsWhatCame() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("GEN 5000000"));
     q.open();
-    QSignalSpy done(&q, &TOraQuery::fetchFinished);
+    QSignalSpy done(&q, &Query::fetchFinished);
     q.startFetchAll();
     QTimer::singleShot(50, &q, [&] { q.cancelFetch(); });
     QVERIFY(done.wait(10000));
@@ -200,7 +200,7 @@ private slots:
 
   void paramsByNameAndPosition() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("ECHO :a, :B, :a, :out"));
     QCOMPARE(q.paramNames(), (QStringList{"A", "B", "OUT"}));
     q.setParam(QStringLiteral("a"), Value::integer(5));
@@ -219,7 +219,7 @@ private slots:
 
   void macrosAreSubstitutedBeforeSending() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("GEN &N"));
     QCOMPARE(q.macroNames(), QStringList{"N"});
     q.setMacro(QStringLiteral("n"), QStringLiteral("4"));
@@ -230,7 +230,7 @@ private slots:
 
   void errorsCarryCodeAndOffset() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("FAIL 942 7"));
     QVERIFY_THROWS_EXCEPTION(DbException, q.open());
     QCOMPARE(q.lastError().code, 942);
@@ -241,7 +241,7 @@ private slots:
 
   void cachedUpdatesApplyByRowId() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("SELECT ROWID, ID, NAME FROM T"));
     q.setCachedUpdates(true);
     q.open();
@@ -278,7 +278,7 @@ private slots:
     q.setFieldValue(QStringLiteral("ID"), Value::integer(4));
     q.setFieldValue(QStringLiteral("NAME"), Value::text("four"));
     q.post();
-    QSignalSpy sending(&q, &TOraQuery::aboutToSendChange);
+    QSignalSpy sending(&q, &Query::aboutToSendChange);
     q.applyUpdates();
     QCOMPARE(sending.count(), 3);
     QVERIFY(!q.updatesPending());
@@ -299,7 +299,7 @@ private slots:
 
   void immediatePostAndStaleRow() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("SELECT ROWID, ID, NAME FROM T"));
     q.open();
     q.edit();
@@ -316,14 +316,14 @@ private slots:
     q.setFieldValue(QStringLiteral("NAME"), Value::text("dos"));
     QVERIFY_THROWS_EXCEPTION(DbException, q.post());
     QVERIFY_THROWS_EXCEPTION(DbException, q.next());   // moving on posts, which fails again
-    QCOMPARE(q.state(), TDataSet::State::Edit);
+    QCOMPARE(q.state(), DataSet::State::Edit);
     q.cancel();
     QCOMPARE(q.fieldByName("NAME").asString(), QStringLiteral("two"));
   }
 
   void readOnlyAndKeylessResultsRefuseEdits() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("GEN 3"));
     q.open();
     QVERIFY(!q.canModify());
@@ -348,7 +348,7 @@ private slots:
 
   void closeReleasesCursorsAndRollsBack() {
     auto s = login();
-    TOraQuery q(s.get());
+    Query q(s.get());
     q.setSQL(QStringLiteral("GEN 100"));
     q.open();
     QCOMPARE(fake::state().openCursors.load(), 1);
@@ -357,7 +357,7 @@ private slots:
       c.execute(QStringLiteral("DELETE FROM T WHERE ROWID = :K1"), b);
     });
     QVERIFY(s->inTransaction());
-    QSignalSpy gone(s.get(), &TOraSession::disconnected);
+    QSignalSpy gone(s.get(), &Session::disconnected);
     s->close();
     QCOMPARE(gone.count(), 1);
     QVERIFY(!q.isActive());
@@ -368,7 +368,7 @@ private slots:
 
   void brokenConnectionIsReported() {
     auto s = login();
-    QSignalSpy broken(s.get(), &TOraSession::broken);
+    QSignalSpy broken(s.get(), &Session::broken);
     s->run([](DriverConnection &c) { static_cast<fake::Connection &>(c).dead_ = true; });
     QVERIFY_THROWS_EXCEPTION(DbException, s->ping());
     QCOMPARE(broken.count(), 1);
@@ -388,13 +388,13 @@ private slots:
     QFETCH(bool, stopOnError);
     QFETCH(int, ran);
     auto s = login();
-    TOraScript script(s.get());
+    Script script(s.get());
     script.setStopOnError(stopOnError);
     script.setSQL(QStringLiteral("SET SERVEROUTPUT ON\nGEN 3;\nFAIL 904 2;\nbegin\n  x := 1;\nend;\n/\nGEN 2;\n"));
     QList<int> rowsSeen;
-    connect(&script, &TOraScript::queryOpened, [&](int, TOraQuery *q) { rowsSeen << q->rowCount(); });
+    connect(&script, &Script::queryOpened, [&](int, Query *q) { rowsSeen << q->rowCount(); });
     QStringList commands;
-    connect(&script, &TOraScript::clientCommand, [&](int, const ScriptStatement &st) { commands << st.command; });
+    connect(&script, &Script::clientCommand, [&](int, const ScriptStatement &st) { commands << st.command; });
     QVERIFY(!script.execute());
     const QList<ScriptResult> &r = script.results();
     QCOMPARE(r.size(), 5);

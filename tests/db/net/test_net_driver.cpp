@@ -7,8 +7,8 @@
 
 #include "db/Driver.h"
 #include "db/RowStore.h"
-#include "db/TOraQuery.h"
-#include "db/TOraSession.h"
+#include "db/Query.h"
+#include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
 #include "db/net/NetConnection.h"
 #include "db/net/NetCursor.h"
@@ -902,7 +902,7 @@ void TestNetDriver::replyVariants() {
 
 void TestNetDriver::sessionOverTheDriver() {
   FreezingProxy proxy(listener_->port());
-  TOraSession s;
+  Session s;
   ConnectParams p;
   p.driver = QStringLiteral("net");
   p.server = QStringLiteral("127.0.0.1:%1/SAMPLE").arg(proxy.port());
@@ -912,7 +912,7 @@ void TestNetDriver::sessionOverTheDriver() {
   s.setConnectParams(p);
   s.open();
   QVERIFY(s.serverVersion().contains(QStringLiteral("Oracle")));
-  TOraQuery q(&s);
+  Query q(&s);
   q.setSQL(QStringLiteral("SELECT COUNT(*) FROM EMP"));
   q.open();
   QCOMPARE(q.field(0).asInteger(), 14);

@@ -1,4 +1,4 @@
-#include "db/TVirtualTable.h"
+#include "db/MemoryTable.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -17,7 +17,7 @@ class TestVirtualTable : public QObject {
   }
   QTemporaryDir dir_{tempBase()};
 
-  static void fill(TVirtualTable &t) {
+  static void fill(MemoryTable &t) {
     t.addField(QStringLiteral("NAME"), FieldType::String, 50, true);
     t.addField(QStringLiteral("KIND"), FieldType::String, 10);
     t.addField(QStringLiteral("N"), FieldType::Integer);
@@ -46,7 +46,7 @@ private slots:
   void initTestCase() { QVERIFY(dir_.isValid()); }
 
   void roundTripKeepsDefinitionsAndTypedValues() {
-    TVirtualTable t;
+    MemoryTable t;
     fill(t);
     t.first();
     t.edit();
@@ -60,7 +60,7 @@ private slots:
     QCOMPARE(QFile(path("a.dat")).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
              QFileDevice::Permissions());
 
-    TVirtualTable u;
+    MemoryTable u;
     u.loadFromFile(path("a.dat"));
     QVERIFY(!u.isActive());
     u.open();
@@ -82,7 +82,7 @@ private slots:
   }
 
   void requiredFieldAndBadValuesAreRefused() {
-    TVirtualTable t;
+    MemoryTable t;
     fill(t);
     t.append();
     QVERIFY_THROWS_EXCEPTION(DbException, t.post());   // NAME is required
@@ -105,7 +105,7 @@ private slots:
   void filter() {
     QFETCH(QString, filter);
     QFETCH(QStringList, names);
-    TVirtualTable t;
+    MemoryTable t;
     fill(t);
     t.setFilter(filter);
     t.setFiltered(true);
@@ -126,7 +126,7 @@ private slots:
   }
   void badFilterIsAClearError() {
     QFETCH(QString, filter);
-    TVirtualTable t;
+    MemoryTable t;
     fill(t);
     t.setFilter(QStringLiteral("KIND = 'EMBED'"));
     t.setFiltered(true);
@@ -140,7 +140,7 @@ private slots:
   }
 
   void indexOrdersAndPostMovesTheRow() {
-    TVirtualTable t;
+    MemoryTable t;
     fill(t);
     t.setIndexFieldNames(QStringLiteral("N;NAME"));
     QStringList got;
@@ -160,10 +160,10 @@ private slots:
   }
 
   void fieldAddedToALoadedTable() {
-    TVirtualTable t;
+    MemoryTable t;
     fill(t);
     t.saveToFile(path("b.dat"));
-    TVirtualTable u;
+    MemoryTable u;
     u.loadFromFile(path("b.dat"));
     u.addField(QStringLiteral("DESCRIPTION"), FieldType::String, 200);
     u.open();
@@ -190,7 +190,7 @@ private slots:
   }
   void brokenFilesAreRefused() {
     QFETCH(QString, damage);
-    TVirtualTable src;
+    MemoryTable src;
     fill(src);
     const QString p = path(QStringLiteral("broken-%1.dat").arg(QString::number(qHash(damage))));
     src.saveToFile(p);
@@ -210,7 +210,7 @@ private slots:
     f.write(bytes);
     f.close();
 
-    TVirtualTable t;
+    MemoryTable t;
     fill(t);
     t.deleteRecord();
     QVERIFY_THROWS_EXCEPTION(DbException, t.loadFromFile(p));
@@ -220,7 +220,7 @@ private slots:
   }
 
   void loadLeavesTableAndFileUntouchedOnError() {
-    TVirtualTable src;
+    MemoryTable src;
     fill(src);
     src.saveToFile(path("c.dat"));
     QFile f(path("c.dat"));
@@ -231,7 +231,7 @@ private slots:
     f.write(bytes);
     f.close();
 
-    TVirtualTable t;
+    MemoryTable t;
     fill(t);
     try {
       t.loadFromFile(path("c.dat"));
@@ -247,4 +247,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestVirtualTable)
-#include "test_virtualtable.moc"
+#include "test_memorytable.moc"

@@ -1,4 +1,4 @@
-#include "db/TDataSet.h"
+#include "db/DataSet.h"
 
 #include "db/DbError.h"
 
@@ -34,69 +34,69 @@ bool matches(const Value &cell, const Value &want, LocateOptions opts) {
 
 } // namespace
 
-// ---------------------------------------------------------------- TField
+// ---------------------------------------------------------------- Field
 
-QString TField::fieldName() const { return isValid() ? column().name : QString(); }
+QString Field::fieldName() const { return isValid() ? column().name : QString(); }
 
-const Column &TField::column() const {
+const Column &Field::column() const {
   static const Column none;
   if (!ds_ || index_ < 0 || index_ >= ds_->fieldCount()) return none;
   return ds_->columns().at(index_);
 }
 
-DataType TField::dataType() const { return column().type; }
+DataType Field::dataType() const { return column().type; }
 
-Value TField::value() const { return ds_ && index_ >= 0 ? ds_->value(index_) : Value(); }
-bool TField::isNull() const { return value().isNull(); }
-QString TField::asString() const { return value().toString(); }
-qint64 TField::asInteger() const { return value().toInt(); }
-double TField::asFloat() const { return value().toDouble(); }
-QDateTime TField::asDateTime() const { return value().toDateTime(); }
-bool TField::asBoolean() const { return value().toBool(); }
-QVariant TField::asVariant() const { return value().toVariant(); }
+Value Field::value() const { return ds_ && index_ >= 0 ? ds_->value(index_) : Value(); }
+bool Field::isNull() const { return value().isNull(); }
+QString Field::asString() const { return value().toString(); }
+qint64 Field::asInteger() const { return value().toInt(); }
+double Field::asFloat() const { return value().toDouble(); }
+QDateTime Field::asDateTime() const { return value().toDateTime(); }
+bool Field::asBoolean() const { return value().toBool(); }
+QVariant Field::asVariant() const { return value().toVariant(); }
 
-void TField::setValue(const Value &v) const {
+void Field::setValue(const Value &v) const {
   if (!ds_ || index_ < 0) throw DbException::local(QStringLiteral("Field not found"));
-  const_cast<TDataSet *>(ds_)->setFieldValue(index_, v);
+  const_cast<DataSet *>(ds_)->setFieldValue(index_, v);
 }
 
-void TField::setAsString(const QString &s) const { setValue(s.isEmpty() ? Value() : Value::text(s)); }
-void TField::clear() const { setValue(Value()); }
+void Field::setAsString(const QString &s) const { setValue(s.isEmpty() ? Value() : Value::text(s)); }
+void Field::clear() const { setValue(Value()); }
 
-// ---------------------------------------------------------------- TDataSet
+// ---------------------------------------------------------------- DataSet
 
-TDataSet::TDataSet(QObject *parent) : QObject(parent) {}
-TDataSet::~TDataSet() = default;
+DataSet::DataSet(QObject *parent) : QObject(parent) {}
+DataSet::~DataSet() = default;
 
-int TDataSet::fieldIndex(const QString &name) const {
+int DataSet::fieldIndex(const QString &name) const {
   const QList<Column> &cols = columns();
   for (int i = 0; i < cols.size(); ++i)
     if (cols[i].name.compare(name, Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 
-QStringList TDataSet::fieldNames() const {
+QStringList DataSet::fieldNames() const {
   QStringList n;
   for (const Column &c : columns()) n << c.name;
   return n;
 }
 
-void TDataSet::textAt(int row, int col, QString &out) const { out = valueAt(row, col).toString(); }
+void DataSet::textAt(int row, int col, QString &out) const { out = valueAt(row, col).toString(); }
 
-TField TDataSet::fieldByName(const QString &name) const {
+Field DataSet::fieldByName(const QString &name) const {
   const int i = fieldIndex(name);
   if (i < 0) throw DbException::local(QStringLiteral("Field '%1' not found").arg(name));
-  return TField(this, i);
+  return Field(this, i);
 }
 
-Value TDataSet::value(int col) const {
+Value DataSet::value(int col) const {
   if ((state_ == State::Edit || state_ == State::Insert) && col >= 0 && col < int(editBuf_.size()))
     return editBuf_[size_t(col)];
   if (cur_ < 0) return Value();
   return valueAt(cur_, col);
 }
 
-void TDataSet::resetCursor() {
+void DataSet::resetCursor() {
   cur_ = rowCount() > 0 ? 0 : -1;
   editBuf_.clear();
   editRow_ = -1;
@@ -106,14 +106,14 @@ void TDataSet::resetCursor() {
   eof_ = rowCount() == 0;
 }
 
-void TDataSet::setEofBof() {
+void DataSet::setEofBof() {
   if (rowCount() == 0) {
     cur_ = -1;
     eof_ = bof_ = true;
   }
 }
 
-void TDataSet::setCurrentRow(int row) {
+void DataSet::setCurrentRow(int row) {
   const int n = rowCount();
   const int r = n == 0 ? -1 : qBound(0, row, n - 1);
   eof_ = bof_ = false;
@@ -124,14 +124,14 @@ void TDataSet::setCurrentRow(int row) {
   }
 }
 
-bool TDataSet::setRecNo(int recNo) {
+bool DataSet::setRecNo(int recNo) {
   while (recNo > rowCount() && fetchNextBatch()) {}
   if (recNo < 1 || recNo > rowCount()) return false;
   setCurrentRow(recNo - 1);
   return true;
 }
 
-void TDataSet::first() {
+void DataSet::first() {
   checkBrowse("first");
   post();   // leaving a record keeps its edits, as moving in a form does
   setCurrentRow(0);
@@ -139,7 +139,7 @@ void TDataSet::first() {
   eof_ = rowCount() == 0;
 }
 
-void TDataSet::next() {
+void DataSet::next() {
   checkBrowse("next");
   post();   // leaving a record keeps its edits, as moving in a form does
   if (cur_ + 1 < rowCount() || (fetchNextBatch() && cur_ + 1 < rowCount())) {
@@ -150,7 +150,7 @@ void TDataSet::next() {
   bof_ = false;
 }
 
-void TDataSet::prior() {
+void DataSet::prior() {
   checkBrowse("prior");
   post();   // leaving a record keeps its edits, as moving in a form does
   if (cur_ > 0) {
@@ -161,7 +161,7 @@ void TDataSet::prior() {
   eof_ = rowCount() == 0;
 }
 
-void TDataSet::last() {
+void DataSet::last() {
   checkBrowse("last");
   post();   // leaving a record keeps its edits, as moving in a form does
   fetchAllRows();
@@ -170,7 +170,7 @@ void TDataSet::last() {
   bof_ = rowCount() == 0;
 }
 
-int TDataSet::moveBy(int distance) {
+int DataSet::moveBy(int distance) {
   const int from = cur_;
   if (distance > 0) {
     for (int k = 0; k < distance && !eof_; ++k) next();
@@ -180,7 +180,7 @@ int TDataSet::moveBy(int distance) {
   return cur_ - from;
 }
 
-bool TDataSet::locate(const QStringList &fieldsIn, const QList<Value> &values, LocateOptions opts) {
+bool DataSet::locate(const QStringList &fieldsIn, const QList<Value> &values, LocateOptions opts) {
   checkBrowse("locate");
   post();
   QStringList fields = fieldsIn;
@@ -199,15 +199,15 @@ bool TDataSet::locate(const QStringList &fieldsIn, const QList<Value> &values, L
   }
 }
 
-bool TDataSet::locate(const QString &field, const Value &value, LocateOptions opts) {
+bool DataSet::locate(const QString &field, const Value &value, LocateOptions opts) {
   return locate(QStringList{field}, QList<Value>{value}, opts);
 }
 
-void TDataSet::checkBrowse(const char *what) const {
+void DataSet::checkBrowse(const char *what) const {
   if (!isActive()) throw DbException::local(QStringLiteral("Cannot perform %1 on a closed dataset").arg(QLatin1String(what)));
 }
 
-void TDataSet::edit() {
+void DataSet::edit() {
   checkBrowse("edit");
   if (state_ == State::Edit || state_ == State::Insert) return;
   if (!canModify()) throw DbException::local(QStringLiteral("Cannot modify a read-only dataset"));
@@ -225,7 +225,7 @@ void TDataSet::edit() {
   Q_EMIT stateChanged(state_);
 }
 
-void TDataSet::insert() {
+void DataSet::insert() {
   checkBrowse("insert");
   if (state_ == State::Edit || state_ == State::Insert) post();
   if (!canModify()) throw DbException::local(QStringLiteral("Cannot modify a read-only dataset"));
@@ -236,7 +236,7 @@ void TDataSet::insert() {
   Q_EMIT stateChanged(state_);
 }
 
-void TDataSet::append() {
+void DataSet::append() {
   checkBrowse("append");
   if (state_ == State::Edit || state_ == State::Insert) post();
   if (!canModify()) throw DbException::local(QStringLiteral("Cannot modify a read-only dataset"));
@@ -248,7 +248,7 @@ void TDataSet::append() {
   Q_EMIT stateChanged(state_);
 }
 
-void TDataSet::post() {
+void DataSet::post() {
   if (state_ != State::Edit && state_ != State::Insert) return;
   const bool inserting = state_ == State::Insert;
   const int at = doPost(editRow_, editBuf_, inserting);   // throws: stays in edit state
@@ -260,12 +260,12 @@ void TDataSet::post() {
   }
 }
 
-void TDataSet::cancel() {
+void DataSet::cancel() {
   if (state_ != State::Edit && state_ != State::Insert) return;
   leaveEditState();
 }
 
-void TDataSet::leaveEditState() {
+void DataSet::leaveEditState() {
   editBuf_.clear();
   editRow_ = -1;
   modified_ = false;
@@ -273,7 +273,7 @@ void TDataSet::leaveEditState() {
   Q_EMIT stateChanged(state_);
 }
 
-void TDataSet::deleteRecord() {
+void DataSet::deleteRecord() {
   checkBrowse("delete");
   if (state_ == State::Insert) {
     cancel();
@@ -292,7 +292,7 @@ void TDataSet::deleteRecord() {
   Q_EMIT currentRowChanged(cur_);
 }
 
-void TDataSet::setFieldValue(int col, const Value &v) {
+void DataSet::setFieldValue(int col, const Value &v) {
   if (state_ == State::Browse) edit();
   if (state_ != State::Edit && state_ != State::Insert)
     throw DbException::local(QStringLiteral("Dataset not in edit or insert mode"));
@@ -301,6 +301,6 @@ void TDataSet::setFieldValue(int col, const Value &v) {
   modified_ = true;
 }
 
-void TDataSet::setFieldValue(const QString &name, const Value &v) { setFieldValue(fieldByName(name).index(), v); }
+void DataSet::setFieldValue(const QString &name, const Value &v) { setFieldValue(fieldByName(name).index(), v); }
 
 } // namespace quarn

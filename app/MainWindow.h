@@ -41,11 +41,11 @@ class PositionPanel;
 
 using SessionFactory = std::function<std::unique_ptr<SessionLink>()>;
 
-class TMainForm : public QMainWindow, public IShellServices {
+class MainWindow : public QMainWindow, public IShellServices {
   Q_OBJECT
 public:
-  explicit TMainForm(QWidget *parent = nullptr);
-  ~TMainForm() override;
+  explicit MainWindow(QWidget *parent = nullptr);
+  ~MainWindow() override;
 
   // Seams. Defaults: driver sessions, the embedded sample connection,
   // message boxes, no start-up connection in tests (setStartupConnect).
@@ -120,7 +120,7 @@ public:
   QString dbLinkUser() const override { return dbLink_.user(); }
   int mouseLine() const override { return settings_.mouseLine; }
   GridColors gridColors() const override { return settings_.grid; }
-  TOraQuery *helperQuery(HelperQuery which) override;
+  Query *helperQuery(HelperQuery which) override;
   QString lastSortExpression() const override { return lastSort_; }
   void setLastSortExpression(const QString &e) override { lastSort_ = e; }
 
@@ -145,7 +145,7 @@ protected:
   QMenu *createPopupMenu() override;
 
 private:
-  // construction (TMainFormShell.cpp)
+  // construction (MainWindowShell.cpp)
   void createActions();
   void createMenus();
   void createToolBars();
@@ -164,7 +164,7 @@ private:
   void chooseScreenFontColor();
   void showAbout();
 
-  // registry (TMainForm.cpp)
+  // registry (MainWindow.cpp)
   void firstShow();
   void firstPaint();
   void rebuildSessionMenu();
@@ -205,7 +205,7 @@ private:
   MainSettings settings_;
   QString languageValue_;
   QString lastSort_;
-  TOraQuery *helperQueries_[4] = {};
+  Query *helperQueries_[4] = {};
   QHash<QString, QPointer<QMdiSubWindow>> subWindows_;
   QHash<QString, QString> pingFailures_;
 

@@ -1,36 +1,36 @@
-#include "db/TOraScript.h"
+#include "db/Script.h"
 
-#include "db/TOraQuery.h"
-#include "db/TOraSession.h"
+#include "db/Query.h"
+#include "db/Session.h"
 
 #include <QElapsedTimer>
 
 namespace quarn {
 
-TOraScript::TOraScript(QObject *parent) : QObject(parent) { query_ = new TOraQuery(this); }
+Script::Script(QObject *parent) : QObject(parent) { query_ = new Query(this); }
 
-TOraScript::TOraScript(TOraSession *session, QObject *parent) : TOraScript(parent) { setSession(session); }
+Script::Script(Session *session, QObject *parent) : Script(parent) { setSession(session); }
 
-TOraScript::~TOraScript() = default;
+Script::~Script() = default;
 
-void TOraScript::setSession(TOraSession *s) {
+void Script::setSession(Session *s) {
   session_ = s;
   query_->setSession(s);
 }
 
-void TOraScript::cancel() {
+void Script::cancel() {
   cancelled_.storeRelaxed(1);
   if (session_) session_->cancel();
 }
 
-int TOraScript::errorCount() const {
+int Script::errorCount() const {
   int n = 0;
   for (const ScriptResult &r : results_)
     if (r.failed) ++n;
   return n;
 }
 
-bool TOraScript::execute() {
+bool Script::execute() {
   if (!session_ || !session_->isConnected()) throw DbException(3114, QStringLiteral("not connected to ORACLE"));
   cancelled_.storeRelaxed(0);
   results_.clear();

@@ -38,13 +38,13 @@ struct SqlPlusLogin {
   static std::optional<SqlPlusLogin> fromParams(const ConnectParams &p);
 };
 
-class TSqlPlus : public QWidget, public IToolWindow {
+class SqlPlusWindow : public QWidget, public IToolWindow {
   Q_OBJECT
 public:
   static constexpr int MaxTabs = 100;
 
-  TSqlPlus(const QString &program, const QProcessEnvironment &env, QWidget *parent = nullptr);
-  ~TSqlPlus() override;
+  SqlPlusWindow(const QString &program, const QProcessEnvironment &env, QWidget *parent = nullptr);
+  ~SqlPlusWindow() override;
 
   // Who to log in as when a tab opens (the current session); may be unset.
   using LoginProvider = std::function<std::optional<SqlPlusLogin>()>;

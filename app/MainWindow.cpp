@@ -1,8 +1,8 @@
 // The main window's registries and flows: start-up, connect, select,
 // disconnect, reconnect, tool windows, transactions, optimizer mode, DB-link
 // tool bar, keep-alive, close rules.
-#include "app/TMainForm.h"
-#include "app/TEnvironment.h"
+#include "app/MainWindow.h"
+#include "app/SettingsDialog.h"
 
 #include "app/MainStatusBar.h"
 #include "app/PositionPanel.h"
@@ -14,8 +14,8 @@
 #include "app/core/Settings.h"
 #include "app/core/ShellText.h"
 #include "db/DbError.h"
-#include "db/TOraSession.h"
-#include "db/TOraQuery.h"
+#include "db/Session.h"
+#include "db/Query.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,13 +53,13 @@ private:
 };
 } // namespace
 
-TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("MainForm"));
   setWindowTitle(QStringLiteral("Quarn"));
   sessionFactory_ = [] { return std::make_unique<OraSessionLink>(); };
   sessions_ = new SessionRegistry(this);
   for (auto &q : helperQueries_)
-    q = new TOraQuery(this);
+    q = new Query(this);
   keepAlive_ = new SessionKeepAlive(sessions_, this);
 
   mdi_ = new QMdiArea(this);
@@ -89,7 +89,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent) {
     updatePositionPanel();
   });
 
-  connect(mdi_, &QMdiArea::subWindowActivated, this, &TMainForm::onSubWindowActivated);
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &MainWindow::onSubWindowActivated);
   connect(sessionMenu_, &QMenu::aboutToShow, this, [this] {
     for (QAction *a : sessionMenu_->actions())
       a->setEnabled(a->objectName() != QStringLiteral("M") + sessions_->currentName());
@@ -120,7 +120,7 @@ TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent) {
   setShellServicesSlot(this);
 }
 
-TMainForm::~TMainForm() {
+MainWindow::~MainWindow() {
   qApp->removeEventFilter(this);
   disconnect(qApp, nullptr, this, nullptr);
   if (shellServicesSlot() == this)
@@ -133,39 +133,39 @@ TMainForm::~TMainForm() {
     disconnect(w, nullptr, this, nullptr);
   for (QMdiSubWindow *w : subs)
     delete w;
-  for (TOraQuery *q : helperQueries_) {
+  for (Query *q : helperQueries_) {
     q->close();
     q->setSession(nullptr);
   }
 }
 
-void TMainForm::setShellServicesSlot(IShellServices *s) { shellServicesSlot() = s; }
+void MainWindow::setShellServicesSlot(IShellServices *s) { shellServicesSlot() = s; }
 
-QString TMainForm::currentSessionName() const { return sessions_->currentName(); }
+QString MainWindow::currentSessionName() const { return sessions_->currentName(); }
 
-TOraQuery *TMainForm::helperQuery(HelperQuery which) { return helperQueries_[int(which)]; }
+Query *MainWindow::helperQuery(HelperQuery which) { return helperQueries_[int(which)]; }
 
-SessionLink *TMainForm::session(const QString &sessionName) {
+SessionLink *MainWindow::session(const QString &sessionName) {
   auto *e = sessions_->find(sessionName);
   return e ? e->link.get() : nullptr;
 }
 
 // ---------------------------------------------------------------- start-up
 
-void TMainForm::setSettingsStore(Settings *s) {
+void MainWindow::setSettingsStore(Settings *s) {
   if (storeConnection_)
     disconnect(storeConnection_);
   store_ = s;
   storeConnection_ = connect(store_, &Settings::changed, this, [this] { loadSettings(); });
 }
 
-Settings &TMainForm::settingsStore() {
+Settings &MainWindow::settingsStore() {
   if (!store_)
     setSettingsStore(&Settings::instance());
   return *store_;
 }
 
-void TMainForm::loadSettings() {
+void MainWindow::loadSettings() {
   Settings &s = settingsStore();
   settings_.load(s);
   languageValue_ = s.languageValue();
@@ -181,7 +181,7 @@ void TMainForm::loadSettings() {
     applyScreenFont(toQFont(fs), fontColor(fs), false);
 }
 
-void TMainForm::firstShow() {
+void MainWindow::firstShow() {
   loadSettings();
   showEditButtons(true);
   if (settings_.dbLink)
@@ -192,7 +192,7 @@ void TMainForm::firstShow() {
   }
 }
 
-void TMainForm::firstPaint() {
+void MainWindow::firstPaint() {
   if (startupConnect_ && startupPrompt_) {
     ConnectPrompt *dialog = connectPrompt_;
     connectPrompt_ = startupPrompt_;
@@ -211,7 +211,7 @@ void TMainForm::firstPaint() {
   Q_EMIT startupFinished();
 }
 
-void TMainForm::showEvent(QShowEvent *e) {
+void MainWindow::showEvent(QShowEvent *e) {
   QMainWindow::showEvent(e);
   if (!shownOnce_) {
     shownOnce_ = true;
@@ -219,24 +219,24 @@ void TMainForm::showEvent(QShowEvent *e) {
   }
 }
 
-void TMainForm::paintEvent(QPaintEvent *e) {
+void MainWindow::paintEvent(QPaintEvent *e) {
   QMainWindow::paintEvent(e);
   if (!paintedOnce_) {
     paintedOnce_ = true;
     Q_EMIT firstPainted();
     // After the paint, so the window is on screen before a dialog opens.
-    QTimer::singleShot(0, this, &TMainForm::firstPaint);
+    QTimer::singleShot(0, this, &MainWindow::firstPaint);
   }
 }
 
-void TMainForm::setKeepAliveMinutes(int minutes) {
+void MainWindow::setKeepAliveMinutes(int minutes) {
   settings_.connectPollingTime = minutes;
   keepAlive_->setMinutes(minutes);
 }
 
 // ---------------------------------------------------------------- sessions
 
-void TMainForm::showDbError(const QString &title, const std::exception &e) {
+void MainWindow::showDbError(const QString &title, const std::exception &e) {
   QString text;
   if (auto *db = dynamic_cast<const DbException *>(&e))
     text = db->message();
@@ -245,7 +245,7 @@ void TMainForm::showDbError(const QString &title, const std::exception &e) {
   prompter_->error(this, title, text);
 }
 
-bool TMainForm::connectSession() {
+bool MainWindow::connectSession() {
   if (sessions_->limitReached()) {
     prompter_->error(this, tr("연결하기"),
                      tr("한 번 실행에서 열 수 있는 세션 899개를 모두 사용했습니다.\r"
@@ -279,7 +279,7 @@ bool TMainForm::connectSession() {
   return true;
 }
 
-void TMainForm::rebuildSessionMenu() {
+void MainWindow::rebuildSessionMenu() {
   sessionMenu_->clear();
   QAction *tmpl = sessionMenu_->addAction(QStringLiteral("No Connecting "));
   tmpl->setObjectName(QStringLiteral("MS100"));
@@ -295,12 +295,12 @@ void TMainForm::rebuildSessionMenu() {
   }
 }
 
-bool TMainForm::selectSession(const QString &sessionName, bool fromPopup) {
+bool MainWindow::selectSession(const QString &sessionName, bool fromPopup) {
   if (!sessions_->select(sessionName))
     return false;
   auto *e = sessions_->current();
-  TOraSession *ora = e && e->link ? e->link->oraSession() : nullptr;
-  for (TOraQuery *q : helperQueries_) {
+  Session *ora = e && e->link ? e->link->oraSession() : nullptr;
+  for (Query *q : helperQueries_) {
     q->close();
     q->setSession(ora);
   }
@@ -323,7 +323,7 @@ bool TMainForm::selectSession(const QString &sessionName, bool fromPopup) {
   return true;
 }
 
-void TMainForm::showSessionState() {
+void MainWindow::showSessionState() {
   auto *e = sessions_->current();
   bool any = !sessions_->isEmpty();
   if (e) {
@@ -343,7 +343,7 @@ void TMainForm::showSessionState() {
   windowBar_->adjustSize();
 }
 
-void TMainForm::updateTransactionButtons() {
+void MainWindow::updateTransactionButtons() {
   QAction *start = action(QStringLiteral("StartTransaction"));
   QAction *commit = action(QStringLiteral("Commit"));
   QAction *rollback = action(QStringLiteral("Rollback"));
@@ -365,13 +365,13 @@ void TMainForm::updateTransactionButtons() {
   }
 }
 
-void TMainForm::updateSessionButtons() {
+void MainWindow::updateSessionButtons() {
   bool any = !sessions_->isEmpty();
   sessionButton_->setEnabled(any);
   disconnectButton_->setEnabled(any);
 }
 
-bool TMainForm::refuseWhileFetching(const QStringList &windowNames) {
+bool MainWindow::refuseWhileFetching(const QStringList &windowNames) {
   for (const QString &n : windowNames) {
     IToolWindow *t = toolInterface(n);
     if (t && t->isFetchingAll()) {
@@ -382,18 +382,18 @@ bool TMainForm::refuseWhileFetching(const QStringList &windowNames) {
   return false;
 }
 
-QString TMainForm::fetchingMessage(const QString &windowName) const {
+QString MainWindow::fetchingMessage(const QString &windowName) const {
   auto kind = toolKindFromWindowName(windowName);
   if (kind == ToolKind::TableManager)
     return tr("TableManager에서 데이터를 가져오고 있습니다.\r\r종료하려면 [데이터 모두 가져오기]를 취소하세요!");
   return tr("SQL Script에서 데이터를 가져오고 있습니다.\r\r종료하려면 [데이터 모두 가져오기]를 취소하세요!");
 }
 
-IToolWindow *TMainForm::toolInterface(const QString &windowName) const {
+IToolWindow *MainWindow::toolInterface(const QString &windowName) const {
   return dynamic_cast<IToolWindow *>(toolWindow(windowName));
 }
 
-bool TMainForm::endSession(SessionRegistry::Entry &e, bool askTransaction) {
+bool MainWindow::endSession(SessionRegistry::Entry &e, bool askTransaction) {
   if (!e.link)
     return true;
   try {
@@ -423,16 +423,16 @@ bool TMainForm::endSession(SessionRegistry::Entry &e, bool askTransaction) {
   return true;
 }
 
-void TMainForm::unbindHelperQueries(SessionRegistry::Entry *e) {
-  TOraSession *ora = e && e->link ? e->link->oraSession() : nullptr;
-  for (TOraQuery *q : helperQueries_)
+void MainWindow::unbindHelperQueries(SessionRegistry::Entry *e) {
+  Session *ora = e && e->link ? e->link->oraSession() : nullptr;
+  for (Query *q : helperQueries_)
     if (ora && q->session() == ora) {
       q->close();
       q->setSession(nullptr);
     }
 }
 
-void TMainForm::closeWindowsOfSession(const QString &sessionName) {
+void MainWindow::closeWindowsOfSession(const QString &sessionName) {
   for (const QString &n : windows_.windowsOfSession(sessionName)) {
     if (QMdiSubWindow *w = subWindow(n)) {
       forceClose_ = true;
@@ -443,7 +443,7 @@ void TMainForm::closeWindowsOfSession(const QString &sessionName) {
   }
 }
 
-bool TMainForm::disconnectSession() {
+bool MainWindow::disconnectSession() {
   auto *e = sessions_->current();
   if (sessions_->isEmpty() || !e)
     return false;
@@ -481,7 +481,7 @@ bool TMainForm::disconnectSession() {
   return true;
 }
 
-bool TMainForm::reconnectSession() {
+bool MainWindow::reconnectSession() {
   auto *e = sessions_->current();
   if (!e || !e->link)
     return false;
@@ -499,7 +499,7 @@ bool TMainForm::reconnectSession() {
   return true;
 }
 
-bool TMainForm::startTransaction() {
+bool MainWindow::startTransaction() {
   auto *e = sessions_->current();
   if (!e || !e->link || !e->link->isConnected())
     return false;
@@ -515,7 +515,7 @@ bool TMainForm::startTransaction() {
   return true;
 }
 
-bool TMainForm::commitTransaction() {
+bool MainWindow::commitTransaction() {
   auto *e = sessions_->current();
   if (!e || !e->link || !e->link->isConnected())
     return false;
@@ -530,7 +530,7 @@ bool TMainForm::commitTransaction() {
   return true;
 }
 
-bool TMainForm::rollbackTransaction() {
+bool MainWindow::rollbackTransaction() {
   auto *e = sessions_->current();
   if (!e || !e->link || !e->link->isConnected())
     return false;
@@ -545,7 +545,7 @@ bool TMainForm::rollbackTransaction() {
   return true;
 }
 
-bool TMainForm::setOptimizerMode(OptimizerMode mode) {
+bool MainWindow::setOptimizerMode(OptimizerMode mode) {
   auto *e = sessions_->current();
   if (!e || !e->link || !e->link->isConnected())
     return false;
@@ -560,16 +560,16 @@ bool TMainForm::setOptimizerMode(OptimizerMode mode) {
 
 // ---------------------------------------------------------------- tool windows
 
-QMdiSubWindow *TMainForm::subWindow(const QString &windowName) const {
+QMdiSubWindow *MainWindow::subWindow(const QString &windowName) const {
   return subWindows_.value(windowName).data();
 }
 
-QWidget *TMainForm::toolWindow(const QString &windowName) const {
+QWidget *MainWindow::toolWindow(const QString &windowName) const {
   QMdiSubWindow *w = subWindow(windowName);
   return w ? w->widget() : nullptr;
 }
 
-QWidget *TMainForm::openToolWindow(ToolKind kind) {
+QWidget *MainWindow::openToolWindow(ToolKind kind) {
   const auto &info = toolKindInfo(kind);
   auto *e = sessions_->current();
   if (!info.programWide && !e)
@@ -631,7 +631,7 @@ QWidget *TMainForm::openToolWindow(ToolKind kind) {
   return w;
 }
 
-bool TMainForm::selectWindow(const QString &windowName, bool fromPopup) {
+bool MainWindow::selectWindow(const QString &windowName, bool fromPopup) {
   QMdiSubWindow *sub = subWindow(windowName);
   if (!sub || !windows_.select(windowName))
     return false;
@@ -649,7 +649,7 @@ bool TMainForm::selectWindow(const QString &windowName, bool fromPopup) {
   return true;
 }
 
-void TMainForm::rebuildExecuteMenu() {
+void MainWindow::rebuildExecuteMenu() {
   executeMenu_->clear();
   QAction *tmpl = executeMenu_->addAction(WindowRegistry::templateCaption());
   tmpl->setObjectName(QStringLiteral("ExecuteTemplate"));
@@ -663,7 +663,7 @@ void TMainForm::rebuildExecuteMenu() {
   }
 }
 
-void TMainForm::updateWindowButton() {
+void MainWindow::updateWindowButton() {
   const auto *sel = windows_.selected();
   windowButton_->setText(windows_.buttonCaption());
   windowButton_->setToolTip(windows_.buttonHint());
@@ -674,7 +674,7 @@ void TMainForm::updateWindowButton() {
   windowBar_->adjustSize();
 }
 
-void TMainForm::onSubWindowActivated(QMdiSubWindow *w) {
+void MainWindow::onSubWindowActivated(QMdiSubWindow *w) {
   if (closing_)
     return;
   if (windows_.isEmpty() || !w) {
@@ -694,7 +694,7 @@ void TMainForm::onSubWindowActivated(QMdiSubWindow *w) {
   updateCommandStates();
 }
 
-void TMainForm::onToolWindowDestroyed(const QString &name, QObject *sub) {
+void MainWindow::onToolWindowDestroyed(const QString &name, QObject *sub) {
   // A window of the same name may have been opened again since this one closed.
   QMdiSubWindow *current = subWindows_.value(name).data();
   if (current && current != sub)
@@ -715,7 +715,7 @@ void TMainForm::onToolWindowDestroyed(const QString &name, QObject *sub) {
   }
 }
 
-bool TMainForm::closeActiveToolWindow() {
+bool MainWindow::closeActiveToolWindow() {
   QMdiSubWindow *sub = mdi_->activeSubWindow();
   if (!sub) {
     if (const auto *sel = windows_.selected())
@@ -728,7 +728,7 @@ bool TMainForm::closeActiveToolWindow() {
 
 // ---------------------------------------------------------------- DB-link tool bar
 
-void TMainForm::setDbLinkBarShown(bool shown) {
+void MainWindow::setDbLinkBarShown(bool shown) {
   if (dbLinkButton_->isChecked() != shown) {
     dbLinkButton_->setChecked(shown);   // re-enters through toggled
     return;
@@ -747,7 +747,7 @@ void TMainForm::setDbLinkBarShown(bool shown) {
   }
 }
 
-void TMainForm::readDbLinks() {
+void MainWindow::readDbLinks() {
   auto *e = sessions_->current();
   if (!e || !e->link || !e->link->isConnected())
     return;
@@ -769,7 +769,7 @@ void TMainForm::readDbLinks() {
   dbLink_.enter(dbLinkCombo_->currentText());
 }
 
-void TMainForm::applyDbLinkChoice(const DbLinkChoice::Outcome &o) {
+void MainWindow::applyDbLinkChoice(const DbLinkChoice::Outcome &o) {
   dbLinkUpdating_ = true;
   int i = dbLinkCombo_->findText(o.text);
   if (i >= 0)
@@ -779,14 +779,14 @@ void TMainForm::applyDbLinkChoice(const DbLinkChoice::Outcome &o) {
   reloadActiveForDbLink();
 }
 
-void TMainForm::chooseDbLink(const QString &text) {
+void MainWindow::chooseDbLink(const QString &text) {
   auto *e = sessions_->current();
   if (!e || !e->link)
     return;
   applyDbLinkChoice(dbLink_.choose(text, e->link->userName()));
 }
 
-void TMainForm::dbLinkCloseUp(const QString &text) {
+void MainWindow::dbLinkCloseUp(const QString &text) {
   auto *e = sessions_->current();
   if (!e || !e->link)
     return;
@@ -794,7 +794,7 @@ void TMainForm::dbLinkCloseUp(const QString &text) {
     applyDbLinkChoice(*o);
 }
 
-void TMainForm::reloadActiveForDbLink() {
+void MainWindow::reloadActiveForDbLink() {
   QMdiSubWindow *sub = mdi_->activeSubWindow();
   auto *t = sub ? dynamic_cast<IToolWindow *>(sub->widget()) : nullptr;
   if (!t)
@@ -805,7 +805,7 @@ void TMainForm::reloadActiveForDbLink() {
 
 // ---------------------------------------------------------------- events
 
-bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
+bool MainWindow::eventFilter(QObject *watched, QEvent *e) {
   switch (e->type()) {
   case QEvent::Close:
     if (auto *sub = qobject_cast<QMdiSubWindow *>(watched)) {
@@ -865,7 +865,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *e) {
   return QMainWindow::eventFilter(watched, e);
 }
 
-void TMainForm::closeEvent(QCloseEvent *e) {
+void MainWindow::closeEvent(QCloseEvent *e) {
   closing_ = true;
   if (refuseWhileFetching(windows_.windowsOfSession(QString()) + [this] {
         QStringList all;

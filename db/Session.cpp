@@ -1,4 +1,4 @@
-#include "db/TOraSession.h"
+#include "db/Session.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -13,7 +13,7 @@ public:
   using QObject::QObject;
 };
 
-struct TOraSession::Task {
+struct Session::Task {
   std::function<void(DriverConnection *)> work;   // null connection: not connected
   std::exception_ptr error;
   bool blocking = false;       // the waiter sleeps on cv instead of running an event loop
@@ -35,7 +35,7 @@ namespace {
 DbException notConnected() { return DbException(3114, QStringLiteral("not connected to ORACLE")); }
 } // namespace
 
-TOraSession::TOraSession(QObject *parent) : QObject(parent) {
+Session::Session(QObject *parent) : QObject(parent) {
   thread_ = new QThread();
   thread_->setObjectName(QStringLiteral("quarn-session"));
   worker_ = new SessionWorker();
@@ -44,7 +44,7 @@ TOraSession::TOraSession(QObject *parent) : QObject(parent) {
   thread_->start();
 }
 
-TOraSession::~TOraSession() {
+Session::~Session() {
   close();
   thread_->quit();
   thread_->wait();
@@ -53,7 +53,7 @@ TOraSession::~TOraSession() {
 
 // ---------------------------------------------------------------- plumbing
 
-void TOraSession::execOnWorker(const std::shared_ptr<Task> &t) {
+void Session::execOnWorker(const std::shared_ptr<Task> &t) {
   DriverConnection *c = conn_.get();   // only the worker changes conn_
   try {
     if (t->work) t->work(c);
@@ -87,11 +87,11 @@ void TOraSession::execOnWorker(const std::shared_ptr<Task> &t) {
   }
 }
 
-void TOraSession::dispatch(const std::shared_ptr<Task> &t) {
+void Session::dispatch(const std::shared_ptr<Task> &t) {
   QMetaObject::invokeMethod(worker_, [this, t] { execOnWorker(t); }, Qt::QueuedConnection);
 }
 
-void TOraSession::wait(const std::shared_ptr<Task> &t) {
+void Session::wait(const std::shared_ptr<Task> &t) {
   if (t->blocking) {
     QMutexLocker lock(&t->m);
     while (!t->done) t->cv.wait(&t->m);
@@ -104,7 +104,7 @@ void TOraSession::wait(const std::shared_ptr<Task> &t) {
   t->loop = nullptr;
 }
 
-void TOraSession::finishTask(const std::shared_ptr<Task> &t) {
+void Session::finishTask(const std::shared_ptr<Task> &t) {
   t->done = true;
   noteCallState(t->inTx, t->broken, t->brokenMessage);
   if (t->loop) t->loop->quit();
@@ -114,7 +114,7 @@ void TOraSession::finishTask(const std::shared_ptr<Task> &t) {
   }
 }
 
-void TOraSession::noteCallState(bool inTx, bool broken, const QString &brokenMessage) {
+void Session::noteCallState(bool inTx, bool broken, const QString &brokenMessage) {
   if (!connected_) return;
   const bool tx = inTx || explicitTransaction_;
   if (tx != inTransaction_) {
@@ -128,7 +128,7 @@ void TOraSession::noteCallState(bool inTx, bool broken, const QString &brokenMes
   }
 }
 
-void TOraSession::runTask(const std::function<void(DriverConnection &)> &task) {
+void Session::runTask(const std::function<void(DriverConnection &)> &task) {
   if (QThread::currentThread() == thread_) {
     // Nested call from work already on the worker.
     DriverConnection *c = conn_.get();
@@ -153,7 +153,7 @@ void TOraSession::runTask(const std::function<void(DriverConnection &)> &task) {
   if (t->error) std::rethrow_exception(t->error);
 }
 
-void TOraSession::post(std::function<void(DriverConnection &)> work, QObject *receiver,
+void Session::post(std::function<void(DriverConnection &)> work, QObject *receiver,
                        std::function<void(std::exception_ptr)> done) {
   auto t = std::make_shared<Task>();
   t->async = true;
@@ -168,14 +168,14 @@ void TOraSession::post(std::function<void(DriverConnection &)> work, QObject *re
   dispatch(t);
 }
 
-void TOraSession::cancel() {
+void Session::cancel() {
   QMutexLocker lock(&connMutex_);
   if (conn_) conn_->cancel();
 }
 
 // ---------------------------------------------------------------- connection
 
-void TOraSession::open() {
+void Session::open() {
   if (connected_) return;
   auto t = std::make_shared<Task>();
   const ConnectParams params = p_;
@@ -211,7 +211,7 @@ void TOraSession::open() {
   Q_EMIT connected();
 }
 
-void TOraSession::close() {
+void Session::close() {
   if (!connected_) return;
   Q_EMIT aboutToDisconnect();
   auto t = std::make_shared<Task>();
@@ -245,23 +245,23 @@ void TOraSession::close() {
   Q_EMIT disconnected();
 }
 
-void TOraSession::reconnect() {
+void Session::reconnect() {
   close();
   open();
 }
 
-void TOraSession::ping() {
+void Session::ping() {
   run([](DriverConnection &c) { c.ping(); });
 }
 
-void TOraSession::setAutoCommit(bool on) {
+void Session::setAutoCommit(bool on) {
   p_.autoCommit = on;
   if (connected_) run([on](DriverConnection &c) { c.setAutoCommit(on); });
 }
 
 // ---------------------------------------------------------------- transactions
 
-void TOraSession::startTransaction() {
+void Session::startTransaction() {
   if (!connected_) throw notConnected();
   if (p_.autoCommit) run([](DriverConnection &c) { c.setAutoCommit(false); });
   explicitTransaction_ = true;
@@ -271,7 +271,7 @@ void TOraSession::startTransaction() {
   }
 }
 
-void TOraSession::commit() {
+void Session::commit() {
   const bool restore = explicitTransaction_ && p_.autoCommit;
   explicitTransaction_ = false;
   run([restore](DriverConnection &c) {
@@ -280,7 +280,7 @@ void TOraSession::commit() {
   });
 }
 
-void TOraSession::rollback() {
+void Session::rollback() {
   const bool restore = explicitTransaction_ && p_.autoCommit;
   explicitTransaction_ = false;
   run([restore](DriverConnection &c) {
@@ -291,7 +291,7 @@ void TOraSession::rollback() {
 
 // ---------------------------------------------------------------- options
 
-void TOraSession::executeNoResult(const QString &sql) {
+void Session::executeNoResult(const QString &sql) {
   run([&sql](DriverConnection &c) {
     QList<Param> none;
     ExecResult r = c.execute(sql, none);
@@ -299,7 +299,7 @@ void TOraSession::executeNoResult(const QString &sql) {
   });
 }
 
-void TOraSession::applyOptimizerMode() {
+void Session::applyOptimizerMode() {
   // The mode goes into the statement text, so only a plain word is accepted.
   static const QRegularExpression word(QStringLiteral("^[A-Za-z][A-Za-z0-9_]*$"));
   const QString mode = optimizerMode_.isEmpty() ? QStringLiteral("ALL_ROWS") : optimizerMode_;
@@ -308,7 +308,7 @@ void TOraSession::applyOptimizerMode() {
   executeNoResult(QStringLiteral("ALTER SESSION SET OPTIMIZER_MODE = ") + mode);
 }
 
-void TOraSession::setOptimizerMode(const QString &mode) {
+void Session::setOptimizerMode(const QString &mode) {
   const QString before = optimizerMode_;
   optimizerMode_ = mode.trimmed().toUpper();
   if (!connected_) return;

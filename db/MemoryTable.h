@@ -2,7 +2,7 @@
 // An in-memory table with field definitions, saved to and loaded from a local
 // store file (connection lists, SQL history, help texts).
 //
-//   TVirtualTable t;
+//   MemoryTable t;
 //   t.addField("NAME", FieldType::String, 100);
 //   t.addField("CREATED", FieldType::DateTime);
 //   t.open();
@@ -18,7 +18,7 @@
 // visible rows. File errors throw DbException with code 0 and a message that
 // names the file.
 
-#include "db/TDataSet.h"
+#include "db/DataSet.h"
 
 #include <vector>
 
@@ -41,11 +41,11 @@ struct FieldDef {
   bool required = false;
 };
 
-class TVirtualTable : public TDataSet {
+class MemoryTable : public DataSet {
   Q_OBJECT
 public:
-  explicit TVirtualTable(QObject *parent = nullptr);
-  ~TVirtualTable() override;
+  explicit MemoryTable(QObject *parent = nullptr);
+  ~MemoryTable() override;
 
   // ---- definitions
   const QList<FieldDef> &fieldDefs() const { return defs_; }

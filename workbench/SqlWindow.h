@@ -9,7 +9,7 @@
 // window's cancel (or Esc there) sets CancelRequested and breaks the call.
 
 #include "app/core/ShellApi.h"
-#include "db/TOraSession.h"
+#include "db/Session.h"
 #include "grid/core/ChangeApplier.h"
 #include "workbench/core/ParameterSet.h"
 #include "workbench/core/RunContext.h"
@@ -36,7 +36,7 @@ namespace quarn {
 class ResultGrid;
 class SqlEditor;
 class SqlFilePage;
-class TOraQuery;
+class Query;
 
 
 struct EditorTab {
@@ -45,7 +45,7 @@ struct EditorTab {
   QString filePath;             // the tab sheet's hint
   QWidget *page = nullptr;      // the tab sheet
   SqlEditor *editor = nullptr;
-  TOraQuery *query = nullptr;
+  Query *query = nullptr;
   ResultGrid *grid = nullptr;
   QsciScintilla *log = nullptr; // ScriptLog
   QString lastStatement;        // the last-statement field
@@ -54,16 +54,16 @@ struct EditorTab {
   ApplyTarget target;           // where edits of the result go
 };
 
-class TRunQuery : public QWidget, public IToolWindow {
+class SqlWindow : public QWidget, public IToolWindow {
   Q_OBJECT
 public:
   enum class OpenMode { NewTab, Replace, Append };
   enum class Answer { Yes, No };
 
-  TRunQuery(const QString &sessionName, TOraSession *session, QWidget *parent = nullptr);
-  ~TRunQuery() override;
+  SqlWindow(const QString &sessionName, Session *session, QWidget *parent = nullptr);
+  ~SqlWindow() override;
 
-  TOraSession *session() const { return session_; }
+  Session *session() const { return session_; }
   QString sessionName() const { return sessionName_; }
 
   // ---- seams (tests; the defaults show dialogs)
@@ -177,8 +177,8 @@ private:
   void updateResultButtons();
 
   QString sessionName_;
-  QPointer<TOraSession> session_;
-  std::unique_ptr<TOraSession> ownSession_;
+  QPointer<Session> session_;
+  std::unique_ptr<Session> ownSession_;
   std::vector<std::unique_ptr<EditorTab>> tabs_;
   int tabCounter_ = 0;
   QString lastStatement_;         // window's previous-statement string
@@ -195,8 +195,8 @@ private:
   FileDialogFn fileDialog_;
   std::function<QString()> tableNameFn_;
 
-  TOraQuery *aux_ = nullptr;      // counting and key look-up
-  TOraQuery *scriptSql_ = nullptr;
+  Query *aux_ = nullptr;      // counting and key look-up
+  Query *scriptSql_ = nullptr;
 
   QSplitter *splitter_ = nullptr;
   QTabWidget *pc_ = nullptr;       // editor tabs

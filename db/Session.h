@@ -5,7 +5,7 @@
 // alive) and gets the call's DbException rethrown. cancel() interrupts the
 // running call from any thread.
 //
-//   TOraSession s;
+//   Session s;
 //   s.setUserName("SCOTT"); s.setPassword("tiger"); s.setServer("embedded");
 //   s.open();
 //   QString v = s.run([](DriverConnection &c) { return c.serverVersion(); });
@@ -30,11 +30,11 @@ namespace quarn {
 
 class SessionWorker;
 
-class TOraSession : public QObject {
+class Session : public QObject {
   Q_OBJECT
 public:
-  explicit TOraSession(QObject *parent = nullptr);
-  ~TOraSession() override;   // closes the connection (rolling back) and stops the worker
+  explicit Session(QObject *parent = nullptr);
+  ~Session() override;   // closes the connection (rolling back) and stops the worker
 
   // ---- set before open()
   QString userName() const { return p_.user; }

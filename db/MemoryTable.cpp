@@ -1,4 +1,4 @@
-#include "db/TVirtualTable.h"
+#include "db/MemoryTable.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -203,12 +203,12 @@ bool readCell(Reader &r, Value &out) {
 
 } // namespace
 
-TVirtualTable::TVirtualTable(QObject *parent) : TDataSet(parent) {}
-TVirtualTable::~TVirtualTable() = default;
+MemoryTable::MemoryTable(QObject *parent) : DataSet(parent) {}
+MemoryTable::~MemoryTable() = default;
 
 // ---------------------------------------------------------------- definitions
 
-void TVirtualTable::rebuildColumns() {
+void MemoryTable::rebuildColumns() {
   columns_.clear();
   for (const FieldDef &d : defs_) {
     Column c;
@@ -221,7 +221,7 @@ void TVirtualTable::rebuildColumns() {
   }
 }
 
-void TVirtualTable::addField(const QString &name, FieldType type, int size, bool required) {
+void MemoryTable::addField(const QString &name, FieldType type, int size, bool required) {
   if (active_) throw DbException::local(QStringLiteral("Cannot add field '%1' to an open table").arg(name));
   if (name.trimmed().isEmpty()) throw DbException::local(QStringLiteral("A field needs a name"));
   for (const FieldDef &d : defs_)
@@ -231,7 +231,7 @@ void TVirtualTable::addField(const QString &name, FieldType type, int size, bool
   rebuildColumns();
 }
 
-void TVirtualTable::clearFields() {
+void MemoryTable::clearFields() {
   if (active_) throw DbException::local(QStringLiteral("Cannot change the fields of an open table"));
   defs_.clear();
   data_.clear();
@@ -243,7 +243,7 @@ void TVirtualTable::clearFields() {
 
 // ---------------------------------------------------------------- open/close
 
-void TVirtualTable::open() {
+void MemoryTable::open() {
   if (active_) return;
   if (defs_.isEmpty()) throw DbException::local(QStringLiteral("The table has no field definitions"));
   active_ = true;
@@ -256,7 +256,7 @@ void TVirtualTable::open() {
   Q_EMIT opened();
 }
 
-void TVirtualTable::close() {
+void MemoryTable::close() {
   if (!active_) return;
   if (state_ == State::Edit || state_ == State::Insert) leaveEditState();
   active_ = false;
@@ -266,7 +266,7 @@ void TVirtualTable::close() {
   Q_EMIT closed();
 }
 
-void TVirtualTable::clear() {
+void MemoryTable::clear() {
   if (state_ == State::Edit || state_ == State::Insert) leaveEditState();
   data_.clear();
   view_.clear();
@@ -277,12 +277,12 @@ void TVirtualTable::clear() {
 
 // ---------------------------------------------------------------- rows
 
-Value TVirtualTable::valueAt(int row, int col) const {
+Value MemoryTable::valueAt(int row, int col) const {
   if (row < 0 || row >= int(view_.size()) || col < 0 || col >= defs_.size()) return Value();
   return data_[size_t(view_[size_t(row)])][size_t(col)];
 }
 
-Value TVirtualTable::coerce(int col, const Value &v) const {
+Value MemoryTable::coerce(int col, const Value &v) const {
   if (v.isNull()) return v;
   switch (defs_[col].type) {
   case FieldType::String:
@@ -313,7 +313,7 @@ Value TVirtualTable::coerce(int col, const Value &v) const {
   return v;
 }
 
-int TVirtualTable::doPost(int row, const Row &values, bool inserting) {
+int MemoryTable::doPost(int row, const Row &values, bool inserting) {
   Row r(size_t(defs_.size()));
   for (int c = 0; c < defs_.size() && c < int(values.size()); ++c) {
     r[size_t(c)] = coerce(c, values[size_t(c)]);
@@ -334,7 +334,7 @@ int TVirtualTable::doPost(int row, const Row &values, bool inserting) {
   return it == view_.end() ? qMin(row, int(view_.size()) - 1) : int(it - view_.begin());
 }
 
-void TVirtualTable::doDelete(int row) {
+void MemoryTable::doDelete(int row) {
   data_.erase(data_.begin() + view_[size_t(row)]);
   rebuildView();
   Q_EMIT layoutReset();
@@ -342,7 +342,7 @@ void TVirtualTable::doDelete(int row) {
 
 // ---------------------------------------------------------------- order and filter
 
-void TVirtualTable::setIndexFieldNames(const QString &names) {
+void MemoryTable::setIndexFieldNames(const QString &names) {
   std::vector<int> cols;
   for (const QString &n : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
     const QString name = n.trimmed();
@@ -361,7 +361,7 @@ void TVirtualTable::setIndexFieldNames(const QString &names) {
   }
 }
 
-void TVirtualTable::setFilter(const QString &expr) {
+void MemoryTable::setFilter(const QString &expr) {
   // field = 'text' [AND field = 'text']...
   std::vector<FilterTerm> terms;
   const QString s = expr;
@@ -432,7 +432,7 @@ void TVirtualTable::setFilter(const QString &expr) {
   }
 }
 
-void TVirtualTable::setFiltered(bool on) {
+void MemoryTable::setFiltered(bool on) {
   if (on == filtered_) return;
   filtered_ = on;
   if (active_) {
@@ -442,7 +442,7 @@ void TVirtualTable::setFiltered(bool on) {
   }
 }
 
-void TVirtualTable::setFilterCaseInsensitive(bool on) {
+void MemoryTable::setFilterCaseInsensitive(bool on) {
   filterNoCase_ = on;
   if (active_ && filtered_) {
     rebuildView();
@@ -451,7 +451,7 @@ void TVirtualTable::setFilterCaseInsensitive(bool on) {
   }
 }
 
-bool TVirtualTable::passes(const Row &r) const {
+bool MemoryTable::passes(const Row &r) const {
   if (!filtered_) return true;
   for (const FilterTerm &t : terms_) {
     const Value &v = r[size_t(t.col)];
@@ -461,7 +461,7 @@ bool TVirtualTable::passes(const Row &r) const {
   return true;
 }
 
-void TVirtualTable::rebuildView() {
+void MemoryTable::rebuildView() {
   view_.clear();
   view_.reserve(data_.size());
   for (int i = 0; i < int(data_.size()); ++i)
@@ -479,7 +479,7 @@ void TVirtualTable::rebuildView() {
 
 // ---------------------------------------------------------------- files
 
-QByteArray TVirtualTable::serialize(const QList<FieldDef> &defs, const std::vector<Row> &rows) {
+QByteArray MemoryTable::serialize(const QList<FieldDef> &defs, const std::vector<Row> &rows) {
   Writer p;
   p.num<quint32>(quint32(defs.size()));
   for (const FieldDef &d : defs) {
@@ -504,7 +504,7 @@ QByteArray TVirtualTable::serialize(const QList<FieldDef> &defs, const std::vect
   return f.buf;
 }
 
-void TVirtualTable::saveToFile(const QString &path) const {
+void MemoryTable::saveToFile(const QString &path) const {
   if (state_ == State::Edit || state_ == State::Insert)
     throw DbException::local(QStringLiteral("Post or cancel the record being edited before saving '%1'").arg(path));
   const QByteArray bytes = serialize(defs_, data_);
@@ -516,7 +516,7 @@ void TVirtualTable::saveToFile(const QString &path) const {
     throw DbException::local(QStringLiteral("Cannot write '%1': %2").arg(path, f.errorString()));
 }
 
-void TVirtualTable::loadFromFile(const QString &path) {
+void MemoryTable::loadFromFile(const QString &path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly))
     throw DbException::local(QStringLiteral("Cannot open '%1': %2").arg(path, f.errorString()));

@@ -15,8 +15,8 @@
 
 namespace quarn {
 
-class TOraSession;
-class TOraQuery;
+class Session;
+class Query;
 
 struct ScriptResult {
   int index = 0;
@@ -30,15 +30,15 @@ struct ScriptResult {
   qint64 elapsedMs = 0;
 };
 
-class TOraScript : public QObject {
+class Script : public QObject {
   Q_OBJECT
 public:
-  explicit TOraScript(QObject *parent = nullptr);
-  explicit TOraScript(TOraSession *session, QObject *parent = nullptr);
-  ~TOraScript() override;
+  explicit Script(QObject *parent = nullptr);
+  explicit Script(Session *session, QObject *parent = nullptr);
+  ~Script() override;
 
-  TOraSession *session() const { return session_; }
-  void setSession(TOraSession *s);
+  Session *session() const { return session_; }
+  void setSession(Session *s);
   QString sql() const { return sql_; }
   void setSQL(const QString &text) { sql_ = text; }
 
@@ -58,19 +58,19 @@ public:
   QList<ScriptStatement> statements() const { return SqlText::splitScript(sql_); }
   const QList<ScriptResult> &results() const { return results_; }
   int errorCount() const;
-  TOraQuery *query() const { return query_; }
+  Query *query() const { return query_; }
 
 Q_SIGNALS:
   void statementStarted(int index, int total, const quarn::ScriptStatement &statement);
-  void queryOpened(int index, quarn::TOraQuery *query);
+  void queryOpened(int index, quarn::Query *query);
   void clientCommand(int index, const quarn::ScriptStatement &statement);
   void statementFinished(const quarn::ScriptResult &result);
   void progress(int done, int total);
   void finished(bool ok);
 
 private:
-  QPointer<TOraSession> session_;
-  TOraQuery *query_ = nullptr;
+  QPointer<Session> session_;
+  Query *query_ = nullptr;
   QString sql_;
   bool stopOnError_ = false;
   int queryFetchRows_ = 500;

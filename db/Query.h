@@ -17,7 +17,7 @@
 #include "db/Driver.h"
 #include "db/RowStore.h"
 #include "db/SqlText.h"
-#include "db/TDataSet.h"
+#include "db/DataSet.h"
 
 #include <QAtomicInt>
 #include <QHash>
@@ -26,18 +26,18 @@
 
 namespace quarn {
 
-class TOraSession;
+class Session;
 
-class TOraQuery : public TDataSet {
+class Query : public DataSet {
   Q_OBJECT
 public:
-  explicit TOraQuery(QObject *parent = nullptr);
-  explicit TOraQuery(TOraSession *session, QObject *parent = nullptr);
-  ~TOraQuery() override;
+  explicit Query(QObject *parent = nullptr);
+  explicit Query(Session *session, QObject *parent = nullptr);
+  ~Query() override;
 
   // ---- session (may be changed while closed)
-  TOraSession *session() const { return session_; }
-  void setSession(TOraSession *s);
+  Session *session() const { return session_; }
+  void setSession(Session *s);
 
   // ---- SQL text. Changing it closes the query and re-reads params/macros
   // (values of params and macros whose names remain are kept).
@@ -121,7 +121,7 @@ public:
   int rowCount() const override { return rows_.rowCount(); }
   Value valueAt(int row, int col) const override;
   void textAt(int row, int col, QString &out) const override;
-  using TDataSet::textAt;
+  using DataSet::textAt;
   const RowStore &rowStore() const { return rows_; }
 
   // ---- updating
@@ -191,7 +191,7 @@ private:
   void appendKeyCondition(QString &sql, QList<Param> &binds, const Row &original) const;
   qint64 sendChange(const QString &sql, QList<Param> &binds, QString *rowId = nullptr);
 
-  QPointer<TOraSession> session_;
+  QPointer<Session> session_;
   QString sql_;
   QList<Param> params_;
   QStringList macroNames_;

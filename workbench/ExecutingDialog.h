@@ -13,10 +13,10 @@ class QTimer;
 
 namespace quarn {
 
-class TSQLExecuting : public QDialog {
+class ExecutingDialog : public QDialog {
   Q_OBJECT
 public:
-  static TSQLExecuting *instance();
+  static ExecutingDialog *instance();
 
   // Shows the window; cancel runs (besides setting CancelRequested) when the
   // user cancels, e.g. to break the running statement.
@@ -30,7 +30,7 @@ protected:
   void closeEvent(QCloseEvent *e) override;
 
 private:
-  explicit TSQLExecuting(QWidget *parent = nullptr);
+  explicit ExecutingDialog(QWidget *parent = nullptr);
   void tick();
   QLabel *label_;
   QTimer *timer_;

@@ -1,11 +1,11 @@
 // The shell of the main window: actions, menus, tool bars, status bar,
 // routing of editor and grid commands to the focused control, screen font,
 // theme, language menu and about box.
-#include "app/TMainForm.h"
+#include "app/MainWindow.h"
 
 #include "app/MainStatusBar.h"
 #include "app/PositionPanel.h"
-#include "app/TEnvironment.h"
+#include "app/SettingsDialog.h"
 #include "app/ThemedToolBar.h"
 #include "app/core/Language.h"
 #include "app/core/Settings.h"
@@ -45,31 +45,31 @@ struct EditorActionDef {
 
 // Captions are the source texts; tr() is applied where they are used.
 const EditorActionDef kEditorActions[] = {
-    {"Undo", QT_TRANSLATE_NOOP("quarn::TMainForm", "Undo"), "", true, true},
-    {"Redo", QT_TRANSLATE_NOOP("quarn::TMainForm", "Redo"), "", true, true},
-    {"StringCut", QT_TRANSLATE_NOOP("quarn::TMainForm", "잘라내기"), "Ctrl+X", true, true},
-    {"StringCopy", QT_TRANSLATE_NOOP("quarn::TMainForm", "복사"), "Ctrl+C", true, true},
-    {"StringPaste", QT_TRANSLATE_NOOP("quarn::TMainForm", "붙여넣기"), "Ctrl+V", true, true},
-    {"SelectAll", QT_TRANSLATE_NOOP("quarn::TMainForm", "모두선택"), "", false, true},
-    {"ClearAll", QT_TRANSLATE_NOOP("quarn::TMainForm", "모두삭제"), "Ctrl+Shift+Y", false, true},
-    {"SearchReplace", QT_TRANSLATE_NOOP("quarn::TMainForm", "찾기/바꾸기"), "Ctrl+F", true, false},
-    {"Searchnext", QT_TRANSLATE_NOOP("quarn::TMainForm", "다음찾기"), "F3", false, false},
-    {"SearchProvious", QT_TRANSLATE_NOOP("quarn::TMainForm", "이전찾기"), "Shift+F3", false, false},
-    {"SelectNormal", QT_TRANSLATE_NOOP("quarn::TMainForm", "보통선택"), "Ctrl+Shift+N", false, false},
-    {"SelectLine", QT_TRANSLATE_NOOP("quarn::TMainForm", "라인영역선택"), "Ctrl+Shift+L", false, false},
-    {"SelectColumn", QT_TRANSLATE_NOOP("quarn::TMainForm", "칼럼영역선택"), "Ctrl+Shift+C", false, false},
-    {"SelectedRight", QT_TRANSLATE_NOOP("quarn::TMainForm", "선택영역 우로이동"), "Ctrl+Shift+I", false, false},
-    {"SelectedLeft", QT_TRANSLATE_NOOP("quarn::TMainForm", "선택영역 좌로이동"), "Ctrl+Shift+U", false, false},
-    {"SelectedUppercase", QT_TRANSLATE_NOOP("quarn::TMainForm", "대문자로..."), "Ctrl+U", false, false},
-    {"SelectedLowercase", QT_TRANSLATE_NOOP("quarn::TMainForm", "소문자로..."), "Ctrl+L", false, false},
-    {"WordWrap", QT_TRANSLATE_NOOP("quarn::TMainForm", "WordWrap  "), "Ctrl+K", true, false},
-    {"Comment", QT_TRANSLATE_NOOP("quarn::TMainForm", "Comment Block"), "Ctrl+-", true, false},
-    {"UnComment", QT_TRANSLATE_NOOP("quarn::TMainForm", "Un-Comment Block"), "Ctrl+=", true, false},
-    {"SQLFormat", QT_TRANSLATE_NOOP("quarn::TMainForm", "SQL문 Formatting"), "Ctrl+Shift+F", true, false},
-    {"SaveEdit", QT_TRANSLATE_NOOP("quarn::TMainForm", "저장"), "Ctrl+S", true, false},
-    {"PrintEdit", QT_TRANSLATE_NOOP("quarn::TMainForm", "출력"), "", false, false},
-    {"Describe", QT_TRANSLATE_NOOP("quarn::TMainForm", "테이블정보"), "F4", false, false},
-    {"SQLScriptOpen", QT_TRANSLATE_NOOP("quarn::TMainForm", "SQL 실행창으로..."), "Shift+F4", false, false},
+    {"Undo", QT_TRANSLATE_NOOP("quarn::MainWindow", "Undo"), "", true, true},
+    {"Redo", QT_TRANSLATE_NOOP("quarn::MainWindow", "Redo"), "", true, true},
+    {"StringCut", QT_TRANSLATE_NOOP("quarn::MainWindow", "잘라내기"), "Ctrl+X", true, true},
+    {"StringCopy", QT_TRANSLATE_NOOP("quarn::MainWindow", "복사"), "Ctrl+C", true, true},
+    {"StringPaste", QT_TRANSLATE_NOOP("quarn::MainWindow", "붙여넣기"), "Ctrl+V", true, true},
+    {"SelectAll", QT_TRANSLATE_NOOP("quarn::MainWindow", "모두선택"), "", false, true},
+    {"ClearAll", QT_TRANSLATE_NOOP("quarn::MainWindow", "모두삭제"), "Ctrl+Shift+Y", false, true},
+    {"SearchReplace", QT_TRANSLATE_NOOP("quarn::MainWindow", "찾기/바꾸기"), "Ctrl+F", true, false},
+    {"Searchnext", QT_TRANSLATE_NOOP("quarn::MainWindow", "다음찾기"), "F3", false, false},
+    {"SearchProvious", QT_TRANSLATE_NOOP("quarn::MainWindow", "이전찾기"), "Shift+F3", false, false},
+    {"SelectNormal", QT_TRANSLATE_NOOP("quarn::MainWindow", "보통선택"), "Ctrl+Shift+N", false, false},
+    {"SelectLine", QT_TRANSLATE_NOOP("quarn::MainWindow", "라인영역선택"), "Ctrl+Shift+L", false, false},
+    {"SelectColumn", QT_TRANSLATE_NOOP("quarn::MainWindow", "칼럼영역선택"), "Ctrl+Shift+C", false, false},
+    {"SelectedRight", QT_TRANSLATE_NOOP("quarn::MainWindow", "선택영역 우로이동"), "Ctrl+Shift+I", false, false},
+    {"SelectedLeft", QT_TRANSLATE_NOOP("quarn::MainWindow", "선택영역 좌로이동"), "Ctrl+Shift+U", false, false},
+    {"SelectedUppercase", QT_TRANSLATE_NOOP("quarn::MainWindow", "대문자로..."), "Ctrl+U", false, false},
+    {"SelectedLowercase", QT_TRANSLATE_NOOP("quarn::MainWindow", "소문자로..."), "Ctrl+L", false, false},
+    {"WordWrap", QT_TRANSLATE_NOOP("quarn::MainWindow", "WordWrap  "), "Ctrl+K", true, false},
+    {"Comment", QT_TRANSLATE_NOOP("quarn::MainWindow", "Comment Block"), "Ctrl+-", true, false},
+    {"UnComment", QT_TRANSLATE_NOOP("quarn::MainWindow", "Un-Comment Block"), "Ctrl+=", true, false},
+    {"SQLFormat", QT_TRANSLATE_NOOP("quarn::MainWindow", "SQL문 Formatting"), "Ctrl+Shift+F", true, false},
+    {"SaveEdit", QT_TRANSLATE_NOOP("quarn::MainWindow", "저장"), "Ctrl+S", true, false},
+    {"PrintEdit", QT_TRANSLATE_NOOP("quarn::MainWindow", "출력"), "", false, false},
+    {"Describe", QT_TRANSLATE_NOOP("quarn::MainWindow", "테이블정보"), "F4", false, false},
+    {"SQLScriptOpen", QT_TRANSLATE_NOOP("quarn::MainWindow", "SQL 실행창으로..."), "Shift+F4", false, false},
 };
 
 struct GridActionDef {
@@ -81,29 +81,29 @@ struct GridActionDef {
 };
 
 const GridActionDef kGridActions[] = {
-    {"SingleRowView", QT_TRANSLATE_NOOP("quarn::TMainForm", "데이터 한 레코드 보기"), "Ctrl+Alt+V",
-     QT_TRANSLATE_NOOP("quarn::TMainForm", "한 레코드 보기| 그리드 데이터를 한 레코드씩 보기"), true},
-    {"GridColumnSetup", QT_TRANSLATE_NOOP("quarn::TMainForm", "칼럼 선택"), "Ctrl+Alt+T",
-     QT_TRANSLATE_NOOP("quarn::TMainForm", "칼럼 선택 (선택,폰트)"), true},
+    {"SingleRowView", QT_TRANSLATE_NOOP("quarn::MainWindow", "데이터 한 레코드 보기"), "Ctrl+Alt+V",
+     QT_TRANSLATE_NOOP("quarn::MainWindow", "한 레코드 보기| 그리드 데이터를 한 레코드씩 보기"), true},
+    {"GridColumnSetup", QT_TRANSLATE_NOOP("quarn::MainWindow", "칼럼 선택"), "Ctrl+Alt+T",
+     QT_TRANSLATE_NOOP("quarn::MainWindow", "칼럼 선택 (선택,폰트)"), true},
     {"ColumnSizeNormal", "Size of Normal (data or header)", "", "", false},
     {"ColumnSizetodata", "Size of data", "", "", false},
     {"ColumnSizetoheaders", "Size of headers", "", "", false},
     {"ColumnShowAll", "Show all", "", "", false},
-    {"SecectRecCopy", QT_TRANSLATE_NOOP("quarn::TMainForm", "선택레코드 복사"), "Ctrl+Shift+C", "", true},
-    {"SecectRecCopyHead", QT_TRANSLATE_NOOP("quarn::TMainForm", "선택레코드 복사(헤드포함)"), "Ctrl+Shift+H", "", true},
-    {"ColumnDataCopy", QT_TRANSLATE_NOOP("quarn::TMainForm", "칼럼값 복사"), "Ctrl+C",
-     QT_TRANSLATE_NOOP("quarn::TMainForm", "클립보드로 그리드 칼럼값 복사"), false},
-    {"ColumnTitleCopy", QT_TRANSLATE_NOOP("quarn::TMainForm", "칼럼명 복사"), "Ctrl+H",
-     QT_TRANSLATE_NOOP("quarn::TMainForm", "클립보드로 그리드 칼럼명 복사"), false},
-    {"ColumnSum", QT_TRANSLATE_NOOP("quarn::TMainForm", "칼럼 합계"), "Ctrl+Alt+M",
-     QT_TRANSLATE_NOOP("quarn::TMainForm", "그리드 칼럼의 데이터 합계"), true},
-    {"ColumnRecordCount", QT_TRANSLATE_NOOP("quarn::TMainForm", "칼럼 레코드 건수"), "Ctrl+Alt+R",
-     QT_TRANSLATE_NOOP("quarn::TMainForm", "그리드 칼럼의 레크드 건수(Null제외)"), true},
-    {"GridOption", QT_TRANSLATE_NOOP("quarn::TMainForm", "그리드 옵션"), "", "", false},
-    {"GridSort", QT_TRANSLATE_NOOP("quarn::TMainForm", "데이터 정렬"), "Ctrl+Alt+S", "", true},
-    {"GridFilter", QT_TRANSLATE_NOOP("quarn::TMainForm", "데이터 필터"), "Ctrl+Alt+F", "", true},
-    {"ColumnSearch", QT_TRANSLATE_NOOP("quarn::TMainForm", "데이터 칼럼에서 찾기"), "Ctrl+F", "", true},
-    {"GridSave", QT_TRANSLATE_NOOP("quarn::TMainForm", "화면 화일로 저장(&xlsx,mdb,doc...)"), "Ctrl+S", "", true},
+    {"SecectRecCopy", QT_TRANSLATE_NOOP("quarn::MainWindow", "선택레코드 복사"), "Ctrl+Shift+C", "", true},
+    {"SecectRecCopyHead", QT_TRANSLATE_NOOP("quarn::MainWindow", "선택레코드 복사(헤드포함)"), "Ctrl+Shift+H", "", true},
+    {"ColumnDataCopy", QT_TRANSLATE_NOOP("quarn::MainWindow", "칼럼값 복사"), "Ctrl+C",
+     QT_TRANSLATE_NOOP("quarn::MainWindow", "클립보드로 그리드 칼럼값 복사"), false},
+    {"ColumnTitleCopy", QT_TRANSLATE_NOOP("quarn::MainWindow", "칼럼명 복사"), "Ctrl+H",
+     QT_TRANSLATE_NOOP("quarn::MainWindow", "클립보드로 그리드 칼럼명 복사"), false},
+    {"ColumnSum", QT_TRANSLATE_NOOP("quarn::MainWindow", "칼럼 합계"), "Ctrl+Alt+M",
+     QT_TRANSLATE_NOOP("quarn::MainWindow", "그리드 칼럼의 데이터 합계"), true},
+    {"ColumnRecordCount", QT_TRANSLATE_NOOP("quarn::MainWindow", "칼럼 레코드 건수"), "Ctrl+Alt+R",
+     QT_TRANSLATE_NOOP("quarn::MainWindow", "그리드 칼럼의 레크드 건수(Null제외)"), true},
+    {"GridOption", QT_TRANSLATE_NOOP("quarn::MainWindow", "그리드 옵션"), "", "", false},
+    {"GridSort", QT_TRANSLATE_NOOP("quarn::MainWindow", "데이터 정렬"), "Ctrl+Alt+S", "", true},
+    {"GridFilter", QT_TRANSLATE_NOOP("quarn::MainWindow", "데이터 필터"), "Ctrl+Alt+F", "", true},
+    {"ColumnSearch", QT_TRANSLATE_NOOP("quarn::MainWindow", "데이터 칼럼에서 찾기"), "Ctrl+F", "", true},
+    {"GridSave", QT_TRANSLATE_NOOP("quarn::MainWindow", "화면 화일로 저장(&xlsx,mdb,doc...)"), "Ctrl+S", "", true},
     {"SQL_Read", "SQL_Read", "Ctrl+Shift+F12", "", false},
 };
 
@@ -132,7 +132,7 @@ QColor colorOf(quint32 ref) { return QColor::fromRgb(colorRefToRgb(ref)); }
 
 } // namespace
 
-QAction *TMainForm::addAction(const QString &name, const QString &text, const QString &hint,
+QAction *MainWindow::addAction(const QString &name, const QString &text, const QString &hint,
                               const QKeySequence &shortcut) {
   auto *a = new QAction(text, this);
   a->setObjectName(name);
@@ -154,9 +154,9 @@ QAction *TMainForm::addAction(const QString &name, const QString &text, const QS
   return a;
 }
 
-QAction *TMainForm::action(const QString &name) const { return actions_.value(name); }
+QAction *MainWindow::action(const QString &name) const { return actions_.value(name); }
 
-void TMainForm::createActions() {
+void MainWindow::createActions() {
   // Environment
   addAction(QStringLiteral("ENV"), tr("환경 설정(&W)"), tr("환경 설정|프로그램 환경 설정"));
   addAction(QStringLiteral("Printset"), tr("프린터 설정(&X)"), tr("프린터 설정"));
@@ -280,7 +280,7 @@ void TMainForm::createActions() {
   wireShellActions();
 }
 
-void TMainForm::wireShellActions() {
+void MainWindow::wireShellActions() {
   connect(action(QStringLiteral("Connect")), &QAction::triggered, this, [this] { connectSession(); });
   connect(action(QStringLiteral("ReConnect")), &QAction::triggered, this, [this] { reconnectSession(); });
   connect(action(QStringLiteral("Disconnect")), &QAction::triggered, this, [this] { disconnectSession(); });
@@ -288,9 +288,9 @@ void TMainForm::wireShellActions() {
   connect(action(QStringLiteral("Commit")), &QAction::triggered, this, [this] { commitTransaction(); });
   connect(action(QStringLiteral("Rollback")), &QAction::triggered, this, [this] { rollbackTransaction(); });
   connect(action(QStringLiteral("Exits")), &QAction::triggered, this, &QWidget::close);
-  connect(action(QStringLiteral("About")), &QAction::triggered, this, &TMainForm::showAbout);
-  connect(action(QStringLiteral("ScreenFont")), &QAction::triggered, this, &TMainForm::chooseScreenFont);
-  connect(action(QStringLiteral("ScreenFontColor")), &QAction::triggered, this, &TMainForm::chooseScreenFontColor);
+  connect(action(QStringLiteral("About")), &QAction::triggered, this, &MainWindow::showAbout);
+  connect(action(QStringLiteral("ScreenFont")), &QAction::triggered, this, &MainWindow::chooseScreenFont);
+  connect(action(QStringLiteral("ScreenFontColor")), &QAction::triggered, this, &MainWindow::chooseScreenFontColor);
   connect(action(QStringLiteral("Printset")), &QAction::triggered, this, [this] {
     QPrintDialog dlg(printer(), this);
     dlg.exec();
@@ -365,17 +365,17 @@ void TMainForm::wireShellActions() {
   });
 }
 
-void TMainForm::setCommandHandler(const QString &actionName, std::function<void()> handler) {
+void MainWindow::setCommandHandler(const QString &actionName, std::function<void()> handler) {
   handlers_.insert(actionName, std::move(handler));
   updateCommandStates();
 }
 
-void TMainForm::setSettingsDialog(std::function<void(QWidget *, const QString &)> f) {
+void MainWindow::setSettingsDialog(std::function<void(QWidget *, const QString &)> f) {
   settingsDialog_ = std::move(f);
   updateCommandStates();
 }
 
-void TMainForm::createMenus() {
+void MainWindow::createMenus() {
   QMenuBar *mb = menuBar();
   auto add = [&](QMenu *m, const char *name) { m->addAction(action(QString::fromLatin1(name))); };
 
@@ -388,7 +388,7 @@ void TMainForm::createMenus() {
   add(languageMenu_, "Action_Default");
   add(languageMenu_, "Action_Korean");
   add(languageMenu_, "Action_English");
-  connect(languageMenu_, &QMenu::aboutToShow, this, &TMainForm::refreshLanguageChecks);
+  connect(languageMenu_, &QMenu::aboutToShow, this, &MainWindow::refreshLanguageChecks);
   env->addSeparator();
   add(env, "Exits");
 
@@ -485,7 +485,7 @@ void TMainForm::createMenus() {
   connect(mb, &QMenuBar::hovered, this, [this] { refreshLanguageChecks(); });
 }
 
-void TMainForm::createToolBars() {
+void MainWindow::createToolBars() {
   auto bar = [&](const QString &name, const QString &title) {
     auto *t = new ThemedToolBar(title, this);
     addToolBar(t);
@@ -546,7 +546,7 @@ void TMainForm::createToolBars() {
   dbLinkButton_->setCheckable(true);
   dbLinkButton_->setToolTip(tr("DB-Link 연결 보기"));
   dbLinkButton_->setStatusTip(tr("DB-Link 연결 보기"));
-  connect(dbLinkButton_, &QAction::toggled, this, &TMainForm::setDbLinkBarShown);
+  connect(dbLinkButton_, &QAction::toggled, this, &MainWindow::setDbLinkBarShown);
 
   windowBar_ = bar(QStringLiteral("WindowToolBar"), tr("윈도우 툴바"));
   windowButton_ = new QToolButton(windowBar_);
@@ -582,7 +582,7 @@ void TMainForm::createToolBars() {
   dbLinkBar_->hide();
 }
 
-QMenu *TMainForm::createPopupMenu() {
+QMenu *MainWindow::createPopupMenu() {
   auto *m = new QMenu(this);
   const struct { QToolBar *bar; QString text; } bars[] = {
       {functionBar_, tr("기능화면 툴바")}, {editBar_, tr("편집 툴바")},
@@ -598,7 +598,7 @@ QMenu *TMainForm::createPopupMenu() {
   return m;
 }
 
-void TMainForm::createStatusBar() {
+void MainWindow::createStatusBar() {
   status_ = new MainStatusBar(this);
   setStatusBar(status_);
   for (int i = 0; i < 6; ++i)
@@ -618,11 +618,11 @@ void TMainForm::createStatusBar() {
           [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 }
 
-QString TMainForm::statusPanelText(int panel) const {
+QString MainWindow::statusPanelText(int panel) const {
   return panel >= 0 && panel < 6 && panels_[panel] ? panels_[panel]->text() : QString();
 }
 
-bool TMainForm::event(QEvent *e) {
+bool MainWindow::event(QEvent *e) {
   if (e->type() == QEvent::StatusTip) {
     // The application hint goes to panel 5, keeping the other panels in view.
     if (panels_[5])
@@ -632,7 +632,7 @@ bool TMainForm::event(QEvent *e) {
   return QMainWindow::event(e);
 }
 
-void TMainForm::showEditButtons(bool editor) {
+void MainWindow::showEditButtons(bool editor) {
   editButtonsShown_ = editor;
   for (QAction *h : editorButtonHolders_)
     h->setVisible(editor);
@@ -640,7 +640,7 @@ void TMainForm::showEditButtons(bool editor) {
     h->setVisible(!editor);
 }
 
-void TMainForm::editorFocused(QObject *editor) {
+void MainWindow::editorFocused(QObject *editor) {
   showEditButtons(true);
   lastPositionSource_ = editor;
   if (auto *ed = dynamic_cast<IEditorCommands *>(editor))
@@ -651,7 +651,7 @@ void TMainForm::editorFocused(QObject *editor) {
   updateCommandStates();
 }
 
-void TMainForm::gridFocused(QObject *grid) {
+void MainWindow::gridFocused(QObject *grid) {
   showEditButtons(false);
   lastPositionSource_ = grid;
   wheelTarget_ = grid;
@@ -662,12 +662,12 @@ void TMainForm::gridFocused(QObject *grid) {
   updateCommandStates();
 }
 
-void TMainForm::positionChanged(QObject *source) {
+void MainWindow::positionChanged(QObject *source) {
   if (source && source == lastPositionSource_)
     updatePositionPanel();
 }
 
-void TMainForm::updatePositionPanel() {
+void MainWindow::updatePositionPanel() {
   if (!positionPanel_)
     return;
   QObject *src = lastPositionSource_;
@@ -684,7 +684,7 @@ void TMainForm::updatePositionPanel() {
   positionPanel_->move(qMax(0, mdi_->width() - positionPanel_->width() - 2), 2);
 }
 
-void TMainForm::updateCommandStates() {
+void MainWindow::updateCommandStates() {
   if (actions_.isEmpty())
     return;
   QWidget *focus = QApplication::focusWidget();
@@ -733,7 +733,7 @@ void TMainForm::updateCommandStates() {
   optimizerMenu_->setEnabled(haveSession);
 }
 
-void TMainForm::routeEditorCommand(const QString &name) {
+void MainWindow::routeEditorCommand(const QString &name) {
   if (IEditorCommands *ed = focusedIn<IEditorCommands>(mdi_)) {
     if (ed->handlesEditorCommand(name))
       ed->runEditorCommand(name);
@@ -749,7 +749,7 @@ void TMainForm::routeEditorCommand(const QString &name) {
   routeFallbackKey(name);
 }
 
-void TMainForm::routeGridCommand(const QString &name) {
+void MainWindow::routeGridCommand(const QString &name) {
   if (IGridCommands *grid = focusedIn<IGridCommands>(mdi_)) {
     if (grid->handlesGridCommand(name))
       grid->runGridCommand(name);
@@ -763,7 +763,7 @@ void TMainForm::routeGridCommand(const QString &name) {
     settingsDialog_(this, QStringLiteral(" 그리드 "));
 }
 
-void TMainForm::routeFallbackKey(const QString &name) {
+void MainWindow::routeFallbackKey(const QString &name) {
   QWidget *focus = QApplication::focusWidget();
   QMdiSubWindow *sub = mdi_->activeSubWindow();
   if (!focus || !sub || !sub->isAncestorOf(focus))
@@ -787,7 +787,7 @@ void TMainForm::routeFallbackKey(const QString &name) {
   QCoreApplication::sendEvent(focus, &release);
 }
 
-void TMainForm::refreshLanguageChecks() {
+void MainWindow::refreshLanguageChecks() {
   QString v = settingsStore().languageValue();
   QString name = v == LanguageSetting::korean()    ? QStringLiteral("Action_Korean")
                  : v == LanguageSetting::english() ? QStringLiteral("Action_English")
@@ -795,7 +795,7 @@ void TMainForm::refreshLanguageChecks() {
   action(name)->setChecked(true);
 }
 
-void TMainForm::chooseScreenFont() {
+void MainWindow::chooseScreenFont() {
   bool ok = false;
   QFont f = QFontDialog::getFont(&ok, font(), this, tr("화면 폰트"));
   if (!ok)
@@ -803,14 +803,14 @@ void TMainForm::chooseScreenFont() {
   applyScreenFont(f, palette().color(QPalette::WindowText));
 }
 
-void TMainForm::chooseScreenFontColor() {
+void MainWindow::chooseScreenFontColor() {
   QColor c = QColorDialog::getColor(palette().color(QPalette::WindowText), this, tr("화면 폰트색"));
   if (!c.isValid())
     return;
   applyScreenFont(font(), c);
 }
 
-void TMainForm::applyScreenFont(const QFont &f, const QColor &color, bool save) {
+void MainWindow::applyScreenFont(const QFont &f, const QColor &color, bool save) {
   setFont(f);
   QPalette pal = palette();
   pal.setColor(QPalette::WindowText, color);
@@ -831,7 +831,7 @@ void TMainForm::applyScreenFont(const QFont &f, const QColor &color, bool save) 
     prompter_->error(this, tr("환경설정"), s.errorString());
 }
 
-void TMainForm::applyTheme(int theme) {
+void MainWindow::applyTheme(int theme) {
   QPalette pal = QApplication::palette();
   quint32 window = rgbToColorRef(pal.color(QPalette::Base).rgb() & 0xFFFFFF);
   quint32 face = rgbToColorRef(pal.color(QPalette::Button).rgb() & 0xFFFFFF);
@@ -853,13 +853,13 @@ void TMainForm::applyTheme(int theme) {
   mdi_->setPalette(ap);
 }
 
-QPrinter *TMainForm::printer() {
+QPrinter *MainWindow::printer() {
   if (!printer_)
     printer_ = std::make_unique<QPrinter>();
   return printer_.get();
 }
 
-void TMainForm::showAbout() {
+void MainWindow::showAbout() {
   QDialog dlg(this);
   dlg.setWindowTitle(tr("프로그램에 대하여"));
   auto *v = new QVBoxLayout(&dlg);

@@ -1,7 +1,7 @@
 #pragma once
 // What a result grid, an exporter or a form reads: rows of typed fields with a
 // current record, editing of the current record, and notifications when rows
-// arrive or change. TOraQuery (database results) and TVirtualTable (local
+// arrive or change. Query (database results) and MemoryTable (local
 // store tables) are data sets.
 //
 // Rows are numbered from 0 in the row-level API (valueAt, textAt); the record
@@ -17,13 +17,13 @@
 
 namespace quarn {
 
-class TDataSet;
+class DataSet;
 
 // A field of the current record; cheap to copy, valid while its data set is.
-class TField {
+class Field {
 public:
-  TField() = default;
-  TField(const TDataSet *ds, int index) : ds_(ds), index_(index) {}
+  Field() = default;
+  Field(const DataSet *ds, int index) : ds_(ds), index_(index) {}
 
   bool isValid() const { return ds_ && index_ >= 0; }
   int index() const { return index_; }
@@ -46,20 +46,20 @@ public:
   void clear() const;             // sets NULL
 
 private:
-  const TDataSet *ds_ = nullptr;
+  const DataSet *ds_ = nullptr;
   int index_ = -1;
 };
 
 enum class LocateOption : quint8 { CaseInsensitive = 1, PartialKey = 2 };
 Q_DECLARE_FLAGS(LocateOptions, LocateOption)
 
-class TDataSet : public QObject {
+class DataSet : public QObject {
   Q_OBJECT
 public:
   enum class State : quint8 { Inactive, Browse, Edit, Insert };
 
-  explicit TDataSet(QObject *parent = nullptr);
-  ~TDataSet() override;
+  explicit DataSet(QObject *parent = nullptr);
+  ~DataSet() override;
 
   // ---- shape and rows (0-based rows)
   virtual bool isActive() const = 0;
@@ -93,9 +93,9 @@ public:
   virtual void last();  // queries fetch every row first
   int moveBy(int distance);
 
-  TField field(int index) const { return TField(this, index); }
-  TField fieldByName(const QString &name) const;   // throws DbException when unknown
-  TField findField(const QString &name) const { return TField(this, fieldIndex(name)); }
+  Field field(int index) const { return Field(this, index); }
+  Field fieldByName(const QString &name) const;   // throws DbException when unknown
+  Field findField(const QString &name) const { return Field(this, fieldIndex(name)); }
   Value value(int col) const;                       // of the current record (edit buffer while editing)
 
   // Searches the rows (queries: fetching as needed) from the first; on a hit
@@ -131,7 +131,7 @@ Q_SIGNALS:
   void rowRemoved(int row);
   void rowChanged(int row);
   void currentRowChanged(int row);
-  void stateChanged(quarn::TDataSet::State state);
+  void stateChanged(quarn::DataSet::State state);
 
 protected:
   // Hooks for the concrete data sets. rows are 0-based.
@@ -157,7 +157,7 @@ protected:
   QString title_;
   QString subtitle_;
 
-  friend class TField;
+  friend class Field;
 };
 
 } // namespace quarn

@@ -1,4 +1,4 @@
-#include "app/TSqlPlus.h"
+#include "app/SqlPlusWindow.h"
 
 #include "app/ConsolePty.h"
 #include "app/ConsoleWidget.h"
@@ -62,7 +62,7 @@ std::optional<SqlPlusLogin> SqlPlusLogin::fromParams(const ConnectParams &p) {
   return l;
 }
 
-TSqlPlus::TSqlPlus(const QString &program, const QProcessEnvironment &env, QWidget *parent)
+SqlPlusWindow::SqlPlusWindow(const QString &program, const QProcessEnvironment &env, QWidget *parent)
     : QWidget(parent), program_(program), env_(env) {
   setObjectName(QStringLiteral("SqlPlus"));
   setWindowTitle(tr("Oracle SQL*Plus 1"));
@@ -83,8 +83,8 @@ TSqlPlus::TSqlPlus(const QString &program, const QProcessEnvironment &env, QWidg
   const QFileInfo fi(program_);
   openAction_->setEnabled(fi.isFile() && fi.isExecutable());
   closeAction_->setEnabled(false);
-  connect(openAction_, &QAction::triggered, this, &TSqlPlus::openTab);
-  connect(closeAction_, &QAction::triggered, this, &TSqlPlus::closeTab);
+  connect(openAction_, &QAction::triggered, this, &SqlPlusWindow::openTab);
+  connect(closeAction_, &QAction::triggered, this, &SqlPlusWindow::closeTab);
   connect(exit, &QAction::triggered, this, [this] {
     closeAll();
     for (QWidget *w = parentWidget(); w; w = w->parentWidget())
@@ -100,20 +100,20 @@ TSqlPlus::TSqlPlus(const QString &program, const QProcessEnvironment &env, QWidg
   });
 }
 
-TSqlPlus::~TSqlPlus() = default;
+SqlPlusWindow::~SqlPlusWindow() = default;
 
-int TSqlPlus::tabCount() const { return tabs_->count(); }
+int SqlPlusWindow::tabCount() const { return tabs_->count(); }
 
-ConsoleWidget *TSqlPlus::console(int number) const {
+ConsoleWidget *SqlPlusWindow::console(int number) const {
   return findChild<ConsoleWidget *>(QStringLiteral("TAB%1Panel").arg(number));
 }
 
-ConsoleWidget *TSqlPlus::currentConsole() const {
+ConsoleWidget *SqlPlusWindow::currentConsole() const {
   QWidget *page = tabs_->currentWidget();
   return page ? page->findChild<ConsoleWidget *>() : nullptr;
 }
 
-int TSqlPlus::openTab() {
+int SqlPlusWindow::openTab() {
   if (counter_ >= MaxTabs) {
     Q_EMIT message(tr("SQL*PLUS Error"), tr("SQL*Plus 탭은 %1개까지 열 수 있습니다. 열린 탭을 모두 닫으면 다시 1번부터 엽니다.").arg(MaxTabs));
     return -1;
@@ -180,7 +180,7 @@ int TSqlPlus::openTab() {
   return number;
 }
 
-void TSqlPlus::closeTab() {
+void SqlPlusWindow::closeTab() {
   const int index = tabs_->currentIndex();
   if (index < 0)
     return;
@@ -200,7 +200,7 @@ void TSqlPlus::closeTab() {
   }
 }
 
-void TSqlPlus::closeAll() {
+void SqlPlusWindow::closeAll() {
   while (tabs_->count() > 0) {
     tabs_->setCurrentIndex(tabs_->count() - 1);
     closeTab();
@@ -208,7 +208,7 @@ void TSqlPlus::closeAll() {
   counter_ = 0;
 }
 
-QProcessEnvironment TSqlPlus::environmentFor(const OracleHomes &homes, const OracleHome &home,
+QProcessEnvironment SqlPlusWindow::environmentFor(const OracleHomes &homes, const OracleHome &home,
                                              QProcessEnvironment env) {
   const QString dir = homes.resolve(home.path);
   if (home.origin != QLatin1String("TNS_ADMIN"))
@@ -221,7 +221,7 @@ QProcessEnvironment TSqlPlus::environmentFor(const OracleHomes &homes, const Ora
   return env;
 }
 
-QWidget *TSqlPlus::create(const ToolWindowContext &ctx, QWidget *parent) {
+QWidget *SqlPlusWindow::create(const ToolWindowContext &ctx, QWidget *parent) {
   const ConnectParams params = ctx.session ? ctx.session->params() : ConnectParams{};
   OracleHomes homes;
   const OracleHome *home = homes.find(params.homeName);
@@ -234,8 +234,8 @@ QWidget *TSqlPlus::create(const ToolWindowContext &ctx, QWidget *parent) {
     Prompter().error(parent, QStringLiteral("SQL*PLUS Error"), tr("SQL*PLUS\n\n프로그램이 인스톨 되지 않았습니다"));
     return nullptr;
   }
-  auto *w = new TSqlPlus(program, environmentFor(homes, *home), parent);
-  connect(w, &TSqlPlus::message, w, [w](const QString &title, const QString &text) { Prompter().error(w, title, text); });
+  auto *w = new SqlPlusWindow(program, environmentFor(homes, *home), parent);
+  connect(w, &SqlPlusWindow::message, w, [w](const QString &title, const QString &text) { Prompter().error(w, title, text); });
   w->setLoginProvider([]() -> std::optional<SqlPlusLogin> {
     IShellServices *shell = shellServices();
     SessionLink *s = shell ? shell->session(shell->currentSessionName()) : nullptr;

@@ -1,12 +1,12 @@
-#include "workbench/TRunQuery.h"
+#include "workbench/SqlWindow.h"
 
-#include "db/TOraQuery.h"
-#include "db/TOraSession.h"
+#include "db/Query.h"
+#include "db/Session.h"
 #include "grid/ResultGrid.h"
 #include "workbench/ParameterDialog.h"
 #include "workbench/SqlEditor.h"
 #include "workbench/SqlFilePage.h"
-#include "workbench/TSQLExecuting.h"
+#include "workbench/ExecutingDialog.h"
 #include "workbench/core/ScriptLogText.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -49,7 +49,7 @@ const QStringList &resultPageCaptions() {
 }
 } // namespace
 
-TRunQuery::TRunQuery(const QString &sessionName, TOraSession *session, QWidget *parent)
+SqlWindow::SqlWindow(const QString &sessionName, Session *session, QWidget *parent)
     : QWidget(parent), sessionName_(sessionName), session_(session) {
   setObjectName(sessionName + QStringLiteral("RunQuery"));
   setWindowTitle(QStringLiteral("SQL Script (") + sessionName + QLatin1Char(')'));
@@ -64,24 +64,24 @@ TRunQuery::TRunQuery(const QString &sessionName, TOraSession *session, QWidget *
                                             QStringLiteral("SQL문 실행결과"), &ok);
     return ok ? n.trimmed() : QString();
   };
-  aux_ = new TOraQuery(session, this);
-  scriptSql_ = new TOraQuery(session, this);
+  aux_ = new Query(session, this);
+  scriptSql_ = new Query(session, this);
   buildUi();
   installShortcuts();
   addTab();
 }
 
-TRunQuery::~TRunQuery() {
+SqlWindow::~SqlWindow() {
   for (auto &t : tabs_)
     if (t->query)
       t->query->close();
 }
 
-void TRunQuery::setUseExecutingWindow(bool on) { useExecutingWindow_ = on; }
+void SqlWindow::setUseExecutingWindow(bool on) { useExecutingWindow_ = on; }
 
 // ---------------------------------------------------------------- UI
 
-void TRunQuery::buildUi() {
+void SqlWindow::buildUi() {
   auto *top = new QVBoxLayout(this);
   top->setContentsMargins(0, 0, 0, 0);
   top->setSpacing(0);
@@ -96,11 +96,11 @@ void TRunQuery::buildUi() {
     connect(a, &QAction::triggered, this, slot);
     return a;
   };
-  act(QStringLiteral("Current"), tr("커서 있는 문장 실행 (F5)"), &TRunQuery::runCurrent);
-  act(QStringLiteral("Selected"), tr("선택된 문장 실행 (F6)"), &TRunQuery::runSelected);
-  act(QStringLiteral("Scripts"), tr("모든 문장 실행 (F7)"), &TRunQuery::runScripts);
-  act(QStringLiteral("PL/SQL"), tr("PL/SQL 컴파일 or 실행(F8)|선택된 문장이나 전체 PL/SQL 컴파일 or 실행"), &TRunQuery::runPlSql);
-  act(QStringLiteral("Plan"), tr("PLAN 실행 (F9)|커서가 있는 문장이나 선택된 문장의 PLAN 실행"), &TRunQuery::runPlan);
+  act(QStringLiteral("Current"), tr("커서 있는 문장 실행 (F5)"), &SqlWindow::runCurrent);
+  act(QStringLiteral("Selected"), tr("선택된 문장 실행 (F6)"), &SqlWindow::runSelected);
+  act(QStringLiteral("Scripts"), tr("모든 문장 실행 (F7)"), &SqlWindow::runScripts);
+  act(QStringLiteral("PL/SQL"), tr("PL/SQL 컴파일 or 실행(F8)|선택된 문장이나 전체 PL/SQL 컴파일 or 실행"), &SqlWindow::runPlSql);
+  act(QStringLiteral("Plan"), tr("PLAN 실행 (F9)|커서가 있는 문장이나 선택된 문장의 PLAN 실행"), &SqlWindow::runPlan);
   bar->addSeparator();
 
   auto *openButton = new QToolButton(bar);
@@ -111,11 +111,11 @@ void TRunQuery::buildUi() {
   connect(openButton, &QToolButton::clicked, this, [this] { openFileDialog(OpenMode::NewTab); });
   bar->addWidget(openButton);
   refreshRecentMenu();
-  act(tr("저장"), tr("SQL파일 저장 (Ctrl+S)"), &TRunQuery::saveFile);
-  act(tr("다른이름으로 저장"), tr("다른이름으로 저장"), &TRunQuery::saveFileAs);
+  act(tr("저장"), tr("SQL파일 저장 (Ctrl+S)"), &SqlWindow::saveFile);
+  act(tr("다른이름으로 저장"), tr("다른이름으로 저장"), &SqlWindow::saveFileAs);
   act(tr("편집탭 추가"), tr("새 SQL창 열기"), [this] { addTab(); });
   act(tr("편집탭 삭제"), tr("현재 SQL창 닫기"), [this] { closeTab(currentIndex()); });
-  act(tr("파라메터값입력"), tr("파라메터값입력 (Ctrl+P)"), &TRunQuery::prepareParameters);
+  act(tr("파라메터값입력"), tr("파라메터값입력 (Ctrl+P)"), &SqlWindow::prepareParameters);
   bar->addSeparator();
   cancelButton_ = new QToolButton(bar);
   cancelButton_->setText(tr(" 실행취소"));
@@ -142,7 +142,7 @@ void TRunQuery::buildUi() {
   pc_->setObjectName(QStringLiteral("PC"));
   pc_->setToolTip(QStringLiteral("Ctrl+W : Next Tabsheet,   Ctrl+Q : Back Tabsheet"));
   pc_->setDocumentMode(true);
-  connect(pc_, &QTabWidget::currentChanged, this, &TRunQuery::tabChanged);
+  connect(pc_, &QTabWidget::currentChanged, this, &SqlWindow::tabChanged);
 
   pages_ = new QTabWidget(splitter_);
   pages_->setObjectName(QStringLiteral("ResultPages"));
@@ -190,7 +190,7 @@ void TRunQuery::buildUi() {
   pages_->setCurrentIndex(resultPageCaptions().indexOf(QStringLiteral("실행 데이터 ")));
 }
 
-void TRunQuery::buildResultPage() {
+void SqlWindow::buildResultPage() {
   QWidget *page = resultPage(QStringLiteral("실행 데이터 "));
   auto *lay = new QVBoxLayout(page);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -254,12 +254,12 @@ void TRunQuery::buildResultPage() {
   fetchAllButton_ = new QToolButton(page);
   fetchAllButton_->setText(tr("데이터 모두 가져오기"));
   fetchAllButton_->setToolTip(tr(" 백그라운드로 데이터 모두 가져오기"));
-  connect(fetchAllButton_, &QToolButton::clicked, this, &TRunQuery::fetchAll);
+  connect(fetchAllButton_, &QToolButton::clicked, this, &SqlWindow::fetchAll);
 
   auto *newWindow = new QToolButton(page);
   newWindow->setText(tr("새창"));
   newWindow->setToolTip(tr("데이터를 새창으로 열기"));
-  connect(newWindow, &QToolButton::clicked, this, &TRunQuery::showResultWindow);
+  connect(newWindow, &QToolButton::clicked, this, &SqlWindow::showResultWindow);
   for (QWidget *w : std::initializer_list<QWidget *>{editMode_, saveButton_, countBox_, commaBox_, freezeBox_,
                                                      lengthBox_, countLabel_, fetchAllButton_, newWindow})
     row->addWidget(w);
@@ -269,39 +269,39 @@ void TRunQuery::buildResultPage() {
   lay->addWidget(gridStack_);
 }
 
-QWidget *TRunQuery::resultPage(const QString &caption) const {
+QWidget *SqlWindow::resultPage(const QString &caption) const {
   const int i = resultPageCaptions().indexOf(caption);
   return i < 0 ? nullptr : pages_->widget(i);
 }
 
-QString TRunQuery::currentResultPage() const { return pages_->tabText(pages_->currentIndex()); }
+QString SqlWindow::currentResultPage() const { return pages_->tabText(pages_->currentIndex()); }
 
-void TRunQuery::showResultPage(int number) {
+void SqlWindow::showResultPage(int number) {
   if (number >= 1 && number <= 10)
     pages_->setCurrentIndex(number - 1);
 }
 
-void TRunQuery::installShortcuts() {
+void SqlWindow::installShortcuts() {
   auto sc = [this](const QKeySequence &k, auto slot) {
     auto *s = new QShortcut(k, this);
     s->setContext(Qt::WidgetWithChildrenShortcut);
     connect(s, &QShortcut::activated, this, slot);
   };
-  sc(QKeySequence(Qt::Key_F5), &TRunQuery::runCurrent);
-  sc(QKeySequence(Qt::Key_F6), &TRunQuery::runSelected);
-  sc(QKeySequence(Qt::Key_F7), &TRunQuery::runScripts);
-  sc(QKeySequence(Qt::Key_F8), &TRunQuery::runPlSql);
-  sc(QKeySequence(Qt::Key_F9), &TRunQuery::runPlan);
+  sc(QKeySequence(Qt::Key_F5), &SqlWindow::runCurrent);
+  sc(QKeySequence(Qt::Key_F6), &SqlWindow::runSelected);
+  sc(QKeySequence(Qt::Key_F7), &SqlWindow::runScripts);
+  sc(QKeySequence(Qt::Key_F8), &SqlWindow::runPlSql);
+  sc(QKeySequence(Qt::Key_F9), &SqlWindow::runPlan);
   sc(QKeySequence(Qt::CTRL | Qt::Key_F9), [this] {
     if (EditorTab *t = currentTab())
       Q_EMIT tuningRequested(t->editor->hasSelectedText() ? t->editor->selectedText() : t->editor->text());
   });
-  sc(QKeySequence(Qt::CTRL | Qt::Key_Return), &TRunQuery::runCtrlEnter);
-  sc(QKeySequence(Qt::CTRL | Qt::Key_Enter), &TRunQuery::runCtrlEnter);
+  sc(QKeySequence(Qt::CTRL | Qt::Key_Return), &SqlWindow::runCtrlEnter);
+  sc(QKeySequence(Qt::CTRL | Qt::Key_Enter), &SqlWindow::runCtrlEnter);
   sc(QKeySequence(Qt::CTRL | Qt::Key_T), [this] { addTab(); });
   sc(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { openFileDialog(OpenMode::NewTab); });
   sc(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveFile(); });
-  sc(QKeySequence(Qt::CTRL | Qt::Key_P), &TRunQuery::prepareParameters);
+  sc(QKeySequence(Qt::CTRL | Qt::Key_P), &SqlWindow::prepareParameters);
   sc(QKeySequence(Qt::CTRL | Qt::Key_R), [this] {
     showResultPage(3);
     Q_EMIT historyRequested();
@@ -327,7 +327,7 @@ void TRunQuery::installShortcuts() {
 
 // ---------------------------------------------------------------- tabs
 
-EditorTab *TRunQuery::addTab() {
+EditorTab *SqlWindow::addTab() {
   auto t = std::make_unique<EditorTab>();
   ++tabCounter_;
   const QString n = QString::number(tabCounter_);
@@ -345,7 +345,7 @@ EditorTab *TRunQuery::addTab() {
   t->editor->applyTabSettings(s.tabMode, s.tabStops);
   lay->addWidget(t->editor);
 
-  t->query = new TOraQuery(session_, this);
+  t->query = new Query(session_, this);
   t->query->setObjectName(t->stem + QStringLiteral("Query"));
   t->query->setFetchRows(100);
 
@@ -383,8 +383,8 @@ EditorTab *TRunQuery::addTab() {
     if (pending && !WorkbenchSettings::instance().cacheUpdateMode && raw == currentTab())
       applyChanges(false);
   });
-  connect(t->grid, &ResultGrid::fetchProgress, this, &TRunQuery::fetchProgress);
-  connect(t->grid, &ResultGrid::fetchAllFinished, this, &TRunQuery::fetchFinished);
+  connect(t->grid, &ResultGrid::fetchProgress, this, &SqlWindow::fetchProgress);
+  connect(t->grid, &ResultGrid::fetchAllFinished, this, &SqlWindow::fetchFinished);
   connect(t->grid, &ResultGrid::commandRequested, this, [this](const QString &a) {
     if (a == u"Post")
       applyChanges(true);
@@ -405,19 +405,19 @@ EditorTab *TRunQuery::addTab() {
   return raw;
 }
 
-EditorTab *TRunQuery::currentTab() const {
+EditorTab *SqlWindow::currentTab() const {
   const int i = pc_ ? pc_->currentIndex() : -1;
   return i >= 0 && size_t(i) < tabs_.size() ? tabs_[size_t(i)].get() : nullptr;
 }
 
-int TRunQuery::currentIndex() const { return pc_->currentIndex(); }
+int SqlWindow::currentIndex() const { return pc_->currentIndex(); }
 
-void TRunQuery::setCurrentTab(int i) {
+void SqlWindow::setCurrentTab(int i) {
   if (i >= 0 && i < pc_->count())
     pc_->setCurrentIndex(i);
 }
 
-void TRunQuery::tabChanged(int index) {
+void SqlWindow::tabChanged(int index) {
   if (index < 0 || size_t(index) >= tabs_.size())
     return;
   EditorTab *t = tabs_[size_t(index)].get();
@@ -426,7 +426,7 @@ void TRunQuery::tabChanged(int index) {
   updateResultButtons();
 }
 
-void TRunQuery::updateTabIcon(EditorTab *t) {
+void SqlWindow::updateTabIcon(EditorTab *t) {
   const int i = pc_->indexOf(t->page);
   if (i < 0)
     return;
@@ -435,7 +435,7 @@ void TRunQuery::updateTabIcon(EditorTab *t) {
   pc_->setTabToolTip(i, t->filePath);
 }
 
-bool TRunQuery::closeTab(int index) {
+bool SqlWindow::closeTab(int index) {
   if (tabs_.size() <= 1 || index < 0 || size_t(index) >= tabs_.size())
     return false;
   EditorTab *t = tabs_[size_t(index)].get();
@@ -465,7 +465,7 @@ bool TRunQuery::closeTab(int index) {
   return true;
 }
 
-void TRunQuery::showResultWindow() {
+void SqlWindow::showResultWindow() {
   EditorTab *t = currentTab();
   if (!t || !t->query->isActive())
     return;
@@ -494,7 +494,7 @@ void TRunQuery::showResultWindow() {
 
 // ---------------------------------------------------------------- messages
 
-void TRunQuery::showMessage(const QString &caption, const QString &text) {
+void SqlWindow::showMessage(const QString &caption, const QString &text) {
   if (message_) {
     message_(caption, text);
     return;
@@ -502,7 +502,7 @@ void TRunQuery::showMessage(const QString &caption, const QString &text) {
   QMessageBox::information(this, caption, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
 }
 
-TRunQuery::Answer TRunQuery::ask(const QString &caption, const QString &text) {
+SqlWindow::Answer SqlWindow::ask(const QString &caption, const QString &text) {
   if (question_)
     return question_(caption, text);
   return QMessageBox::question(this, caption, QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n'))) ==
@@ -511,7 +511,7 @@ TRunQuery::Answer TRunQuery::ask(const QString &caption, const QString &text) {
              : Answer::No;
 }
 
-void TRunQuery::setProgress(int value, const QString &status) {
+void SqlWindow::setProgress(int value, const QString &status) {
   if (value < 0) {
     progress_->setVisible(false);
     status_->clear();
@@ -523,16 +523,16 @@ void TRunQuery::setProgress(int value, const QString &status) {
     status_->setText(status);
 }
 
-QString TRunQuery::timingText() const { return timing_; }
+QString SqlWindow::timingText() const { return timing_; }
 
-bool TRunQuery::isFetchingAll() const {
+bool SqlWindow::isFetchingAll() const {
   for (const auto &t : tabs_)
     if (t->grid->isFetchingAll())
       return true;
   return false;
 }
 
-void TRunQuery::closeEvent(QCloseEvent *e) {
+void SqlWindow::closeEvent(QCloseEvent *e) {
   if (running_ || isFetchingAll()) {
     // A run or a fetch is still going on the session; stop it first.
     cancelRequested() = true;
@@ -569,7 +569,7 @@ void TRunQuery::closeEvent(QCloseEvent *e) {
   e->accept();
 }
 
-void TRunQuery::keyPressEvent(QKeyEvent *e) {
+void SqlWindow::keyPressEvent(QKeyEvent *e) {
   if (e->key() == Qt::Key_Escape && closeOnEsc_) {
     close();
     return;
@@ -579,7 +579,7 @@ void TRunQuery::keyPressEvent(QKeyEvent *e) {
 
 // ---------------------------------------------------------------- files
 
-QString TRunQuery::backupPath(const EditorTab *t) const {
+QString SqlWindow::backupPath(const EditorTab *t) const {
   return QDir(backupDir_).filePath(t->stem + QStringLiteral(".sql"));
 }
 
@@ -603,7 +603,7 @@ static bool writeText(const QString &path, const QString &text, const QString &e
   return f.write(bytes) == bytes.size() && f.flush();
 }
 
-QString TRunQuery::loadText(const QString &path, bool *ok) const {
+QString SqlWindow::loadText(const QString &path, bool *ok) const {
   QFile f(path);
   *ok = f.open(QIODevice::ReadOnly);
   if (!*ok)
@@ -622,12 +622,12 @@ QString TRunQuery::loadText(const QString &path, bool *ok) const {
   return QStringDecoder(QStringConverter::System).decode(b);
 }
 
-void TRunQuery::writeBackup(EditorTab *t) {
+void SqlWindow::writeBackup(EditorTab *t) {
   QDir().mkpath(backupDir_);
   writeText(backupPath(t), t->editor->text(), QStringLiteral("UTF-16"));
 }
 
-bool TRunQuery::openFile(const QString &path, OpenMode mode) {
+bool SqlWindow::openFile(const QString &path, OpenMode mode) {
   if (!QFileInfo(path).isFile()) {
     showMessage(tr("SQL 파일 Error"), QLatin1Char('"') + path + QStringLiteral("\" ") + tr("파일이 없습니다.  "));
     return false;
@@ -665,7 +665,7 @@ bool TRunQuery::openFile(const QString &path, OpenMode mode) {
   return true;
 }
 
-bool TRunQuery::openFileDialog(OpenMode mode) {
+bool SqlWindow::openFileDialog(OpenMode mode) {
   QString path;
   QString enc;
   if (fileDialog_)
@@ -678,7 +678,7 @@ bool TRunQuery::openFileDialog(OpenMode mode) {
   return openFile(path, mode);
 }
 
-bool TRunQuery::openLastBackup() {
+bool SqlWindow::openLastBackup() {
   EditorTab *t = currentTab();
   if (!t)
     return false;
@@ -688,7 +688,7 @@ bool TRunQuery::openLastBackup() {
   return true;
 }
 
-void TRunQuery::refreshRecentMenu() {
+void SqlWindow::refreshRecentMenu() {
   if (!openMenu_)
     return;
   openMenu_->clear();
@@ -707,7 +707,7 @@ void TRunQuery::refreshRecentMenu() {
   }
 }
 
-bool TRunQuery::saveFile() {
+bool SqlWindow::saveFile() {
   EditorTab *t = currentTab();
   if (!t)
     return false;
@@ -716,7 +716,7 @@ bool TRunQuery::saveFile() {
   return saveFileAs();
 }
 
-bool TRunQuery::saveFileAs() {
+bool SqlWindow::saveFileAs() {
   EditorTab *t = currentTab();
   if (!t)
     return false;
@@ -753,7 +753,7 @@ bool TRunQuery::saveFileAs() {
   return saveTabAs(t, path, encoding);
 }
 
-bool TRunQuery::saveTabAs(EditorTab *t, const QString &path, const QString &encoding) {
+bool SqlWindow::saveTabAs(EditorTab *t, const QString &path, const QString &encoding) {
   if (!writeText(path, t->editor->text(), encoding)) {
     showMessage(tr("SQL 파일 Error"), QLatin1Char('"') + path + QStringLiteral("\" ") + tr("파일을 저장할 수 없습니다.  "));
     return false;

@@ -1,7 +1,7 @@
-#include "app/PageSetup.h"
+#include "app/PageSetupDialog.h"
 
 #include "app/Prompter.h"
-#include "app/TEnvironment.h"
+#include "app/SettingsDialog.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -47,7 +47,7 @@ void check(QButtonGroup *g, int id) {
 
 } // namespace
 
-TPageSetup::TPageSetup(Settings &settings, QWidget *parent, Prompter *prompter)
+PageSetupDialog::PageSetupDialog(Settings &settings, QWidget *parent, Prompter *prompter)
     : QDialog(parent), settings_(settings), prompter_(prompter) {
   if (!prompter_) {
     ownPrompter_ = std::make_unique<Prompter>();
@@ -157,7 +157,7 @@ TPageSetup::TPageSetup(Settings &settings, QWidget *parent, Prompter *prompter)
   buttons->addWidget(saveButton);
   buttons->addWidget(cancel);
   root->addLayout(buttons);
-  connect(defaults, &QPushButton::clicked, this, &TPageSetup::askDefaults);
+  connect(defaults, &QPushButton::clicked, this, &PageSetupDialog::askDefaults);
   connect(printer, &QPushButton::clicked, this, [this] {
     QPrinter p;
     QPageSetupDialog d(&p, this);
@@ -174,9 +174,9 @@ TPageSetup::TPageSetup(Settings &settings, QWidget *parent, Prompter *prompter)
   setFixedSize(sizeHint());
 }
 
-TPageSetup::~TPageSetup() = default;
+PageSetupDialog::~PageSetupDialog() = default;
 
-QWidget *TPageSetup::alignRow(QButtonGroup **group, const QString &name) {
+QWidget *PageSetupDialog::alignRow(QButtonGroup **group, const QString &name) {
   auto *w = new QWidget;
   auto *h = new QHBoxLayout(w);
   h->setContentsMargins(0, 0, 0, 0);
@@ -184,7 +184,7 @@ QWidget *TPageSetup::alignRow(QButtonGroup **group, const QString &name) {
   return w;
 }
 
-QPushButton *TPageSetup::fontButton(FontRole role) {
+QPushButton *PageSetupDialog::fontButton(FontRole role) {
   auto *b = new QPushButton(tr("글꼴(&F)..."));
   b->setObjectName(Settings::fontPrefix(role));
   b->setAutoDefault(false);
@@ -200,15 +200,15 @@ QPushButton *TPageSetup::fontButton(FontRole role) {
   return b;
 }
 
-void TPageSetup::showFont(FontRole role) {
+void PageSetupDialog::showFont(FontRole role) {
   const FontSetting f = fonts_.value(int(role));
   QPushButton *b = fontButtons_.value(int(role));
   b->setText(QString::asprintf("%s %d pt", f.name.toUtf8().constData(), f.size));
 }
 
-int TPageSetup::units() const { return units_->checkedId() == 0 ? 0 : 1; }
+int PageSetupDialog::units() const { return units_->checkedId() == 0 ? 0 : 1; }
 
-void TPageSetup::setUnits(int u) {
+void PageSetupDialog::setUnits(int u) {
   u = u == 0 ? 0 : 1;
   if (units_->checkedId() != u)
     check(units_, u);
@@ -221,10 +221,10 @@ void TPageSetup::setUnits(int u) {
   shownUnits_ = u;
 }
 
-double TPageSetup::margin(int side) const { return margins_[side]->value(); }
-void TPageSetup::setMargin(int side, double v) { margins_[side]->setValue(v); }
+double PageSetupDialog::margin(int side) const { return margins_[side]->value(); }
+void PageSetupDialog::setMargin(int side, double v) { margins_[side]->setValue(v); }
 
-void TPageSetup::load() {
+void PageSetupDialog::load() {
   auto &s = settings_;
   shownUnits_ = s.intValue(Settings::ReportUnits) == 0 ? 0 : 1;
   check(units_, shownUnits_);
@@ -254,12 +254,12 @@ void TPageSetup::load() {
   }
 }
 
-void TPageSetup::askDefaults() {
+void PageSetupDialog::askDefaults() {
   if (prompter_->ask(this, tr("출력 쪽 설정"), tr("기본값으로 설정 하시겠습니까 ? ")))
     applyDefaults();
 }
 
-void TPageSetup::applyDefaults() {
+void PageSetupDialog::applyDefaults() {
   check(units_, 1);
   shownUnits_ = 1;
   for (QDoubleSpinBox *m : margins_)
@@ -284,7 +284,7 @@ void TPageSetup::applyDefaults() {
   }
 }
 
-bool TPageSetup::save() {
+bool PageSetupDialog::save() {
   auto &s = settings_;
   s.beginUpdate();
   s.setValue(Settings::ReportUnits, units());

@@ -46,13 +46,13 @@ struct ConnectFormOptions {
   bool allowAutoConnect = false;                 // the start-up showing
 };
 
-class TConnectForm : public QDialog {
+class ConnectDialog : public QDialog {
   Q_OBJECT
 public:
   using Options = ConnectFormOptions;
 
-  explicit TConnectForm(SessionLink &session, Options options = {}, QWidget *parent = nullptr);
-  ~TConnectForm() override;
+  explicit ConnectDialog(SessionLink &session, Options options = {}, QWidget *parent = nullptr);
+  ~ConnectDialog() override;
 
   bool isConnected() const { return connected_; }
   QString description() const { return description_; }   // comment of the entry used
@@ -140,7 +140,7 @@ private:
   QString description_;
 };
 
-// The connect command's dialog: shows TConnectForm for every new session.
+// The connect command's dialog: shows ConnectDialog for every new session.
 // Automatic connection (General/DatabaseAutoConnect) applies only to the
 // first showing of a run, so later connections can still choose an entry.
 class ConnectFormPrompt : public ConnectPrompt {

@@ -1,7 +1,7 @@
-#include "db/TOraQuery.h"
+#include "db/Query.h"
 #include "db/SqlText.h"
 
-#include "db/TOraSession.h"
+#include "db/Session.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -16,11 +16,11 @@ int bulkBatch(int fetchRows) { return qMax(fetchRows, 2000); }
 
 } // namespace
 
-TOraQuery::TOraQuery(QObject *parent) : TDataSet(parent) {}
+Query::Query(QObject *parent) : DataSet(parent) {}
 
-TOraQuery::TOraQuery(TOraSession *session, QObject *parent) : TDataSet(parent) { setSession(session); }
+Query::Query(Session *session, QObject *parent) : DataSet(parent) { setSession(session); }
 
-TOraQuery::~TOraQuery() {
+Query::~Query() {
   try {
     close();
   } catch (...) {
@@ -28,13 +28,13 @@ TOraQuery::~TOraQuery() {
   if (cursor_) (void)cursor_.release();   // session gone: the driver freed it with its connection
 }
 
-void TOraQuery::setSession(TOraSession *s) {
+void Query::setSession(Session *s) {
   if (s == session_) return;
   close();
   if (session_) QObject::disconnect(session_, nullptr, this, nullptr);
   session_ = s;
   if (s) {
-    QObject::connect(s, &TOraSession::aboutToDisconnect, this, [this] {
+    QObject::connect(s, &Session::aboutToDisconnect, this, [this] {
       try {
         close();
       } catch (...) {
@@ -43,21 +43,21 @@ void TOraQuery::setSession(TOraSession *s) {
   }
 }
 
-void TOraQuery::checkSession() const {
+void Query::checkSession() const {
   if (!session_) throw DbException::local(QStringLiteral("No session is assigned to the query"));
   if (!session_->isConnected()) throw DbException(3114, QStringLiteral("not connected to ORACLE"));
 }
 
 // ---------------------------------------------------------------- text
 
-void TOraQuery::setSQL(const QString &sql) {
+void Query::setSQL(const QString &sql) {
   if (sql == sql_) return;
   close();
   sql_ = sql;
   rebuildParams();
 }
 
-void TOraQuery::clear() {
+void Query::clear() {
   close();
   sql_.clear();
   params_.clear();
@@ -65,23 +65,23 @@ void TOraQuery::clear() {
   macros_.clear();
 }
 
-void TOraQuery::addLine(const QString &line) { setSQL(sql_ + line + QLatin1Char('\n')); }
-void TOraQuery::appendSQL(const QString &text) { setSQL(sql_ + text); }
+void Query::addLine(const QString &line) { setSQL(sql_ + line + QLatin1Char('\n')); }
+void Query::appendSQL(const QString &text) { setSQL(sql_ + text); }
 
-void TOraQuery::setParamCheck(bool on) {
+void Query::setParamCheck(bool on) {
   if (on == paramCheck_) return;
   paramCheck_ = on;
   rebuildParams();
 }
 
-void TOraQuery::setMacroCheck(bool on) {
+void Query::setMacroCheck(bool on) {
   if (on == macroCheck_) return;
   close();
   macroCheck_ = on;
   rebuildParams();
 }
 
-void TOraQuery::rebuildParams() {
+void Query::rebuildParams() {
   QList<Param> old = params_;
   params_.clear();
   if (paramCheck_) {
@@ -104,17 +104,17 @@ void TOraQuery::rebuildParams() {
   macros_ = keep;
 }
 
-QString TOraQuery::finalSQL() const { return macroCheck_ ? SqlText::expandMacros(sql_, macros_) : sql_; }
+QString Query::finalSQL() const { return macroCheck_ ? SqlText::expandMacros(sql_, macros_) : sql_; }
 
-StatementInfo TOraQuery::statementInfo() const { return SqlText::classify(finalSQL()); }
+StatementInfo Query::statementInfo() const { return SqlText::classify(finalSQL()); }
 
-QStringList TOraQuery::paramNames() const {
+QStringList Query::paramNames() const {
   QStringList n;
   for (const Param &p : params_) n << p.name;
   return n;
 }
 
-Param *TOraQuery::findParam(const QString &name) {
+Param *Query::findParam(const QString &name) {
   QString n = name;
   if (n.startsWith(QLatin1Char(':'))) n.remove(0, 1);
   for (Param &p : params_)
@@ -122,38 +122,38 @@ Param *TOraQuery::findParam(const QString &name) {
   return nullptr;
 }
 
-Param &TOraQuery::paramByName(const QString &name) {
+Param &Query::paramByName(const QString &name) {
   Param *p = findParam(name);
   if (!p) throw DbException::local(QStringLiteral("Parameter '%1' not found").arg(name));
   return *p;
 }
 
-Param &TOraQuery::paramAt(int index) {
+Param &Query::paramAt(int index) {
   if (index < 0 || index >= params_.size()) throw DbException::local(QStringLiteral("Parameter index %1 out of range").arg(index));
   return params_[index];
 }
 
-void TOraQuery::setParam(const QString &name, const Value &v, DataType type, ParamDirection dir) {
+void Query::setParam(const QString &name, const Value &v, DataType type, ParamDirection dir) {
   Param &p = paramByName(name);
   p.value = v;
   if (type != DataType::Unknown) p.type = type;
   p.direction = dir;
 }
 
-void TOraQuery::setParam(int index, const Value &v, DataType type, ParamDirection dir) {
+void Query::setParam(int index, const Value &v, DataType type, ParamDirection dir) {
   Param &p = paramAt(index);
   p.value = v;
   if (type != DataType::Unknown) p.type = type;
   p.direction = dir;
 }
 
-Value TOraQuery::paramValue(const QString &name) const {
-  return const_cast<TOraQuery *>(this)->paramByName(name).value;
+Value Query::paramValue(const QString &name) const {
+  return const_cast<Query *>(this)->paramByName(name).value;
 }
 
-QString TOraQuery::macroValue(const QString &name) const { return macros_.value(name.toUpper()); }
+QString Query::macroValue(const QString &name) const { return macros_.value(name.toUpper()); }
 
-void TOraQuery::setMacro(const QString &name, const QString &value) {
+void Query::setMacro(const QString &name, const QString &value) {
   QString n = name.toUpper();
   while (n.startsWith(QLatin1Char('&'))) n.remove(0, 1);
   if (macros_.value(n) == value && macros_.contains(n)) return;
@@ -163,10 +163,10 @@ void TOraQuery::setMacro(const QString &name, const QString &value) {
 
 // ---------------------------------------------------------------- execution
 
-void TOraQuery::open() { runStatement(); }
-void TOraQuery::execute() { runStatement(); }
+void Query::open() { runStatement(); }
+void Query::execute() { runStatement(); }
 
-void TOraQuery::runStatement() {
+void Query::runStatement() {
   close();
   checkSession();
   lastError_ = DbError();
@@ -244,7 +244,7 @@ void TOraQuery::runStatement() {
   if (rows_.rowCount() > 0) Q_EMIT rowsAppended(0, rows_.rowCount() - 1);
 }
 
-void TOraQuery::releaseCursor() {
+void Query::releaseCursor() {
   if (!cursor_) return;
   if (!session_ || !session_->isConnected()) {
     // The connection is closed; the driver owns nothing the cursor could free.
@@ -265,7 +265,7 @@ void TOraQuery::releaseCursor() {
       nullptr, nullptr);
 }
 
-void TOraQuery::close() {
+void Query::close() {
   if (state_ == State::Edit || state_ == State::Insert) leaveEditState();
   ++generation_;
   asyncFetching_ = false;
@@ -287,21 +287,21 @@ void TOraQuery::close() {
   if (was) Q_EMIT closed();
 }
 
-void TOraQuery::refresh() {
+void Query::refresh() {
   const int rec = recNo();
   open();
   if (rec > 1) setRecNo(qMin(rec, qMax(1, rowCount())));
   Q_EMIT layoutReset();
 }
 
-void TOraQuery::breakExec() {
+void Query::breakExec() {
   bgCancel_.storeRelaxed(1);
   if (session_) session_->cancel();
 }
 
 // ---------------------------------------------------------------- fetching
 
-int TOraQuery::appendBatch(RowBatch &&b, bool more) {
+int Query::appendBatch(RowBatch &&b, bool more) {
   const int first = rows_.rowCount();
   rows_.appendBatch(std::move(b));
   const int added = rows_.rowCount() - first;
@@ -318,7 +318,7 @@ int TOraQuery::appendBatch(RowBatch &&b, bool more) {
   return added;
 }
 
-int TOraQuery::fetchMore(int maxRows) {
+int Query::fetchMore(int maxRows) {
   if (!canFetchMore() || maxRows <= 0) return 0;
   checkSession();
   DriverCursor *cur = cursor_.get();
@@ -333,22 +333,22 @@ int TOraQuery::fetchMore(int maxRows) {
   return appendBatch(std::move(b), more);
 }
 
-bool TOraQuery::fetchNextBatch() { return canFetchMore() && fetchMore(fetchRows_) > 0; }
+bool Query::fetchNextBatch() { return canFetchMore() && fetchMore(fetchRows_) > 0; }
 
-void TOraQuery::fetchAllRows() {
+void Query::fetchAllRows() {
   if (asyncFetching_ && !bgFetching_) {
     QEventLoop loop;
-    auto c1 = QObject::connect(this, &TOraQuery::batchFetched, &loop, &QEventLoop::quit);
-    auto c2 = QObject::connect(this, &TDataSet::closed, &loop, &QEventLoop::quit);
+    auto c1 = QObject::connect(this, &Query::batchFetched, &loop, &QEventLoop::quit);
+    auto c2 = QObject::connect(this, &DataSet::closed, &loop, &QEventLoop::quit);
     if (asyncFetching_) loop.exec();
     QObject::disconnect(c1);
     QObject::disconnect(c2);
   }
   if (bgFetching_) {
     QEventLoop loop;
-    auto c1 = QObject::connect(this, &TOraQuery::fetchFinished, &loop, &QEventLoop::quit);
-    auto c2 = QObject::connect(this, &TOraQuery::fetchFailed, &loop, &QEventLoop::quit);
-    auto c3 = QObject::connect(this, &TDataSet::closed, &loop, &QEventLoop::quit);
+    auto c1 = QObject::connect(this, &Query::fetchFinished, &loop, &QEventLoop::quit);
+    auto c2 = QObject::connect(this, &Query::fetchFailed, &loop, &QEventLoop::quit);
+    auto c3 = QObject::connect(this, &DataSet::closed, &loop, &QEventLoop::quit);
     if (bgFetching_) loop.exec();
     QObject::disconnect(c1);
     QObject::disconnect(c2);
@@ -357,7 +357,7 @@ void TOraQuery::fetchAllRows() {
   while (canFetchMore()) fetchMore(bulkBatch(fetchRows_));
 }
 
-void TOraQuery::startFetchAll() {
+void Query::startFetchAll() {
   if (bgFetching_) return;
   if (!active_ || fetchedAll_) {
     if (active_) Q_EMIT fetchFinished(rowCount());
@@ -370,15 +370,15 @@ void TOraQuery::startFetchAll() {
   if (!asyncFetching_) postBatch(bulkBatch(fetchRows_));
 }
 
-void TOraQuery::cancelFetch() { bgCancel_.storeRelaxed(1); }
+void Query::cancelFetch() { bgCancel_.storeRelaxed(1); }
 
-void TOraQuery::fetchMoreAsync(int maxRows) {
+void Query::fetchMoreAsync(int maxRows) {
   if (!canFetchMore() || maxRows <= 0 || !session_ || !session_->isConnected()) return;
   asyncFetching_ = true;
   postBatch(maxRows);
 }
 
-void TOraQuery::postBatch(int maxRows) {
+void Query::postBatch(int maxRows) {
   auto batch = std::make_shared<RowBatch>(int(columns_.size()));
   auto more = std::make_shared<bool>(false);
   DriverCursor *cur = cursor_.get();
@@ -421,36 +421,36 @@ void TOraQuery::postBatch(int maxRows) {
 
 // ---------------------------------------------------------------- rows
 
-Value TOraQuery::valueAt(int row, int col) const { return rows_.valueAt(row, col); }
+Value Query::valueAt(int row, int col) const { return rows_.valueAt(row, col); }
 
-void TOraQuery::textAt(int row, int col, QString &out) const { rows_.textAt(row, col, out); }
+void Query::textAt(int row, int col, QString &out) const { rows_.textAt(row, col, out); }
 
 // ---------------------------------------------------------------- updating
 
-void TOraQuery::setCachedUpdates(bool on) {
+void Query::setCachedUpdates(bool on) {
   if (on == cachedUpdates_) return;
   if (!on && updatesPending()) cancelUpdates();
   cachedUpdates_ = on;
 }
 
-QString TOraQuery::updatingTable() const {
+QString Query::updatingTable() const {
   return updatingTable_.isEmpty() ? SqlText::firstTable(finalSQL()) : updatingTable_;
 }
 
-int TOraQuery::rowIdColumn() const {
+int Query::rowIdColumn() const {
   for (int i = 0; i < columns_.size(); ++i)
     if (columns_[i].name.compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0) return i;
   return -1;
 }
 
-QStringList TOraQuery::keyFieldList() const {
+QStringList Query::keyFieldList() const {
   QStringList k = keyFields_.split(QLatin1Char(';'), Qt::SkipEmptyParts);
   for (QString &s : k) s = s.trimmed();
   if (k.isEmpty() && rowIdColumn() >= 0) k << QStringLiteral("ROWID");
   return k;
 }
 
-bool TOraQuery::canModify() const {
+bool Query::canModify() const {
   if (!active_ || readOnly_) return false;
   const QStringList keys = keyFieldList();
   if (keys.isEmpty() || updatingTable().isEmpty()) return false;
@@ -459,16 +459,16 @@ bool TOraQuery::canModify() const {
   return true;
 }
 
-bool TOraQuery::updatesPending() const { return pendingUpdateCount() > 0; }
+bool Query::updatesPending() const { return pendingUpdateCount() > 0; }
 
-int TOraQuery::pendingUpdateCount() const {
+int Query::pendingUpdateCount() const {
   int n = int(deleted_.size());
   for (int r = 0; r < rows_.rowCount(); ++r)
     if (rows_.rowFlags(r) != RowStore::Unchanged) ++n;
   return n;
 }
 
-void TOraQuery::appendKeyCondition(QString &sql, QList<Param> &binds, const Row &original) const {
+void Query::appendKeyCondition(QString &sql, QList<Param> &binds, const Row &original) const {
   const QStringList keys = keyFieldList();
   sql += QLatin1String(" WHERE ");
   for (int i = 0; i < keys.size(); ++i) {
@@ -490,7 +490,7 @@ void TOraQuery::appendKeyCondition(QString &sql, QList<Param> &binds, const Row 
   }
 }
 
-qint64 TOraQuery::sendChange(const QString &sql, QList<Param> &binds, QString *rowId) {
+qint64 Query::sendChange(const QString &sql, QList<Param> &binds, QString *rowId) {
   checkSession();
   Q_EMIT aboutToSendChange();
   struct Res {
@@ -506,7 +506,7 @@ qint64 TOraQuery::sendChange(const QString &sql, QList<Param> &binds, QString *r
   return r.n;
 }
 
-void TOraQuery::sendUpdate(const Row &original, const Row &now) {
+void Query::sendUpdate(const Row &original, const Row &now) {
   const int rid = rowIdColumn();
   QString sql = QStringLiteral("UPDATE ") + updatingTable() + QLatin1String(" SET ");
   QList<Param> binds;
@@ -525,18 +525,18 @@ void TOraQuery::sendUpdate(const Row &original, const Row &now) {
   if (n == 0) return;
   appendKeyCondition(sql, binds, original);
   if (sendChange(sql, binds) == 0)
-    throw DbException::local(QCoreApplication::translate("TOraQuery", "레코드를 찾을 수 없습니다. 다른 사용자가 변경하거나 삭제하였습니다."));
+    throw DbException::local(QCoreApplication::translate("Query", "레코드를 찾을 수 없습니다. 다른 사용자가 변경하거나 삭제하였습니다."));
 }
 
-void TOraQuery::sendDelete(const Row &original) {
+void Query::sendDelete(const Row &original) {
   QString sql = QStringLiteral("DELETE FROM ") + updatingTable();
   QList<Param> binds;
   appendKeyCondition(sql, binds, original);
   if (sendChange(sql, binds) == 0)
-    throw DbException::local(QCoreApplication::translate("TOraQuery", "레코드를 찾을 수 없습니다. 다른 사용자가 변경하거나 삭제하였습니다."));
+    throw DbException::local(QCoreApplication::translate("Query", "레코드를 찾을 수 없습니다. 다른 사용자가 변경하거나 삭제하였습니다."));
 }
 
-QString TOraQuery::sendInsert(const Row &now) {
+QString Query::sendInsert(const Row &now) {
   const int rid = rowIdColumn();
   QString cols, vals;
   QList<Param> binds;
@@ -565,7 +565,7 @@ QString TOraQuery::sendInsert(const Row &now) {
   return rowId;
 }
 
-int TOraQuery::doPost(int row, const Row &values, bool inserting) {
+int Query::doPost(int row, const Row &values, bool inserting) {
   Row v = values;
   if (inserting) {
     if (!cachedUpdates_) {
@@ -600,7 +600,7 @@ int TOraQuery::doPost(int row, const Row &values, bool inserting) {
   return row;
 }
 
-void TOraQuery::doDelete(int row) {
+void Query::doDelete(int row) {
   const quint8 f = rows_.rowFlags(row);
   if (!cachedUpdates_) {
     sendDelete(rows_.row(row));
@@ -613,7 +613,7 @@ void TOraQuery::doDelete(int row) {
   Q_EMIT rowRemoved(row);
 }
 
-void TOraQuery::applyUpdates() {
+void Query::applyUpdates() {
   if (state_ == State::Edit || state_ == State::Insert) post();
   while (!deleted_.empty()) {
     sendDelete(deleted_.front().values);
@@ -640,7 +640,7 @@ void TOraQuery::applyUpdates() {
   }
 }
 
-void TOraQuery::cancelUpdates() {
+void Query::cancelUpdates() {
   if (state_ == State::Edit || state_ == State::Insert) cancel();
   // Inserted rows go, modified rows get their fetched values back, deleted
   // rows return where they were (latest deletion first).
@@ -664,14 +664,14 @@ void TOraQuery::cancelUpdates() {
   Q_EMIT layoutReset();
 }
 
-void TOraQuery::refreshRecord() {
+void Query::refreshRecord() {
   checkBrowse("refresh");
   if (cur_ < 0) return;
   const QStringList keys = keyFieldList();
   if (keys.isEmpty()) throw DbException::local(QStringLiteral("The query has no key fields to find the record by"));
   // Re-running the statement is the one way that gives the same columns for
   // any select list; the record is found again by its key.
-  TOraQuery q(session_);
+  Query q(session_);
   q.setSQL(sql_);
   for (const Param &p : params_) *q.findParam(p.name) = p;
   for (auto it = macros_.begin(); it != macros_.end(); ++it) q.setMacro(it.key(), it.value());

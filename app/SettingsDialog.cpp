@@ -1,9 +1,9 @@
-#include "app/TEnvironment.h"
+#include "app/SettingsDialog.h"
 
-#include "app/PageSetup.h"
+#include "app/PageSetupDialog.h"
 #include "app/Prompter.h"
-#include "app/TConnectForm.h"
-#include "app/TMainForm.h"
+#include "app/ConnectDialog.h"
+#include "app/MainWindow.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -88,7 +88,7 @@ QWidget *scrolled(QWidget *content) {
 
 } // namespace
 
-TEnvironment::TEnvironment(Settings &settings, QWidget *parent, Prompter *prompter)
+SettingsDialog::SettingsDialog(Settings &settings, QWidget *parent, Prompter *prompter)
     : QDialog(parent), settings_(settings), prompter_(prompter) {
   if (!prompter_) {
     ownPrompter_ = std::make_unique<Prompter>();
@@ -123,28 +123,28 @@ TEnvironment::TEnvironment(Settings &settings, QWidget *parent, Prompter *prompt
   resize(760, 620);
 }
 
-TEnvironment::~TEnvironment() = default;
+SettingsDialog::~SettingsDialog() = default;
 
 // ------------------------------------------------------------------ bindings
 
-void TEnvironment::named(QWidget *w, Settings::Key key) {
+void SettingsDialog::named(QWidget *w, Settings::Key key) {
   w->setObjectName(Settings::definition(key).section + u'_' + Settings::definition(key).name);
 }
 
-QLabel *TEnvironment::nextStartNote() {
+QLabel *SettingsDialog::nextStartNote() {
   auto *l = new QLabel(tr("(다시 시작시 적용)"));
   l->setEnabled(false);
   return l;
 }
 
-QCheckBox *TEnvironment::check(Settings::Key key, const QString &text) {
+QCheckBox *SettingsDialog::check(Settings::Key key, const QString &text) {
   auto *c = new QCheckBox(text);
   named(c, key);
   bindings_.append({key, [c] { return QVariant(c->isChecked()); }, [c](const QVariant &v) { c->setChecked(v.toBool()); }});
   return c;
 }
 
-QWidget *TEnvironment::spin(Settings::Key key, int min, int max, const QString &suffix) {
+QWidget *SettingsDialog::spin(Settings::Key key, int min, int max, const QString &suffix) {
   auto *s = new QSpinBox;
   s->setRange(min, max);
   if (!suffix.isEmpty())
@@ -154,7 +154,7 @@ QWidget *TEnvironment::spin(Settings::Key key, int min, int max, const QString &
   return s;
 }
 
-QWidget *TEnvironment::realSpin(Settings::Key key, double min, double max) {
+QWidget *SettingsDialog::realSpin(Settings::Key key, double min, double max) {
   auto *s = new QDoubleSpinBox;
   s->setRange(min, max);
   s->setDecimals(2);
@@ -164,7 +164,7 @@ QWidget *TEnvironment::realSpin(Settings::Key key, double min, double max) {
   return s;
 }
 
-QWidget *TEnvironment::indexCombo(Settings::Key key, const QStringList &items) {
+QWidget *SettingsDialog::indexCombo(Settings::Key key, const QStringList &items) {
   auto *c = new QComboBox;
   c->addItems(items);
   named(c, key);
@@ -176,7 +176,7 @@ QWidget *TEnvironment::indexCombo(Settings::Key key, const QStringList &items) {
   return c;
 }
 
-QWidget *TEnvironment::textCombo(Settings::Key key, const QStringList &items, bool editable) {
+QWidget *SettingsDialog::textCombo(Settings::Key key, const QStringList &items, bool editable) {
   auto *c = new QComboBox;
   c->addItems(items);
   c->setEditable(editable);
@@ -192,14 +192,14 @@ QWidget *TEnvironment::textCombo(Settings::Key key, const QStringList &items, bo
   return c;
 }
 
-QWidget *TEnvironment::line(Settings::Key key) {
+QWidget *SettingsDialog::line(Settings::Key key) {
   auto *e = new QLineEdit;
   named(e, key);
   bindings_.append({key, [e] { return QVariant(e->text()); }, [e](const QVariant &v) { e->setText(v.toString()); }});
   return e;
 }
 
-QPushButton *TEnvironment::colorButton(Settings::Key key, const QString &text) {
+QPushButton *SettingsDialog::colorButton(Settings::Key key, const QString &text) {
   auto *b = new QPushButton(text);
   b->setAutoDefault(false);
   named(b, key);
@@ -213,7 +213,7 @@ QPushButton *TEnvironment::colorButton(Settings::Key key, const QString &text) {
   return b;
 }
 
-QButtonGroup *TEnvironment::radios(Settings::Key key, const QList<QAbstractButton *> &buttons) {
+QButtonGroup *SettingsDialog::radios(Settings::Key key, const QList<QAbstractButton *> &buttons) {
   auto *g = new QButtonGroup(this);
   for (int i = 0; i < buttons.size(); ++i) {
     g->addButton(buttons[i], i);
@@ -231,7 +231,7 @@ QButtonGroup *TEnvironment::radios(Settings::Key key, const QList<QAbstractButto
 
 // ------------------------------------------------------------------ pages
 
-QWidget *TEnvironment::generalPage() {
+QWidget *SettingsDialog::generalPage() {
   auto *w = new QWidget;
   auto *v = new QVBoxLayout(w);
 
@@ -363,7 +363,7 @@ QWidget *TEnvironment::generalPage() {
   return w;
 }
 
-QWidget *TEnvironment::tablePage() {
+QWidget *SettingsDialog::tablePage() {
   auto *w = new QWidget;
   auto *f = new QFormLayout(w);
   f->addRow(check(Settings::TmFollow, tr("연동 (스크롤할 때 선택한 테이블 따라가기)")));
@@ -375,7 +375,7 @@ QWidget *TEnvironment::tablePage() {
   return w;
 }
 
-QWidget *TEnvironment::sqlPage() {
+QWidget *SettingsDialog::sqlPage() {
   auto *w = new QWidget;
   auto *v = new QVBoxLayout(w);
 
@@ -454,10 +454,10 @@ QWidget *TEnvironment::sqlPage() {
   how->setWordWrap(true);
   cl->addWidget(how);
   v->addWidget(group(tr("SQL문 자동완성 (코드 등록)"), cl));
-  connect(add, &QPushButton::clicked, this, &TEnvironment::addCode);
-  connect(del, &QPushButton::clicked, this, &TEnvironment::deleteCode);
-  connect(edit, &QPushButton::clicked, this, &TEnvironment::editCode);
-  connect(codes_, &QTreeWidget::itemDoubleClicked, this, &TEnvironment::editCode);
+  connect(add, &QPushButton::clicked, this, &SettingsDialog::addCode);
+  connect(del, &QPushButton::clicked, this, &SettingsDialog::deleteCode);
+  connect(edit, &QPushButton::clicked, this, &SettingsDialog::editCode);
+  connect(codes_, &QTreeWidget::itemDoubleClicked, this, &SettingsDialog::editCode);
 
   auto *ex = new QGridLayout;
   ex->addWidget(check(Settings::SqlColumnComment, tr("칼럼 주석 생성")), 0, 0);
@@ -484,7 +484,7 @@ QWidget *TEnvironment::sqlPage() {
   return w;
 }
 
-QWidget *TEnvironment::sessionPage() {
+QWidget *SettingsDialog::sessionPage() {
   auto *w = new QWidget;
   auto *f = new QFormLayout(w);
   f->addRow(tr("자동 새로고침 간격 (초)"), spin(Settings::SessionPollingTime, 1, 3600));
@@ -501,7 +501,7 @@ QWidget *TEnvironment::sessionPage() {
   return w;
 }
 
-QWidget *TEnvironment::gridPage() {
+QWidget *SettingsDialog::gridPage() {
   auto *w = new QWidget;
   auto *v = new QVBoxLayout(w);
   auto *xl = new QFormLayout;
@@ -531,7 +531,7 @@ QWidget *TEnvironment::gridPage() {
 
 // ------------------------------------------------------------------ load/save
 
-void TEnvironment::load() {
+void SettingsDialog::load() {
   loading_ = true;
   for (const Binding &b : std::as_const(bindings_))
     b.set(settings_.dialogValue(b.key));
@@ -548,7 +548,7 @@ void TEnvironment::load() {
   loading_ = false;
 }
 
-bool TEnvironment::save() {
+bool SettingsDialog::save() {
   settings_.beginUpdate();
   for (const Binding &b : std::as_const(bindings_)) {
     QVariant v = b.get();
@@ -575,19 +575,19 @@ bool TEnvironment::save() {
   return ok;
 }
 
-void TEnvironment::showPage(const QString &caption) {
+void SettingsDialog::showPage(const QString &caption) {
   for (int i = 0; i < tabs_->count(); ++i)
     if (tabs_->tabText(i) == caption || tabs_->tabText(i).trimmed() == caption.trimmed())
       tabs_->setCurrentIndex(i);
 }
 
-void installConnectionAndSettingsUi(TMainForm &form) {
+void installConnectionAndSettingsUi(MainWindow &form) {
   static ConnectFormPrompt prompt;
   form.setConnectPrompt(&prompt);
   form.setSettingsDialog([&form](QWidget *parent, const QString &page) {
     Settings &s = Settings::instance();
     s.reload(); // the main window may have written the file meanwhile
-    TEnvironment d(s, parent);
+    SettingsDialog d(s, parent);
     if (!page.isEmpty())
       d.showPage(page);
     if (d.exec() == QDialog::Accepted)
@@ -596,14 +596,14 @@ void installConnectionAndSettingsUi(TMainForm &form) {
   form.setCommandHandler(QStringLiteral("PrintPage"), [&form] {
     Settings &s = Settings::instance();
     s.reload();
-    TPageSetup d(s, &form);
+    PageSetupDialog d(s, &form);
     d.exec();
   });
 }
 
 // ------------------------------------------------------------------ fonts, codes
 
-void TEnvironment::refreshFontLabels() {
+void SettingsDialog::refreshFontLabels() {
   auto show = [](QLabel *l, const FontSetting &f, const QString &text) {
     l->setFont(toQFont(f));
     QPalette p = l->palette();
@@ -617,7 +617,7 @@ void TEnvironment::refreshFontLabels() {
   show(editorSample_, editorFont_, fontCaption(editorFont_));
 }
 
-void TEnvironment::chooseFont(FontSetting *font, const QString &title) {
+void SettingsDialog::chooseFont(FontSetting *font, const QString &title) {
   bool ok = false;
   const QFont f = QFontDialog::getFont(&ok, toQFont(*font), this, title);
   if (!ok)
@@ -626,27 +626,27 @@ void TEnvironment::chooseFont(FontSetting *font, const QString &title) {
   refreshFontLabels();
 }
 
-void TEnvironment::setScreenFont(const FontSetting &f) { screenFont_ = f; refreshFontLabels(); }
-void TEnvironment::setEditorFont(const FontSetting &f) { editorFont_ = f; refreshFontLabels(); }
-void TEnvironment::setReportFont(const FontSetting &f) { reportFont_ = f; refreshFontLabels(); }
+void SettingsDialog::setScreenFont(const FontSetting &f) { screenFont_ = f; refreshFontLabels(); }
+void SettingsDialog::setEditorFont(const FontSetting &f) { editorFont_ = f; refreshFontLabels(); }
+void SettingsDialog::setReportFont(const FontSetting &f) { reportFont_ = f; refreshFontLabels(); }
 
-QList<CodeReplacement> TEnvironment::codeList() const {
+QList<CodeReplacement> SettingsDialog::codeList() const {
   QList<CodeReplacement> out;
   for (int i = 0; i < codes_->topLevelItemCount(); ++i)
     out.append({codes_->topLevelItem(i)->text(0), codes_->topLevelItem(i)->text(1)});
   return out;
 }
 
-void TEnvironment::setCodeList(const QList<CodeReplacement> &list) {
+void SettingsDialog::setCodeList(const QList<CodeReplacement> &list) {
   codes_->clear();
   for (const CodeReplacement &c : list)
     new QTreeWidgetItem(codes_, {c.original, c.replacement});
   refreshCodeCount();
 }
 
-void TEnvironment::refreshCodeCount() { codeCount_->setText(QString::number(codes_->topLevelItemCount()) + tr("건")); }
+void SettingsDialog::refreshCodeCount() { codeCount_->setText(QString::number(codes_->topLevelItemCount()) + tr("건")); }
 
-void TEnvironment::addCode() {
+void SettingsDialog::addCode() {
   bool ok = false;
   const QString o = QInputDialog::getText(this, QStringLiteral("Add..."), QStringLiteral("Original:"), QLineEdit::Normal, {}, &ok);
   if (!ok || o.trimmed().isEmpty())
@@ -658,7 +658,7 @@ void TEnvironment::addCode() {
   refreshCodeCount();
 }
 
-void TEnvironment::editCode() {
+void SettingsDialog::editCode() {
   QTreeWidgetItem *it = codes_->currentItem();
   if (!it || !it->isSelected()) {
     prompter_->error(this, QStringLiteral("Error"), QStringLiteral("Please select an item before executing this command!"));
@@ -675,7 +675,7 @@ void TEnvironment::editCode() {
   it->setText(1, r);
 }
 
-void TEnvironment::deleteCode() {
+void SettingsDialog::deleteCode() {
   QTreeWidgetItem *it = codes_->currentItem();
   if (!it || !it->isSelected()) {
     prompter_->error(this, QStringLiteral("Error"), QStringLiteral("Please select an item before executing this command!"));

@@ -1,14 +1,14 @@
 // The run commands of the SQL window: single statements, scripts, DESC,
 // parameters, key look-up, counting, fetching everything and saving edits.
-#include "workbench/TRunQuery.h"
+#include "workbench/SqlWindow.h"
 
 #include "db/SqlText.h"
-#include "db/TOraQuery.h"
-#include "db/TOraSession.h"
+#include "db/Query.h"
+#include "db/Session.h"
 #include "grid/ResultGrid.h"
 #include "workbench/ParameterDialog.h"
 #include "workbench/SqlEditor.h"
-#include "workbench/TSQLExecuting.h"
+#include "workbench/ExecutingDialog.h"
 #include "workbench/core/KeyLookup.h"
 #include "workbench/core/ScriptLogText.h"
 
@@ -26,7 +26,7 @@
 namespace quarn {
 
 namespace {
-const char *const Ctx = "TRunQuery";
+const char *const Ctx = "SqlWindow";
 QString trc(const char *s) { return QCoreApplication::translate(Ctx, s); }
 
 bool isRowIdColumn(const Column &c) {
@@ -41,13 +41,13 @@ struct RunGuard {
 };
 } // namespace
 
-QString TRunQuery::connectText() const {
+QString SqlWindow::connectText() const {
   if (!session_)
     return {};
   return session_->userName() + QLatin1Char('@') + session_->server();
 }
 
-bool TRunQuery::checkRun(bool single) {
+bool SqlWindow::checkRun(bool single) {
   EditorTab *t = currentTab();
   const RunRefusal r = StatementExtractor::checkRun(
       session_ && session_->isConnected(), t != nullptr, t ? int(t->editor->text().size()) : 0,
@@ -61,7 +61,7 @@ bool TRunQuery::checkRun(bool single) {
 
 // ---------------------------------------------------------------- commands
 
-void TRunQuery::runCurrent() {
+void SqlWindow::runCurrent() {
   if (!checkRun(true))
     return;
   EditorTab *t = currentTab();
@@ -77,7 +77,7 @@ void TRunQuery::runCurrent() {
   runStatement(t, st.text, st.firstLine, StatementExtractor::logCopy(st.text, enterBox_->isChecked()));
 }
 
-void TRunQuery::runSelected() {
+void SqlWindow::runSelected() {
   if (!checkRun(true))
     return;
   EditorTab *t = currentTab();
@@ -93,7 +93,7 @@ void TRunQuery::runSelected() {
   runStatement(t, st.text, first, StatementExtractor::logCopy(st.text, enterBox_->isChecked()));
 }
 
-void TRunQuery::runCtrlEnter() {
+void SqlWindow::runCtrlEnter() {
   EditorTab *t = currentTab();
   if (t && StatementExtractor::ctrlEnterRunsSelection(int(t->editor->selectedText().size())))
     runSelected();
@@ -101,7 +101,7 @@ void TRunQuery::runCtrlEnter() {
     runCurrent();
 }
 
-void TRunQuery::runPlSql() {
+void SqlWindow::runPlSql() {
   if (!checkRun(false))
     return;
   EditorTab *t = currentTab();
@@ -119,7 +119,7 @@ void TRunQuery::runPlSql() {
   Q_EMIT plsqlRequested(st.text, st.firstLine);
 }
 
-void TRunQuery::runPlan() {
+void SqlWindow::runPlan() {
   if (!checkRun(true))
     return;
   EditorTab *t = currentTab();
@@ -140,8 +140,8 @@ void TRunQuery::runPlan() {
 
 // Keeps the values of the query's parameters by position when its text
 // changes; returns whether the text changed.
-bool TRunQuery::keepParameters(EditorTab *t, const QString &text) {
-  TOraQuery *q = t->query;
+bool SqlWindow::keepParameters(EditorTab *t, const QString &text) {
+  Query *q = t->query;
   if (text == q->sql())
     return false;
   const ParameterSet kept = t->params;
@@ -153,7 +153,7 @@ bool TRunQuery::keepParameters(EditorTab *t, const QString &text) {
   return true;
 }
 
-static void applyParameters(TOraQuery *q, const ParameterSet &set) {
+static void applyParameters(Query *q, const ParameterSet &set) {
   for (const Param &p : set.params()) {
     q->setParam(p.name, p.value, p.type);
   }
@@ -163,7 +163,7 @@ static void applyParameters(TOraQuery *q, const ParameterSet &set) {
     q->setMacro(names[i], values.value(i));
 }
 
-void TRunQuery::prepareParameters() {
+void SqlWindow::prepareParameters() {
   EditorTab *t = currentTab();
   if (!checkRun(true))
     return;
@@ -203,7 +203,7 @@ void TRunQuery::prepareParameters() {
 
 // ---------------------------------------------------------------- log
 
-void TRunQuery::logLine(EditorTab *t, const QString &line, bool mark) {
+void SqlWindow::logLine(EditorTab *t, const QString &line, bool mark) {
   QsciScintilla *log = t->log;
   const int at = log->lines() - 1;
   QString text = line;
@@ -218,7 +218,7 @@ void TRunQuery::logLine(EditorTab *t, const QString &line, bool mark) {
   log->ensureLineVisible(log->lines() - 1);
 }
 
-void TRunQuery::logError(EditorTab *t, const QString &statement, int firstLine, const DbError &e) {
+void SqlWindow::logError(EditorTab *t, const QString &statement, int firstLine, const DbError &e) {
   const TextPosition p = ScriptLogText::errorPosition(statement, e.offset, firstLine);
   const QString msg = ScriptLogText::firstMessageLine(e.message);
   showResultPage(6);
@@ -230,20 +230,20 @@ void TRunQuery::logError(EditorTab *t, const QString &statement, int firstLine, 
   showMessage(QStringLiteral("SQL Error"), ScriptLogText::errorBoxText(msg, p));
 }
 
-void TRunQuery::recordHistory(const QString &sql) {
+void SqlWindow::recordHistory(const QString &sql) {
   if (ISqlHistory *h = sqlHistory())
     h->record(connectText(), sql, QDateTime::currentDateTime());
 }
 
 // ---------------------------------------------------------------- algorithm S
 
-bool TRunQuery::confirmDiscardEdits(EditorTab *t) {
+bool SqlWindow::confirmDiscardEdits(EditorTab *t) {
   if (!t->grid->gridModel()->hasPendingChanges())
     return true;
   return ask(trc("저장"), trc("저장하지 않은 수정 데이터가 있습니다.\r\r저장하지 않고 계속 하겠습니까 ?")) == Answer::Yes;
 }
 
-void TRunQuery::saveResultAsTable() {
+void SqlWindow::saveResultAsTable() {
   EditorTab *t = currentTab();
   if (!t || !t->query->isActive())
     return;
@@ -268,8 +268,8 @@ void TRunQuery::saveResultAsTable() {
   }
 }
 
-void TRunQuery::runStatement(EditorTab *t, QString text, int firstLine, const QString &logCopy) {
-  TOraQuery *q = t->query;
+void SqlWindow::runStatement(EditorTab *t, QString text, int firstLine, const QString &logCopy) {
+  Query *q = t->query;
   if (!confirmDiscardEdits(t))
     return;
   RunGuard guard(running_);
@@ -311,12 +311,12 @@ void TRunQuery::runStatement(EditorTab *t, QString text, int firstLine, const QS
   cancelRequested() = false;
   auto breakRun = [q] { q->breakExec(); };
   if (useExecutingWindow_)
-    TSQLExecuting::instance()->start(breakRun);
+    ExecutingDialog::instance()->start(breakRun);
   else
     cancelAction_->setVisible(true);
   auto hideExecuting = [this] {
     if (useExecutingWindow_)
-      TSQLExecuting::instance()->stop();
+      ExecutingDialog::instance()->stop();
     else
       cancelAction_->setVisible(false);
   };
@@ -412,7 +412,7 @@ void TRunQuery::runStatement(EditorTab *t, QString text, int firstLine, const QS
 
 // ---------------------------------------------------------------- algorithm K
 
-void TRunQuery::lookUpKeys(EditorTab *t) {
+void SqlWindow::lookUpKeys(EditorTab *t) {
   const TableReference ref = KeyLookup::tableReference(t->lastStatement, session_->connectedUser());
   QStringList keys;
   QString link;
@@ -447,7 +447,7 @@ void TRunQuery::lookUpKeys(EditorTab *t) {
   t->target.keyFields = KeyLookup::keyFields(ref.selectList, keys);
 }
 
-void TRunQuery::prepareEditing(EditorTab *t) {
+void SqlWindow::prepareEditing(EditorTab *t) {
   lookUpKeys(t);
   const bool canModify = !t->target.table.isEmpty() && (t->target.rowIdColumn >= 0 || !t->target.keyFields.isEmpty());
   t->grid->gridModel()->setKeyFields(t->target.keyFields);
@@ -456,14 +456,14 @@ void TRunQuery::prepareEditing(EditorTab *t) {
     showMessage(trc("조회모드"), trc("키 정보가 없어서 조회모드 입니다.\r\r수정하려면 [ROWID]를 추가하거나,\r\r조회하려면 조회모드를 선택하세요!"));
 }
 
-bool TRunQuery::resultEditable() const {
+bool SqlWindow::resultEditable() const {
   EditorTab *t = currentTab();
   return t && t->query->isActive() && t->grid->gridModel()->isEditable();
 }
 
-void TRunQuery::setEditMode(bool on) { editMode_->setChecked(on); }
+void SqlWindow::setEditMode(bool on) { editMode_->setChecked(on); }
 
-void TRunQuery::updateResultButtons() {
+void SqlWindow::updateResultButtons() {
   EditorTab *t = currentTab();
   saveButton_->setEnabled(t && resultEditable() && WorkbenchSettings::instance().cacheUpdateMode);
   fetchAllButton_->setEnabled(t && t->query->isActive());
@@ -472,7 +472,7 @@ void TRunQuery::updateResultButtons() {
 
 // ---------------------------------------------------------------- algorithm W
 
-void TRunQuery::sizeResultColumns(EditorTab *t) {
+void SqlWindow::sizeResultColumns(EditorTab *t) {
   if (lengthBox_->isChecked() || t->grid->gridModel()->columnCount() <= 50)
     t->grid->sizeColumns(ResultGrid::SizeMode::Normal);
   else
@@ -481,11 +481,11 @@ void TRunQuery::sizeResultColumns(EditorTab *t) {
 
 // ---------------------------------------------------------------- algorithm N
 
-void TRunQuery::countRows() {
+void SqlWindow::countRows() {
   EditorTab *t = currentTab();
   if (!t || !t->query->isActive() || !countBox_->isChecked())
     return;
-  TOraQuery *q = t->query;
+  Query *q = t->query;
   try {
     aux_->close();
     aux_->setSQL(QStringLiteral("SELECT COUNT(*) FROM (") + QLatin1Char('\r') + q->sql() + QLatin1Char('\r') +
@@ -514,7 +514,7 @@ void TRunQuery::countRows() {
 
 // ---------------------------------------------------------------- algorithm A
 
-void TRunQuery::fetchAll() {
+void SqlWindow::fetchAll() {
   EditorTab *t = currentTab();
   if (!t || !t->query->isActive())
     return;
@@ -531,7 +531,7 @@ void TRunQuery::fetchAll() {
   updateResultButtons();
 }
 
-void TRunQuery::fetchProgress(qint64 fetched) {
+void SqlWindow::fetchProgress(qint64 fetched) {
   const qint64 total = qMax(knownRowTotal_, fetched);
   status_->setText(ScriptLogText::fetchProgress(fetched, knownRowTotal_ > fetched ? knownRowTotal_ : fetched));
   progress_->setVisible(true);
@@ -541,7 +541,7 @@ void TRunQuery::fetchProgress(qint64 fetched) {
       t->grid->cancelFetchAll();
 }
 
-void TRunQuery::fetchFinished(qint64 fetched) {
+void SqlWindow::fetchFinished(qint64 fetched) {
   progress_->setVisible(false);
   status_->setText(ScriptLogText::fetchProgress(fetched, qMax(knownRowTotal_, fetched)));
   if (EditorTab *t = currentTab())
@@ -552,7 +552,7 @@ void TRunQuery::fetchFinished(qint64 fetched) {
 
 // ---------------------------------------------------------------- algorithm U
 
-bool TRunQuery::applyChanges(bool confirm) {
+bool SqlWindow::applyChanges(bool confirm) {
   EditorTab *t = currentTab();
   if (!t || !resultEditable())
     return false;
@@ -570,7 +570,7 @@ bool TRunQuery::applyChanges(bool confirm) {
     return false;
   }
   setProgress(50, trc("저장중..."));
-  TOraSession *s = session_;
+  Session *s = session_;
   const bool autoCommit = s->autoCommit();
   const bool hadTransaction = s->inTransaction();
   bool savepoint = false;
@@ -638,7 +638,7 @@ bool TRunQuery::applyChanges(bool confirm) {
 
 // ---------------------------------------------------------------- algorithm T
 
-void TRunQuery::runScriptStatement(EditorTab *t, const QString &statement, int *errors) {
+void SqlWindow::runScriptStatement(EditorTab *t, const QString &statement, int *errors) {
   const QString text = StatementExtractor::removeTrailingSemicolons(statement);
   try {
     const StatementInfo info = SqlText::classify(text);
@@ -648,7 +648,7 @@ void TRunQuery::runScriptStatement(EditorTab *t, const QString &statement, int *
       scriptSql_->execute();
       logLine(t, ScriptLogText::executeResult(info.functionCode, scriptSql_->rowsAffected()));
     } else {
-      TOraQuery *q = t->query;
+      Query *q = t->query;
       q->close();
       q->setSQL(text);
       t->lastStatement = text;
@@ -665,7 +665,7 @@ void TRunQuery::runScriptStatement(EditorTab *t, const QString &statement, int *
   }
 }
 
-void TRunQuery::runScripts() {
+void SqlWindow::runScripts() {
   if (!checkRun(false))
     return;
   EditorTab *t = currentTab();
@@ -676,7 +676,7 @@ void TRunQuery::runScripts() {
   setProgress(0, trc("실행중..."));
   cancelRequested() = false;
   if (useExecutingWindow_)
-    TSQLExecuting::instance()->start([this, t] {
+    ExecutingDialog::instance()->start([this, t] {
       t->query->breakExec();
       scriptSql_->breakExec();
     });
@@ -707,7 +707,7 @@ void TRunQuery::runScripts() {
   logLine(t, ScriptLogText::scriptSummary(executed, errors));
   logLine(t, QString());
   if (useExecutingWindow_)
-    TSQLExecuting::instance()->stop();
+    ExecutingDialog::instance()->stop();
   else
     cancelAction_->setVisible(false);
   setProgress(-1);

@@ -27,12 +27,12 @@ class QTreeWidget;
 namespace quarn {
 
 class Prompter;
-class TMainForm;
+class MainWindow;
 
 // Wires the connection dialog, the settings dialog (ENV, status bar,
 // GridOption) and the page set-up dialog (PrintPage) into the main window.
 // After either dialog saves, the main window re-reads its settings.
-void installConnectionAndSettingsUi(TMainForm &form);
+void installConnectionAndSettingsUi(MainWindow &form);
 
 QFont toQFont(const FontSetting &font);
 QColor fontColor(const FontSetting &font);
@@ -41,11 +41,11 @@ FontSetting fontSettingOf(const QFont &font);                    // black
 inline QColor colorFromRef(quint32 colorRef) { return QColor::fromRgb(Settings::colorRefToRgb(colorRef)); }
 inline quint32 colorRefOf(const QColor &c) { return Settings::rgbToColorRef(c.rgb()); }
 
-class TEnvironment : public QDialog {
+class SettingsDialog : public QDialog {
   Q_OBJECT
 public:
-  explicit TEnvironment(Settings &settings, QWidget *parent = nullptr, Prompter *prompter = nullptr);
-  ~TEnvironment() override;
+  explicit SettingsDialog(Settings &settings, QWidget *parent = nullptr, Prompter *prompter = nullptr);
+  ~SettingsDialog() override;
 
   // Writes every key, the fonts and the code list; emits the settings'
   // change signal once. Returns false when the INI could not be written.

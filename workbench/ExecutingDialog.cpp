@@ -1,4 +1,4 @@
-#include "workbench/TSQLExecuting.h"
+#include "workbench/ExecutingDialog.h"
 
 #include "workbench/core/RunContext.h"
 
@@ -14,14 +14,14 @@
 
 namespace quarn {
 
-TSQLExecuting *TSQLExecuting::instance() {
-  static QPointer<TSQLExecuting> w;
+ExecutingDialog *ExecutingDialog::instance() {
+  static QPointer<ExecutingDialog> w;
   if (!w)
-    w = new TSQLExecuting;
+    w = new ExecutingDialog;
   return w;
 }
 
-TSQLExecuting::TSQLExecuting(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
+ExecutingDialog::ExecutingDialog(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("SQLExecuting"));
   setWindowTitle(QStringLiteral("Quarn"));
   setModal(false);
@@ -33,18 +33,18 @@ TSQLExecuting::TSQLExecuting(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt:
   anim->setTextVisible(false);
   auto *cancel = new QPushButton(QStringLiteral("Cancel  (Esc)"), this);
   cancel->setObjectName(QStringLiteral("CancelButton"));
-  connect(cancel, &QPushButton::clicked, this, &TSQLExecuting::cancelRun);
+  connect(cancel, &QPushButton::clicked, this, &ExecutingDialog::cancelRun);
   lay->addWidget(label_);
   lay->addWidget(anim);
   lay->addWidget(cancel);
   setFixedSize(280, 130);
   timer_ = new QTimer(this);
   timer_->setInterval(1000);
-  connect(timer_, &QTimer::timeout, this, &TSQLExecuting::tick);
+  connect(timer_, &QTimer::timeout, this, &ExecutingDialog::tick);
   connect(qApp, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
 }
 
-void TSQLExecuting::start(std::function<void()> cancel) {
+void ExecutingDialog::start(std::function<void()> cancel) {
   cancel_ = std::move(cancel);
   clock_.start();
   label_->setText(tr("SQL 실행시간 : 0 초"));
@@ -55,27 +55,27 @@ void TSQLExecuting::start(std::function<void()> cancel) {
   raise();
 }
 
-void TSQLExecuting::stop() {
+void ExecutingDialog::stop() {
   timer_->stop();
   cancel_ = nullptr;
   hide();
 }
 
-QString TSQLExecuting::labelText() const { return label_->text(); }
+QString ExecutingDialog::labelText() const { return label_->text(); }
 
-void TSQLExecuting::tick() {
+void ExecutingDialog::tick() {
   // The count starts half a second early so that the first tick reads 1.
   const qint64 secs = (clock_.elapsed() + 500) / 1000;
   label_->setText(tr("SQL 실행시간 : ") + QString::number(secs) + tr(" 초"));
 }
 
-void TSQLExecuting::cancelRun() {
+void ExecutingDialog::cancelRun() {
   cancelRequested() = true;
   if (cancel_)
     cancel_();
 }
 
-void TSQLExecuting::keyPressEvent(QKeyEvent *e) {
+void ExecutingDialog::keyPressEvent(QKeyEvent *e) {
   if (e->key() == Qt::Key_Escape) {
     cancelRun();
     return;
@@ -83,7 +83,7 @@ void TSQLExecuting::keyPressEvent(QKeyEvent *e) {
   QDialog::keyPressEvent(e);
 }
 
-void TSQLExecuting::closeEvent(QCloseEvent *e) {
+void ExecutingDialog::closeEvent(QCloseEvent *e) {
   // Closing the window is a cancel; the window itself stays for the next run.
   cancelRun();
   e->ignore();

@@ -18,11 +18,11 @@ namespace quarn {
 
 class Prompter;
 
-class TPageSetup : public QDialog {
+class PageSetupDialog : public QDialog {
   Q_OBJECT
 public:
-  explicit TPageSetup(Settings &settings, QWidget *parent = nullptr, Prompter *prompter = nullptr);
-  ~TPageSetup() override;
+  explicit PageSetupDialog(Settings &settings, QWidget *parent = nullptr, Prompter *prompter = nullptr);
+  ~PageSetupDialog() override;
 
   // Writes every ReportForm key and the four fonts.
   bool save();

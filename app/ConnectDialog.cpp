@@ -1,4 +1,4 @@
-#include "app/TConnectForm.h"
+#include "app/ConnectDialog.h"
 
 #include "app/KeychainVault.h"
 #include "app/Prompter.h"
@@ -66,7 +66,7 @@ bool driverMissing(const DbException &e) {
 
 } // namespace
 
-struct TConnectForm::Page {
+struct ConnectDialog::Page {
   Page(ConnectionStore::Kind k, const QString &path) : store(k, path), direct(k == ConnectionStore::Kind::Direct) {}
   ConnectionStore store;
   bool direct;
@@ -95,7 +95,7 @@ struct TConnectForm::Page {
   QPushButton *testButton = nullptr;
 };
 
-TConnectForm::TConnectForm(SessionLink &session, Options options, QWidget *parent)
+ConnectDialog::ConnectDialog(SessionLink &session, Options options, QWidget *parent)
     : QDialog(parent), session_(session), opt_(std::move(options)) {
   setObjectName(QStringLiteral("DBConnect"));
   setWindowTitle(tr("연결하기..."));
@@ -127,15 +127,15 @@ TConnectForm::TConnectForm(SessionLink &session, Options options, QWidget *paren
   chooseInitialTab();
 }
 
-TConnectForm::~TConnectForm() = default;
+ConnectDialog::~ConnectDialog() = default;
 
-TConnectForm::Page &TConnectForm::page(int tab) const { return *pages_[tab == ClientTab ? 1 : 0]; }
-const ConnectionStore &TConnectForm::store(int tab) const { return page(tab).store; }
-int TConnectForm::currentEntry(int tab) const { return page(tab).current; }
-int TConnectForm::currentTab() const { return tabs_->currentIndex(); }
-void TConnectForm::setCurrentTab(int tab) { tabs_->setCurrentIndex(tab); }
+ConnectDialog::Page &ConnectDialog::page(int tab) const { return *pages_[tab == ClientTab ? 1 : 0]; }
+const ConnectionStore &ConnectDialog::store(int tab) const { return page(tab).store; }
+int ConnectDialog::currentEntry(int tab) const { return page(tab).current; }
+int ConnectDialog::currentTab() const { return tabs_->currentIndex(); }
+void ConnectDialog::setCurrentTab(int tab) { tabs_->setCurrentIndex(tab); }
 
-void TConnectForm::setCurrentEntry(int tab, int index) {
+void ConnectDialog::setCurrentEntry(int tab, int index) {
   Page &p = page(tab);
   if (QTreeWidgetItem *it = itemFor(p, index))
     p.list->setCurrentItem(it);
@@ -143,7 +143,7 @@ void TConnectForm::setCurrentEntry(int tab, int index) {
 
 // ------------------------------------------------------------------ layout
 
-void TConnectForm::buildUi() {
+void ConnectDialog::buildUi() {
   auto *root = new QVBoxLayout(this);
   tabs_ = new QTabWidget(this);
   tabs_->setObjectName(QStringLiteral("PageControl"));
@@ -169,7 +169,7 @@ void TConnectForm::buildUi() {
   buttons->addWidget(closeButton_);
   root->addLayout(buttons);
 
-  connect(connectButton_, &QPushButton::clicked, this, &TConnectForm::connectCurrent);
+  connect(connectButton_, &QPushButton::clicked, this, &ConnectDialog::connectCurrent);
   connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
     if (tab == ClientTab)
@@ -179,7 +179,7 @@ void TConnectForm::buildUi() {
   resize(980, 600);
 }
 
-QWidget *TConnectForm::buildPage(Page &p) {
+QWidget *ConnectDialog::buildPage(Page &p) {
   const QString pre = p.direct ? QStringLiteral("Direct") : QStringLiteral("Client");
   auto *w = new QWidget;
   auto *v = new QVBoxLayout(w);
@@ -304,7 +304,7 @@ QWidget *TConnectForm::buildPage(Page &p) {
     p.testButton->setObjectName(QStringLiteral("DirectTest"));
     p.testButton->setAutoDefault(false);
     buttons->addWidget(p.testButton);
-    connect(p.testButton, &QPushButton::clicked, this, &TConnectForm::testConnection);
+    connect(p.testButton, &QPushButton::clicked, this, &ConnectDialog::testConnection);
   }
   buttons->addStretch(1);
   v->addLayout(buttons);
@@ -333,9 +333,9 @@ QWidget *TConnectForm::buildPage(Page &p) {
     gl->addWidget(namesLabel_, 1, 0, 1, 4);
     gl->setColumnStretch(0, 1);
     v->addWidget(group);
-    connect(info, &QPushButton::clicked, this, &TConnectForm::showConnectInfo);
-    connect(netConf, &QPushButton::clicked, this, &TConnectForm::startNetConfiguration);
-    connect(editor, &QPushButton::clicked, this, &TConnectForm::openNamesFile);
+    connect(info, &QPushButton::clicked, this, &ConnectDialog::showConnectInfo);
+    connect(netConf, &QPushButton::clicked, this, &ConnectDialog::startNetConfiguration);
+    connect(editor, &QPushButton::clicked, this, &ConnectDialog::openNamesFile);
     connect(homeBox_, &QComboBox::currentTextChanged, this, [this, &p] {
       if (filling_)
         return;
@@ -381,13 +381,13 @@ QWidget *TConnectForm::buildPage(Page &p) {
     p.sortColumn = col;
     p.list->sortItems(col, p.sortOrder);
   });
-  connect(p.newButton, &QPushButton::clicked, this, &TConnectForm::newEntry);
-  connect(p.saveButton, &QPushButton::clicked, this, &TConnectForm::saveEntry);
-  connect(p.deleteButton, &QPushButton::clicked, this, &TConnectForm::deleteEntry);
+  connect(p.newButton, &QPushButton::clicked, this, &ConnectDialog::newEntry);
+  connect(p.saveButton, &QPushButton::clicked, this, &ConnectDialog::saveEntry);
+  connect(p.deleteButton, &QPushButton::clicked, this, &ConnectDialog::deleteEntry);
   return w;
 }
 
-void TConnectForm::applyVaultState() {
+void ConnectDialog::applyVaultState() {
   for (int t : {DirectTab, ClientTab}) {
     Page &p = page(t);
     p.save->setEnabled(vaultAvailable_);
@@ -401,7 +401,7 @@ void TConnectForm::applyVaultState() {
 
 // ------------------------------------------------------------------ data
 
-void TConnectForm::loadStores() {
+void ConnectDialog::loadStores() {
   for (int t : {DirectTab, ClientTab}) {
     Page &p = page(t);
     const auto r = p.store.load();
@@ -424,7 +424,7 @@ void TConnectForm::loadStores() {
   }
 }
 
-void TConnectForm::fillList(Page &p) {
+void ConnectDialog::fillList(Page &p) {
   filling_ = true;
   p.list->clear();
   QStringList servers;
@@ -452,7 +452,7 @@ void TConnectForm::fillList(Page &p) {
     showEntry(p);
 }
 
-QTreeWidgetItem *TConnectForm::itemFor(Page &p, int index) const {
+QTreeWidgetItem *ConnectDialog::itemFor(Page &p, int index) const {
   for (int r = 0; r < p.list->topLevelItemCount(); ++r) {
     QTreeWidgetItem *it = p.list->topLevelItem(r);
     if (it->data(0, IndexRole).toInt() == index)
@@ -461,7 +461,7 @@ QTreeWidgetItem *TConnectForm::itemFor(Page &p, int index) const {
   return nullptr;
 }
 
-void TConnectForm::updateListRow(Page &p, int index) {
+void ConnectDialog::updateListRow(Page &p, int index) {
   QTreeWidgetItem *it = itemFor(p, index);
   if (!it || index < 0 || index >= p.store.size())
     return;
@@ -487,7 +487,7 @@ void TConnectForm::updateListRow(Page &p, int index) {
   }
 }
 
-void TConnectForm::onCurrentItemChanged(Page &p) {
+void ConnectDialog::onCurrentItemChanged(Page &p) {
   if (filling_)
     return;
   QTreeWidgetItem *cur = p.list->currentItem();
@@ -501,7 +501,7 @@ void TConnectForm::onCurrentItemChanged(Page &p) {
   showEntry(p);
 }
 
-void TConnectForm::showEntry(Page &p) {
+void ConnectDialog::showEntry(Page &p) {
   filling_ = true;
   const bool has = p.current >= 0 && p.current < p.store.size();
   const ConnectionEntry e = has ? p.store.at(p.current) : ConnectionEntry{};
@@ -541,7 +541,7 @@ void TConnectForm::showEntry(Page &p) {
   showPasswordOf(p);
 }
 
-void TConnectForm::showPasswordOf(Page &p) {
+void ConnectDialog::showPasswordOf(Page &p) {
   p.password->setEchoMode(QLineEdit::Password);
   p.password->clear();
   if (p.current < 0 || p.current >= p.store.size())
@@ -557,7 +557,7 @@ void TConnectForm::showPasswordOf(Page &p) {
   }
 }
 
-void TConnectForm::takeFields(Page &p) {
+void ConnectDialog::takeFields(Page &p) {
   if (p.current < 0 || p.current >= p.store.size())
     return;
   ConnectionEntry e = p.store.at(p.current);
@@ -579,14 +579,14 @@ void TConnectForm::takeFields(Page &p) {
   updateListRow(p, p.current);
 }
 
-void TConnectForm::fillHomes() {
+void ConnectDialog::fillHomes() {
   filling_ = true;
   homeBox_->clear();
   homeBox_->addItems(homes_->names());
   filling_ = false;
 }
 
-void TConnectForm::loadAliases() {
+void ConnectDialog::loadAliases() {
   Page &p = page(ClientTab);
   names_ = TnsNames();
   namesPath_.clear();
@@ -628,7 +628,7 @@ void TConnectForm::loadAliases() {
   }
 }
 
-void TConnectForm::chooseInitialTab() {
+void ConnectDialog::chooseInitialTab() {
   const Page &d = page(DirectTab);
   const Page &c = page(ClientTab);
   int tab = DirectTab;
@@ -644,7 +644,7 @@ void TConnectForm::chooseInitialTab() {
   page(tab).list->setFocus();
 }
 
-void TConnectForm::showEvent(QShowEvent *e) {
+void ConnectDialog::showEvent(QShowEvent *e) {
   QDialog::showEvent(e);
   if (shownOnce_)
     return;
@@ -660,7 +660,7 @@ void TConnectForm::showEvent(QShowEvent *e) {
   });
 }
 
-bool TConnectForm::eventFilter(QObject *watched, QEvent *e) {
+bool ConnectDialog::eventFilter(QObject *watched, QEvent *e) {
   for (int t : {DirectTab, ClientTab}) {
     if (!pages_[t])
       continue;
@@ -696,7 +696,7 @@ bool TConnectForm::eventFilter(QObject *watched, QEvent *e) {
 
 // ------------------------------------------------------------------ commands
 
-void TConnectForm::newEntry() {
+void ConnectDialog::newEntry() {
   Page &p = page(currentTab());
   const int i = p.store.appendNew(settings_->boolValue(Settings::CommitMode));
   auto *it = new QTreeWidgetItem(p.list);
@@ -706,7 +706,7 @@ void TConnectForm::newEntry() {
   p.user->setFocus();
 }
 
-bool TConnectForm::flushVault(Page &p, const ConnectionEntry &e, const QString &password, QString *error) {
+bool ConnectDialog::flushVault(Page &p, const ConnectionEntry &e, const QString &password, QString *error) {
   bool ok = true;
   QString err;
   const QString key = p.store.vaultKey(e);
@@ -729,7 +729,7 @@ bool TConnectForm::flushVault(Page &p, const ConnectionEntry &e, const QString &
   return ok;
 }
 
-void TConnectForm::saveEntry() {
+void ConnectDialog::saveEntry() {
   Page &p = page(currentTab());
   if (p.current < 0)
     return;
@@ -758,7 +758,7 @@ void TConnectForm::saveEntry() {
   }
 }
 
-void TConnectForm::deleteEntry() {
+void ConnectDialog::deleteEntry() {
   Page &p = page(currentTab());
   if (p.current < 0)
     return;
@@ -784,7 +784,7 @@ void TConnectForm::deleteEntry() {
   onCurrentItemChanged(p);
 }
 
-QString TConnectForm::languageStatement(bool english) {
+QString ConnectDialog::languageStatement(bool english) {
   const QStringList lines =
       english ? QStringList{QStringLiteral("ALTER SESSION SET"), QStringLiteral("   NLS_LANGUAGE= 'AMERICAN'"),
                             QStringLiteral("   NLS_TERRITORY= 'AMERICA'"), QStringLiteral("   NLS_CURRENCY= '$'"),
@@ -799,7 +799,7 @@ QString TConnectForm::languageStatement(bool english) {
   return lines.join(u'\r');
 }
 
-bool TConnectForm::buildParams(int tab, ConnectParams *cp, QString *err) {
+bool ConnectDialog::buildParams(int tab, ConnectParams *cp, QString *err) {
   Page &p = page(tab);
   if (p.current < 0) {
     *err = tr("연결할 항목을 목록에서 고르거나 \"신규\"로 만드세요.");
@@ -853,7 +853,7 @@ bool TConnectForm::buildParams(int tab, ConnectParams *cp, QString *err) {
   return true;
 }
 
-void TConnectForm::setBusy(bool busy) {
+void ConnectDialog::setBusy(bool busy) {
   if (busy)
     QApplication::setOverrideCursor(Qt::WaitCursor);
   else
@@ -863,7 +863,7 @@ void TConnectForm::setBusy(bool busy) {
   closeButton_->setEnabled(!busy);
 }
 
-void TConnectForm::connectCurrent() {
+void ConnectDialog::connectCurrent() {
   if (!connectButton_->isEnabled())
     return;
   const int tab = currentTab();
@@ -926,7 +926,7 @@ void TConnectForm::connectCurrent() {
   accept();
 }
 
-void TConnectForm::testConnection() {
+void ConnectDialog::testConnection() {
   ConnectParams cp;
   QString err;
   if (!buildParams(DirectTab, &cp, &err)) {
@@ -963,7 +963,7 @@ void TConnectForm::testConnection() {
   }
 }
 
-void TConnectForm::showConnectInfo() {
+void ConnectDialog::showConnectInfo() {
   Page &p = page(ClientTab);
   const QString alias = p.server->currentText().trimmed();
   const TnsEntry *e = names_.find(alias);
@@ -977,7 +977,7 @@ void TConnectForm::showConnectInfo() {
   inform(tr("SQL*Net 환경설정"), text);
 }
 
-void TConnectForm::openNamesFile() {
+void ConnectDialog::openNamesFile() {
   const OracleHome *home = homes_->find(homeBox_->currentText());
   if (namesPath_.isEmpty()) {
     error(tr("TNSNames Editor"), home ? tr("이름 파일(tnsnames.ora)이 없습니다: %1")
@@ -989,7 +989,7 @@ void TConnectForm::openNamesFile() {
     error(tr("TNSNames Editor"), tr("이름 파일을 열 프로그램이 없습니다: %1").arg(QDir::toNativeSeparators(namesPath_)));
 }
 
-void TConnectForm::startNetConfiguration() {
+void ConnectDialog::startNetConfiguration() {
   const OracleHome *home = homes_->find(homeBox_->currentText());
   if (home) {
     for (const char *tool : {"bin/netmgr", "bin/netca"}) {
@@ -1002,17 +1002,17 @@ void TConnectForm::startNetConfiguration() {
   error(tr("실행 Error"), boxText(tr("Oracle Easy Config\r프로그램이 인스톨 되지 않았습니다")));
 }
 
-void TConnectForm::inform(const QString &title, const QString &text) { prompter_->inform(this, title, boxText(text)); }
-void TConnectForm::error(const QString &title, const QString &text) { prompter_->error(this, title, boxText(text)); }
+void ConnectDialog::inform(const QString &title, const QString &text) { prompter_->inform(this, title, boxText(text)); }
+void ConnectDialog::error(const QString &title, const QString &text) { prompter_->error(this, title, boxText(text)); }
 
 // ------------------------------------------------------------------ prompt
 
 bool ConnectFormPrompt::connectSession(QWidget *parent, const QString &, SessionLink &session,
                                        QString *description) {
-  TConnectForm::Options o = options_;
+  ConnectDialog::Options o = options_;
   o.allowAutoConnect = first_;
   first_ = false;
-  TConnectForm dlg(session, o, parent);
+  ConnectDialog dlg(session, o, parent);
   dlg.exec();
   if (description)
     *description = dlg.description();
