@@ -21,6 +21,18 @@ QList<Tok> tokenize(const QString &s) {
   const int n = int(s.size());
   int i = 0;
   auto at = [&](int k) { return k < n ? s[k] : QChar(); };
+  // From the opening quote at i to just past the closing one; '' inside is a quote.
+  auto skipString = [&](int &k) {
+    ++k;
+    while (k < n) {
+      if (s[k] == QLatin1Char('\'')) {
+        if (at(k + 1) == QLatin1Char('\'')) { k += 2; continue; }
+        ++k;
+        return;
+      }
+      ++k;
+    }
+  };
   while (i < n) {
     const int start = i;
     const QChar c = s[i];
@@ -36,15 +48,7 @@ QList<Tok> tokenize(const QString &s) {
       i = qMin(n, i + 2);
       out.append({Tok::Comment, start, i - start});
     } else if (c == QLatin1Char('\'')) {
-      ++i;
-      while (i < n) {
-        if (s[i] == QLatin1Char('\'')) {
-          if (at(i + 1) == QLatin1Char('\'')) { i += 2; continue; }
-          ++i;
-          break;
-        }
-        ++i;
-      }
+      skipString(i);
       out.append({Tok::String, start, i - start});
     } else if (c == QLatin1Char('"')) {
       ++i;
@@ -63,15 +67,7 @@ QList<Tok> tokenize(const QString &s) {
         i = qMin(n, i + 2);
         out.append({Tok::String, start, i - start});
       } else if (at(i) == QLatin1Char('\'') && (w == QLatin1String("N") || w == QLatin1String("U"))) {
-        ++i;
-        while (i < n) {
-          if (s[i] == QLatin1Char('\'')) {
-            if (at(i + 1) == QLatin1Char('\'')) { i += 2; continue; }
-            ++i;
-            break;
-          }
-          ++i;
-        }
+        skipString(i);
         out.append({Tok::String, start, i - start});
       } else {
         out.append({Tok::Word, start, i - start});
