@@ -1,0 +1,261 @@
+#include "db/embedded/EmbeddedCursor.h"
+
+#include "db/DbError.h"
+#include "db/RowStore.h"
+#include "db/embedded/EmbeddedSession.h"
+#include "db/embedded/OraFormat.h"
+#include "db/embedded/OraNumber.h"
+#include "db/embedded/OraTimeZone.h"
+
+#include <charconv>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace quarn::embedded {
+
+void EmbeddedCursor::setColumn(int i, const Column &c, FetchKind kind) {
+  cols_[i] = c;
+  kinds_[size_t(i)] = kind;
+}
+
+void EmbeddedCursor::prime() {
+  const int rc = sqlite3_step(st_);
+  if (rc == SQLITE_ROW) { pending_ = true; return; }
+  if (rc == SQLITE_DONE) { finish(); return; }
+  const DbException e = s_->mapError(rc, QString(), StatementKind::Query);
+  close();
+  throw e;
+}
+
+void EmbeddedCursor::materialize() {
+  std::vector<Row> all;
+  while (fetchRows(1 << 30, all)) {}
+  buffered_ = std::move(all);
+  buffering_ = true;
+}
+
+bool EmbeddedCursor::fetch(int maxRows, std::vector<Row> &out) {
+  if (buffering_) {
+    int n = 0;
+    while (pos_ < buffered_.size() && n < maxRows) { out.push_back(std::move(buffered_[pos_++])); ++n; }
+    return pos_ < buffered_.size();
+  }
+  if (invalid_) throw DbException(1002, QStringLiteral("fetch out of sequence"));
+  if (!st_) return false;
+  s_->running_.fetch_add(1);
+  struct Done {
+    EmbeddedSession *s;
+    ~Done() {
+      // a fetch inside a running call (PL/SQL) leaves a pending cancel to that call
+      if (s->running_.fetch_sub(1) == 1) s->cancel_.store(false);
+    }
+  } done{s_};
+  return fetchRows(maxRows, out);
+}
+
+bool EmbeddedCursor::fetchInto(int maxRows, RowBatch &out) {
+  if (buffering_) return DriverCursor::fetchInto(maxRows, out);
+  if (invalid_) throw DbException(1002, QStringLiteral("fetch out of sequence"));
+  if (!st_) return false;
+  s_->running_.fetch_add(1);
+  struct Done {
+    EmbeddedSession *s;
+    ~Done() {
+      if (s->running_.fetch_sub(1) == 1) s->cancel_.store(false);
+    }
+  } done{s_};
+  const int n = int(kinds_.size());
+  for (int got = 0; got < maxRows; ++got) {
+    if (!nextRow()) return false;
+    out.beginRow();
+    for (int i = 0; i < n; ++i) putCell(i, out);
+    out.endRow();
+  }
+  return true;
+}
+
+void EmbeddedCursor::close() {
+  if (st_) {
+    sqlite3_finalize(st_);
+    st_ = nullptr;
+  }
+  if (s_) {
+    s_->cursorClosed(this);
+    s_ = nullptr;
+  }
+}
+
+void EmbeddedCursor::invalidate() {
+  if (st_) {
+    sqlite3_finalize(st_);
+    st_ = nullptr;
+  }
+  invalid_ = true;
+}
+
+bool EmbeddedCursor::nextRow() {
+  if (pending_) {
+    pending_ = false;
+    return true;
+  }
+  const int rc = sqlite3_step(st_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) { finish(); return false; }
+  const DbException e = s_->mapError(rc, QString(), StatementKind::Query);
+  finish();
+  throw e;
+}
+
+bool EmbeddedCursor::fetchRows(int maxRows, std::vector<Row> &out) {
+  if (!st_) return false;
+  const int n = int(kinds_.size());
+  for (int got = 0; got < maxRows; ++got) {
+    if (!nextRow()) return false;
+    Row row;
+    row.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) row.push_back(value(i));
+    out.push_back(std::move(row));
+  }
+  return true;
+}
+
+void EmbeddedCursor::finish() {
+  // release the statement's read snapshot as soon as the result is exhausted
+  if (st_) sqlite3_reset(st_);
+  exhausted_ = true;
+  if (st_) {
+    sqlite3_finalize(st_);
+    st_ = nullptr;
+  }
+}
+
+void EmbeddedCursor::putCell(int i, RowBatch &out) const {
+  const int t = sqlite3_column_type(st_, i);
+  if (t == SQLITE_NULL) { out.addNull(); return; }
+  char buf[64];
+  switch (kinds_[size_t(i)]) {
+  case FkNumber:
+    if (t == SQLITE_INTEGER) {
+      const auto r = std::to_chars(buf, buf + sizeof buf, qint64(sqlite3_column_int64(st_, i)));
+      out.addNumber(buf, int(r.ptr - buf));
+      return;
+    }
+    if (t == SQLITE_FLOAT) {
+      const int len = decimalChars(sqlite3_column_double(st_, i), buf, int(sizeof buf));
+      if (len > 0) out.addNumber(buf, len);
+      else out.addNumber(decimalText(sqlite3_column_double(st_, i)));
+      return;
+    }
+    break;
+  case FkDate:
+  case FkTimestamp:
+    if (t == SQLITE_FLOAT || t == SQLITE_INTEGER) {
+      // a julian date: the day starts at noon; keep milliseconds for timestamps, seconds for dates
+      const double x = sqlite3_column_double(st_, i) + 0.5;
+      qint64 day = qint64(std::floor(x));
+      const double frac = x - double(day);
+      qint64 ms = kinds_[size_t(i)] == FkTimestamp ? std::llround(frac * 86400000.0) : std::llround(frac * 86400.0) * 1000;
+      if (ms >= 86400000) { ms -= 86400000; ++day; }
+      out.addWallClock(day, quint32(ms));
+      return;
+    }
+    break;
+  case FkBytes:
+    if (t == SQLITE_BLOB) {
+      out.addBytes(static_cast<const char *>(sqlite3_column_blob(st_, i)), sqlite3_column_bytes(st_, i));
+      return;
+    }
+    break;
+  case FkText:
+  case FkRowId:
+    if (t == SQLITE_TEXT) {
+      const int len = sqlite3_column_bytes(st_, i);
+      if (len == 0) out.addNull();
+      else out.addTextUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st_, i)), len);
+      return;
+    }
+    break;
+  case FkAny:
+  case FkTimestampTz:
+    break;
+  }
+  out.addValue(value(i));
+}
+
+Value EmbeddedCursor::value(int i) const {
+  const int t = sqlite3_column_type(st_, i);
+  if (t == SQLITE_NULL) return Value();
+  switch (kinds_[size_t(i)]) {
+  case FkNumber:
+    if (t == SQLITE_INTEGER) return Value::number(QString::number(sqlite3_column_int64(st_, i)));
+    if (t == SQLITE_FLOAT) return Value::number(decimalText(sqlite3_column_double(st_, i)));
+    break;
+  case FkDate:
+  case FkTimestamp:
+    if (t == SQLITE_FLOAT || t == SQLITE_INTEGER)
+      return Value::dateTime(dateTimeFromJulian(sqlite3_column_double(st_, i), kinds_[size_t(i)] == FkTimestamp));
+    break;
+  case FkBytes:
+    if (t == SQLITE_BLOB)
+      return Value::bytes(QByteArray(static_cast<const char *>(sqlite3_column_blob(st_, i)), sqlite3_column_bytes(st_, i)));
+    break;
+  case FkTimestampTz:
+    // canonical zoned text; a day number (SYSTIMESTAMP) is wall time in the session zone
+    if (t == SQLITE_TEXT) {
+      const QString s = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st_, i)), sqlite3_column_bytes(st_, i));
+      if (const auto dt = tzFromCanonical(s)) return Value::dateTime(*dt);
+      if (const auto dt = tzParseLiteral(s)) return Value::dateTime(*dt);
+    } else if (t == SQLITE_FLOAT || t == SQLITE_INTEGER) {
+      QDateTime dt = dateTimeFromJulian(sqlite3_column_double(st_, i), true);
+      dt.setOffsetFromUtc(sessionTzOffsetSeconds());
+      return Value::dateTime(dt);
+    }
+    break;
+  case FkText:
+  case FkRowId:
+    if (t == SQLITE_TEXT) {
+      const int len = sqlite3_column_bytes(st_, i);
+      if (len == 0) return Value();
+      return Value::text(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st_, i)), len));
+    }
+    if (t == SQLITE_INTEGER) return Value::text(QString::number(sqlite3_column_int64(st_, i)));
+    if (t == SQLITE_FLOAT) return Value::text(oraNumberText(sqlite3_column_double(st_, i)));
+    break;
+  case FkAny:
+    break;
+  }
+  switch (t) {
+  case SQLITE_INTEGER: return Value::number(QString::number(sqlite3_column_int64(st_, i)));
+  case SQLITE_FLOAT: return Value::number(decimalText(sqlite3_column_double(st_, i)));
+  case SQLITE_BLOB: {
+    const void *b = sqlite3_column_blob(st_, i);
+    const int len = sqlite3_column_bytes(st_, i);
+    if (isExactNumberBlob(b, len)) {
+      const QString n = exactNumberText(b, len);
+      return kinds_[size_t(i)] == FkText ? Value::text(OraNumber::parse(n)->oraText()) : Value::number(n);
+    }
+    return Value::bytes(QByteArray(static_cast<const char *>(b), len));
+  }
+  default: {
+    const int len = sqlite3_column_bytes(st_, i);
+    if (len == 0) return Value();
+    const QString s = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st_, i)), len);
+    return kinds_[size_t(i)] == FkNumber ? Value::number(s) : Value::text(s);
+  }
+  }
+}
+
+FetchKind fetchKindOf(const XType &t) {
+  switch (t.dt) {
+  case DataType::Number: case DataType::BinaryDouble: case DataType::BinaryFloat: return FkNumber;
+  case DataType::Date: return FkDate;
+  case DataType::Timestamp: case DataType::TimestampLTZ: return FkTimestamp;
+  case DataType::TimestampTZ: return FkTimestampTz;
+  case DataType::Raw: case DataType::LongRaw: case DataType::Blob: return FkBytes;
+  case DataType::RowId: return FkRowId;
+  case DataType::Unknown: case DataType::IntervalDS: case DataType::IntervalYM: return FkAny;
+  default: return FkText;
+  }
+}
+
+} // namespace quarn::embedded

@@ -1,0 +1,63 @@
+#pragma once
+// The cursor of a query on the embedded database: steps its SQLite statement and
+// turns each cell into the value of the column's Oracle type, either as a Value
+// or straight into a row batch.
+
+#include "db/Driver.h"
+#include "db/embedded/Translator.h"
+
+struct sqlite3_stmt;
+
+namespace quarn::embedded {
+
+class EmbeddedSession;
+
+// How the cells of a column are read back from SQLite.
+enum FetchKind : quint8 { FkNumber, FkText, FkDate, FkTimestamp, FkTimestampTz, FkBytes, FkAny, FkRowId };
+
+// The fetch kind of a query column of the given type.
+FetchKind fetchKindOf(const XType &t);
+
+class EmbeddedCursor : public DriverCursor {
+public:
+  EmbeddedCursor(EmbeddedSession *s, sqlite3_stmt *st, QList<Column> cols, std::vector<FetchKind> kinds)
+      : s_(s), st_(st), cols_(std::move(cols)), kinds_(std::move(kinds)) {}
+  ~EmbeddedCursor() override { close(); }
+
+  const QList<Column> &columns() const override { return cols_; }
+  void setColumn(int i, const Column &c, FetchKind kind);
+
+  // Steps to the first row so that errors surface when the query is executed.
+  void prime();
+  void materialize();
+  bool fetch(int maxRows, std::vector<Row> &out) override;
+
+  // Cells go straight into the batch, without a Value or a QDateTime per
+  // cell: this is the path large results take.
+  bool fetchInto(int maxRows, RowBatch &out) override;
+
+  void close() override;
+  void invalidate();
+
+private:
+  // Moves to the next row, or takes the one a describe already stepped to;
+  // false at the end of the result.
+  bool nextRow();
+  bool fetchRows(int maxRows, std::vector<Row> &out);
+  void finish();
+  void putCell(int i, RowBatch &out) const;
+  Value value(int i) const;
+
+  EmbeddedSession *s_;
+  sqlite3_stmt *st_;
+  QList<Column> cols_;
+  std::vector<FetchKind> kinds_;
+  bool pending_ = false;
+  bool exhausted_ = false;
+  bool invalid_ = false;
+  bool buffering_ = false;
+  std::vector<Row> buffered_;
+  size_t pos_ = 0;
+};
+
+} // namespace quarn::embedded
