@@ -20,20 +20,22 @@ QString sqlString(const QString &s) {
   return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
+std::optional<DbError> oraErrorInMessage(const QString &sqliteMessage) {
+  if (!sqliteMessage.startsWith(QLatin1String("ORA-"))) return std::nullopt;
+  bool ok = false;
+  const int code = sqliteMessage.mid(4, 5).toInt(&ok);
+  if (!ok) return std::nullopt;
+  DbError e;
+  e.code = code;
+  e.message = sqliteMessage;
+  return e;
+}
+
 namespace {
 
 [[noreturn]] void throwSqlite(sqlite3 *db, const QString &sql) {
   const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-  if (msg.startsWith(QLatin1String("ORA-"))) {
-    bool ok = false;
-    const int code = msg.mid(4, 5).toInt(&ok);
-    if (ok) {
-      DbError e;
-      e.code = code;
-      e.message = msg;
-      throw DbException(e);
-    }
-  }
+  if (const auto e = oraErrorInMessage(msg)) throw DbException(*e);
   const int rc = sqlite3_extended_errcode(db);
   if ((rc & 0xff) == SQLITE_INTERRUPT) throw DbException(1013, QStringLiteral("user requested cancel of current operation"));
   if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
@@ -146,28 +148,6 @@ QString physicalType(const QString &dataType) {
   if (t.startsWith(QLatin1String("RAW")) || t == QLatin1String("BLOB") || t == QLatin1String("LONG RAW") || t == QLatin1String("BFILE"))
     return QStringLiteral("BLOB");
   return QStringLiteral("TEXT");
-}
-
-Column describeColumn(const CatColumn &c) {
-  Column col;
-  col.name = c.name;
-  col.typeName = c.dataType;
-  col.type = dataTypeFromName(c.dataType);
-  col.nullable = c.nullable;
-  col.charUsed = c.charUsed == QLatin1String("C");
-  if (col.type == DataType::Number) {
-    col.precision = c.precision < 0 ? 0 : c.precision;
-    col.scale = c.scale < 0 ? (c.precision < 0 ? -127 : 0) : c.scale;
-    if (c.dataType == QLatin1String("FLOAT")) col.scale = -127;
-    col.size = 22;
-  } else if (isTextType(col.type)) {
-    col.size = c.charLength > 0 ? c.charLength : c.dataLength;
-  } else {
-    col.size = c.dataLength;
-    if (col.type == DataType::Timestamp || col.type == DataType::TimestampTZ || col.type == DataType::TimestampLTZ)
-      col.scale = c.scale < 0 ? 6 : c.scale;
-  }
-  return col;
 }
 
 // ---------------------------------------------------------------- dictionary
@@ -437,21 +417,17 @@ CatObjectPtr Catalog::findById(qint64 id) {
   return r;
 }
 
-CatObjectPtr Catalog::findIndex(const QString &owner, const QString &name) {
-  const QString sql = QString::fromLatin1(kObjectSelect) + QStringLiteral("WHERE o.OWNER=? AND o.NAMESPACE=4 AND o.OBJECT_NAME=?");
+CatObjectPtr Catalog::findInNamespace(const QString &owner, const QString &name, Namespace ns) {
+  const QString sql = QString::fromLatin1(kObjectSelect) + QStringLiteral("WHERE o.OWNER=? AND o.NAMESPACE=%1 AND o.OBJECT_NAME=?").arg(int(ns));
   Stmt s(db_, sql);
   bindAll(db_, s.st, {owner, name}, sql);
   if (sqlite3_step(s.st) == SQLITE_ROW) return load(s.st);
   return nullptr;
 }
 
-CatObjectPtr Catalog::findTrigger(const QString &owner, const QString &name) {
-  const QString sql = QString::fromLatin1(kObjectSelect) + QStringLiteral("WHERE o.OWNER=? AND o.NAMESPACE=3 AND o.OBJECT_NAME=?");
-  Stmt s(db_, sql);
-  bindAll(db_, s.st, {owner, name}, sql);
-  if (sqlite3_step(s.st) == SQLITE_ROW) return load(s.st);
-  return nullptr;
-}
+CatObjectPtr Catalog::findIndex(const QString &owner, const QString &name) { return findInNamespace(owner, name, NsIndex); }
+
+CatObjectPtr Catalog::findTrigger(const QString &owner, const QString &name) { return findInNamespace(owner, name, NsTrigger); }
 
 bool Catalog::userExists(const QString &user) { return userId(user).has_value(); }
 

@@ -53,8 +53,6 @@ struct CatObject {
 };
 using CatObjectPtr = std::shared_ptr<const CatObject>;
 
-// Type description of a column as the access layer wants it.
-Column describeColumn(const CatColumn &c);
 // Physical SQLite column type (affinity) for an Oracle data type.
 QString physicalType(const QString &dataType);
 // Quoted SQLite identifier.
@@ -93,11 +91,17 @@ public:
 
 private:
   CatObjectPtr load(sqlite3_stmt *st);
+  // Object of another namespace than 1 (index, trigger), read without the cache.
+  CatObjectPtr findInNamespace(const QString &owner, const QString &name, Namespace ns);
   sqlite3 *db_;
   QHash<QString, CatObjectPtr> byName_;
   QHash<qint64, CatObjectPtr> byId_;
   qint64 version_ = -1;
 };
+
+// The ORA error in an SQLite error message, when the message carries one: the
+// engine's triggers raise "ORA-nnnnn: ..." through SQLite. None otherwise.
+std::optional<DbError> oraErrorInMessage(const QString &sqliteMessage);
 
 // Small helpers over sqlite3 for the engine's own statements. They throw
 // DbException with the SQLite message on failure.

@@ -7,6 +7,29 @@ namespace quarn::embedded {
 
 using namespace ddl;
 
+namespace {
+
+// Makes nullable again each of cols that no enabled primary key or NOT NULL
+// constraint of the table holds any longer (the one being dropped or disabled
+// is already gone or disabled); true when a column changed.
+bool releaseNotNull(sqlite3 *db, qint64 table, const QStringList &cols) {
+  bool changed = false;
+  for (const QString &c : cols) {
+    const qint64 others = sqlScalarInt(db, QStringLiteral("SELECT count(*) FROM \"Q$CONSTRAINTS\" k JOIN \"Q$CONS_COLUMNS\" cc ON cc.OWNER = k.OWNER "
+                                                          "AND cc.CONSTRAINT_NAME = k.CONSTRAINT_NAME WHERE k.TABLE_OBJ = ? AND cc.COLUMN_NAME = ? "
+                                                          "AND k.STATUS = 'ENABLED' AND (k.CONSTRAINT_TYPE = 'P' OR (k.CONSTRAINT_TYPE = 'C' AND "
+                                                          "k.SEARCH_CONDITION = ?))"),
+                                       QVariantList{QVariant(table), QVariant(c), QVariant(sqlQuote(c) + QStringLiteral(" IS NOT NULL"))});
+    if (others == 0) {
+      sqlRun(db, QStringLiteral("UPDATE \"Q$COLUMNS\" SET NULLABLE = 'Y' WHERE OBJ_ID = ? AND COLUMN_NAME = ?"), {table, c});
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+} // namespace
+
 QStringList DdlExecutor::constraintColumns(const QString &owner, const QString &name) {
   QStringList out;
   for (const auto &r : sqlRows(db_, QStringLiteral("SELECT COLUMN_NAME FROM \"Q$CONS_COLUMNS\" WHERE OWNER = ? AND CONSTRAINT_NAME = ? ORDER BY POSITION"),
@@ -204,22 +227,7 @@ void DdlExecutor::dropConstraint(const QString &owner, const QString &name, bool
   }
   const bool nn = type == QLatin1String("P") ||
                   (type == QLatin1String("C") && rows[0][4].toString().endsWith(QLatin1String("\" IS NOT NULL")) && cols.size() == 1);
-  if (nn) {
-    bool changed = false;
-    for (const QString &c : cols) {
-      // still NOT NULL when another NOT NULL constraint or the primary key holds it
-      const qint64 others = sqlScalarInt(db_, QStringLiteral("SELECT count(*) FROM \"Q$CONSTRAINTS\" k JOIN \"Q$CONS_COLUMNS\" cc ON cc.OWNER = k.OWNER "
-                                                             "AND cc.CONSTRAINT_NAME = k.CONSTRAINT_NAME WHERE k.TABLE_OBJ = ? AND cc.COLUMN_NAME = ? "
-                                                             "AND k.STATUS = 'ENABLED' AND (k.CONSTRAINT_TYPE = 'P' OR (k.CONSTRAINT_TYPE = 'C' AND "
-                                                             "k.SEARCH_CONDITION = ?))"),
-                                         QVariantList{QVariant(table), QVariant(c), QVariant(sqlQuote(c) + QStringLiteral(" IS NOT NULL"))});
-      if (others == 0) {
-        sqlRun(db_, QStringLiteral("UPDATE \"Q$COLUMNS\" SET NULLABLE = 'Y' WHERE OBJ_ID = ? AND COLUMN_NAME = ?"), {table, c});
-        changed = true;
-      }
-    }
-    if (changed) rebuildTable(table);
-  }
+  if (nn && releaseNotNull(db_, table, cols)) rebuildTable(table);
   refresh();
 }
 
@@ -290,14 +298,7 @@ void DdlExecutor::setConstraintState(const CatObject &t, const QString &owner, c
       }
     }
     if (type == QLatin1String("P") || isNotNull) {
-      for (const QString &c : constraintColumns(owner, name)) {
-        const qint64 others = sqlScalarInt(db_, QStringLiteral("SELECT count(*) FROM \"Q$CONSTRAINTS\" k JOIN \"Q$CONS_COLUMNS\" cc ON cc.OWNER = k.OWNER "
-                                                               "AND cc.CONSTRAINT_NAME = k.CONSTRAINT_NAME WHERE k.TABLE_OBJ = ? AND cc.COLUMN_NAME = ? "
-                                                               "AND k.STATUS = 'ENABLED' AND (k.CONSTRAINT_TYPE = 'P' OR (k.CONSTRAINT_TYPE = 'C' AND "
-                                                               "k.SEARCH_CONDITION = ?))"),
-                                           QVariantList{QVariant(t.id), QVariant(c), QVariant(sqlQuote(c) + QStringLiteral(" IS NOT NULL"))});
-        if (others == 0) sqlRun(db_, QStringLiteral("UPDATE \"Q$COLUMNS\" SET NULLABLE = 'Y' WHERE OBJ_ID = ? AND COLUMN_NAME = ?"), {t.id, c});
-      }
+      releaseNotNull(db_, t.id, constraintColumns(owner, name));
       rebuildTable(t.id);
     }
     return touch(t.id);

@@ -73,14 +73,11 @@ void DdlExecutor::createIndex(Parser &p, bool unique, bool bitmap) {
   }
   bool functional = false;
   for (const Key &k : keys) functional = functional || !k.expression.isEmpty();
-  QJsonObject jo;
-  for (auto it = attrs.constBegin(); it != attrs.constEnd(); ++it) jo.insert(it.key(), QJsonValue::fromVariant(it.value()));
   if (ts.isEmpty()) {
     auto t = sqlRows(db_, QStringLiteral("SELECT TABLESPACE_NAME FROM \"Q$OBJECTS\" WHERE OBJECT_ID = ?"), {table->id});
     if (!t.empty()) ts = t[0][0].toString();
   }
-  const qint64 id = insertObject(owner, name, QStringLiteral("INDEX"), NsIndex, physName(owner, name, QStringLiteral("I$")), ts,
-                                 jo.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(jo).toJson(QJsonDocument::Compact)));
+  const qint64 id = insertObject(owner, name, QStringLiteral("INDEX"), NsIndex, physName(owner, name, QStringLiteral("I$")), ts, attrsJson(attrs));
   const QString type = bitmap ? (functional ? QStringLiteral("FUNCTION-BASED BITMAP") : QStringLiteral("BITMAP"))
                               : (functional ? QStringLiteral("FUNCTION-BASED NORMAL") : QStringLiteral("NORMAL"));
   sqlRun(db_, QStringLiteral("INSERT INTO \"Q$INDEXES\"(OBJ_ID, TABLE_OBJ, UNIQUENESS, INDEX_TYPE) VALUES (?,?,?,?)"),

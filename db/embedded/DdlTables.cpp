@@ -116,11 +116,8 @@ void DdlExecutor::createTable(Parser &p, bool temporary) {
   for (const auto &k : cons) primaries += k.type == QLatin1String("P") ? 1 : 0;
   if (primaries > 1) ora(2260, QStringLiteral("table can have only one primary key"), tr.pos);
 
-  QJsonObject jo;
-  for (auto it = attrs.constBegin(); it != attrs.constEnd(); ++it) jo.insert(it.key(), QJsonValue::fromVariant(it.value()));
   const QString phys = physName(owner, name);
-  const qint64 id = insertObject(owner, name, kTable, NsTable, phys, ts,
-                                 jo.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(jo).toJson(QJsonDocument::Compact)));
+  const qint64 id = insertObject(owner, name, kTable, NsTable, phys, ts, attrsJson(attrs));
   if (temporary) sqlRun(db_, QStringLiteral("UPDATE \"Q$OBJECTS\" SET TEMPORARY = 'Y' WHERE OBJECT_ID = ?"), {id});
   if (!tableCluster_.isEmpty()) {
     for (const QString &c : tableClusterColumns_)

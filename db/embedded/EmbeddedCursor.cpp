@@ -13,6 +13,13 @@
 
 namespace quarn::embedded {
 
+EmbeddedCursor::FetchCall::FetchCall(EmbeddedSession *session) : s(session) { s->running_.fetch_add(1); }
+
+EmbeddedCursor::FetchCall::~FetchCall() {
+  // a fetch inside a running call (PL/SQL) leaves a pending cancel to that call
+  if (s->running_.fetch_sub(1) == 1) s->cancel_.store(false);
+}
+
 void EmbeddedCursor::setColumn(int i, const Column &c, FetchKind kind) {
   cols_[i] = c;
   kinds_[size_t(i)] = kind;
@@ -42,14 +49,7 @@ bool EmbeddedCursor::fetch(int maxRows, std::vector<Row> &out) {
   }
   if (invalid_) throw DbException(1002, QStringLiteral("fetch out of sequence"));
   if (!st_) return false;
-  s_->running_.fetch_add(1);
-  struct Done {
-    EmbeddedSession *s;
-    ~Done() {
-      // a fetch inside a running call (PL/SQL) leaves a pending cancel to that call
-      if (s->running_.fetch_sub(1) == 1) s->cancel_.store(false);
-    }
-  } done{s_};
+  FetchCall call(s_);
   return fetchRows(maxRows, out);
 }
 
@@ -57,13 +57,7 @@ bool EmbeddedCursor::fetchInto(int maxRows, RowBatch &out) {
   if (buffering_) return DriverCursor::fetchInto(maxRows, out);
   if (invalid_) throw DbException(1002, QStringLiteral("fetch out of sequence"));
   if (!st_) return false;
-  s_->running_.fetch_add(1);
-  struct Done {
-    EmbeddedSession *s;
-    ~Done() {
-      if (s->running_.fetch_sub(1) == 1) s->cancel_.store(false);
-    }
-  } done{s_};
+  FetchCall call(s_);
   const int n = int(kinds_.size());
   for (int got = 0; got < maxRows; ++got) {
     if (!nextRow()) return false;

@@ -40,6 +40,14 @@ public:
   void invalidate();
 
 private:
+  // A fetch counts as a running call of the session while it steps, so that
+  // cancel() can interrupt it.
+  struct FetchCall {
+    EmbeddedSession *s;
+    explicit FetchCall(EmbeddedSession *session);
+    ~FetchCall();
+  };
+
   // Moves to the next row, or takes the one a describe already stepped to;
   // false at the end of the result.
   bool nextRow();

@@ -14,16 +14,7 @@ DbException EmbeddedSession::mapError(int rc, const QString &sqliteSql, Statemen
   const int prim = rc & 0xff;
   if (prim == SQLITE_INTERRUPT || (cancel_.load() && (prim == SQLITE_BUSY || prim == SQLITE_ABORT)))
     return DbException(1013, QStringLiteral("user requested cancel of current operation"));
-  if (msg.startsWith(QLatin1String("ORA-"))) {
-    bool ok = false;
-    const int code = msg.mid(4, 5).toInt(&ok);
-    if (ok) {
-      DbError e;
-      e.code = code;
-      e.message = msg;
-      return DbException(e);
-    }
-  }
+  if (const auto e = oraErrorInMessage(msg)) return DbException(*e);
   if (prim == SQLITE_BUSY || prim == SQLITE_LOCKED) {
     if (waitOverrideMs_ == 0) return DbException(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
     return DbException(30006, QStringLiteral("resource busy; acquire with WAIT timeout expired"));

@@ -22,6 +22,17 @@ constexpr char kExactTag[2] = {'\0', 'N'};
 
 int floorDiv2(int a) { return a >= 0 ? a / 2 : -((-a + 1) / 2); }
 
+// The decimal digits of v, with a leading '-' when it is negative; the text
+// GMP allocates is given back through GMP's own free function.
+std::string decimalDigits(const mpz_t v) {
+  char *raw = mpz_get_str(nullptr, 10, v);
+  std::string d(raw);
+  void (*freefunc)(void *, size_t);
+  mp_get_memory_functions(nullptr, nullptr, &freefunc);
+  freefunc(raw, std::strlen(raw) + 1);
+  return d;
+}
+
 } // namespace
 
 OraNumber::OraNumber() { mpz_init(c_); }
@@ -186,11 +197,7 @@ bool OraNumber::toExactDouble(double *out) const {
 
 double OraNumber::toDouble() const {
   if (isZero()) return 0;
-  char *digitsText = mpz_get_str(nullptr, 10, c_);
-  std::string s(digitsText);
-  void (*freefunc)(void *, size_t);
-  mp_get_memory_functions(nullptr, nullptr, &freefunc);
-  freefunc(digitsText, std::strlen(digitsText) + 1);
+  std::string s = decimalDigits(c_);
   s += 'e';
   s += std::to_string(e_);
   return std::strtod(s.c_str(), nullptr);
@@ -198,11 +205,7 @@ double OraNumber::toDouble() const {
 
 std::string OraNumber::text() const {
   if (isZero()) return "0";
-  char *raw = mpz_get_str(nullptr, 10, c_);
-  std::string d(raw);
-  void (*freefunc)(void *, size_t);
-  mp_get_memory_functions(nullptr, nullptr, &freefunc);
-  freefunc(raw, std::strlen(raw) + 1);
+  std::string d = decimalDigits(c_);
   const bool neg = d[0] == '-';
   if (neg) d.erase(0, 1);
   std::string out;
@@ -222,11 +225,7 @@ QString OraNumber::oraText() const {
   else if (t.rfind("-0.", 0) == 0) t.erase(1, 1);
   if (t.size() <= 40) return QString::fromStdString(t);
   // Oracle switches to scientific notation past 40 characters
-  char *raw = mpz_get_str(nullptr, 10, c_);
-  std::string d(raw);
-  void (*freefunc)(void *, size_t);
-  mp_get_memory_functions(nullptr, nullptr, &freefunc);
-  freefunc(raw, std::strlen(raw) + 1);
+  std::string d = decimalDigits(c_);
   const bool neg = d[0] == '-';
   if (neg) d.erase(0, 1);
   const int m = magnitude();

@@ -10,17 +10,6 @@ namespace quarn::embedded::plsql {
 
 // ---------------------------------------------------------------- DBMS_OUTPUT
 
-namespace {
-qint64 utf8Len(const QString &s) {
-  qint64 n = 0;
-  for (QChar c : s) {
-    const ushort u = c.unicode();
-    n += u < 0x80 ? 1 : u < 0x800 ? 2 : (u >= 0xDC00 && u < 0xE000) ? 0 : (u >= 0xD800 && u < 0xDC00) ? 4 : 3;
-  }
-  return n;
-}
-} // namespace
-
 void DbmsOutput::enable(qint64 size) {
   enabled = true;
   if (size < 0) limit = -1;
@@ -39,15 +28,15 @@ void DbmsOutput::disable() {
 void DbmsOutput::discardIfRead() {
   if (!readSincePut) return;
   lines.clear();
-  bytes = utf8Len(partial);
+  bytes = utf8Length(partial);
   readSincePut = false;
 }
 
 void DbmsOutput::put(const QString &s) {
   if (!enabled) return;
   discardIfRead();
-  const qint64 n = utf8Len(s);
-  if (utf8Len(partial) + n > 32767) raiseOra(20000, QStringLiteral("ORU-10028: line length overflow, limit of 32767 bytes per line"));
+  const qint64 n = utf8Length(s);
+  if (utf8Length(partial) + n > 32767) raiseOra(20000, QStringLiteral("ORU-10028: line length overflow, limit of 32767 bytes per line"));
   if (limit >= 0 && bytes + n > limit) raiseOra(20000, QStringLiteral("ORU-10027: buffer overflow, limit of %1 bytes").arg(limit));
   partial += s;
   hasPartial = true;
@@ -65,7 +54,7 @@ void DbmsOutput::newLine() {
 bool DbmsOutput::getLine(QString *line) {
   if (!enabled || lines.isEmpty()) return false;
   *line = lines.takeFirst();
-  bytes -= utf8Len(*line);
+  bytes -= utf8Length(*line);
   readSincePut = true;
   return true;
 }

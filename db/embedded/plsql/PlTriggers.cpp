@@ -335,6 +335,24 @@ DbException asDb(const PlError &e) {
   return DbException(d);
 }
 
+// Fires the statement triggers of c under the session's NLS settings. When one
+// fails, the statement's context ends: its trigger savepoint is rolled back and
+// the error goes on as the DbException of the DML statement.
+void fireStatementOrUnwind(PlsqlHost &h, const std::shared_ptr<PlsqlHandler> &handler, TriggerState &ts, const TriggerState::Ctx &c,
+                           bool before) {
+  const FnContext *savedNls = currentNls();
+  setCurrentNls(&sessionOf(h).context());
+  try {
+    fireStatement(h, handler, c, before);
+  } catch (PlException &e) {
+    setCurrentNls(savedNls);
+    ts.stack.pop_back();
+    releaseSavepoint(h.handle(), true);
+    throw asDb(e.err);
+  }
+  setCurrentNls(savedNls);
+}
+
 } // namespace
 
 int triggersBeforeDml(PlsqlHost &h, std::shared_ptr<PlsqlHandler> handler, const QString &sql, qint64 table) {
@@ -365,17 +383,7 @@ int triggersBeforeDml(PlsqlHost &h, std::shared_ptr<PlsqlHandler> handler, const
   sqlite3 *db = h.handle();
   sqlExec(db, QStringLiteral("SAVEPOINT \"Q$TRG\""));
   ts.stack.push_back(c);
-  const FnContext *savedNls = currentNls();
-  setCurrentNls(&sessionOf(h).context());
-  try {
-    fireStatement(h, handler, c, true);
-  } catch (PlException &e) {
-    setCurrentNls(savedNls);
-    ts.stack.pop_back();
-    releaseSavepoint(db, true);
-    throw asDb(e.err);
-  }
-  setCurrentNls(savedNls);
+  fireStatementOrUnwind(h, handler, ts, c, true);
   return c.token;
 }
 
@@ -390,17 +398,7 @@ qint64 triggersAfterDml(PlsqlHost &h, std::shared_ptr<PlsqlHandler> handler, int
     releaseSavepoint(db, true);
     return 0;
   }
-  const FnContext *savedNls = currentNls();
-  setCurrentNls(&sessionOf(h).context());
-  try {
-    fireStatement(h, handler, c, false);
-  } catch (PlException &e) {
-    setCurrentNls(savedNls);
-    ts.stack.pop_back();
-    releaseSavepoint(db, true);
-    throw asDb(e.err);
-  }
-  setCurrentNls(savedNls);
+  fireStatementOrUnwind(h, handler, ts, c, false);
   ts.stack.pop_back();
   releaseSavepoint(db, false);
   return c.redone;

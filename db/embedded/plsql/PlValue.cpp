@@ -284,16 +284,17 @@ bool toBool(const Value &v) {
   raiseValueError();
 }
 
-namespace {
-
-int byteLength(const QString &s) {
-  int n = 0;
+qint64 utf8Length(const QString &s) {
+  qint64 n = 0;
   for (QChar c : s) {
+    // a surrogate pair is one 4-byte character: 4 for the high half, 0 for the low one
     const ushort u = c.unicode();
     n += u < 0x80 ? 1 : u < 0x800 ? 2 : (u >= 0xD800 && u < 0xDC00) ? 4 : (u >= 0xDC00 && u < 0xE000) ? 0 : 3;
   }
   return n;
 }
+
+namespace {
 
 double roundTo(double v, int scale) {
   const double f = std::pow(10.0, scale);
@@ -350,7 +351,7 @@ Value convertTo(const Value &v, const TypeSpec &t) {
     if (v.k == Value::Rec || v.k == Value::Coll) raiseValueError();
     QString s = toText(v);
     if (t.len > 0) {
-      const int l = t.charUsed ? int(s.size()) : byteLength(s);
+      const int l = t.charUsed ? int(s.size()) : int(utf8Length(s));
       if (l > t.len) raiseValueError(QStringLiteral("character string buffer too small"));
       if (t.base == TypeSpec::Char && l < t.len) s += QString(t.len - l, QLatin1Char(' '));
     }

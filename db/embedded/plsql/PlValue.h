@@ -186,6 +186,8 @@ QString toText(const Value &v);
 double toDate(const Value &v);
 bool toBool(const Value &v); // NULL -> false (callers test isNull first when it matters)
 QString numberText(double v);
+// Length of the text in bytes of UTF-8.
+qint64 utf8Length(const QString &s);
 // SQLite values: INTEGER, REAL and exact number BLOBs as PL/SQL numbers.
 Value numberFromSqlite(sqlite3_value *v);
 void resultNumberValue(sqlite3_context *c, const Value &v);
