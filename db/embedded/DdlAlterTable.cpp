@@ -41,6 +41,7 @@ void DdlExecutor::alterTable(Parser &p) {
       if (paren) p.expectOp(")");
       p.expectEnd();
       bool nullability = false;
+      orderConstraints(cons);
       for (auto &c : cons) {
         refresh();
         CatObjectPtr cur = cat_.findById(t->id);
@@ -211,6 +212,7 @@ void DdlExecutor::alterAddColumns(Parser &p, const CatObject &t, bool paren) {
   if (cols.size() > 1000) ora(1792, QStringLiteral("maximum number of columns in a table or view is 1000"), p.pos());
   writeColumns(t.id, cols);
   rebuildTable(t.id, sources);
+  orderConstraints(cons);
   for (auto &c : cons) {
     refresh();
     CatObjectPtr cur = cat_.findById(t.id);
@@ -304,6 +306,7 @@ void DdlExecutor::alterModifyColumns(Parser &p, const CatObject &t) {
       sqlRun(db_, QStringLiteral("DELETE FROM \"Q$CONSTRAINTS\" WHERE OWNER = ? AND CONSTRAINT_NAME = ?"), {r[0], r[1]});
     }
   }
+  orderConstraints(cons);
   for (auto &c : cons) addConstraint(t, c, true);
   // addConstraint marked key columns NOT NULL in the dictionary; keep that
   for (auto &c : cols)

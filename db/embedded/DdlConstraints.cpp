@@ -3,6 +3,8 @@
 
 #include "db/embedded/DdlInternal.h"
 
+#include <algorithm>
+
 namespace quarn::embedded {
 
 using namespace ddl;
@@ -36,6 +38,20 @@ QStringList DdlExecutor::constraintColumns(const QString &owner, const QString &
                                {owner, name}))
     out << r[0].toString();
   return out;
+}
+
+void DdlExecutor::orderConstraints(std::vector<ConstraintDef> &cons) {
+  // The constraints of one statement are resolved together: a foreign key may
+  // name a primary or unique key that the same statement declares after it,
+  // inline or out of line, on the table it creates or alters. Generated names
+  // still follow the order the constraints were written in.
+  for (ConstraintDef &c : cons)
+    if (!c.nullOnly && c.name.isEmpty()) {
+      c.name = newConstraintName();
+      c.generatedName = true;
+    }
+  std::stable_partition(cons.begin(), cons.end(),
+                        [](const ConstraintDef &c) { return c.type == QLatin1String("P") || c.type == QLatin1String("U"); });
 }
 
 void DdlExecutor::addConstraint(const CatObject &table, ConstraintDef &c, bool validate) {

@@ -84,6 +84,9 @@ private:
   void parseStorageOptions(Parser &p, QHash<QString, QVariant> &attrs, QString *tablespace, bool forIndex);
   CatColumn columnFromType(const QString &name, const TypeSpec &t);
   void addConstraint(const CatObject &table, ConstraintDef &c, bool validate);
+  // Readies the constraints of one statement to be added together: names in
+  // the order written, keys before the constraints that may reference them.
+  void orderConstraints(std::vector<ConstraintDef> &cons);
   void createKeyIndex(const CatObject &table, ConstraintDef &c);
   QString physicalCreateSql(qint64 objId, const QString &physName);
   QString newConstraintName();

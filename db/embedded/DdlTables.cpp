@@ -147,6 +147,7 @@ void DdlExecutor::createTable(Parser &p, bool temporary) {
   }
   refresh();
   CatObjectPtr t = cat_.findById(id);
+  orderConstraints(cons);
   for (auto &k : cons) addConstraint(*t, k, bool(asq));
   installEnforcement(id);
   refresh();

@@ -114,6 +114,73 @@ private slots:
     QCOMPARE(errorCode(*c, QStringLiteral("CREATE TABLE E13 (NO) AS SELECT EMPNO, ENAME FROM EMP")), 1730);
   }
 
+  // The constraints of one statement are resolved together: a foreign key T1_FK
+  // of T1 may reference a key of T1 that the same statement declares, before or
+  // after it, inline or out of line. The statements run in order; the last one
+  // gives error (0: none). Without an error, T1_FK references key and enforces it.
+  void foreignKeyToKeyOfTheSameStatement_data() {
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("inline primary key")
+        << QStringList{QStringLiteral("CREATE TABLE T1 (ID NUMBER CONSTRAINT T1_PK PRIMARY KEY, P NUMBER, "
+                                      "CONSTRAINT T1_FK FOREIGN KEY (P) REFERENCES T1 (ID))")}
+        << 0 << QStringLiteral("T1_PK");
+    QTest::newRow("out-of-line primary key after the foreign key")
+        << QStringList{QStringLiteral("CREATE TABLE T1 (ID NUMBER, P NUMBER, CONSTRAINT T1_FK FOREIGN KEY (P) REFERENCES T1 (ID), "
+                                      "CONSTRAINT T1_PK PRIMARY KEY (ID))")}
+        << 0 << QStringLiteral("T1_PK");
+    QTest::newRow("unique key")
+        << QStringList{QStringLiteral("CREATE TABLE T1 (ID NUMBER, P NUMBER, CONSTRAINT T1_FK FOREIGN KEY (P) REFERENCES T1 (ID), "
+                                      "CONSTRAINT T1_UK UNIQUE (ID))")}
+        << 0 << QStringLiteral("T1_UK");
+    QTest::newRow("inline references clause")
+        << QStringList{QStringLiteral("CREATE TABLE T1 (P NUMBER CONSTRAINT T1_FK REFERENCES T1 (ID), ID NUMBER CONSTRAINT T1_PK PRIMARY KEY)")}
+        << 0 << QStringLiteral("T1_PK");
+    QTest::newRow("referenced columns omitted: the primary key")
+        << QStringList{QStringLiteral("CREATE TABLE T1 (P NUMBER CONSTRAINT T1_FK REFERENCES T1, ID NUMBER CONSTRAINT T1_PK PRIMARY KEY)")}
+        << 0 << QStringLiteral("T1_PK");
+    QTest::newRow("alter table adds the key after the foreign key")
+        << QStringList{QStringLiteral("CREATE TABLE T1 (ID NUMBER, P NUMBER)"),
+                       QStringLiteral("ALTER TABLE T1 ADD (CONSTRAINT T1_FK FOREIGN KEY (P) REFERENCES T1 (ID), CONSTRAINT T1_PK PRIMARY KEY (ID))")}
+        << 0 << QStringLiteral("T1_PK");
+    QTest::newRow("alter table adds the key column after the referencing one")
+        << QStringList{QStringLiteral("CREATE TABLE T1 (X NUMBER)"),
+                       QStringLiteral("ALTER TABLE T1 ADD (P NUMBER CONSTRAINT T1_FK REFERENCES T1, ID NUMBER CONSTRAINT T1_PK PRIMARY KEY)")}
+        << 0 << QStringLiteral("T1_PK");
+    QTest::newRow("a column that is no key")
+        << QStringList{QStringLiteral("CREATE TABLE T1 (ID NUMBER PRIMARY KEY, P NUMBER, Q NUMBER, "
+                                      "CONSTRAINT T1_FK FOREIGN KEY (P) REFERENCES T1 (Q))")}
+        << 2270 << QString();
+    QTest::newRow("columns omitted without a primary key")
+        << QStringList{QStringLiteral("CREATE TABLE T1 (ID NUMBER UNIQUE, P NUMBER CONSTRAINT T1_FK REFERENCES T1)")} << 2268 << QString();
+  }
+
+  void foreignKeyToKeyOfTheSameStatement() {
+    QFETCH(QStringList, statements);
+    QFETCH(int, error);
+    QFETCH(QString, key);
+    EmbeddedFixture f;
+    auto c = f.connect();
+    const QString last = statements.takeLast();
+    for (const QString &s : statements) exec(*c, s);
+    QCOMPARE(errorCode(*c, last), error);
+    const QString fk = QStringLiteral("SELECT COUNT(*) FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = 'T1_FK'");
+    if (error) {
+      QCOMPARE(scalar(*c, fk), QStringLiteral("0"));
+      return;
+    }
+    QCOMPARE(scalar(*c, fk), QStringLiteral("1"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT R_CONSTRAINT_NAME FROM USER_CONSTRAINTS WHERE CONSTRAINT_NAME = 'T1_FK'")), key);
+    QCOMPARE(errorCode(*c, QStringLiteral("INSERT INTO T1 (ID, P) VALUES (1, 99)")), 2291);
+    QCOMPARE(errorCode(*c, QStringLiteral("INSERT INTO T1 (ID, P) VALUES (1, 1)")), 0);
+    QCOMPARE(errorCode(*c, QStringLiteral("INSERT INTO T1 (ID, P) VALUES (2, 1)")), 0);
+    QCOMPARE(errorCode(*c, QStringLiteral("UPDATE T1 SET P = 98 WHERE ID = 2")), 2291);
+    QCOMPARE(errorCode(*c, QStringLiteral("DELETE FROM T1 WHERE ID = 1")), 2292);
+    QCOMPARE(errorCode(*c, QStringLiteral("DELETE FROM T1 WHERE ID = 2")), 0);
+    QCOMPARE(errorCode(*c, QStringLiteral("DELETE FROM T1 WHERE ID = 1")), 0);
+  }
+
   void alterTable() {
     EmbeddedFixture f;
     auto c = f.connect();
