@@ -88,7 +88,7 @@ public:
 
   // DB-link tool bar.
   void setDbLinkBarShown(bool shown);
-  void readDbLinks();                              // DblinkRead
+  void readDbLinks();                              // the list from ALL_DB_LINKS
   void chooseDbLink(const QString &text);          // item chosen
   void dbLinkCloseUp(const QString &text);         // drop-down closed on text
   DbLinkChoice &dbLinkChoice() { return dbLink_; }

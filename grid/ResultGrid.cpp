@@ -412,7 +412,7 @@ void ResultGrid::sizeColumns(SizeMode mode) {
     else if ((t == DataType::Blob || t == DataType::LongRaw) && mode == SizeMode::Normal)
       w = limit / 2;
     w = qMin(w, limit);
-    // 7 pixels as the sizing rule says, plus the cell margins this style draws.
+    // 7 pixels of air, plus the cell margins this style draws.
     setColumnWidth(c, w + 7 + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1));
   }
   syncFrozenColumns();

@@ -70,7 +70,8 @@ public:
   void setFrozenColumns(int n);
   int frozenColumns() const { return frozen_; }
 
-  // ---- column widths (algorithm W); shrinkOnly narrows only too wide columns
+  // ---- column widths: sizeColumns fits each column to its title and the rows in
+  // view (at most limitWidth()); narrowWideColumns only narrows wider ones
   void sizeColumns(SizeMode mode);
   void narrowWideColumns();
   void showAllColumns();    // fit every column into the visible width
@@ -93,7 +94,7 @@ public:
   void insertRow();
   void showRecordView();
   void showColumnSetup();
-  QString statementBehind() const;   // algorithm Q text
+  QString statementBehind() const;   // the query's text, then a line per bind and macro value
 
   // Background fetch of every row ("데이터 모두 가져오기").
   bool startFetchAll();

@@ -117,7 +117,7 @@ public:
   void setEditMode(bool on);
   bool applyChanges(bool confirm = true);   // "저장"
   void fetchAll();                          // "데이터 모두 가져오기" / its cancel
-  void countRows();                         // algorithm N
+  void countRows();                         // SELECT COUNT(*) over the result's statement
   void showResultPage(int number);          // 1..10 as Ctrl+1..Ctrl+0
   void showResultWindow();                  // "새창"
   void saveResultAsTable();                 // " 쿼리결과 다른 테이블로 저장"

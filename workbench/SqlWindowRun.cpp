@@ -235,7 +235,7 @@ void SqlWindow::recordHistory(const QString &sql) {
     h->record(connectText(), sql, QDateTime::currentDateTime());
 }
 
-// ---------------------------------------------------------------- algorithm S
+// ---------------------------------------------------------------- single statements
 
 bool SqlWindow::confirmDiscardEdits(EditorTab *t) {
   if (!t->grid->gridModel()->hasPendingChanges())
@@ -410,7 +410,7 @@ void SqlWindow::runStatement(EditorTab *t, QString text, int firstLine, const QS
   Q_EMIT statementFinished(true);
 }
 
-// ---------------------------------------------------------------- algorithm K
+// ---------------------------------------------------------------- editing a result: the key columns of its table
 
 void SqlWindow::lookUpKeys(EditorTab *t) {
   const TableReference ref = KeyLookup::tableReference(t->lastStatement, session_->connectedUser());
@@ -470,7 +470,7 @@ void SqlWindow::updateResultButtons() {
   fetchAllButton_->setText(t && t->grid->isFetchingAll() ? trc("데이터 모두 가져오기 취소") : trc("데이터 모두 가져오기"));
 }
 
-// ---------------------------------------------------------------- algorithm W
+// ---------------------------------------------------------------- column widths
 
 void SqlWindow::sizeResultColumns(EditorTab *t) {
   if (lengthBox_->isChecked() || t->grid->gridModel()->columnCount() <= 50)
@@ -479,7 +479,7 @@ void SqlWindow::sizeResultColumns(EditorTab *t) {
     t->grid->narrowWideColumns();
 }
 
-// ---------------------------------------------------------------- algorithm N
+// ---------------------------------------------------------------- counting all rows of the result
 
 void SqlWindow::countRows() {
   EditorTab *t = currentTab();
@@ -512,7 +512,7 @@ void SqlWindow::countRows() {
   }
 }
 
-// ---------------------------------------------------------------- algorithm A
+// ---------------------------------------------------------------- fetching every row in the background
 
 void SqlWindow::fetchAll() {
   EditorTab *t = currentTab();
@@ -550,7 +550,7 @@ void SqlWindow::fetchFinished(qint64 fetched) {
   updateResultButtons();
 }
 
-// ---------------------------------------------------------------- algorithm U
+// ---------------------------------------------------------------- writing the grid's edits to the table
 
 bool SqlWindow::applyChanges(bool confirm) {
   EditorTab *t = currentTab();
@@ -636,7 +636,7 @@ bool SqlWindow::applyChanges(bool confirm) {
   return true;
 }
 
-// ---------------------------------------------------------------- algorithm T
+// ---------------------------------------------------------------- scripts
 
 void SqlWindow::runScriptStatement(EditorTab *t, const QString &statement, int *errors) {
   const QString text = StatementExtractor::removeTrailingSemicolons(statement);

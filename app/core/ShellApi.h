@@ -79,12 +79,12 @@ class IShellServices {
 public:
   virtual ~IShellServices() = default;
   virtual BusyState *busy() = 0;
-  // An editor got the focus: edit tool bar shows editor buttons (EditBotton).
+  // An editor got the focus: the edit tool bar shows the editor buttons.
   virtual void editorFocused(QObject *editor) = 0;
   // A grid got the focus or the mouse: grid buttons, position panel,
-  // wheel target (GridBotton / ShowGridPosition).
+  // wheel target.
   virtual void gridFocused(QObject *grid) = 0;
-  // The caret or the current record moved (ShowDataSetPosition).
+  // The caret or the current record moved: the position panel follows.
   virtual void positionChanged(QObject *source) = 0;
 
   virtual QString currentSessionName() const = 0;
