@@ -1,39 +1,31 @@
+// The SQL window itself: its layout, result page tabs, shortcuts, editor
+// tabs, messages and closing. Running statements is in
+// SqlWindowStatements.cpp, the result page's commands in
+// SqlWindowResults.cpp, SQL files and backups in SqlWindowFiles.cpp.
 #include "workbench/SqlWindow.h"
 
 #include "db/Query.h"
 #include "db/Session.h"
 #include "grid/ResultGrid.h"
-#include "workbench/ParameterDialog.h"
 #include "workbench/SqlEditor.h"
 #include "workbench/SqlFilePage.h"
-#include "workbench/ExecutingDialog.h"
-#include "workbench/core/ScriptLogText.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QDialog>
-#include <QInputDialog>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QDir>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -188,85 +180,6 @@ void SqlWindow::buildUi() {
   statusRow->addWidget(status_, 1);
   top->addLayout(statusRow);
   pages_->setCurrentIndex(resultPageCaptions().indexOf(QStringLiteral("실행 데이터 ")));
-}
-
-void SqlWindow::buildResultPage() {
-  QWidget *page = resultPage(QStringLiteral("실행 데이터 "));
-  auto *lay = new QVBoxLayout(page);
-  lay->setContentsMargins(0, 0, 0, 0);
-  lay->setSpacing(1);
-  auto *row = new QHBoxLayout;
-  row->setContentsMargins(2, 1, 2, 1);
-  const WorkbenchSettings &s = WorkbenchSettings::instance();
-
-  editMode_ = new QToolButton(page);
-  editMode_->setCheckable(true);
-  connect(editMode_, &QToolButton::toggled, this, [this](bool on) {
-    editMode_->setText(on ? tr("수정") : tr("조회"));
-    editMode_->setToolTip(on ? tr("수정 모드") : tr("조회 모드"));
-    WorkbenchSettings::instance().setValue(QStringLiteral("SQLFont"), QStringLiteral("SearchEditMode"),
-                                           on ? QStringLiteral("1") : QStringLiteral("0"));
-  });
-  const QString stored = s.value(QStringLiteral("SQLFont"), QStringLiteral("SearchEditMode"),
-                                 s.searchEditMode ? QStringLiteral("1") : QStringLiteral("0"));
-  editMode_->setChecked(stored == u"1");
-  editMode_->setText(editMode_->isChecked() ? tr("수정") : tr("조회"));
-  editMode_->setToolTip(editMode_->isChecked() ? tr("수정 모드") : tr("조회 모드"));
-
-  saveButton_ = new QToolButton(page);
-  saveButton_->setText(tr("저장"));
-  saveButton_->setToolTip(tr("CachedUpdate 모드에서 수정후 데이타베이스로 저장(단순 SELECT만 저장 할 수 있음)"));
-  saveButton_->setEnabled(false);
-  connect(saveButton_, &QToolButton::clicked, this, [this] { applyChanges(true); });
-
-  countBox_ = new QCheckBox(tr("건수"), page);
-  countBox_->setToolTip(tr("건수조회이면 총 레코드 건수, 아니면 Fetched건수"));
-  countBox_->setChecked(s.countRows);
-  connect(countBox_, &QCheckBox::toggled, this, [this](bool on) {
-    if (on)
-      countRows();
-    else
-      countLabel_->setText(tr("(건)"));
-  });
-  commaBox_ = new QCheckBox(tr("콤마"), page);
-  commaBox_->setToolTip(tr("숫자 칼럼 콤마"));
-  commaBox_->setChecked(s.numberCommas);
-  connect(commaBox_, &QCheckBox::toggled, this, [this](bool on) {
-    for (auto &t : tabs_)
-      t->grid->gridModel()->setNumberCommas(on);
-  });
-  freezeBox_ = new QCheckBox(tr("틀고정"), page);
-  freezeBox_->setToolTip(tr("현 칼럼에서 틀고정"));
-  connect(freezeBox_, &QCheckBox::toggled, this, [this](bool on) {
-    EditorTab *t = currentTab();
-    if (!t)
-      return;
-    const int col = t->grid->currentIndex().isValid() ? t->grid->currentIndex().column() : 0;
-    t->grid->setFrozenColumns(on ? col + 1 : 0);
-  });
-  lengthBox_ = new QCheckBox(tr("길이"), page);
-  lengthBox_->setToolTip(tr("칼럼길이 자동맞춤"));
-  connect(lengthBox_, &QCheckBox::toggled, this, [this](bool on) {
-    if (on && currentTab())
-      sizeResultColumns(currentTab());
-  });
-  countLabel_ = new QLabel(tr("(건)"), page);
-  fetchAllButton_ = new QToolButton(page);
-  fetchAllButton_->setText(tr("데이터 모두 가져오기"));
-  fetchAllButton_->setToolTip(tr(" 백그라운드로 데이터 모두 가져오기"));
-  connect(fetchAllButton_, &QToolButton::clicked, this, &SqlWindow::fetchAll);
-
-  auto *newWindow = new QToolButton(page);
-  newWindow->setText(tr("새창"));
-  newWindow->setToolTip(tr("데이터를 새창으로 열기"));
-  connect(newWindow, &QToolButton::clicked, this, &SqlWindow::showResultWindow);
-  for (QWidget *w : std::initializer_list<QWidget *>{editMode_, saveButton_, countBox_, commaBox_, freezeBox_,
-                                                     lengthBox_, countLabel_, fetchAllButton_, newWindow})
-    row->addWidget(w);
-  row->addStretch();
-  lay->addLayout(row);
-  gridStack_ = new QStackedWidget(page);
-  lay->addWidget(gridStack_);
 }
 
 QWidget *SqlWindow::resultPage(const QString &caption) const {
@@ -465,33 +378,6 @@ bool SqlWindow::closeTab(int index) {
   return true;
 }
 
-void SqlWindow::showResultWindow() {
-  EditorTab *t = currentTab();
-  if (!t || !t->query->isActive())
-    return;
-  const QString name = t->grid->objectName() + QStringLiteral("Form");
-  if (auto *existing = findChild<QDialog *>(name)) {
-    existing->raise();
-    return;
-  }
-  auto *dlg = new QDialog(this, Qt::Window | Qt::WindowStaysOnTopHint);
-  dlg->setObjectName(name);
-  dlg->setAttribute(Qt::WA_DeleteOnClose);
-  dlg->setWindowTitle(QStringLiteral("SQL Data 화면(") + t->caption + QLatin1Char(')'));
-  auto *lay = new QVBoxLayout(dlg);
-  auto *grid = new ResultGrid(dlg);
-  grid->shareModel(t->grid);
-  grid->setRecordCommands(true);
-  grid->setToolTip(t->grid->toolTip());
-  grid->sizeColumns(ResultGrid::SizeMode::Normal);
-  lay->addWidget(grid);
-  auto *close = new QPushButton(tr("닫기"), dlg);
-  connect(close, &QPushButton::clicked, dlg, &QDialog::close);
-  lay->addWidget(close, 0, Qt::AlignRight);
-  dlg->resize(width() * 3 / 4, height() * 3 / 4);
-  dlg->show();
-}
-
 // ---------------------------------------------------------------- messages
 
 void SqlWindow::showMessage(const QString &caption, const QString &text) {
@@ -575,196 +461,6 @@ void SqlWindow::keyPressEvent(QKeyEvent *e) {
     return;
   }
   QWidget::keyPressEvent(e);
-}
-
-// ---------------------------------------------------------------- files
-
-QString SqlWindow::backupPath(const EditorTab *t) const {
-  return QDir(backupDir_).filePath(t->stem + QStringLiteral(".sql"));
-}
-
-static bool writeText(const QString &path, const QString &text, const QString &encoding) {
-  QByteArray bytes;
-  if (encoding == u"UTF-8") {
-    bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-  } else if (encoding == u"ANSI") {
-    QStringEncoder enc(QStringConverter::System);
-    bytes = enc.encode(text);
-  } else if (encoding == u"UTF-16BE") {
-    QStringEncoder enc(QStringConverter::Utf16BE);
-    bytes = QByteArray("\xFE\xFF", 2) + QByteArray(enc.encode(text));
-  } else {
-    QStringEncoder enc(QStringConverter::Utf16LE);
-    bytes = QByteArray("\xFF\xFE", 2) + QByteArray(enc.encode(text));
-  }
-  QFile f(path);
-  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return false;
-  return f.write(bytes) == bytes.size() && f.flush();
-}
-
-QString SqlWindow::loadText(const QString &path, bool *ok) const {
-  QFile f(path);
-  *ok = f.open(QIODevice::ReadOnly);
-  if (!*ok)
-    return {};
-  const QByteArray b = f.readAll();
-  if (b.startsWith("\xFF\xFE"))
-    return QStringDecoder(QStringConverter::Utf16LE).decode(b.mid(2));
-  if (b.startsWith("\xFE\xFF"))
-    return QStringDecoder(QStringConverter::Utf16BE).decode(b.mid(2));
-  if (b.startsWith("\xEF\xBB\xBF"))
-    return QString::fromUtf8(b.mid(3));
-  QStringDecoder utf8(QStringConverter::Utf8, QStringDecoder::Flag::Stateless);
-  const QString s = utf8.decode(b);
-  if (!utf8.hasError())
-    return s;
-  return QStringDecoder(QStringConverter::System).decode(b);
-}
-
-void SqlWindow::writeBackup(EditorTab *t) {
-  QDir().mkpath(backupDir_);
-  writeText(backupPath(t), t->editor->text(), QStringLiteral("UTF-16"));
-}
-
-bool SqlWindow::openFile(const QString &path, OpenMode mode) {
-  if (!QFileInfo(path).isFile()) {
-    showMessage(tr("SQL 파일 Error"), QLatin1Char('"') + path + QStringLiteral("\" ") + tr("파일이 없습니다.  "));
-    return false;
-  }
-  bool ok = false;
-  const QString text = loadText(path, &ok);
-  if (!ok) {
-    showMessage(tr("SQL 파일 Error"), QLatin1Char('"') + path + QStringLiteral("\" ") + tr("파일을 읽을 수 없습니다.  "));
-    return false;
-  }
-  if (mode == OpenMode::NewTab)
-    addTab();
-  EditorTab *t = currentTab();
-  if (!t)
-    return false;
-  if (mode == OpenMode::Append) {
-    SqlEditor *e = t->editor;
-    const int last = e->lines() - 1;
-    const QString lastLine = e->text(last).trimmed();
-    QString sep = (lastLine.size() < 2 && last > 0) ? QStringLiteral("\n") : QStringLiteral("\n\n");
-    e->append(sep + text);
-    e->setCaret(e->lines() - 1, 0);
-  } else {
-    t->editor->setText(text);
-    t->editor->setCaret(0, 0);
-  }
-  t->caption = QFileInfo(path).fileName();
-  t->filePath = QFileInfo(path).absoluteFilePath();
-  t->editor->setModified(false);
-  t->modified = false;
-  updateTabIcon(t);
-  openDir_ = QFileInfo(path).absolutePath();
-  WorkbenchSettings::instance().addRecentFile(t->filePath);
-  refreshRecentMenu();
-  return true;
-}
-
-bool SqlWindow::openFileDialog(OpenMode mode) {
-  QString path;
-  QString enc;
-  if (fileDialog_)
-    path = fileDialog_(false, tr("SQL파일 읽기"), openDir_, &enc);
-  else
-    path = QFileDialog::getOpenFileName(this, tr("SQL파일 읽기"), openDir_,
-                                        QStringLiteral("Sql files (*.sql);;Text files (*.txt);;All files (*)"));
-  if (path.isEmpty())
-    return false;
-  return openFile(path, mode);
-}
-
-bool SqlWindow::openLastBackup() {
-  EditorTab *t = currentTab();
-  if (!t)
-    return false;
-  const QString path = backupPath(t);
-  if (!openFile(path, OpenMode::Replace))
-    return false;
-  return true;
-}
-
-void SqlWindow::refreshRecentMenu() {
-  if (!openMenu_)
-    return;
-  openMenu_->clear();
-  openMenu_->addAction(tr("파일 열기(새 탭에...)"), this, [this] { openFileDialog(OpenMode::NewTab); });
-  openMenu_->addAction(tr("파일 열기(현재 탭에 바꾸기...)"), this, [this] { openFileDialog(OpenMode::Replace); });
-  openMenu_->addAction(tr("파일 열기(현재 탭에 붙이기...)"), this, [this] { openFileDialog(OpenMode::Append); });
-  openMenu_->addAction(tr("파일 열기(최후 작성 화일...)"), this, [this] { openLastBackup(); });
-  openMenu_->addSeparator();
-  const QStringList files = WorkbenchSettings::instance().recentFiles();
-  for (int i = 0; i < files.size(); ++i) {
-    if (files[i].isEmpty())
-      continue;
-    const QString path = files[i];
-    openMenu_->addAction(QStringLiteral("&") + QString::number(i) + QLatin1Char(' ') + path, this,
-                         [this, path] { openFile(path, OpenMode::NewTab); });
-  }
-}
-
-bool SqlWindow::saveFile() {
-  EditorTab *t = currentTab();
-  if (!t)
-    return false;
-  if (QFileInfo(t->filePath).isFile())
-    return saveTabAs(t, t->filePath, QStringLiteral("UTF-16"));
-  return saveFileAs();
-}
-
-bool SqlWindow::saveFileAs() {
-  EditorTab *t = currentTab();
-  if (!t)
-    return false;
-  QString encoding = QStringLiteral("UTF-16");
-  QString path;
-  const QString proposed = QDir(openDir_).filePath(QFileInfo(t->filePath).fileName());
-  if (fileDialog_) {
-    path = fileDialog_(true, tr("다른 SQL파일로 저장"), proposed, &encoding);
-  } else {
-    QFileDialog dlg(this, tr("다른 SQL파일로 저장"), proposed,
-                    QStringLiteral("Sql files (*.sql);;Text files (*.txt);;All files (*)"));
-    dlg.setAcceptMode(QFileDialog::AcceptSave);
-    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
-    auto *encodings = new QComboBox(&dlg);
-    encodings->addItems({QStringLiteral("UTF-16"), QStringLiteral("UTF-8"), QStringLiteral("ANSI"),
-                         QStringLiteral("UTF-16BE")});
-    if (auto *grid = qobject_cast<QGridLayout *>(dlg.layout())) {
-      const int r = grid->rowCount();
-      grid->addWidget(new QLabel(tr("인코딩"), &dlg), r, 0);
-      grid->addWidget(encodings, r, 1);
-    }
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
-      return false;
-    path = dlg.selectedFiles().first();
-    encoding = encodings->currentText();
-    const QString filter = dlg.selectedNameFilter();
-    if (filter.startsWith(QLatin1String("Sql")) && !path.toUpper().contains(QLatin1String(".SQL")))
-      path += QStringLiteral(".SQL");
-    else if (filter.startsWith(QLatin1String("Text")) && !path.toUpper().contains(QLatin1String(".TXT")))
-      path += QStringLiteral(".TXT");
-  }
-  if (path.isEmpty())
-    return false;
-  return saveTabAs(t, path, encoding);
-}
-
-bool SqlWindow::saveTabAs(EditorTab *t, const QString &path, const QString &encoding) {
-  if (!writeText(path, t->editor->text(), encoding)) {
-    showMessage(tr("SQL 파일 Error"), QLatin1Char('"') + path + QStringLiteral("\" ") + tr("파일을 저장할 수 없습니다.  "));
-    return false;
-  }
-  t->caption = QFileInfo(path).fileName();
-  t->filePath = QFileInfo(path).absoluteFilePath();
-  t->editor->setModified(false);
-  t->modified = false;
-  updateTabIcon(t);
-  openDir_ = QFileInfo(path).absolutePath();
-  return true;
 }
 
 } // namespace quarn

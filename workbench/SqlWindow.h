@@ -175,6 +175,8 @@ private:
   bool confirmDiscardEdits(EditorTab *t);
   QString connectText() const;
   void updateResultButtons();
+  // Texts of the run and result commands, translated in the context "SqlWindow".
+  static QString trc(const char *source);
 
   QString sessionName_;
   QPointer<Session> session_;

@@ -1,5 +1,6 @@
-// The run commands of the SQL window: single statements, scripts, DESC,
-// parameters, key look-up, counting, fetching everything and saving edits.
+// The SQL window's run commands: the statement at the caret or the
+// selection, whole scripts, DESC, PL/SQL and plan hand-overs, parameters and
+// macros, and the script log each run writes.
 #include "workbench/SqlWindow.h"
 
 #include "db/SqlText.h"
@@ -13,26 +14,16 @@
 #include "workbench/core/ScriptLogText.h"
 
 #include <Qsci/qsciscintilla.h>
-#include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QProgressBar>
-#include <QRegularExpression>
-#include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolButton>
 
 namespace quarn {
 
 namespace {
-const char *const Ctx = "SqlWindow";
-QString trc(const char *s) { return QCoreApplication::translate(Ctx, s); }
-
-bool isRowIdColumn(const Column &c) {
-  return c.type == DataType::RowId || c.name.compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0;
-}
-
 // Restores the window after a run on every exit path.
 struct RunGuard {
   bool &running;
@@ -40,6 +31,8 @@ struct RunGuard {
   ~RunGuard() { running = false; }
 };
 } // namespace
+
+QString SqlWindow::trc(const char *s) { return QCoreApplication::translate("SqlWindow", s); }
 
 QString SqlWindow::connectText() const {
   if (!session_)
@@ -237,37 +230,6 @@ void SqlWindow::recordHistory(const QString &sql) {
 
 // ---------------------------------------------------------------- single statements
 
-bool SqlWindow::confirmDiscardEdits(EditorTab *t) {
-  if (!t->grid->gridModel()->hasPendingChanges())
-    return true;
-  return ask(trc("저장"), trc("저장하지 않은 수정 데이터가 있습니다.\r\r저장하지 않고 계속 하겠습니까 ?")) == Answer::Yes;
-}
-
-void SqlWindow::saveResultAsTable() {
-  EditorTab *t = currentTab();
-  if (!t || !t->query->isActive())
-    return;
-  const QString name = tableNameFn_ ? tableNameFn_() : QString();
-  if (name.isEmpty() || name == u"SQL문 실행결과")
-    return;
-  // The name goes in as an identifier: plain names as typed (Oracle folds
-  // them), anything else quoted.
-  static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]{0,127}$"));
-  QString ident = name.trimmed();
-  if (!plain.match(ident).hasMatch())
-    ident = QLatin1Char('"') + QString(ident).remove(QLatin1Char('"')) + QLatin1Char('"');
-  try {
-    aux_->close();
-    aux_->setSQL(QStringLiteral("CREATE TABLE ") + ident + QStringLiteral(" AS (") + t->query->sql() + QLatin1Char(')'));
-    for (int i = 0; i < aux_->paramCount() && i < t->query->paramCount(); ++i)
-      aux_->setParam(i, t->query->params()[i].value, t->query->params()[i].type);
-    aux_->execute();
-    showMessage(trc("테이블 복사"), trc("SQL문 실행결과를 ") + name + trc(" 테이블로 저장하였습니다."));
-  } catch (const DbException &e) {
-    showMessage(QStringLiteral("SQL Error"), e.message());
-  }
-}
-
 void SqlWindow::runStatement(EditorTab *t, QString text, int firstLine, const QString &logCopy) {
   Query *q = t->query;
   if (!confirmDiscardEdits(t))
@@ -408,232 +370,6 @@ void SqlWindow::runStatement(EditorTab *t, QString text, int firstLine, const QS
     pages_->setVisible(true);
   }
   Q_EMIT statementFinished(true);
-}
-
-// ---------------------------------------------------------------- editing a result: the key columns of its table
-
-void SqlWindow::lookUpKeys(EditorTab *t) {
-  const TableReference ref = KeyLookup::tableReference(t->lastStatement, session_->connectedUser());
-  QStringList keys;
-  QString link;
-  if (IShellServices *s = shellServices())
-    link = s->dbLinkSuffix();
-  try {
-    if (ref.valid()) {
-      for (bool synonym : {false, true}) {
-        if (synonym && (ref.ownerGiven || !keys.isEmpty()))
-          break;
-        const DictionaryQuery dq = KeyLookup::primaryKeyQuery(ref, link, synonym);
-        aux_->close();
-        aux_->setSQL(dq.sql);
-        for (const Param &p : dq.params)
-          aux_->setParam(p.name, p.value, p.type);
-        aux_->open();
-        for (int r = 0; r < aux_->rowCount(); ++r)
-          keys << aux_->textAt(r, 0);
-        aux_->close();
-      }
-    }
-  } catch (const DbException &) {
-    // Without a key the result simply stays read-only.
-  }
-  t->target = ApplyTarget();
-  t->target.owner = ref.owner;
-  t->target.table = ref.table;
-  t->target.columns = t->query->columns();
-  for (int c = 0; c < t->target.columns.size(); ++c)
-    if (isRowIdColumn(t->target.columns[c]))
-      t->target.rowIdColumn = c;
-  t->target.keyFields = KeyLookup::keyFields(ref.selectList, keys);
-}
-
-void SqlWindow::prepareEditing(EditorTab *t) {
-  lookUpKeys(t);
-  const bool canModify = !t->target.table.isEmpty() && (t->target.rowIdColumn >= 0 || !t->target.keyFields.isEmpty());
-  t->grid->gridModel()->setKeyFields(t->target.keyFields);
-  t->grid->gridModel()->setEditable(canModify);
-  if (!canModify)
-    showMessage(trc("조회모드"), trc("키 정보가 없어서 조회모드 입니다.\r\r수정하려면 [ROWID]를 추가하거나,\r\r조회하려면 조회모드를 선택하세요!"));
-}
-
-bool SqlWindow::resultEditable() const {
-  EditorTab *t = currentTab();
-  return t && t->query->isActive() && t->grid->gridModel()->isEditable();
-}
-
-void SqlWindow::setEditMode(bool on) { editMode_->setChecked(on); }
-
-void SqlWindow::updateResultButtons() {
-  EditorTab *t = currentTab();
-  saveButton_->setEnabled(t && resultEditable() && WorkbenchSettings::instance().cacheUpdateMode);
-  fetchAllButton_->setEnabled(t && t->query->isActive());
-  fetchAllButton_->setText(t && t->grid->isFetchingAll() ? trc("데이터 모두 가져오기 취소") : trc("데이터 모두 가져오기"));
-}
-
-// ---------------------------------------------------------------- column widths
-
-void SqlWindow::sizeResultColumns(EditorTab *t) {
-  if (lengthBox_->isChecked() || t->grid->gridModel()->columnCount() <= 50)
-    t->grid->sizeColumns(ResultGrid::SizeMode::Normal);
-  else
-    t->grid->narrowWideColumns();
-}
-
-// ---------------------------------------------------------------- counting all rows of the result
-
-void SqlWindow::countRows() {
-  EditorTab *t = currentTab();
-  if (!t || !t->query->isActive() || !countBox_->isChecked())
-    return;
-  Query *q = t->query;
-  try {
-    aux_->close();
-    aux_->setSQL(QStringLiteral("SELECT COUNT(*) FROM (") + QLatin1Char('\r') + q->sql() + QLatin1Char('\r') +
-                 QLatin1Char(')'));
-    for (int i = 0; i < aux_->paramCount() && i < q->paramCount(); ++i)
-      aux_->setParam(i, q->params()[i].value, q->params()[i].type);
-    const QStringList mine = q->macroNames();
-    const QStringList theirs = aux_->macroNames();
-    for (int i = 0; i < theirs.size() && i < mine.size(); ++i)
-      aux_->setMacro(theirs[i], q->macroValue(mine[i]));
-    aux_->open();
-    if (cancelRequested() || aux_->rowCount() == 0) {
-      countLabel_->clear();
-      aux_->close();
-      return;
-    }
-    knownRowTotal_ = aux_->textAt(0, 0).toLongLong();
-    aux_->close();
-    countLabel_->setText(ScriptLogText::countLabel(knownRowTotal_));
-  } catch (const DbException &e) {
-    countLabel_->clear();
-    if (!cancelRequested())
-      showMessage(QStringLiteral("SQL Error"), e.message());
-  }
-}
-
-// ---------------------------------------------------------------- fetching every row in the background
-
-void SqlWindow::fetchAll() {
-  EditorTab *t = currentTab();
-  if (!t || !t->query->isActive())
-    return;
-  if (t->grid->isFetchingAll()) {
-    cancelRequested() = true;
-    t->grid->cancelFetchAll();
-    return;
-  }
-  if (!t->query->canFetchMore())
-    return;
-  cancelRequested() = false;
-  setProgress(0, trc("조회중..."));
-  t->grid->startFetchAll();
-  updateResultButtons();
-}
-
-void SqlWindow::fetchProgress(qint64 fetched) {
-  const qint64 total = qMax(knownRowTotal_, fetched);
-  status_->setText(ScriptLogText::fetchProgress(fetched, knownRowTotal_ > fetched ? knownRowTotal_ : fetched));
-  progress_->setVisible(true);
-  progress_->setValue(total > 0 ? int(fetched * 100 / total) : 0);
-  if (cancelRequested())
-    if (EditorTab *t = currentTab())
-      t->grid->cancelFetchAll();
-}
-
-void SqlWindow::fetchFinished(qint64 fetched) {
-  progress_->setVisible(false);
-  status_->setText(ScriptLogText::fetchProgress(fetched, qMax(knownRowTotal_, fetched)));
-  if (EditorTab *t = currentTab())
-    if (!t->query->canFetchMore())
-      knownRowTotal_ = qMax(knownRowTotal_, fetched);
-  updateResultButtons();
-}
-
-// ---------------------------------------------------------------- writing the grid's edits to the table
-
-bool SqlWindow::applyChanges(bool confirm) {
-  EditorTab *t = currentTab();
-  if (!t || !resultEditable())
-    return false;
-  ResultGridModel *m = t->grid->gridModel();
-  if (!m->hasPendingChanges())
-    return true;
-  if (confirm && ask(trc("저장"), trc("테이블 테이터를 저장 하겠습니까 ?")) != Answer::Yes)
-    return false;
-  const QList<RowChange> changes = m->pendingChanges();
-  QList<ApplyStatement> statements;
-  QString error;
-  if (!ChangeApplier::build(t->target, changes, statements, &error)) {
-    t->grid->setToolTip(t->grid->toolTip() + QLatin1Char('|') + error);
-    showMessage(QStringLiteral("SQL Error"), error);
-    return false;
-  }
-  setProgress(50, trc("저장중..."));
-  Session *s = session_;
-  const bool autoCommit = s->autoCommit();
-  const bool hadTransaction = s->inTransaction();
-  bool savepoint = false;
-  ChangeApplier::Session ops;
-  ops.execute = [s](const QString &sql, QList<Param> &params) -> qint64 {
-    return s->run([&](DriverConnection &c) { return c.execute(sql, params).rowsAffected; });
-  };
-  ops.begin = [&] {
-    if (autoCommit) {
-      // One transaction for all rows, committed at the end.
-      s->setAutoCommit(false);
-    } else {
-      if (!s->inTransaction())
-        s->startTransaction();
-      if (hadTransaction) {
-        // Only the apply is undone on failure, not the user's earlier work.
-        try {
-          QList<Param> none;
-          ops.execute(QStringLiteral("SAVEPOINT QUARN_APPLY"), none);
-          savepoint = true;
-        } catch (const DbException &) {
-          savepoint = false;
-        }
-      }
-    }
-  };
-  ops.rollback = [&] {
-    if (savepoint) {
-      QList<Param> none;
-      ops.execute(QStringLiteral("ROLLBACK TO SAVEPOINT QUARN_APPLY"), none);
-    } else {
-      s->rollback();
-    }
-    if (autoCommit)
-      s->setAutoCommit(true);
-  };
-  if (autoCommit)
-    ops.commit = [s] {
-      s->commit();
-      s->setAutoCommit(true);
-    };
-  const ApplyResult r = ChangeApplier::run(statements, changes, ops);
-  if (!r.ok) {
-    setProgress(-1);
-    t->grid->setToolTip(t->grid->toolTip() + QLatin1Char('|') + r.message);
-    if (r.failedRow >= 0)
-      t->grid->setCurrentIndex(m->index(m->modelRowOfSource(r.failedRow), 0));
-    showMessage(QStringLiteral("SQL Error"), r.message);
-    return false;
-  }
-  // Show what the database holds now.
-  try {
-    t->query->refresh();
-    if (editMode_->isChecked())
-      t->grid->gridModel()->setEditable(true);
-    t->grid->gridModel()->setKeyFields(t->target.keyFields);
-    sizeResultColumns(t);
-  } catch (const DbException &e) {
-    showMessage(QStringLiteral("SQL Error"), e.message());
-  }
-  setProgress(-1);
-  updateResultButtons();
-  return true;
 }
 
 // ---------------------------------------------------------------- scripts

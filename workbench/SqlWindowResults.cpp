@@ -1,0 +1,400 @@
+// The SQL window's result page: its buttons, counting all rows, fetching
+// every row in the background, editing a result and writing the edits to
+// its table, column widths, the result in a window of its own, and saving
+// the result as a new table.
+#include "workbench/SqlWindow.h"
+
+#include "db/Query.h"
+#include "db/Session.h"
+#include "grid/ResultGrid.h"
+#include "workbench/core/KeyLookup.h"
+#include "workbench/core/ScriptLogText.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace quarn {
+
+namespace {
+bool isRowIdColumn(const Column &c) {
+  return c.type == DataType::RowId || c.name.compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+// ---------------------------------------------------------------- buttons
+
+void SqlWindow::buildResultPage() {
+  QWidget *page = resultPage(QStringLiteral("실행 데이터 "));
+  auto *lay = new QVBoxLayout(page);
+  lay->setContentsMargins(0, 0, 0, 0);
+  lay->setSpacing(1);
+  auto *row = new QHBoxLayout;
+  row->setContentsMargins(2, 1, 2, 1);
+  const WorkbenchSettings &s = WorkbenchSettings::instance();
+
+  editMode_ = new QToolButton(page);
+  editMode_->setCheckable(true);
+  connect(editMode_, &QToolButton::toggled, this, [this](bool on) {
+    editMode_->setText(on ? tr("수정") : tr("조회"));
+    editMode_->setToolTip(on ? tr("수정 모드") : tr("조회 모드"));
+    WorkbenchSettings::instance().setValue(QStringLiteral("SQLFont"), QStringLiteral("SearchEditMode"),
+                                           on ? QStringLiteral("1") : QStringLiteral("0"));
+  });
+  const QString stored = s.value(QStringLiteral("SQLFont"), QStringLiteral("SearchEditMode"),
+                                 s.searchEditMode ? QStringLiteral("1") : QStringLiteral("0"));
+  editMode_->setChecked(stored == u"1");
+  editMode_->setText(editMode_->isChecked() ? tr("수정") : tr("조회"));
+  editMode_->setToolTip(editMode_->isChecked() ? tr("수정 모드") : tr("조회 모드"));
+
+  saveButton_ = new QToolButton(page);
+  saveButton_->setText(tr("저장"));
+  saveButton_->setToolTip(tr("CachedUpdate 모드에서 수정후 데이타베이스로 저장(단순 SELECT만 저장 할 수 있음)"));
+  saveButton_->setEnabled(false);
+  connect(saveButton_, &QToolButton::clicked, this, [this] { applyChanges(true); });
+
+  countBox_ = new QCheckBox(tr("건수"), page);
+  countBox_->setToolTip(tr("건수조회이면 총 레코드 건수, 아니면 Fetched건수"));
+  countBox_->setChecked(s.countRows);
+  connect(countBox_, &QCheckBox::toggled, this, [this](bool on) {
+    if (on)
+      countRows();
+    else
+      countLabel_->setText(tr("(건)"));
+  });
+  commaBox_ = new QCheckBox(tr("콤마"), page);
+  commaBox_->setToolTip(tr("숫자 칼럼 콤마"));
+  commaBox_->setChecked(s.numberCommas);
+  connect(commaBox_, &QCheckBox::toggled, this, [this](bool on) {
+    for (auto &t : tabs_)
+      t->grid->gridModel()->setNumberCommas(on);
+  });
+  freezeBox_ = new QCheckBox(tr("틀고정"), page);
+  freezeBox_->setToolTip(tr("현 칼럼에서 틀고정"));
+  connect(freezeBox_, &QCheckBox::toggled, this, [this](bool on) {
+    EditorTab *t = currentTab();
+    if (!t)
+      return;
+    const int col = t->grid->currentIndex().isValid() ? t->grid->currentIndex().column() : 0;
+    t->grid->setFrozenColumns(on ? col + 1 : 0);
+  });
+  lengthBox_ = new QCheckBox(tr("길이"), page);
+  lengthBox_->setToolTip(tr("칼럼길이 자동맞춤"));
+  connect(lengthBox_, &QCheckBox::toggled, this, [this](bool on) {
+    if (on && currentTab())
+      sizeResultColumns(currentTab());
+  });
+  countLabel_ = new QLabel(tr("(건)"), page);
+  fetchAllButton_ = new QToolButton(page);
+  fetchAllButton_->setText(tr("데이터 모두 가져오기"));
+  fetchAllButton_->setToolTip(tr(" 백그라운드로 데이터 모두 가져오기"));
+  connect(fetchAllButton_, &QToolButton::clicked, this, &SqlWindow::fetchAll);
+
+  auto *newWindow = new QToolButton(page);
+  newWindow->setText(tr("새창"));
+  newWindow->setToolTip(tr("데이터를 새창으로 열기"));
+  connect(newWindow, &QToolButton::clicked, this, &SqlWindow::showResultWindow);
+  for (QWidget *w : std::initializer_list<QWidget *>{editMode_, saveButton_, countBox_, commaBox_, freezeBox_,
+                                                     lengthBox_, countLabel_, fetchAllButton_, newWindow})
+    row->addWidget(w);
+  row->addStretch();
+  lay->addLayout(row);
+  gridStack_ = new QStackedWidget(page);
+  lay->addWidget(gridStack_);
+}
+
+// ---------------------------------------------------------------- the result in its own window or a new table
+
+void SqlWindow::showResultWindow() {
+  EditorTab *t = currentTab();
+  if (!t || !t->query->isActive())
+    return;
+  const QString name = t->grid->objectName() + QStringLiteral("Form");
+  if (auto *existing = findChild<QDialog *>(name)) {
+    existing->raise();
+    return;
+  }
+  auto *dlg = new QDialog(this, Qt::Window | Qt::WindowStaysOnTopHint);
+  dlg->setObjectName(name);
+  dlg->setAttribute(Qt::WA_DeleteOnClose);
+  dlg->setWindowTitle(QStringLiteral("SQL Data 화면(") + t->caption + QLatin1Char(')'));
+  auto *lay = new QVBoxLayout(dlg);
+  auto *grid = new ResultGrid(dlg);
+  grid->shareModel(t->grid);
+  grid->setRecordCommands(true);
+  grid->setToolTip(t->grid->toolTip());
+  grid->sizeColumns(ResultGrid::SizeMode::Normal);
+  lay->addWidget(grid);
+  auto *close = new QPushButton(tr("닫기"), dlg);
+  connect(close, &QPushButton::clicked, dlg, &QDialog::close);
+  lay->addWidget(close, 0, Qt::AlignRight);
+  dlg->resize(width() * 3 / 4, height() * 3 / 4);
+  dlg->show();
+}
+
+void SqlWindow::saveResultAsTable() {
+  EditorTab *t = currentTab();
+  if (!t || !t->query->isActive())
+    return;
+  const QString name = tableNameFn_ ? tableNameFn_() : QString();
+  if (name.isEmpty() || name == u"SQL문 실행결과")
+    return;
+  // The name goes in as an identifier: plain names as typed (Oracle folds
+  // them), anything else quoted.
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]{0,127}$"));
+  QString ident = name.trimmed();
+  if (!plain.match(ident).hasMatch())
+    ident = QLatin1Char('"') + QString(ident).remove(QLatin1Char('"')) + QLatin1Char('"');
+  try {
+    aux_->close();
+    aux_->setSQL(QStringLiteral("CREATE TABLE ") + ident + QStringLiteral(" AS (") + t->query->sql() + QLatin1Char(')'));
+    for (int i = 0; i < aux_->paramCount() && i < t->query->paramCount(); ++i)
+      aux_->setParam(i, t->query->params()[i].value, t->query->params()[i].type);
+    aux_->execute();
+    showMessage(trc("테이블 복사"), trc("SQL문 실행결과를 ") + name + trc(" 테이블로 저장하였습니다."));
+  } catch (const DbException &e) {
+    showMessage(QStringLiteral("SQL Error"), e.message());
+  }
+}
+
+// ---------------------------------------------------------------- editing a result
+
+bool SqlWindow::confirmDiscardEdits(EditorTab *t) {
+  if (!t->grid->gridModel()->hasPendingChanges())
+    return true;
+  return ask(trc("저장"), trc("저장하지 않은 수정 데이터가 있습니다.\r\r저장하지 않고 계속 하겠습니까 ?")) == Answer::Yes;
+}
+
+// The key columns of the result's table, which the edits are written by.
+void SqlWindow::lookUpKeys(EditorTab *t) {
+  const TableReference ref = KeyLookup::tableReference(t->lastStatement, session_->connectedUser());
+  QStringList keys;
+  QString link;
+  if (IShellServices *s = shellServices())
+    link = s->dbLinkSuffix();
+  try {
+    if (ref.valid()) {
+      for (bool synonym : {false, true}) {
+        if (synonym && (ref.ownerGiven || !keys.isEmpty()))
+          break;
+        const DictionaryQuery dq = KeyLookup::primaryKeyQuery(ref, link, synonym);
+        aux_->close();
+        aux_->setSQL(dq.sql);
+        for (const Param &p : dq.params)
+          aux_->setParam(p.name, p.value, p.type);
+        aux_->open();
+        for (int r = 0; r < aux_->rowCount(); ++r)
+          keys << aux_->textAt(r, 0);
+        aux_->close();
+      }
+    }
+  } catch (const DbException &) {
+    // Without a key the result simply stays read-only.
+  }
+  t->target = ApplyTarget();
+  t->target.owner = ref.owner;
+  t->target.table = ref.table;
+  t->target.columns = t->query->columns();
+  for (int c = 0; c < t->target.columns.size(); ++c)
+    if (isRowIdColumn(t->target.columns[c]))
+      t->target.rowIdColumn = c;
+  t->target.keyFields = KeyLookup::keyFields(ref.selectList, keys);
+}
+
+void SqlWindow::prepareEditing(EditorTab *t) {
+  lookUpKeys(t);
+  const bool canModify = !t->target.table.isEmpty() && (t->target.rowIdColumn >= 0 || !t->target.keyFields.isEmpty());
+  t->grid->gridModel()->setKeyFields(t->target.keyFields);
+  t->grid->gridModel()->setEditable(canModify);
+  if (!canModify)
+    showMessage(trc("조회모드"), trc("키 정보가 없어서 조회모드 입니다.\r\r수정하려면 [ROWID]를 추가하거나,\r\r조회하려면 조회모드를 선택하세요!"));
+}
+
+bool SqlWindow::resultEditable() const {
+  EditorTab *t = currentTab();
+  return t && t->query->isActive() && t->grid->gridModel()->isEditable();
+}
+
+void SqlWindow::setEditMode(bool on) { editMode_->setChecked(on); }
+
+void SqlWindow::updateResultButtons() {
+  EditorTab *t = currentTab();
+  saveButton_->setEnabled(t && resultEditable() && WorkbenchSettings::instance().cacheUpdateMode);
+  fetchAllButton_->setEnabled(t && t->query->isActive());
+  fetchAllButton_->setText(t && t->grid->isFetchingAll() ? trc("데이터 모두 가져오기 취소") : trc("데이터 모두 가져오기"));
+}
+
+// ---------------------------------------------------------------- column widths
+
+void SqlWindow::sizeResultColumns(EditorTab *t) {
+  if (lengthBox_->isChecked() || t->grid->gridModel()->columnCount() <= 50)
+    t->grid->sizeColumns(ResultGrid::SizeMode::Normal);
+  else
+    t->grid->narrowWideColumns();
+}
+
+// ---------------------------------------------------------------- counting all rows of the result
+
+void SqlWindow::countRows() {
+  EditorTab *t = currentTab();
+  if (!t || !t->query->isActive() || !countBox_->isChecked())
+    return;
+  Query *q = t->query;
+  try {
+    aux_->close();
+    aux_->setSQL(QStringLiteral("SELECT COUNT(*) FROM (") + QLatin1Char('\r') + q->sql() + QLatin1Char('\r') +
+                 QLatin1Char(')'));
+    for (int i = 0; i < aux_->paramCount() && i < q->paramCount(); ++i)
+      aux_->setParam(i, q->params()[i].value, q->params()[i].type);
+    const QStringList mine = q->macroNames();
+    const QStringList theirs = aux_->macroNames();
+    for (int i = 0; i < theirs.size() && i < mine.size(); ++i)
+      aux_->setMacro(theirs[i], q->macroValue(mine[i]));
+    aux_->open();
+    if (cancelRequested() || aux_->rowCount() == 0) {
+      countLabel_->clear();
+      aux_->close();
+      return;
+    }
+    knownRowTotal_ = aux_->textAt(0, 0).toLongLong();
+    aux_->close();
+    countLabel_->setText(ScriptLogText::countLabel(knownRowTotal_));
+  } catch (const DbException &e) {
+    countLabel_->clear();
+    if (!cancelRequested())
+      showMessage(QStringLiteral("SQL Error"), e.message());
+  }
+}
+
+// ---------------------------------------------------------------- fetching every row in the background
+
+void SqlWindow::fetchAll() {
+  EditorTab *t = currentTab();
+  if (!t || !t->query->isActive())
+    return;
+  if (t->grid->isFetchingAll()) {
+    cancelRequested() = true;
+    t->grid->cancelFetchAll();
+    return;
+  }
+  if (!t->query->canFetchMore())
+    return;
+  cancelRequested() = false;
+  setProgress(0, trc("조회중..."));
+  t->grid->startFetchAll();
+  updateResultButtons();
+}
+
+void SqlWindow::fetchProgress(qint64 fetched) {
+  const qint64 total = qMax(knownRowTotal_, fetched);
+  status_->setText(ScriptLogText::fetchProgress(fetched, knownRowTotal_ > fetched ? knownRowTotal_ : fetched));
+  progress_->setVisible(true);
+  progress_->setValue(total > 0 ? int(fetched * 100 / total) : 0);
+  if (cancelRequested())
+    if (EditorTab *t = currentTab())
+      t->grid->cancelFetchAll();
+}
+
+void SqlWindow::fetchFinished(qint64 fetched) {
+  progress_->setVisible(false);
+  status_->setText(ScriptLogText::fetchProgress(fetched, qMax(knownRowTotal_, fetched)));
+  if (EditorTab *t = currentTab())
+    if (!t->query->canFetchMore())
+      knownRowTotal_ = qMax(knownRowTotal_, fetched);
+  updateResultButtons();
+}
+
+// ---------------------------------------------------------------- writing the grid's edits to the table
+
+bool SqlWindow::applyChanges(bool confirm) {
+  EditorTab *t = currentTab();
+  if (!t || !resultEditable())
+    return false;
+  ResultGridModel *m = t->grid->gridModel();
+  if (!m->hasPendingChanges())
+    return true;
+  if (confirm && ask(trc("저장"), trc("테이블 테이터를 저장 하겠습니까 ?")) != Answer::Yes)
+    return false;
+  const QList<RowChange> changes = m->pendingChanges();
+  QList<ApplyStatement> statements;
+  QString error;
+  if (!ChangeApplier::build(t->target, changes, statements, &error)) {
+    t->grid->setToolTip(t->grid->toolTip() + QLatin1Char('|') + error);
+    showMessage(QStringLiteral("SQL Error"), error);
+    return false;
+  }
+  setProgress(50, trc("저장중..."));
+  Session *s = session_;
+  const bool autoCommit = s->autoCommit();
+  const bool hadTransaction = s->inTransaction();
+  bool savepoint = false;
+  ChangeApplier::Session ops;
+  ops.execute = [s](const QString &sql, QList<Param> &params) -> qint64 {
+    return s->run([&](DriverConnection &c) { return c.execute(sql, params).rowsAffected; });
+  };
+  ops.begin = [&] {
+    if (autoCommit) {
+      // One transaction for all rows, committed at the end.
+      s->setAutoCommit(false);
+    } else {
+      if (!s->inTransaction())
+        s->startTransaction();
+      if (hadTransaction) {
+        // Only the apply is undone on failure, not the user's earlier work.
+        try {
+          QList<Param> none;
+          ops.execute(QStringLiteral("SAVEPOINT QUARN_APPLY"), none);
+          savepoint = true;
+        } catch (const DbException &) {
+          savepoint = false;
+        }
+      }
+    }
+  };
+  ops.rollback = [&] {
+    if (savepoint) {
+      QList<Param> none;
+      ops.execute(QStringLiteral("ROLLBACK TO SAVEPOINT QUARN_APPLY"), none);
+    } else {
+      s->rollback();
+    }
+    if (autoCommit)
+      s->setAutoCommit(true);
+  };
+  if (autoCommit)
+    ops.commit = [s] {
+      s->commit();
+      s->setAutoCommit(true);
+    };
+  const ApplyResult r = ChangeApplier::run(statements, changes, ops);
+  if (!r.ok) {
+    setProgress(-1);
+    t->grid->setToolTip(t->grid->toolTip() + QLatin1Char('|') + r.message);
+    if (r.failedRow >= 0)
+      t->grid->setCurrentIndex(m->index(m->modelRowOfSource(r.failedRow), 0));
+    showMessage(QStringLiteral("SQL Error"), r.message);
+    return false;
+  }
+  // Show what the database holds now.
+  try {
+    t->query->refresh();
+    if (editMode_->isChecked())
+      t->grid->gridModel()->setEditable(true);
+    t->grid->gridModel()->setKeyFields(t->target.keyFields);
+    sizeResultColumns(t);
+  } catch (const DbException &e) {
+    showMessage(QStringLiteral("SQL Error"), e.message());
+  }
+  setProgress(-1);
+  updateResultButtons();
+  return true;
+}
+
+} // namespace quarn
