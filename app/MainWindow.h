@@ -145,6 +145,9 @@ protected:
   QMenu *createPopupMenu() override;
 
 private:
+  // The property naming the tool window a sub-window frames.
+  static constexpr const char *kWindowNameProperty = "quarnWindowName";
+
   // construction (MainWindowShell.cpp)
   void createActions();
   void createMenus();
@@ -164,9 +167,11 @@ private:
   void chooseScreenFontColor();
   void showAbout();
 
-  // registry (MainWindow.cpp)
+  // start-up (MainWindow.cpp)
   void firstShow();
   void firstPaint();
+  // sessions (MainWindowSessions.cpp), tool windows (MainWindowToolWindows.cpp),
+  // DB-link tool bar (MainWindowDbLinks.cpp)
   void rebuildSessionMenu();
   void rebuildExecuteMenu();
   void showSessionState();
