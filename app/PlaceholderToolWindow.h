@@ -3,7 +3,7 @@
 // child with the proper name and caption that shows its kind, its session
 // and the server version, and nothing that pretends to work.
 
-#include "app/ToolWindowFactory.h"
+#include "app/core/ToolWindowContext.h"
 #include "app/core/ShellApi.h"
 
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "app/ConsolePty.h"
 #include "app/ConsoleWidget.h"
 #include "app/Prompter.h"
-#include "app/ToolWindowFactory.h"
+#include "app/core/ToolWindowContext.h"
 #include "app/core/OracleHome.h"
 #include "app/core/SessionLink.h"
 #include "db/TnsNames.h"

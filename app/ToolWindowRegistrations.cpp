@@ -1,25 +1,17 @@
-// One place where the areas' tool window classes meet the main window. Each
-// area adds its line here when its window exists; kinds without a line get
-// the placeholder.
-#include "app/SqlPlusWindow.h"
+// Where the areas' tool windows meet the main window. Every area that builds
+// windows offers them as a list of kinds and creators; all of them are named
+// here without conditions, so a window that disappears or is renamed breaks
+// the build instead of turning into a placeholder.
+#include "app/AppWindows.h"
 #include "app/ToolWindowFactory.h"
-
-#if __has_include("workbench/SqlWindow.h")
-#include "workbench/SqlWindow.h"
-#define QUARN_HAVE_RUNQUERY 1
-#endif
+#include "workbench/WorkbenchWindows.h"
 
 namespace quarn {
 
 void registerToolWindows() {
-  ToolWindowFactory::add(ToolKind::SQLPlus, &SqlPlusWindow::create);
-#ifdef QUARN_HAVE_RUNQUERY
-  ToolWindowFactory::add(ToolKind::SQLScript, [](const ToolWindowContext &c, QWidget *parent) -> QWidget * {
-    if (!c.oraSession)
-      return nullptr;
-    return new SqlWindow(c.sessionName, c.oraSession, parent);
-  });
-#endif
+  for (const auto &area : {appWindows(), workbenchWindows()})
+    for (const ToolWindowRegistration &w : area)
+      ToolWindowFactory::add(w.kind, w.create);
 }
 
 } // namespace quarn

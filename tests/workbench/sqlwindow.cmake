@@ -1,10 +1,6 @@
 # SQL window: statement picking, log texts, parameters, key look-up (logic),
 # and the window itself against the embedded database.
-if(TARGET quarn_workbench_core)
-  quarn_add_test(NAME test_statement_extractor SOURCES test_statement_extractor.cpp LIBS quarn_workbench_core)
-  quarn_add_test(NAME test_sqlwindow_logic SOURCES test_sqlwindow_logic.cpp LIBS quarn_workbench_core)
-endif()
-if(TARGET quarn_workbench)
-  quarn_add_test(NAME test_sqlwindow SOURCES test_sqlwindow.cpp ../grid/FakeResultDriver.h
-                 LIBS quarn_workbench quarn_db_drivers)
-endif()
+quarn_add_test(NAME test_statement_extractor SOURCES test_statement_extractor.cpp LIBS quarn_workbench_core)
+quarn_add_test(NAME test_sqlwindow_logic SOURCES test_sqlwindow_logic.cpp LIBS quarn_workbench_core)
+quarn_add_test(NAME test_sqlwindow SOURCES test_sqlwindow.cpp ../grid/FakeResultDriver.h
+               LIBS quarn_workbench quarn_db_drivers)

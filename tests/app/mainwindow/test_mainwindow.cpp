@@ -10,6 +10,7 @@
 #include "app/core/ProgramDir.h"
 #include "app/core/Settings.h"
 #include "app/core/ShellApi.h"
+#include "db/Session.h"
 
 #include <QAction>
 #include <QApplication>
@@ -145,6 +146,7 @@ private Q_SLOTS:
   void busyIndicatorShowsAndHides();
   void languageMenuStoresTheValue();
   void unbuiltCommandsStayVisibleButGreyed();
+  void everyAreaRegistersItsWindows();
 
 private:
   void connectOk(int n = 1) {
@@ -659,6 +661,26 @@ void TestMainWindow::unbuiltCommandsStayVisibleButGreyed() {
   QVERIFY(form->action(QStringLiteral("Contents"))->isEnabled());
   form->action(QStringLiteral("Contents"))->trigger();
   QVERIFY(ran);
+}
+
+void TestMainWindow::everyAreaRegistersItsWindows() {
+  // init() put a stand-in on SQL Script; the program's registration replaces it.
+  registerToolWindows();
+  QVERIFY(ToolWindowFactory::hasRealWindow(ToolKind::SQLPlus));
+  QVERIFY(ToolWindowFactory::hasRealWindow(ToolKind::SQLScript));
+  ToolWindowContext c;
+  c.kind = ToolKind::SQLScript;
+  c.windowName = QStringLiteral("S101RunQuery");
+  c.sessionName = QStringLiteral("S101");
+  // Without a session the SQL window refuses, where a placeholder would open.
+  QCOMPARE(ToolWindowFactory::create(c, nullptr), nullptr);
+  Session session;
+  c.oraSession = &session;
+  std::unique_ptr<QWidget> w(ToolWindowFactory::create(c, nullptr));
+  QVERIFY(w);
+  QCOMPARE(w->metaObject()->className(), "quarn::SqlWindow");
+  w.reset();
+  ToolWindowFactory::remove(ToolKind::SQLPlus);
 }
 
 QTEST_MAIN(TestMainWindow)

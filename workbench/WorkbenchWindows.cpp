@@ -1,0 +1,18 @@
+#include "workbench/WorkbenchWindows.h"
+
+#include "workbench/SqlWindow.h"
+
+namespace quarn {
+
+std::vector<ToolWindowRegistration> workbenchWindows() {
+  return {
+      {ToolKind::SQLScript, [](const ToolWindowContext &c, QWidget *parent) -> QWidget * {
+         // The window binds itself to its session for its whole life.
+         if (!c.oraSession)
+           return nullptr;
+         return new SqlWindow(c.sessionName, c.oraSession, parent);
+       }},
+  };
+}
+
+} // namespace quarn
