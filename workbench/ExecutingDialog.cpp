@@ -1,10 +1,9 @@
 #include "workbench/ExecutingDialog.h"
 
-#include "workbench/core/RunContext.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -44,35 +43,42 @@ ExecutingDialog::ExecutingDialog(QWidget *parent) : QDialog(parent, Qt::Dialog |
   connect(qApp, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
 }
 
-void ExecutingDialog::start(std::function<void()> cancel) {
-  cancel_ = std::move(cancel);
-  clock_.start();
+int ExecutingDialog::start(std::function<void()> cancel) {
+  Run run{++lastTicket_, std::move(cancel), {}};
+  run.clock.start();
+  runs_.push_back(std::move(run));
   label_->setText(tr("SQL 실행시간 : 0 초"));
   if (QScreen *s = QGuiApplication::primaryScreen())
     move(s->geometry().center() - rect().center());
   timer_->start();
   show();
   raise();
+  return lastTicket_;
 }
 
-void ExecutingDialog::stop() {
+void ExecutingDialog::stop(int ticket) {
+  std::erase_if(runs_, [ticket](const Run &r) { return r.ticket == ticket; });
+  if (!runs_.empty()) {
+    tick();
+    return;
+  }
   timer_->stop();
-  cancel_ = nullptr;
   hide();
 }
 
 QString ExecutingDialog::labelText() const { return label_->text(); }
 
 void ExecutingDialog::tick() {
+  if (runs_.empty())
+    return;
   // The count starts half a second early so that the first tick reads 1.
-  const qint64 secs = (clock_.elapsed() + 500) / 1000;
+  const qint64 secs = (runs_.back().clock.elapsed() + 500) / 1000;
   label_->setText(tr("SQL 실행시간 : ") + QString::number(secs) + tr(" 초"));
 }
 
 void ExecutingDialog::cancelRun() {
-  cancelRequested() = true;
-  if (cancel_)
-    cancel_();
+  if (!runs_.empty() && runs_.back().cancel)
+    runs_.back().cancel();
 }
 
 void ExecutingDialog::keyPressEvent(QKeyEvent *e) {

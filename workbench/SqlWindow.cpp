@@ -112,14 +112,7 @@ void SqlWindow::buildUi() {
   cancelButton_ = new QToolButton(bar);
   cancelButton_->setText(tr(" 실행취소"));
   cancelButton_->setObjectName(QStringLiteral("CancelRun"));
-  connect(cancelButton_, &QToolButton::clicked, this, [this] {
-    cancelRequested() = true;
-    for (auto &t : tabs_)
-      if (t->query->isExecuting())
-        t->query->breakExec();
-    scriptSql_->breakExec();
-    aux_->breakExec();
-  });
+  connect(cancelButton_, &QToolButton::clicked, this, &SqlWindow::cancelRun);
   cancelAction_ = bar->addWidget(cancelButton_);
   cancelAction_->setVisible(false);
   timingLabel_ = new QLabel(QStringLiteral(" 00:00:00.00 "), bar);
@@ -421,7 +414,7 @@ bool SqlWindow::isFetchingAll() const {
 void SqlWindow::closeEvent(QCloseEvent *e) {
   if (running_ || isFetchingAll()) {
     // A run or a fetch is still going on the session; stop it first.
-    cancelRequested() = true;
+    runCancel_->request();
     for (auto &t : tabs_) {
       t->grid->cancelFetchAll();
       if (t->query->isExecuting())

@@ -5,13 +5,16 @@
 // it on the window's session, showing rows, counts and timings.
 //
 // The window binds itself to one session for its whole life. Long statements
-// run on the session's worker while this window keeps painting; the executing
-// window's cancel (or Esc there) sets CancelRequested and breaks the call.
+// run on the session's worker while this window keeps painting. Every run
+// (statement, script, row count) has its own cancel request (RunCancel): the
+// window's cancel button and the executing window's cancel (or Esc there)
+// request it and break the call, and only that run's loops see it.
 
 #include "app/core/ShellApi.h"
 #include "db/Session.h"
 #include "grid/core/ChangeApplier.h"
 #include "workbench/core/ParameterSet.h"
+#include "workbench/core/RunCancel.h"
 #include "workbench/core/RunContext.h"
 #include "workbench/core/StatementExtractor.h"
 
@@ -101,6 +104,9 @@ public:
   void runPlan();                    // F9: hands the statement to planRequested
   void prepareParameters();          // Ctrl+P
   bool isRunning() const { return running_; }
+  void cancelRun();                  // " 실행취소": this window's run only
+  // Whether the window's latest run was asked to cancel.
+  bool cancelRequested() const { return runCancel_->isRequested(); }
 
   // ---- result page
   QCheckBox *countBox() const { return countBox_; }
@@ -155,7 +161,7 @@ private:
   bool checkRun(bool single);
   void runStatement(EditorTab *t, QString text, int firstLine, const QString &logCopy);
   void runScriptStatement(EditorTab *t, const QString &text, int *errors);
-  void finishRun();
+  RunCancelPtr beginRun();           // a fresh cancel request for a new run
   void logLine(EditorTab *t, const QString &line, bool mark = false);
   void logError(EditorTab *t, const QString &statement, int firstLine, const DbError &e);
   void writeBackup(EditorTab *t);
@@ -186,6 +192,7 @@ private:
   QString lastStatement_;         // window's previous-statement string
   qint64 knownRowTotal_ = 0;
   bool running_ = false;
+  RunCancelPtr runCancel_ = std::make_shared<RunCancel>();   // of the latest run
   bool closeOnEsc_ = false;
   bool useExecutingWindow_ = true;
   QString backupDir_;

@@ -247,6 +247,9 @@ void SqlWindow::countRows() {
   if (!t || !t->query->isActive() || !countBox_->isChecked())
     return;
   Query *q = t->query;
+  // Within a statement's run the count belongs to that run; on its own (the
+  // count box ticked later) it is a run of its own.
+  const RunCancelPtr cancel = running_ ? runCancel_ : beginRun();
   try {
     aux_->close();
     aux_->setSQL(QStringLiteral("SELECT COUNT(*) FROM (") + QLatin1Char('\r') + q->sql() + QLatin1Char('\r') +
@@ -258,7 +261,7 @@ void SqlWindow::countRows() {
     for (int i = 0; i < theirs.size() && i < mine.size(); ++i)
       aux_->setMacro(theirs[i], q->macroValue(mine[i]));
     aux_->open();
-    if (cancelRequested() || aux_->rowCount() == 0) {
+    if (cancel->isRequested() || aux_->rowCount() == 0) {
       countLabel_->clear();
       aux_->close();
       return;
@@ -268,7 +271,7 @@ void SqlWindow::countRows() {
     countLabel_->setText(ScriptLogText::countLabel(knownRowTotal_));
   } catch (const DbException &e) {
     countLabel_->clear();
-    if (!cancelRequested())
+    if (!cancel->isRequested())
       showMessage(QStringLiteral("SQL Error"), e.message());
   }
 }
@@ -280,13 +283,11 @@ void SqlWindow::fetchAll() {
   if (!t || !t->query->isActive())
     return;
   if (t->grid->isFetchingAll()) {
-    cancelRequested() = true;
     t->grid->cancelFetchAll();
     return;
   }
   if (!t->query->canFetchMore())
     return;
-  cancelRequested() = false;
   setProgress(0, trc("조회중..."));
   t->grid->startFetchAll();
   updateResultButtons();
@@ -297,9 +298,6 @@ void SqlWindow::fetchProgress(qint64 fetched) {
   status_->setText(ScriptLogText::fetchProgress(fetched, knownRowTotal_ > fetched ? knownRowTotal_ : fetched));
   progress_->setVisible(true);
   progress_->setValue(total > 0 ? int(fetched * 100 / total) : 0);
-  if (cancelRequested())
-    if (EditorTab *t = currentTab())
-      t->grid->cancelFetchAll();
 }
 
 void SqlWindow::fetchFinished(qint64 fetched) {

@@ -34,6 +34,20 @@ struct RunGuard {
 
 QString SqlWindow::trc(const char *s) { return QCoreApplication::translate("SqlWindow", s); }
 
+RunCancelPtr SqlWindow::beginRun() {
+  runCancel_ = std::make_shared<RunCancel>();
+  return runCancel_;
+}
+
+void SqlWindow::cancelRun() {
+  runCancel_->request();
+  for (auto &t : tabs_)
+    if (t->query->isExecuting())
+      t->query->breakExec();
+  scriptSql_->breakExec();
+  aux_->breakExec();
+}
+
 QString SqlWindow::connectText() const {
   if (!session_)
     return {};
@@ -270,15 +284,18 @@ void SqlWindow::runStatement(EditorTab *t, QString text, int firstLine, const QS
   }
 
   lastStatement_ = text;
-  cancelRequested() = false;
-  auto breakRun = [q] { q->breakExec(); };
+  const RunCancelPtr cancel = beginRun();
+  int executing = 0;
   if (useExecutingWindow_)
-    ExecutingDialog::instance()->start(breakRun);
+    executing = ExecutingDialog::instance()->start([cancel, q] {
+      cancel->request();
+      q->breakExec();
+    });
   else
     cancelAction_->setVisible(true);
-  auto hideExecuting = [this] {
+  auto hideExecuting = [this, executing] {
     if (useExecutingWindow_)
-      ExecutingDialog::instance()->stop();
+      ExecutingDialog::instance()->stop(executing);
     else
       cancelAction_->setVisible(false);
   };
@@ -300,7 +317,7 @@ void SqlWindow::runStatement(EditorTab *t, QString text, int firstLine, const QS
       setProgress(40);
       q->setFetchRows(500);
       q->open();
-      if (cancelRequested()) {
+      if (cancel->isRequested()) {
         // Rows came back in the same moment the user cancelled: the cancel wins.
         q->close();
         logLine(t, QString());
@@ -341,7 +358,7 @@ void SqlWindow::runStatement(EditorTab *t, QString text, int firstLine, const QS
     }
   } catch (const DbException &e) {
     hideExecuting();
-    if (cancelRequested()) {
+    if (cancel->isRequested()) {
       logLine(t, QString());
       setProgress(-1);
       q->close();
@@ -410,9 +427,11 @@ void SqlWindow::runScripts() {
   clock.start();
   freezeBox_->setChecked(false);
   setProgress(0, trc("실행중..."));
-  cancelRequested() = false;
+  const RunCancelPtr cancel = beginRun();
+  int executing = 0;
   if (useExecutingWindow_)
-    ExecutingDialog::instance()->start([this, t] {
+    executing = ExecutingDialog::instance()->start([this, cancel, t] {
+      cancel->request();
       t->query->breakExec();
       scriptSql_->breakExec();
     });
@@ -427,7 +446,7 @@ void SqlWindow::runScripts() {
   ScriptSplitter splitter(source, enterBox_->isChecked());
   ScriptSplitter::Statement st;
   int executed = 0, errors = 0;
-  while (!cancelRequested() && splitter.next(st)) {
+  while (!cancel->isRequested() && splitter.next(st)) {
     logLine(t, QString());
     logLine(t, st.logCopy, true);
     logLine(t, QString());
@@ -443,7 +462,7 @@ void SqlWindow::runScripts() {
   logLine(t, ScriptLogText::scriptSummary(executed, errors));
   logLine(t, QString());
   if (useExecutingWindow_)
-    ExecutingDialog::instance()->stop();
+    ExecutingDialog::instance()->stop(executing);
   else
     cancelAction_->setVisible(false);
   setProgress(-1);

@@ -1,7 +1,8 @@
 #pragma once
 // A driver for grid tests: "select * from gen(N)" returns N rows of
 // (ID NUMBER(10), NAME VARCHAR2(20), SAL NUMBER(9,2)) made on the fly;
-// "slow" in the text makes every fetch wait 20 ms; statements are logged.
+// "slow" in the text makes every fetch wait 20 ms; "sleep" runs until a
+// cancel; "pause" takes a second unless cancelled; statements are logged.
 #include "db/Driver.h"
 
 #include <QMutex>
@@ -91,6 +92,12 @@ public:
       for (int i = 0; i < 1000 && !cancelled_; ++i)
         QThread::msleep(10);
       throw quarn::DbException(1013, QStringLiteral("user requested cancel of current operation"));
+    }
+    if (sql.contains(QLatin1String("pause"))) {
+      for (int i = 0; i < 100 && !cancelled_; ++i)
+        QThread::msleep(10);
+      if (cancelled_)
+        throw quarn::DbException(1013, QStringLiteral("user requested cancel of current operation"));
     }
     const qsizetype bad = sql.indexOf(QLatin1String("nothere"));
     if (bad >= 0)

@@ -60,6 +60,8 @@ private Q_SLOTS:
   void backupIsUtf16();
   void filesAndRecentList();
   void executingWindowCancel();
+  void executingWindowCancelsTheLatestRun();
+  void cancelOneWindowLeavesTheOtherRunning();
   void fetchAllAndCount();
   void parameterDialogKeys();
   void pendingEditsAndSaveAsTable();
@@ -218,7 +220,7 @@ void TestSqlWindow::cancelLongQuery() {
   clock.start();
   w->runCurrent();
   QVERIFY(clock.elapsed() < 5000);
-  QVERIFY(cancelRequested());
+  QVERIFY(w->cancelRequested());
   QVERIFY(!t->query->isActive());
   QCOMPARE(t->grid->gridModel()->rowCount(), 0);
   QVERIFY(history_.records.isEmpty());
@@ -368,18 +370,77 @@ void TestSqlWindow::filesAndRecentList() {
 }
 
 void TestSqlWindow::executingWindowCancel() {
-  cancelRequested() = false;
+  auto cancel = std::make_shared<RunCancel>();
   bool called = false;
   ExecutingDialog *x = ExecutingDialog::instance();
-  x->start([&] { called = true; });
+  const int run = x->start([&] {
+    called = true;
+    cancel->request();
+  });
   QVERIFY(x->isVisible());
   QCOMPARE(x->labelText(), QString("SQL 실행시간 : 0 초"));
   QTest::keyClick(x, Qt::Key_Escape);
   QVERIFY(called);
-  QVERIFY(cancelRequested());
+  QVERIFY(cancel->isRequested());
   QVERIFY(x->isVisible()); // Esc cancels the run; the run hides the window
-  x->stop();
+  x->stop(run);
   QVERIFY(!x->isVisible());
+}
+
+void TestSqlWindow::executingWindowCancelsTheLatestRun() {
+  ExecutingDialog *x = ExecutingDialog::instance();
+  int firstCancels = 0, secondCancels = 0;
+  const int first = x->start([&] { ++firstCancels; });
+  const int second = x->start([&] { ++secondCancels; });
+  x->cancelRun();
+  QCOMPARE(secondCancels, 1);
+  QCOMPARE(firstCancels, 0);
+  x->stop(second);
+  QVERIFY(x->isVisible());   // the first run still goes
+  x->cancelRun();
+  QCOMPARE(firstCancels, 1);
+  x->stop(first);
+  QVERIFY(!x->isVisible());
+}
+
+// Two SQL windows, each on its own session, run at the same time: the second
+// window's statement starts while the first one's waits. Cancelling the
+// first window's run stops that run only; the second gets its rows.
+void TestSqlWindow::cancelOneWindowLeavesTheOtherRunning() {
+  Session second;
+  second.setDriverName("fake");
+  second.setUserName("SCOTT");
+  second.setServer("fakedb");
+  second.open();
+  SqlWindow *a = makeWindow(fake_.get());
+  a->setUseExecutingWindow(false);
+  SqlWindow b("S102", &second);
+  b.setBackupDir(tmp_.filePath("SQLBACK"));
+  b.setMessageFn([this](const QString &c, const QString &t) { messages_ << c + "|" + t; });
+  b.setUseExecutingWindow(false);
+  b.setEditMode(false);
+  b.show();
+  a->currentTab()->editor->setText("select * from gen(3) sleep");
+  b.currentTab()->editor->setText("select * from gen(4) pause");
+
+  bool bWasRunning = false, bStillRunning = false;
+  QTimer::singleShot(100, &b, [&] { b.runCurrent(); });
+  QTimer::singleShot(300, a, [&] {
+    bWasRunning = b.isRunning();
+    a->findChild<QToolButton *>("CancelRun")->click();
+    bStillRunning = b.isRunning() && !b.cancelRequested();
+  });
+  a->runCurrent();
+  QTRY_VERIFY(!b.isRunning());
+
+  QVERIFY(bWasRunning);
+  QVERIFY(bStillRunning);
+  QVERIFY(a->cancelRequested());
+  QVERIFY(!b.cancelRequested());
+  QCOMPARE(a->currentTab()->grid->gridModel()->rowCount(), 0);
+  QCOMPARE(b.currentTab()->grid->gridModel()->rowCount(), 4);
+  QVERIFY(b.currentTab()->log->text().contains("4 개의 행이 선택되었습니다."));
+  QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
 }
 
 void TestSqlWindow::fetchAllAndCount() {

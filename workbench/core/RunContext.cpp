@@ -5,11 +5,6 @@
 
 namespace quarn {
 
-std::atomic_bool &cancelRequested() {
-  static std::atomic_bool flag{false};
-  return flag;
-}
-
 namespace {
 ISqlHistory *g_history = nullptr;
 

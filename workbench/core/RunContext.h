@@ -1,19 +1,14 @@
 #pragma once
-// Program-wide state of the SQL windows: the CancelRequested flag that every
-// polling loop of a run checks, the store runs are recorded in, and the
-// settings the windows read.
+// What the SQL windows share: the store runs are recorded in and the settings
+// the windows read. What belongs to one run (its cancel request) lives with
+// that run (RunCancel.h).
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <atomic>
 #include <functional>
 
 namespace quarn {
-
-// One flag for all SQL windows: cleared when a run starts, set by the cancel
-// buttons and Esc of the executing window.
-std::atomic_bool &cancelRequested();
 
 // Receives one record per run (statement, script or PL/SQL text). The history
 // window implements it; until one is installed runs are kept in memory only.
