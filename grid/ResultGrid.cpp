@@ -386,13 +386,18 @@ bool ResultGrid::isFetchingAll() const {
 void ResultGrid::sizeColumns(SizeMode mode) {
   if (!model_->isOpen())
     return;
+  ensurePolished();
+  horizontalHeader()->ensurePolished();
   const int limit = limitWidth();
   const QFontMetrics fm = fontMetrics();
   const QFontMetrics hfm = horizontalHeader()->fontMetrics();
+  // 7 pixels of air, plus the cell margins this style draws.
+  const int extra = 7 + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  // The rows in view and at least the first rows from the top one: a grid
+  // that is low, hidden or not laid out yet still measures enough values.
+  constexpr int kMeasuredRows = 50;
   const int first = qMax(0, rowAt(0));
-  int last = rowAt(viewport()->height() - 1);
-  if (last < 0)
-    last = qMin(model_->rowCount() - 1, first + 50);
+  const int last = qMax(rowAt(viewport()->height() - 1), first + kMeasuredRows - 1);
   for (int c = 0; c < model_->columnCount(); ++c) {
     const DataType t = model_->column(c).type;
     int data = 0;
@@ -405,6 +410,8 @@ void ResultGrid::sizeColumns(SizeMode mode) {
       const QStringList lines = model_->headerData(c, Qt::Horizontal).toString().replace('|', '\n').split('\n');
       for (int i = 0; i < qMin(2, int(lines.size())); ++i)
         title = qMax(title, hfm.horizontalAdvance(lines[i]) + 12);
+      // What the header itself needs for the title (its margins, a sort mark).
+      title = qMax(title, horizontalHeader()->sectionSizeHint(c) - extra);
     }
     int w = mode == SizeMode::Normal ? qMax(data, title) : mode == SizeMode::Data ? data : title;
     if (t == DataType::Clob || t == DataType::NClob || t == DataType::Long)
@@ -412,8 +419,7 @@ void ResultGrid::sizeColumns(SizeMode mode) {
     else if ((t == DataType::Blob || t == DataType::LongRaw) && mode == SizeMode::Normal)
       w = limit / 2;
     w = qMin(w, limit);
-    // 7 pixels of air, plus the cell margins this style draws.
-    setColumnWidth(c, w + 7 + 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1));
+    setColumnWidth(c, w + extra);
   }
   syncFrozenColumns();
 }

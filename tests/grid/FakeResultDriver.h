@@ -1,6 +1,8 @@
 #pragma once
 // A driver for grid tests: "select * from gen(N)" returns N rows of
-// (ID NUMBER(10), NAME VARCHAR2(20), SAL NUMBER(9,2)) made on the fly;
+// (ID NUMBER(10), NAME VARCHAR2(20), SAL NUMBER(9,2)) made on the fly,
+// "select * from hires(N)" N rows of (EMPNO NUMBER(4), JOB VARCHAR2(9),
+// HIREDATE DATE);
 // "slow" in the text makes every fetch wait 20 ms; "sleep" runs until a
 // cancel; "pause" takes a second unless cancelled; statements are logged.
 #include "db/Driver.h"
@@ -40,21 +42,40 @@ inline quarn::Row genRow(int i) {
   return r;
 }
 
+inline QList<quarn::Column> hireColumns() {
+  quarn::Column no; no.name = "EMPNO"; no.type = quarn::DataType::Number; no.precision = 4; no.typeName = "NUMBER";
+  quarn::Column job; job.name = "JOB"; job.type = quarn::DataType::Varchar2; job.size = 9; job.typeName = "VARCHAR2";
+  quarn::Column hired; hired.name = "HIREDATE"; hired.type = quarn::DataType::Date; hired.typeName = "DATE";
+  return {no, job, hired};
+}
+
+// Row i: EMPNO 7369 + i, JOB CLERK or SALESMAN (every fourth row), HIREDATE
+// 17 December 1980 plus i days at midnight.
+inline quarn::Row hireRow(int i) {
+  quarn::Row r;
+  r.push_back(quarn::Value::integer(7369 + i));
+  r.push_back(quarn::Value::text(i % 4 == 3 ? QStringLiteral("SALESMAN") : QStringLiteral("CLERK")));
+  r.push_back(quarn::Value::dateTime(QDateTime(QDate(1980, 12, 17).addDays(i), QTime(0, 0))));
+  return r;
+}
+
 class Cursor : public quarn::DriverCursor {
 public:
-  Cursor(int total, bool slow, QList<quarn::Column> cols) : total_(total), slow_(slow), cols_(std::move(cols)) {}
+  Cursor(int total, bool slow, QList<quarn::Column> cols, quarn::Row (*row)(int) = genRow)
+      : total_(total), slow_(slow), cols_(std::move(cols)), row_(row) {}
   const QList<quarn::Column> &columns() const override { return cols_; }
   bool fetch(int maxRows, std::vector<quarn::Row> &out) override {
     if (slow_)
       QThread::msleep(20);
     while (maxRows-- > 0 && next_ < total_)
-      out.push_back(genRow(next_++));
+      out.push_back(row_(next_++));
     return next_ < total_;
   }
   void close() override {}
   int total_, next_ = 0;
   bool slow_;
   QList<quarn::Column> cols_;
+  quarn::Row (*row_)(int);
 };
 
 class OneRowCursor : public quarn::DriverCursor {
@@ -111,11 +132,16 @@ public:
       return r;
     }
     static const QRegularExpression gen(QStringLiteral("gen\\((\\d+)\\)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression hires(QStringLiteral("hires\\((\\d+)\\)"), QRegularExpression::CaseInsensitiveOption);
     const auto m = gen.match(sql);
+    const auto h = hires.match(sql);
     if (sql.startsWith(QLatin1String("SELECT SUM(")) || sql.startsWith(QLatin1String("SELECT COUNT("))) {
       r.kind = quarn::StatementKind::Query;
       r.cursor = std::make_unique<OneRowCursor>(
           quarn::Row{quarn::Value::number(sql.startsWith(QLatin1String("SELECT SUM(")) ? "12345.5" : "42")});
+    } else if (h.hasMatch() && sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive)) {
+      r.kind = quarn::StatementKind::Query;
+      r.cursor = std::make_unique<Cursor>(h.captured(1).toInt(), false, hireColumns(), hireRow);
     } else if (m.hasMatch() && sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive)) {
       r.kind = quarn::StatementKind::Query;
       r.cursor = std::make_unique<Cursor>(m.captured(1).toInt(), sql.contains(QLatin1String("slow")), genColumns());

@@ -32,6 +32,8 @@ private Q_SLOTS:
   void editsStayInOverlay();
   void numberCommas();
   void frozenColumnsAndSizing();
+  void columnsFitTitleAndValues_data();
+  void columnsFitTitleAndValues();
   void recordView();
   void titleClickSorts();
   void popupMenuFollowsState();
@@ -223,6 +225,47 @@ void TestResultGrid::frozenColumnsAndSizing() {
   QVERIFY(frozen->isColumnHidden(2));
   grid.setFrozenColumns(0);
   QCOMPARE(grid.frozenColumns(), 0);
+}
+
+void TestResultGrid::columnsFitTitleAndValues_data() {
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<bool>("shownFirst");
+  QTest::newRow("roomy grid") << QSize(800, 500) << true;
+  QTest::newRow("sized before it is shown") << QSize(800, 500) << false;
+  QTest::newRow("sized before it is laid out") << QSize() << false;
+  QTest::newRow("low grid, one row in view") << QSize(800, 48) << true;
+}
+
+// Every column is as wide as its title and the values of the first rows
+// (dates, the longer texts below the first row), so none is cut off.
+void TestResultGrid::columnsFitTitleAndValues() {
+  QFETCH(QSize, size);
+  QFETCH(bool, shownFirst);
+  auto q = open("select * from hires(14)");
+  ResultGrid grid;
+  if (size.isValid())
+    grid.resize(size);
+  grid.setDataSet(q.get());
+  if (shownFirst) {
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+  }
+  grid.sizeColumns(ResultGrid::SizeMode::Normal);
+  grid.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&grid));
+  ResultGridModel *m = grid.gridModel();
+  QCOMPARE(m->column(2).name, QString("HIREDATE"));
+  QCOMPARE(m->displayText(0, 2), QString("1980-12-17 00:00:00"));
+  const int margins = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+  for (int c = 0; c < m->columnCount(); ++c) {
+    const QString title = m->headerData(c, Qt::Horizontal).toString();
+    QVERIFY2(grid.columnWidth(c) >= grid.horizontalHeader()->sectionSizeHint(c), qPrintable(title));
+    for (int r = 0; r < m->rowCount(); ++r) {
+      const int text = grid.fontMetrics().horizontalAdvance(m->displayText(r, c));
+      QVERIFY2(grid.columnWidth(c) >= text + margins,
+               qPrintable(QStringLiteral("%1 row %2: %3 < %4").arg(title).arg(r).arg(grid.columnWidth(c)).arg(text + margins)));
+    }
+  }
 }
 
 void TestResultGrid::recordView() {
