@@ -184,7 +184,7 @@ void MainWindow::firstPaint() {
     ConnectPrompt *dialog = connectPrompt_;
     connectPrompt_ = startupPrompt_;
     startupPrompt_ = nullptr;
-    const bool ok = connectSession();
+    const bool ok = connectSession(AfterConnect::SqlExample);
     connectPrompt_ = dialog;
     if (ok)
       dialog->startupDoneElsewhere();

@@ -55,7 +55,9 @@ public:
   void setStartupConnect(bool on) { startupConnect_ = on; }
   // The start-up connection goes through this prompt instead of the connect
   // dialog (the command line's "--connect sample"); the dialog stays on the
-  // connect command. Only the first connection of the run uses it.
+  // connect command. Only the first connection of the run uses it. A session
+  // it opens gets a SQL window with an example query and the keyboard focus
+  // in its editor; AutoOpen applies to the connections the dialog makes.
   void setStartupPrompt(ConnectPrompt *p) { startupPrompt_ = p; }
   // Opens the settings dialog (status bar double-click, ENV, GridOption);
   // until set, those actions stay disabled.
@@ -78,7 +80,8 @@ public:
   bool disconnectSession();
   bool reconnectSession();
   bool selectSession(const QString &sessionName, bool fromPopup = false);
-  QWidget *openToolWindow(ToolKind kind);
+  // example: the window shows a first example (the start-up SQL window).
+  QWidget *openToolWindow(ToolKind kind, bool example = false);
   bool selectWindow(const QString &windowName, bool fromPopup = false);
   bool closeActiveToolWindow();
   bool startTransaction();
@@ -166,6 +169,11 @@ private:
   void chooseScreenFont();
   void chooseScreenFontColor();
   void showAbout();
+
+  // What a new session opens: the AutoOpen window of the settings, or the
+  // SQL window with its example (the start straight onto a database).
+  enum class AfterConnect { AutoOpen, SqlExample };
+  bool connectSession(AfterConnect then);
 
   // start-up (MainWindow.cpp)
   void firstShow();

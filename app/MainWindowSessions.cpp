@@ -29,7 +29,9 @@ void MainWindow::showDbError(const QString &title, const std::exception &e) {
   prompter_->error(this, title, text);
 }
 
-bool MainWindow::connectSession() {
+bool MainWindow::connectSession() { return connectSession(AfterConnect::AutoOpen); }
+
+bool MainWindow::connectSession(AfterConnect then) {
   if (sessions_->limitReached()) {
     prompter_->error(this, tr("연결하기"),
                      tr("한 번 실행에서 열 수 있는 세션 899개를 모두 사용했습니다.\r"
@@ -57,7 +59,9 @@ bool MainWindow::connectSession() {
   sessions_->add(name, std::move(link), description);
   rebuildSessionMenu();
   selectSession(name);
-  if (settings_.sessionAutoOpen)
+  if (then == AfterConnect::SqlExample)
+    openToolWindow(ToolKind::SQLScript, true);
+  else if (settings_.sessionAutoOpen)
     if (auto kind = toolKindFromAutoOpen(settings_.autoOpen))
       openToolWindow(*kind);
   return true;

@@ -59,7 +59,7 @@ QWidget *MainWindow::toolWindow(const QString &windowName) const {
   return w ? w->widget() : nullptr;
 }
 
-QWidget *MainWindow::openToolWindow(ToolKind kind) {
+QWidget *MainWindow::openToolWindow(ToolKind kind, bool example) {
   const auto &info = toolKindInfo(kind);
   auto *e = sessions_->current();
   if (!info.programWide && !e)
@@ -83,6 +83,7 @@ QWidget *MainWindow::openToolWindow(ToolKind kind) {
   ctx.sessionText = e ? e->displayText() : QString();
   ctx.session = e ? e->link.get() : nullptr;
   ctx.oraSession = ctx.session ? ctx.session->oraSession() : nullptr;
+  ctx.example = example;
   QWidget *w = ToolWindowFactory::create(ctx, nullptr);
   if (!w)
     return nullptr;
@@ -180,6 +181,8 @@ void MainWindow::onSubWindowActivated(QMdiSubWindow *w) {
     updateWindowButton();
   positionPanel_->show();
   positionPanel_->raise();
+  if (auto *t = dynamic_cast<IToolWindow *>(w->widget()))
+    t->activated();
   updatePositionPanel();
   updateCommandStates();
 }

@@ -49,5 +49,8 @@ int main(int argc, char *argv[]) {
   if (QScreen *screen = QGuiApplication::primaryScreen())
     form.setGeometry(screen->availableGeometry());
   form.showMaximized();
+  // Typed keys and shortcuts need an active window; without a window manager
+  // nothing else activates it.
+  form.activateWindow();
   return app.exec();
 }

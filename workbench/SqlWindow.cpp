@@ -95,7 +95,10 @@ void SqlWindow::buildUi() {
   act(QStringLiteral("Plan"), tr("PLAN 실행 (F9)|커서가 있는 문장이나 선택된 문장의 PLAN 실행"), &SqlWindow::runPlan);
   bar->addSeparator();
 
+  // Tool bar buttons never take the keyboard focus (as the tool bar's own
+  // don't): typing belongs to the editor.
   auto *openButton = new QToolButton(bar);
+  openButton->setFocusPolicy(Qt::NoFocus);
   openButton->setText(tr("열기"));
   openButton->setPopupMode(QToolButton::MenuButtonPopup);
   openMenu_ = new QMenu(openButton);
@@ -110,6 +113,7 @@ void SqlWindow::buildUi() {
   act(tr("파라메터값입력"), tr("파라메터값입력 (Ctrl+P)"), &SqlWindow::prepareParameters);
   bar->addSeparator();
   cancelButton_ = new QToolButton(bar);
+  cancelButton_->setFocusPolicy(Qt::NoFocus);
   cancelButton_->setText(tr(" 실행취소"));
   cancelButton_->setObjectName(QStringLiteral("CancelRun"));
   connect(cancelButton_, &QToolButton::clicked, this, &SqlWindow::cancelRun);
@@ -403,6 +407,26 @@ void SqlWindow::setProgress(int value, const QString &status) {
 }
 
 QString SqlWindow::timingText() const { return timing_; }
+
+void SqlWindow::activated() {
+  if (EditorTab *t = currentTab())
+    t->editor->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+QString SqlWindow::exampleText() {
+  return tr("-- F5: 커서가 있는 문장을 실행합니다 (F7: 모든 문장)") + QStringLiteral("\nSELECT * FROM EMP\n");
+}
+
+void SqlWindow::showExample() {
+  EditorTab *t = currentTab();
+  if (!t || !t->editor->text().isEmpty())
+    return;
+  t->editor->setText(exampleText());
+  t->editor->setCaret(1, 0);
+  t->editor->setModified(false);
+  t->modified = false;
+  updateTabIcon(t);
+}
 
 bool SqlWindow::isFetchingAll() const {
   for (const auto &t : tabs_)

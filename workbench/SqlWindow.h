@@ -140,8 +140,14 @@ public:
   QMenu *openMenu() const { return openMenu_; }
   void refreshRecentMenu();
 
+  // A short commented query for a first run (F5) in an empty editor, with
+  // the caret at the start of the query; the tab stays unmodified.
+  void showExample();
+  static QString exampleText();
+
   // ---- IToolWindow
   bool isFetchingAll() const override;
+  void activated() override;          // the current editor takes the focus
 
 Q_SIGNALS:
   void planRequested(const QString &statement);

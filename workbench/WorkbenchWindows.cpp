@@ -10,7 +10,10 @@ std::vector<ToolWindowRegistration> workbenchWindows() {
          // The window binds itself to its session for its whole life.
          if (!c.oraSession)
            return nullptr;
-         return new SqlWindow(c.sessionName, c.oraSession, parent);
+         auto *w = new SqlWindow(c.sessionName, c.oraSession, parent);
+         if (c.example)
+           w->showExample();
+         return w;
        }},
   };
 }

@@ -66,6 +66,9 @@ public:
   virtual void sessionReconnected() {}
   // The DB-link choice changed: reload under DbLinkUser.
   virtual void dbLinkChanged(const QString &suffix, const QString &user) {}
+  // The window was opened or became the active tool window: it puts the
+  // keyboard focus where the user types (the SQL window: its editor).
+  virtual void activated() {}
 };
 
 struct GridColors {

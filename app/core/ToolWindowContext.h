@@ -27,6 +27,9 @@ struct ToolWindowContext {
   QString sessionText;    // the session button caption up to the "▼" ("SCOTT@orcl ")
   SessionLink *session = nullptr;   // the current session; null when none is open
   Session *oraSession = nullptr; // its access-layer session, to bind queries to
+  // The window a start straight onto a database opens: it shows a first
+  // example (the SQL window: a commented query ready to run).
+  bool example = false;
 };
 
 // The window, or nullptr when the creator refuses (it has told the user why).

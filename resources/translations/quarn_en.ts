@@ -1948,6 +1948,10 @@
 <context>
     <name>quarn::SqlWindow</name>
     <message>
+        <source>-- F5: 커서가 있는 문장을 실행합니다 (F7: 모든 문장)</source>
+        <translation>-- F5 runs the statement at the caret (F7: all statements)</translation>
+    </message>
+    <message>
         <source>커서 있는 문장 실행 (F5)</source>
         <translation type="unfinished" />
     </message>

@@ -14,6 +14,7 @@
 #include "workbench/ExecutingDialog.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QComboBox>
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace quarn;
@@ -69,6 +71,8 @@ private Q_SLOTS:
   void embeddedQueryDescDmlDdl();
   void embeddedEditApplyConflict();
   void embeddedCancel();
+  void embeddedExampleRunsWithF5();
+  void editorTakesTheFocusWhenActivated();
 
 private:
   SqlWindow *makeWindow(Session *s);
@@ -626,6 +630,52 @@ void TestSqlWindow::embeddedCancel() {
   t->editor->setText("select * from dept");
   w->runCurrent();
   QCOMPARE(t->grid->gridModel()->rowCount(), 4);
+}
+
+// The example a start straight onto the sample shows: a comment and a query,
+// the caret on the query, nothing to save, and F5 runs it.
+void TestSqlWindow::embeddedExampleRunsWithF5() {
+  if (!embedded_)
+    QSKIP("the embedded database is not built in");
+  SqlWindow *w = makeWindow(embedded_.get());
+  QVERIFY(QTest::qWaitForWindowActive(w));
+  EditorTab *t = w->currentTab();
+  w->showExample();
+  QCOMPARE(t->editor->text(), SqlWindow::exampleText());
+  QVERIFY(t->editor->text(0).startsWith("-- F5"));
+  QCOMPARE(t->editor->text(1).trimmed(), QString("SELECT * FROM EMP"));
+  QCOMPARE(t->editor->caretLine(), 1);
+  QVERIFY(!t->modified);
+  w->activated();
+  QCOMPARE(QApplication::focusWidget(), t->editor);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+  QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
+  Query count(embedded_.get());   // an earlier test deletes one employee
+  count.setSQL("select count(*) from emp");
+  count.open();
+  QVERIFY(count.textAt(0, 0).toInt() >= 13);
+  QCOMPARE(t->grid->gridModel()->rowCount(), count.textAt(0, 0).toInt());
+  // Text already in the editor is never replaced.
+  t->editor->setText("select 1 from dual");
+  w->showExample();
+  QCOMPARE(t->editor->text(), QString("select 1 from dual"));
+}
+
+// Whatever had the focus in the window before, activating it gives the
+// keyboard to the current editor; typed keys land in the editor, not on a
+// tool bar button.
+void TestSqlWindow::editorTakesTheFocusWhenActivated() {
+  SqlWindow *w = makeWindow(fake_.get());
+  QVERIFY(QTest::qWaitForWindowActive(w));
+  EditorTab *t = w->currentTab();
+  t->grid->setFocus();
+  QCOMPARE(QApplication::focusWidget(), t->grid);
+  w->activated();
+  QCOMPARE(QApplication::focusWidget(), t->editor);
+  QTest::keyClicks(QApplication::focusWidget(), "select 1 from dual");
+  QCOMPARE(t->editor->text(), QString("select 1 from dual"));
+  for (QToolButton *b : w->findChild<QToolBar *>("RunToolBar")->findChildren<QToolButton *>())
+    QVERIFY2(b->focusPolicy() == Qt::NoFocus, qPrintable(b->text()));
 }
 
 QTEST_MAIN(TestSqlWindow)

@@ -102,11 +102,13 @@ public:
   bool isFetchingAll() const override { return fetching; }
   void sessionReconnected() override { ++reconnects; }
   void dbLinkChanged(const QString &s, const QString &u) override { links << s + QLatin1Char('/') + u; }
+  void activated() override { ++activations; }
   ToolWindowContext ctx;
   FakeEditor *editor;
   FakeGrid *grid;
   bool fetching = false;
   int reconnects = 0;
+  int activations = 0;
   QStringList links;
   static inline QList<FakeTool *> instances;
 };
@@ -126,6 +128,7 @@ private Q_SLOTS:
   void oneWindowPerKindPerSession();
   void toolWindowShowsKindSessionAndVersion();
   void autoOpenAfterConnect();
+  void openingAndChoosingAWindowActivatesIt();
   void disconnectClosesExactlyThatSessionsWindows();
   void disconnectNeedsTwoYes();
   void disconnectingTheLastSessionGreysTheButtons();
@@ -298,6 +301,20 @@ void TestMainWindow::autoOpenAfterConnect() {
   form->mutableSettings().sessionAutoOpen = false;
   connectOk();
   QVERIFY(!form->toolWindow(QStringLiteral("S102RunQuery")));
+}
+
+void TestMainWindow::openingAndChoosingAWindowActivatesIt() {
+  form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form));
+  connectOk();
+  form->openToolWindow(ToolKind::SQLScript);
+  FakeTool *sql = tool(QStringLiteral("S101RunQuery"));
+  QVERIFY(sql);
+  QCOMPARE(sql->activations, 1);
+  form->openToolWindow(ToolKind::TableManager);
+  QCOMPARE(sql->activations, 1);
+  QVERIFY(form->selectWindow(QStringLiteral("S101RunQuery")));
+  QCOMPARE(sql->activations, 2);
 }
 
 void TestMainWindow::disconnectClosesExactlyThatSessionsWindows() {

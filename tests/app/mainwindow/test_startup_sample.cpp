@@ -1,14 +1,21 @@
 // Where the embedded sample database lives (the portable rule of the
-// program's own files) and the start straight onto it ("--connect sample").
+// program's own files) and the start straight onto it ("--connect sample"):
+// connected, with a SQL window whose editor has the keyboard and an example
+// query that F5 runs.
 #include "app/ConnectPrompt.h"
 #include "app/Prompter.h"
 #include "app/MainWindow.h"
+#include "app/ToolWindowFactory.h"
 #include "app/core/ProgramDir.h"
 #include "app/core/SessionLink.h"
 #include "app/core/Settings.h"
 #include "db/drivers/BuiltinDrivers.h"
 #include "db/embedded/EmbeddedDatabase.h"
+#include "grid/ResultGrid.h"
+#include "workbench/SqlEditor.h"
+#include "workbench/SqlWindow.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -70,6 +77,7 @@ private Q_SLOTS:
   void sampleFollowsDataFolder_data();
   void sampleFollowsDataFolder();
   void startupOpensTheSample();
+  void startupOpensASqlWindowReadyToType();
   void failedStartupFallsBackToTheDialog();
 
 private:
@@ -84,6 +92,7 @@ void TestStartupSample::initTestCase() {
   qputenv("XDG_DATA_HOME", home_.filePath(QStringLiteral("data")).toLocal8Bit());
   savedDataDir_ = qgetenv("QUARN_DATA_DIR");
   registerBuiltinDrivers();
+  registerToolWindows();
 }
 
 void TestStartupSample::init() { qunsetenv("QUARN_DATA_DIR"); }
@@ -166,6 +175,49 @@ void TestStartupSample::startupOpensTheSample() {
   QVERIFY(!form.connectSession());
   QCOMPARE(dialog.shown, 1);
   QCOMPARE(form.currentSessionName(), QStringLiteral("S101"));
+}
+
+void TestStartupSample::startupOpensASqlWindowReadyToType() {
+  QTemporaryDir prog(tmpRoot() + QStringLiteral("/startup-sql-XXXXXX"));
+  QVERIFY(prog.isValid());
+  touch(prog.filePath(QStringLiteral("quarn")));
+  touch(prog.filePath(ProgramPaths::portableMarker()));
+  ProgramDir::init(prog.filePath(QStringLiteral("quarn")));
+
+  Settings store;
+  QuietPrompter prompter;
+  CountingDialog dialog;
+  EmbeddedSampleConnect start;
+  MainWindow form;
+  form.setSettingsStore(&store);
+  form.setPrompter(&prompter);
+  form.setConnectPrompt(&dialog);
+  form.setStartupPrompt(&start);
+  form.resize(1200, 800);
+  QSignalSpy finished(&form, &MainWindow::startupFinished);
+  form.show();
+  form.activateWindow();
+  QVERIFY(finished.wait(60000) || finished.count() == 1);
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  QVERIFY2(prompter.messages.isEmpty(), qPrintable(prompter.messages.join(QLatin1Char('\n'))));
+
+  auto *sql = qobject_cast<SqlWindow *>(form.toolWindow(QStringLiteral("S101RunQuery")));
+  QVERIFY(sql);
+  EditorTab *t = sql->currentTab();
+  QCOMPARE(t->editor->text(), SqlWindow::exampleText());
+  QVERIFY(!t->modified);
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(t->editor));
+
+  // F5 where the focus is runs the example.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+  QTRY_COMPARE(t->grid->gridModel()->rowCount(), 14);
+
+  // Back from another tool window (and from the grid), the editor has the keyboard again.
+  t->grid->setFocus();
+  QVERIFY(form.openToolWindow(ToolKind::TableManager));
+  QVERIFY(!sql->isAncestorOf(QApplication::focusWidget()));
+  QVERIFY(form.selectWindow(QStringLiteral("S101RunQuery")));
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(t->editor));
 }
 
 void TestStartupSample::failedStartupFallsBackToTheDialog() {
