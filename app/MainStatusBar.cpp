@@ -14,18 +14,38 @@
 
 namespace quarn {
 
+namespace {
+// A panel at least its standard width and as wide as its text needs, so a
+// long server version or message is shown whole.
+class StatusPanel : public QLabel {
+public:
+  StatusPanel(int leastWidth, QWidget *parent) : QLabel(parent), least_(leastWidth) {
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  }
+  QSize sizeHint() const override {
+    QSize s = QLabel::sizeHint();
+    s.setWidth(qMax(least_, s.width()));
+    return s;
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+private:
+  int least_;
+};
+} // namespace
+
 MainStatusBar::MainStatusBar(QWidget *parent) : QStatusBar(parent) {
   setSizeGripEnabled(true);
   setMouseTracking(true);
   for (int i = 0; i < 6; ++i) {
-    auto *l = new QLabel(this);
+    QLabel *l = i > 0 && i < 5 ? new StatusPanel(kStatusPanelWidths[i], this) : new QLabel(this);
     l->setFrameShape(QFrame::StyledPanel);
     l->setFrameShadow(QFrame::Sunken);
     l->setMouseTracking(true);
     l->installEventFilter(this);
-    if (i < 5)
+    if (i == 0)
       l->setFixedWidth(kStatusPanelWidths[i]);
-    else
+    else if (i == 5)
       l->setMinimumWidth(kStatusPanelWidths[i]);
     l->setTextFormat(Qt::PlainText);
     panels_[i] = l;
@@ -46,8 +66,15 @@ void MainStatusBar::setConnected(bool connected) {
   panels_[0]->setPixmap(connectionIcon(connected).pixmap(14, 14));
 }
 
+QString MainStatusBar::hintAt(int x) const {
+  std::array<int, 5> edges;
+  for (int i = 0; i < 5; ++i)
+    edges[size_t(i)] = panels_[i]->geometry().right();
+  return statusBarHintAt(x, edges);
+}
+
 void MainStatusBar::mouseMoveEvent(QMouseEvent *e) {
-  setToolTip(statusBarHintAt(int(e->position().x())));
+  setToolTip(hintAt(int(e->position().x())));
   QStatusBar::mouseMoveEvent(e);
 }
 
@@ -55,7 +82,7 @@ bool MainStatusBar::eventFilter(QObject *watched, QEvent *e) {
   if (auto *w = qobject_cast<QWidget *>(watched)) {
     if (e->type() == QEvent::MouseMove) {
       int x = w->mapTo(this, static_cast<QMouseEvent *>(e)->position().toPoint()).x();
-      QString hint = statusBarHintAt(x);
+      QString hint = hintAt(x);
       w->setToolTip(hint);
       setToolTip(hint);
     } else if (e->type() == QEvent::MouseButtonDblClick) {

@@ -1,8 +1,9 @@
 #pragma once
-// The main window's status bar: six fixed panels (connection icon, server
+// The main window's status bar: six panels (connection icon, server
 // version, commit mode, update mode, busy message, hint) and the busy
-// progress bar. Its own hint follows the mouse over the panels; a double
-// click opens the settings.
+// progress bar. Panels 1-4 keep their standard widths and grow to a longer
+// text. Its own hint follows the mouse over the panels; a double click opens
+// the settings.
 
 #include <QIcon>
 #include <QStatusBar>
@@ -19,6 +20,8 @@ public:
   QLabel *panel(int i) const { return panels_[i]; }
   QProgressBar *progress() const { return progress_; }
   void setConnected(bool connected);
+  // The hint for the mouse at x pixels from the left edge.
+  QString hintAt(int x) const;
 
 Q_SIGNALS:
   void doubleClicked();

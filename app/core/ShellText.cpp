@@ -5,16 +5,16 @@
 
 namespace quarn {
 
-QString statusBarHintAt(int x) {
-  if (x <= 20)
+QString statusBarHintAt(int x, const std::array<int, 5> &panelEdges) {
+  if (x <= panelEdges[0])
     return QCoreApplication::translate("StatusBar", "데이터베이스 연결 상태");
-  if (x <= 105)
+  if (x <= panelEdges[1])
     return QCoreApplication::translate("StatusBar", "연결된 데이터베이스 버전");
-  if (x <= 206)
+  if (x <= panelEdges[2])
     return QCoreApplication::translate("StatusBar", "서버 커밋 모드 : 환경설정에서 변경 후 새로 시작시 적용");
-  if (x <= 300)
+  if (x <= panelEdges[3])
     return QCoreApplication::translate("StatusBar", "클라이언트 데이터 수정 캐시 모드 : 환경설정에서 변경 후 새로 시작시 적용");
-  if (x <= 358)
+  if (x <= panelEdges[4])
     return QCoreApplication::translate("StatusBar", "명령 실행 상태");
   return QCoreApplication::translate("StatusBar", "도움말 영역");
 }

@@ -4,14 +4,19 @@
 // transaction decisions.
 
 #include <QString>
+#include <array>
 
 namespace quarn {
 
-// Status bar widths of panels 0..5, in pixels.
+// Status bar widths of panels 0..5, in pixels: the least each takes; a panel
+// whose text needs more grows to it.
 constexpr int kStatusPanelWidths[6] = {20, 85, 101, 94, 58, 50};
+// Right edges of panels 0..4 at those widths.
+constexpr std::array<int, 5> kStatusPanelEdges = {20, 105, 206, 300, 358};
 
-// The status bar's own hint for the mouse at x pixels from its left edge.
-QString statusBarHintAt(int x);
+// The status bar's own hint for the mouse at x pixels from its left edge,
+// given the right edges of panels 0..4; right of them lies the help area.
+QString statusBarHintAt(int x, const std::array<int, 5> &panelEdges = kStatusPanelEdges);
 
 // Counts and positions: "##,###,###,###,##0".
 QString formatCount(qint64 n);

@@ -1,6 +1,7 @@
 // The main window on the embedded sample database: real sessions through the
 // access layer, the DB-link list, the helper queries and keep-alive pings.
 #include "app/ConnectPrompt.h"
+#include "app/MainStatusBar.h"
 #include "app/Prompter.h"
 #include "app/MainWindow.h"
 #include "app/core/ProgramDir.h"
@@ -10,6 +11,7 @@
 #include "db/drivers/BuiltinDrivers.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -102,6 +104,42 @@ private Q_SLOTS:
     QCOMPARE(q->session(), form.session(QStringLiteral("S101"))->oraSession());
     QVERIFY(form.close());
     QCOMPARE(form.sessions().count(), 0);
+  }
+
+  // The status bar panels show their whole text (the sample's server version
+  // is far longer than the panel's standard width), and the hint under the
+  // mouse follows the widened panels.
+  void statusPanelsShowTheirWholeText_data() {
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QString>("startsWith");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("server version") << 1 << QStringLiteral("V Oracle Database") << QStringLiteral("연결된 데이터베이스 버전");
+    QTest::newRow("commit mode") << 2 << QStringLiteral("No AutoCommit") << QStringLiteral("서버 커밋 모드 : 환경설정에서 변경 후 새로 시작시 적용");
+  }
+  void statusPanelsShowTheirWholeText() {
+    QFETCH(int, panel);
+    QFETCH(QString, startsWith);
+    QFETCH(QString, hint);
+    Settings store;
+    QuietPrompter prompter;
+    Login login;
+    MainWindow form;
+    form.setSettingsStore(&store);
+    form.setPrompter(&prompter);
+    form.setConnectPrompt(&login);
+    form.setStartupConnect(false);
+    form.resize(1200, 700);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY2(form.connectSession(), qPrintable(prompter.messages.join(QLatin1Char('\n'))));
+    auto *bar = qobject_cast<MainStatusBar *>(form.statusBar());
+    QVERIFY(bar);
+    QLabel *label = bar->panel(panel);
+    QVERIFY2(label->text().startsWith(startsWith), qPrintable(label->text()));
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth();
+    QTRY_VERIFY2(label->width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(label->width()).arg(needed)));
+    QCOMPARE(bar->hintAt(label->geometry().right() - 2), hint);
+    QVERIFY(form.close());
   }
 
 private:
