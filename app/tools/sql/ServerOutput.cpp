@@ -83,11 +83,11 @@ bool handleCommand(SqlToolContext &ctx, const ScriptStatement &st) {
   }
   if ((w[0] == QLatin1String("SHOW") || w[0] == QLatin1String("SHO")) && w.size() > 1 && isServerOutputWord(w[1])) {
     const ServerOutputSetting &s = current();
-    *ctx.out << (s.on ? QStringLiteral("serveroutput ON SIZE %1 FORMAT WORD_WRAPPED")
-                            .arg(s.size < 0 ? QStringLiteral("UNLIMITED") : QString::number(s.size))
-                      : QStringLiteral("serveroutput OFF"))
-             << '\n';
-    ctx.out->flush();
+    ctx.messages() << (s.on ? QStringLiteral("serveroutput ON SIZE %1 FORMAT WORD_WRAPPED")
+                                  .arg(s.size < 0 ? QStringLiteral("UNLIMITED") : QString::number(s.size))
+                            : QStringLiteral("serveroutput OFF"))
+                   << '\n';
+    ctx.messages().flush();
     return true;
   }
   if ((w[0] == QLatin1String("EXEC") || w[0] == QLatin1String("EXECUTE")) && ctx.runner) {
@@ -114,8 +114,8 @@ void afterStatement(SqlToolContext &ctx, const StatementOutcome &) {
   } catch (const DbException &) {
     return;
   }
-  for (const QString &l : lines) *ctx.out << l << '\n';
-  if (!lines.isEmpty()) ctx.out->flush();
+  for (const QString &l : lines) ctx.messages() << l << '\n';
+  if (!lines.isEmpty()) ctx.messages().flush();
 }
 
 const bool registered = [] {

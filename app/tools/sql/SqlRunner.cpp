@@ -111,7 +111,7 @@ QString feedback(const StatementInfo &info, qint64 rows) {
 SqlRunner::SqlRunner(SqlToolContext &ctx) : ctx_(ctx) { ctx_.runner = this; }
 
 void SqlRunner::message(const QString &text) {
-  QTextStream &s = ctx_.args.csv ? *ctx_.err : *ctx_.out;
+  QTextStream &s = ctx_.messages();
   s << text << '\n';
   if (!ctx_.args.csv) s << '\n';   // a blank line between one statement's output and the next
   s.flush();
@@ -166,6 +166,10 @@ void SqlRunner::printQuery(const QString &sql) {
   qint64 total = 0;
   try {
     if (csv) {
+      // Several results are separated by a blank line; one result is a
+      // plain CSV file.
+      if (csvWritten_) out << "\r\n";
+      csvWritten_ = true;
       QStringList head;
       for (const Column &c : cols) head << csvField(c.name);
       out << head.join(QLatin1Char(',')) << "\r\n";
@@ -240,10 +244,6 @@ void SqlRunner::printQuery(const QString &sql) {
     throw;
   }
   release();
-  if (csv) {
-    out << "\r\n";
-    out.flush();
-  }
   message(total == 0 ? tr("no rows selected") : rowsText(total, "selected"));
 }
 
@@ -252,8 +252,8 @@ bool SqlRunner::handleCommand(const ScriptStatement &st) {
     if (h(ctx_, st)) return true;
   const QString cmd = st.command;
   if (cmd == QLatin1String("PROMPT") || cmd == QLatin1String("PRO")) {
-    *ctx_.out << st.text.section(QRegularExpression(QStringLiteral("\\s+")), 1) << '\n';
-    ctx_.out->flush();
+    ctx_.messages() << st.text.section(QRegularExpression(QStringLiteral("\\s+")), 1) << '\n';
+    ctx_.messages().flush();
   } else if (cmd == QLatin1String("REM") || cmd == QLatin1String("REMARK")) {
   } else if (cmd == QLatin1String("EXIT") || cmd == QLatin1String("QUIT")) {
     exit_ = true;

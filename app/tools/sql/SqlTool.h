@@ -66,6 +66,10 @@ struct SqlToolContext {
   SqlRunner *runner = nullptr;
   QTextStream *out = nullptr;
   QTextStream *err = nullptr;
+  // Where texts other than result rows go (feedback, PROMPT, server output,
+  // SHOW): standard output, or standard error under --csv so that standard
+  // output holds nothing but CSV.
+  QTextStream &messages() const { return args.csv ? *err : *out; }
 };
 
 struct ToolOption {
@@ -139,6 +143,7 @@ private:
   SqlToolContext &ctx_;
   bool failed_ = false;
   bool exit_ = false;
+  bool csvWritten_ = false;   // a result went out as CSV: the next one follows a blank line
 };
 
 } // namespace quarn::sqltool

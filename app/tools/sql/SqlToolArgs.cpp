@@ -49,7 +49,8 @@ QString usage() {
       "environment variable QUARN_PASSWORD when there is no terminal.\n"
       "\n"
       "Options:\n"
-      "  --csv        print rows as CSV (RFC 4180, NULL as empty); messages go to stderr\n"
+      "  --csv        print rows as CSV (RFC 4180, NULL as empty), several results\n"
+      "               apart by a blank line; every other text goes to stderr\n"
       "  -e SQL       run the statements in SQL\n"
       "  -f FILE      run the statements in FILE ('-' for standard input)\n"
       "  -h, --help   show this help\n");

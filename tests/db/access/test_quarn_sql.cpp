@@ -85,8 +85,40 @@ private slots:
     const Run r = run({QStringLiteral("--csv"), QStringLiteral("scott/tiger") + target_, QStringLiteral("-e"),
                        QStringLiteral("SELECT 'a,b' X, 'say \"hi\"' Y, NULL Z, 'l1' || CHR(10) || 'l2' W, 7 N FROM DUAL")});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QStringLiteral("X,Y,Z,W,N\r\n\"a,b\",\"say \"\"hi\"\"\",,\"l1\nl2\",7\r\n\r\n"));
+    QCOMPARE(r.out, QStringLiteral("X,Y,Z,W,N\r\n\"a,b\",\"say \"\"hi\"\"\",,\"l1\nl2\",7\r\n"));
     QVERIFY(r.err.contains(QStringLiteral("1 row selected.")));   // messages stay out of the CSV
+  }
+
+  // Under --csv standard output holds the rows and nothing else, so
+  // "quarn-sql --csv ... > out.csv" gives a clean file; every other text
+  // (feedback, PROMPT, server output) goes to standard error.
+  void csvStandardOutputIsOnlyCsv_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QStringList>("errContains");
+    QTest::newRow("one query") << QStringLiteral("SELECT DEPTNO, DNAME FROM DEPT ORDER BY DEPTNO")
+                               << QStringLiteral("DEPTNO,DNAME\r\n10,ACCOUNTING\r\n20,RESEARCH\r\n30,SALES\r\n40,OPERATIONS\r\n")
+                               << QStringList{"4 rows selected."};
+    QTest::newRow("no rows") << QStringLiteral("SELECT DNAME FROM DEPT WHERE 1 = 0") << QStringLiteral("DNAME\r\n")
+                             << QStringList{"no rows selected"};
+    QTest::newRow("dml and prompt around a query")
+        << QStringLiteral("UPDATE DEPT SET LOC = LOC WHERE DEPTNO = 10;\nPROMPT made it\nSELECT DNAME FROM DEPT WHERE DEPTNO = 10;")
+        << QStringLiteral("DNAME\r\nACCOUNTING\r\n") << QStringList{"1 row updated.", "made it", "1 row selected."};
+    QTest::newRow("two results, a blank line apart")
+        << QStringLiteral("SELECT 1 A FROM DUAL;\nSELECT 2 B FROM DUAL;") << QStringLiteral("A\r\n1\r\n\r\nB\r\n2\r\n")
+        << QStringList{"1 row selected."};
+    QTest::newRow("server output") << QStringLiteral("SET SERVEROUTPUT ON\nBEGIN\n  DBMS_OUTPUT.PUT_LINE('from plsql');\nEND;\n/\nSELECT 1 A FROM DUAL;")
+                                   << QStringLiteral("A\r\n1\r\n") << QStringList{"from plsql"};
+  }
+  void csvStandardOutputIsOnlyCsv() {
+    QFETCH(QString, sql);
+    QFETCH(QString, out);
+    QFETCH(QStringList, errContains);
+    const Run r = run({QStringLiteral("--csv"), QStringLiteral("scott/tiger") + target_, QStringLiteral("-e"), sql});
+    if (r.err.contains(QStringLiteral("PL/SQL is not supported"))) QSKIP("this build of the embedded database has no PL/SQL");
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, out);
+    for (const QString &s : errContains) QVERIFY2(r.err.contains(s), qPrintable(r.err));
   }
 
   void statementsFromFileAndInput() {
