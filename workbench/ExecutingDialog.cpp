@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -44,6 +43,8 @@ ExecutingDialog::ExecutingDialog(QWidget *parent) : QDialog(parent, Qt::Dialog |
 }
 
 int ExecutingDialog::start(std::function<void()> cancel) {
+  if (runs_.empty() && QApplication::activeWindow() != this)
+    returnTo_ = QApplication::activeWindow();
   Run run{++lastTicket_, std::move(cancel), {}};
   run.clock.start();
   runs_.push_back(std::move(run));
@@ -64,6 +65,9 @@ void ExecutingDialog::stop(int ticket) {
   }
   timer_->stop();
   hide();
+  if (returnTo_ && returnTo_->isVisible())
+    returnTo_->activateWindow();
+  returnTo_ = nullptr;
 }
 
 QString ExecutingDialog::labelText() const { return label_->text(); }

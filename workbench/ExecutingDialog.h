@@ -3,10 +3,12 @@
 // has been running and offers "Cancel  (Esc)", which hands the cancel to the
 // run that showed it. One for the whole program, shown while any run is
 // going; a run started while another waits (a second SQL window) is shown
-// and cancelled first, and the earlier one comes back when it ends.
+// and cancelled first, and the earlier one comes back when it ends. When the
+// last run ends, the window that was active before gets the keyboard back.
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <functional>
 #include <vector>
 
@@ -46,6 +48,7 @@ private:
   QTimer *timer_;
   std::vector<Run> runs_;
   int lastTicket_ = 0;
+  QPointer<QWidget> returnTo_;   // active before the first run showed this window
 };
 
 } // namespace quarn

@@ -55,6 +55,11 @@ SqlEditor::SqlEditor(QWidget *parent, bool highlighting) : QsciScintilla(parent)
   }
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
+  // The main window's position panel follows the caret.
+  connect(this, &QsciScintilla::cursorPositionChanged, this, [this] {
+    if (IShellServices *s = shellServices())
+      s->positionChanged(this);
+  });
 }
 
 void SqlEditor::applyTabSettings(const QString &tabMode, int tabStops) {

@@ -27,6 +27,7 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -409,8 +410,16 @@ void SqlWindow::setProgress(int value, const QString &status) {
 QString SqlWindow::timingText() const { return timing_; }
 
 void SqlWindow::activated() {
-  if (EditorTab *t = currentTab())
-    t->editor->setFocus(Qt::ActiveWindowFocusReason);
+  // A click into the window has put the focus where the user wants it.
+  if (QGuiApplication::mouseButtons() != Qt::NoButton && isAncestorOf(QApplication::focusWidget()))
+    return;
+  // Opened, or chosen from the window list or menu: typing goes to the
+  // editor. Given once the activation is over, as the frame hands the focus
+  // to a child of its own choice while it activates.
+  QTimer::singleShot(0, this, [this] {
+    if (EditorTab *t = currentTab(); t && isVisible())
+      t->editor->setFocus(Qt::ActiveWindowFocusReason);
+  });
 }
 
 QString SqlWindow::exampleText() {

@@ -147,7 +147,7 @@ public:
 
   // ---- IToolWindow
   bool isFetchingAll() const override;
-  void activated() override;          // the current editor takes the focus
+  void activated() override;          // the current editor takes the focus, unless a click chose a control
 
 Q_SIGNALS:
   void planRequested(const QString &statement);

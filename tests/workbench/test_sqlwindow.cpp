@@ -647,7 +647,7 @@ void TestSqlWindow::embeddedExampleRunsWithF5() {
   QCOMPARE(t->editor->caretLine(), 1);
   QVERIFY(!t->modified);
   w->activated();
-  QCOMPARE(QApplication::focusWidget(), t->editor);
+  QTRY_COMPARE(QApplication::focusWidget(), t->editor);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
   QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
   Query count(embedded_.get());   // an earlier test deletes one employee
@@ -671,11 +671,18 @@ void TestSqlWindow::editorTakesTheFocusWhenActivated() {
   t->grid->setFocus();
   QCOMPARE(QApplication::focusWidget(), t->grid);
   w->activated();
-  QCOMPARE(QApplication::focusWidget(), t->editor);
+  QTRY_COMPARE(QApplication::focusWidget(), t->editor);
   QTest::keyClicks(QApplication::focusWidget(), "select 1 from dual");
   QCOMPARE(t->editor->text(), QString("select 1 from dual"));
   for (QToolButton *b : w->findChild<QToolBar *>("RunToolBar")->findChildren<QToolButton *>())
     QVERIFY2(b->focusPolicy() == Qt::NoFocus, qPrintable(b->text()));
+  // Activated by a click into the grid: the grid keeps the focus.
+  QTest::mousePress(t->grid->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+  QCOMPARE(QApplication::focusWidget(), t->grid);
+  w->activated();
+  QTest::qWait(20);
+  QCOMPARE(QApplication::focusWidget(), t->grid);
+  QTest::mouseRelease(t->grid->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
 }
 
 QTEST_MAIN(TestSqlWindow)

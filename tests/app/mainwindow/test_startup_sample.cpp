@@ -5,6 +5,7 @@
 #include "app/ConnectPrompt.h"
 #include "app/Prompter.h"
 #include "app/MainWindow.h"
+#include "app/PositionPanel.h"
 #include "app/ToolWindowFactory.h"
 #include "app/core/ProgramDir.h"
 #include "app/core/SessionLink.h"
@@ -211,6 +212,17 @@ void TestStartupSample::startupOpensASqlWindowReadyToType() {
   // F5 where the focus is runs the example.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
   QTRY_COMPARE(t->grid->gridModel()->rowCount(), 14);
+  // The executing window came and went; the keyboard is back in the editor.
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(t->editor));
+
+  // The position panel follows the caret as the user types.
+  auto *position = form.findChild<PositionPanel *>();
+  QVERIFY(position);
+  QCOMPARE(position->text(), QStringLiteral("(2:1)/3 Line"));
+  QTest::keyClick(t->editor, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(t->editor, Qt::Key_Return);
+  QTest::keyClicks(t->editor, QStringLiteral("SELECT 1"));
+  QTRY_COMPARE(position->text(), QStringLiteral("(4:9)/4 Line"));   // the editor reports after it paints
 
   // Back from another tool window (and from the grid), the editor has the keyboard again.
   t->grid->setFocus();
