@@ -4,41 +4,18 @@
 // run on a second thread so that a cancel (break marker) or a vanished client
 // is noticed while a call is still running.
 
+#include "CallWorker.h"
 #include "NetListener.h"
 #include "SocketIo.h"
 #include "TtcMessages.h"
 
 #include <QHash>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace quarn::net {
-
-// Runs database calls on one thread (a DriverConnection is used by one
-// thread at a time) and signals completion through an eventfd.
-class CallWorker {
-public:
-  CallWorker();
-  ~CallWorker();
-  void post(std::function<void()> task);
-  int eventFd() const { return efd_; }
-  void drainEvent();
-
-private:
-  void loop();
-  std::mutex m_;
-  std::condition_variable cv_;
-  std::deque<std::function<void()>> queue_;
-  bool stop_ = false;
-  int efd_ = -1;
-  std::thread thread_;
-};
 
 class ServerSession {
 public:
@@ -92,6 +69,7 @@ private:
                       quint8 warningFlags = 0, const QString &rowId = QString());
   void closeCursor(quint32 id);
 
+  void freeTempLobs(const QByteArray &locators);
   QByteArray newLocator(quint8 oraType, quint8 csfrm, const Value &content, bool temporary);
   LobEntry *findLob(const QByteArray &locator);
 

@@ -1,0 +1,401 @@
+// The listener's fetch: rows of a cursor's batch written into the reply,
+// the common cells encoded straight from the packed row.
+
+#include "ServerSessionState.h"
+
+#include "Charsets.h"
+
+#include "db/RowStore.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace quarn::net {
+
+namespace {
+
+// Proleptic Gregorian date of a Julian day number (day 0 = 4713 BC).
+void civilFromJulian(qint64 jd, int *y, int *m, int *d) {
+  qint64 l = jd + 68569;
+  const qint64 n = 4 * l / 146097;
+  l -= (146097 * n + 3) / 4;
+  const qint64 i = 4000 * (l + 1) / 1461001;
+  l = l - 1461 * i / 4 + 31;
+  const qint64 j = 80 * l / 2447;
+  *d = int(l - 2447 * j / 80);
+  l = j / 11;
+  *m = int(j + 2 - 12 * l);
+  *y = int(100 * (n - 49) + i + l);
+}
+
+bool sameCell(const CellRef &a, const CellRef &b) {
+  if (a.kind != b.kind || a.i != b.i || a.size != b.size || a.timeSpec != b.timeSpec || a.offsetSeconds != b.offsetSeconds)
+    return false;
+  if (a.kind == Value::Kind::Double && !(a.d == b.d)) return false;
+  return a.size == 0 || std::memcmp(a.data, b.data, size_t(a.size)) == 0;
+}
+
+// NUMBER bytes of an integer into out (at most 12 bytes); the same bytes as
+// encodeNumber(qint64), without a heap buffer per cell.
+int integerNumber(qint64 v, char *out) {
+  if (v == 0) {
+    out[0] = char(0x80);
+    return 1;
+  }
+  const bool negative = v < 0;
+  quint64 m = negative ? quint64(0) - quint64(v) : quint64(v);
+  int pairs[10];
+  int n = 0;
+  while (m > 0) {
+    pairs[n++] = int(m % 100);
+    m /= 100;
+  }
+  int low = 0;
+  while (pairs[low] == 0) ++low;
+  const quint8 expByte = quint8(0xC0 + n);
+  int o = 0;
+  out[o++] = char(negative ? quint8(~expByte) : expByte);
+  for (int i = n - 1; i >= low; --i) out[o++] = char(negative ? 101 - pairs[i] : pairs[i] + 1);
+  if (negative) out[o++] = char(102);
+  return o;
+}
+
+void writeBinaryDouble(TtcWriter &w, double v) {
+  quint64 bits;
+  std::memcpy(&bits, &v, 8);
+  if (bits & (quint64(1) << 63)) bits = ~bits; else bits |= quint64(1) << 63;
+  char b[8];
+  for (int i = 0; i < 8; ++i) b[i] = char(bits >> (56 - 8 * i));
+  w.clr(b, 8);
+}
+
+// NUMBER bytes of plain decimal text ("-12.50": sign, digits, one point, at
+// most 40 significant digits) into out (at most 22 bytes), the bytes
+// encodeNumber gives; -1 leaves any other text to it.
+int decimalNumber(const char *s, int n, char *out) {
+  int i = 0;
+  bool negative = false;
+  if (i < n && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  char digits[42];
+  int nd = 0, intDigits = 0, lead = 0;
+  bool seenPoint = false, any = false, significant = false;
+  for (; i < n; ++i) {
+    const char ch = s[i];
+    if (ch >= '0' && ch <= '9') {
+      any = true;
+      if (!seenPoint) ++intDigits;
+      if (!significant && ch == '0') {
+        ++lead;
+        continue;
+      }
+      significant = true;
+      if (nd >= 40) return -1;
+      digits[nd++] = ch;
+    } else if (ch == '.' && !seenPoint) {
+      seenPoint = true;
+    } else {
+      return -1;
+    }
+  }
+  if (!any) return -1;
+  while (nd > 0 && digits[nd - 1] == '0') --nd;
+  if (nd == 0) {
+    out[0] = char(0x80);
+    return 1;
+  }
+  int point = intDigits - lead;
+  if (point % 2 != 0) {   // align to base-100 pairs
+    if (nd >= 40) return -1;
+    std::memmove(digits + 1, digits, size_t(nd));
+    digits[0] = '0';
+    ++nd;
+    ++point;
+  }
+  if (nd % 2) digits[nd++] = '0';
+  const int exp100 = point / 2;
+  if (exp100 > 63 || exp100 < -64) return -1;
+  const int pairs = nd / 2;
+  const quint8 expByte = quint8(0xC0 + exp100);
+  int o = 0;
+  out[o++] = char(negative ? quint8(~expByte) : expByte);
+  for (int k = 0; k < pairs; ++k) {
+    const int d = (digits[2 * k] - '0') * 10 + (digits[2 * k + 1] - '0');
+    out[o++] = char(negative ? 101 - d : d + 1);
+  }
+  if (negative && pairs < 20) out[o++] = char(102);
+  return o;
+}
+
+// DATE / TIMESTAMP bytes of a wall-clock cell (encodeDate / encodeTimestamp
+// bytes, 7 or 11), or -1 for the dates left to the general path.
+int dateBytes(quint8 t, const CellRef &c, char *b) {
+  if (c.kind != Value::Kind::DateTime) return -1;
+  constexpr qint64 msPerDay = 86400000;
+  const qint64 jd = c.i >= 0 ? c.i / msPerDay : -((-c.i + msPerDay - 1) / msPerDay);
+  const qint64 ms = c.i - jd * msPerDay;
+  if (jd < 1721426) return -1; // before 1 AD: leave to QDate
+  int year, month, day;
+  civilFromJulian(jd, &year, &month, &day);
+  if (year > 9999) return -1;
+  const quint32 nanos = t != ora::Date ? quint32(ms % 1000) * 1000000u : 0;
+  b[0] = char(100 + year / 100);
+  b[1] = char(100 + year % 100);
+  b[2] = char(month);
+  b[3] = char(day);
+  b[4] = char(ms / 3600000 + 1);
+  b[5] = char(ms / 60000 % 60 + 1);
+  b[6] = char(ms / 1000 % 60 + 1);
+  if (!nanos) return 7;
+  b[7] = char(nanos >> 24);
+  b[8] = char(nanos >> 16);
+  b[9] = char(nanos >> 8);
+  b[10] = char(nanos);
+  return 11;
+}
+
+// The common cells as their column bytes at p (room for 24 + the cell's
+// data size); nullptr leaves the cell to the writer. Never LOBs or LONGs.
+char *rawCell(char *p, quint8 t, quint8 csfrm, const CellRef &c, bool utf8) {
+  if (c.kind == Value::Kind::Null) {
+    *p = 0;
+    return p + 1;
+  }
+  int n = -1;
+  switch (t) {
+  case ora::Varchar:
+  case ora::Char:
+    if (!utf8 || csfrm == ora::CsfrmNChar || c.size > 252) return nullptr;
+    if (c.kind != Value::Kind::Text && c.kind != Value::Kind::Number) return nullptr;
+    *p = char(c.size);
+    if (c.size > 0) std::memcpy(p + 1, c.data, size_t(c.size));
+    return p + 1 + c.size;
+  case ora::Number:
+  case ora::BinaryInteger:
+    if (c.kind == Value::Kind::Integer) n = integerNumber(qint64(c.i), p + 1);
+    else if (c.kind == Value::Kind::Number || c.kind == Value::Kind::Text) n = decimalNumber(c.data, c.size, p + 1);
+    break;
+  case ora::Date:
+  case ora::Timestamp:
+  case ora::TimestampLTZ:
+    n = dateBytes(t, c, p + 1);
+    break;
+  case ora::Raw:
+    if (c.kind != Value::Kind::Bytes || c.size > 252) return nullptr;
+    *p = char(c.size);
+    if (c.size > 0) std::memcpy(p + 1, c.data, size_t(c.size));
+    return p + 1 + c.size;
+  case ora::BinaryDouble:
+    if (c.kind == Value::Kind::Double || c.kind == Value::Kind::Integer) {
+      const double v = c.kind == Value::Kind::Double ? c.d : double(c.i);
+      quint64 bits;
+      std::memcpy(&bits, &v, 8);
+      if (bits & (quint64(1) << 63)) bits = ~bits; else bits |= quint64(1) << 63;
+      for (int i = 0; i < 8; ++i) p[1 + i] = char(bits >> (56 - 8 * i));
+      n = 8;
+    }
+    break;
+  default:
+    break;
+  }
+  if (n < 0) return nullptr;
+  *p = char(n);
+  return p + 1 + n;
+}
+
+// Encodes the common cell/type pairs straight from the packed row; false
+// leaves the cell to the general Value path.
+bool writeCellFast(TtcWriter &w, quint8 t, quint8 csfrm, const CellRef &c) {
+  if (c.kind == Value::Kind::Null) {
+    if (isLobType(t)) return false;
+    w.u8(0);
+    return true;
+  }
+  switch (t) {
+  case ora::Varchar:
+  case ora::Char:
+  case ora::Long:
+    if (csfrm == ora::CsfrmNChar || w.caps().charsetId != CharsetAL32UTF8) return false;
+    if (c.kind == Value::Kind::Text || c.kind == Value::Kind::Number) {
+      w.clr(c.data, c.size);
+      return true;
+    }
+    if (c.kind == Value::Kind::Integer) {
+      char buf[24];
+      const int n = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(c.i));
+      w.clr(buf, n);
+      return true;
+    }
+    return false;
+  case ora::Number:
+  case ora::BinaryInteger:
+    if (c.kind == Value::Kind::Integer) {
+      char b[24];
+      w.clr(b, integerNumber(qint64(c.i), b));
+      return true;
+    }
+    if (c.kind == Value::Kind::Number || c.kind == Value::Kind::Text) {
+      w.clr(encodeNumber(c.data, c.size));
+      return true;
+    }
+    return false;
+  case ora::Date:
+  case ora::Timestamp:
+  case ora::TimestampLTZ: {
+    char b[11];
+    const int n = dateBytes(t, c, b);
+    if (n < 0) return false;
+    w.clr(b, n);
+    return true;
+  }
+  case ora::Raw:
+  case ora::LongRaw:
+    if (c.kind != Value::Kind::Bytes) return false;
+    w.clr(c.data, c.size);
+    return true;
+  case ora::BinaryDouble:
+    if (c.kind == Value::Kind::Double) {
+      writeBinaryDouble(w, c.d);
+      return true;
+    }
+    if (c.kind == Value::Kind::Integer) {
+      writeBinaryDouble(w, double(c.i));
+      return true;
+    }
+    return false;
+  default:
+    return false;
+  }
+}
+
+} // namespace
+
+bool ServerSession::fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows) {
+  if (c.exhausted || !c.rows) return false;
+  const int n = int(qBound<quint32>(1, maxRows, 100000));
+  const int cols = int(c.wire.size());
+  RowBatch batch(cols);
+  bool more = false;
+  call([&] { more = c.rows->fetchInto(n, batch); });
+  RowStore store(cols);
+  store.appendBatch(std::move(batch));
+  const int count = store.rowCount();
+  if (count > 0) {
+    RowHeader h;
+    h.flags = 0x20;
+    h.numRequests = 1;
+    h.numIters = quint32(count);
+    h.write(w);
+    w.reserve(w.size() + qsizetype(count) * cols * 12);
+    std::vector<CellRef> cells(static_cast<size_t>(cols));
+    std::vector<CellRef> previous;
+    std::vector<quint8> types(static_cast<size_t>(cols));
+    std::vector<bool> rawTypes(static_cast<size_t>(cols));
+    for (int i = 0; i < cols; ++i) {
+      const quint8 t = i < c.fetchTypes.size() && c.fetchTypes[i] ? c.fetchTypes[i] : c.wire[i].oraType;
+      types[size_t(i)] = t;
+      rawTypes[size_t(i)] = !isLobType(t) && t != ora::Long && t != ora::LongRaw;
+    }
+    const bool utf8 = w.caps().charsetId == CharsetAL32UTF8;
+    QByteArray sent;
+    for (int r = 0; r < count; ++r) {
+      for (int i = 0; i < cols; ++i) cells[size_t(i)] = store.cell(r, i);
+      sent.clear();
+      // Repeated columns are left out only within one batch; the first row
+      // of every batch goes complete.
+      if (opts_.bitVectors && r > 0) {
+        sent = QByteArray((cols + 7) / 8, '\0');
+        int sentCount = 0;
+        for (int i = 0; i < cols; ++i) {
+          const quint8 t = i < c.fetchTypes.size() && c.fetchTypes[i] ? c.fetchTypes[i] : c.wire[i].oraType;
+          if (isLobType(t) || !sameCell(cells[size_t(i)], previous[size_t(i)])) {
+            sent[i / 8] = char(quint8(sent[i / 8]) | (1 << (i % 8)));
+            ++sentCount;
+          }
+        }
+        if (sentCount == cols) {
+          sent.clear();
+        } else {
+          BitVector bv;
+          bv.numColumnsSent = quint16(sentCount);
+          bv.bits = sent;
+          bv.write(w);
+        }
+      }
+      w.u8(msg::RowData);
+      // The row goes into room made once; the cells the raw form does not
+      // take go through the writer.
+      QByteArray &buf = w.data();
+      qsizetype room = 0;
+      for (int i = 0; i < cols; ++i) room += 24 + qMax(0, cells[size_t(i)].size);
+      qsizetype at = buf.size();
+      buf.resize(at + room);
+      char *p = buf.data() + at;
+      for (int i = 0; i < cols; ++i) {
+        if (!sent.isEmpty() && !(quint8(sent[i / 8]) & (1 << (i % 8)))) continue;
+        const ColumnMeta &m = c.wire[i];
+        const quint8 t = types[size_t(i)];
+        const CellRef &cell = cells[size_t(i)];
+        if (rawTypes[size_t(i)]) {
+          if (char *q = rawCell(p, t, m.csfrm, cell, utf8)) {
+            p = q;
+            continue;
+          }
+        }
+        buf.resize(p - buf.constData());
+        if (isLobType(t)) {
+          writeLobColumn(w, t, m.csfrm, RowStore::cellToValue(cell));
+        } else {
+          if (!writeCellFast(w, t, m.csfrm, cell)) writeColumnValue(w, t, m.csfrm, RowStore::cellToValue(cell));
+          if (t == ora::Long || t == ora::LongRaw) {
+            w.sb4(cell.isNull() ? -1 : 0);
+            w.ub4(0);
+          }
+        }
+        at = buf.size();
+        buf.resize(at + room);
+        p = buf.data() + at;
+      }
+      buf.resize(p - buf.constData());
+      if (opts_.bitVectors) previous = cells;
+    }
+  }
+  c.fetched += quint64(count);
+  if (!more) {
+    c.exhausted = true;
+    try {
+      call([&] { c.rows->close(); });
+    } catch (const DbException &) {
+    }
+    c.rows.reset();
+  }
+  if (opts_.execParameters) {
+    ExecParameters p;
+    p.al8o4 = {0, 0, 1, 0, 0, 0};
+    p.pairs.append({QByteArray(), DataTypesResponse::timeZoneBytes(0), 163});
+    p.write(w, false);
+  }
+  return count > 0;
+}
+
+void ServerSession::onFetch(const FetchRequest &req) {
+  requireSession();
+  Cursor *c = cursors_.value(req.cursorId);
+  if (!c) throw oraError(1001, "invalid cursor");
+  if (!c->executed) throw oraError(1002, "fetch out of sequence");
+  TtcWriter w(&caps_);
+  try {
+    fetchInto(w, *c, req.numRows);
+    if (c->exhausted) {
+      const DbException done = oraError(1403, "no data found");
+      writeEndOfCall(w, c->id, c->fetched, &done);
+    } else {
+      writeEndOfCall(w, c->id, c->fetched);
+    }
+  } catch (const DbException &e) {
+    if (dynamic_cast<const ProtocolError *>(&e)) throw;
+    writeEndOfCall(w, c->id, c->fetched, &e);
+  }
+  reply(w);
+}
+
+} // namespace quarn::net
