@@ -14,58 +14,6 @@ namespace {
 
 bool isLobWire(quint8 t) { return t == ora::Clob || t == ora::Blob || t == ora::BFile; }
 
-// Oracle NUMBER bytes as plain decimal text (the codec's decodeNumber form)
-// into out, without allocating. Returns the length, or -1 for the forms
-// left to the codec (infinities, malformed bytes).
-int numberAscii(const uchar *b, int n, char *out) {
-  if (n <= 0 || n > 22) return -1;
-  if (n == 1 && b[0] == 0x80) {
-    out[0] = '0';
-    return 1;
-  }
-  if ((n == 1 && b[0] == 0) || (n == 2 && b[0] == 0xFF && b[1] == 101)) return -1;
-  const bool positive = b[0] & 0x80;
-  const int expByte = positive ? b[0] : quint8(~b[0]);
-  const int exp100 = (expByte & 0x7F) - 64;
-  int end = n;
-  if (!positive && end > 1 && b[end - 1] == 102) --end;
-  char digits[44];
-  int nd = 0;
-  for (int i = 1; i < end; ++i) {
-    const int d = positive ? int(b[i]) - 1 : 101 - int(b[i]);
-    if (d < 0 || d > 99 || nd >= 40) return -1;
-    digits[nd++] = char('0' + d / 10);
-    digits[nd++] = char('0' + d % 10);
-  }
-  int point = 2 * exp100;
-  int lead = 0;
-  while (lead < nd && digits[lead] == '0') ++lead;
-  point -= lead;
-  while (nd > lead && digits[nd - 1] == '0') --nd;
-  const int len = nd - lead;
-  const char *s = digits + lead;
-  if (len <= 0) {
-    out[0] = '0';
-    return 1;
-  }
-  int o = 0;
-  if (!positive) out[o++] = '-';
-  if (point <= 0) {
-    out[o++] = '0';
-    out[o++] = '.';
-    for (int i = 0; i < -point; ++i) out[o++] = '0';
-    for (int i = 0; i < len; ++i) out[o++] = s[i];
-  } else if (point >= len) {
-    for (int i = 0; i < len; ++i) out[o++] = s[i];
-    for (int i = 0; i < point - len; ++i) out[o++] = '0';
-  } else {
-    for (int i = 0; i < point; ++i) out[o++] = s[i];
-    out[o++] = '.';
-    for (int i = point; i < len; ++i) out[o++] = s[i];
-  }
-  return o;
-}
-
 // Julian day of a proleptic Gregorian date (as QDate counts), or -1 when
 // the date does not exist; QDate itself is needlessly slow per cell.
 qint64 julianDay(int y, int m, int d) {
@@ -137,10 +85,8 @@ void RowDecoder::putBytes(const Col &c, const char *p, int n, RowBatch &out) con
     return;
   case ora::Number:
   case ora::BinaryInteger: {
-    char buf[200];
-    const int len = numberAscii(reinterpret_cast<const uchar *>(p), n, buf);
-    if (len >= 0) out.addNumber(buf, len);
-    else out.addNumber(decodeNumber(p, n));
+    char buf[kMaxNumberText];
+    out.addNumber(buf, decodeNumberInto(p, n, buf));
     return;
   }
   case ora::Date:

@@ -18,18 +18,27 @@ void putBe32(char *p, quint32 v) {
   p[0] = char(v >> 24); p[1] = char(v >> 16); p[2] = char(v >> 8); p[3] = char(v);
 }
 
-// Parses decimal text into significant digits (no leading/trailing zeros)
-// and the position of the decimal point relative to them: value = 0.digits x 10^point.
-bool parseDecimal(const char *s, qsizetype n, bool *negative, std::string *digits, qint64 *point) {
+} // namespace
+
+// ---------------------------------------------------------------- NUMBER
+
+int encodeNumberInto(const char *s, qsizetype n, char *out) {
   qsizetype i = 0;
   while (i < n && (s[i] == ' ' || s[i] == '\t')) ++i;
   while (n > i && (s[n - 1] == ' ' || s[n - 1] == '\t')) --n;
-  *negative = false;
+  bool negative = false;
   if (i < n && (s[i] == '+' || s[i] == '-')) {
-    *negative = s[i] == '-';
+    negative = s[i] == '-';
     ++i;
   }
-  digits->clear();
+  // Significant digits, without leading zeros. Rounding to 40 digits looks
+  // at the 41st at most (42nd counting the zero that aligns the point to a
+  // digit pair), so later ones only move the point. buf[0] is room for that
+  // aligning zero.
+  constexpr int kKept = 42;
+  char buf[kKept + 2];
+  char *d = buf + 1;
+  int nd = 0;
   qint64 intDigits = 0, lead = 0;
   bool seenPoint = false, anyDigit = false, significant = false;
   for (; i < n; ++i) {
@@ -42,14 +51,14 @@ bool parseDecimal(const char *s, qsizetype n, bool *negative, std::string *digit
         continue;
       }
       significant = true;
-      digits->push_back(c);
+      if (nd < kKept) d[nd++] = c;
     } else if (c == '.' && !seenPoint) {
       seenPoint = true;
     } else {
       break;
     }
   }
-  if (!anyDigit) return false;
+  if (!anyDigit) return NumberInvalid;
   qint64 exp = 0;
   if (i < n && (s[i] == 'e' || s[i] == 'E')) {
     ++i;
@@ -63,98 +72,70 @@ bool parseDecimal(const char *s, qsizetype n, bool *negative, std::string *digit
       expDigit = true;
       if (exp < 100000) exp = exp * 10 + (s[i] - '0');
     }
-    if (!expDigit) return false;
+    if (!expDigit) return NumberInvalid;
     if (expNeg) exp = -exp;
   }
-  if (i != n) return false;
-  while (!digits->empty() && digits->back() == '0') digits->pop_back();
-  if (digits->empty()) {
-    *point = 0;
-    return true;
-  }
-  *point = intDigits - lead + exp;
-  return true;
-}
-
-bool parseDecimal(const QString &in, bool *negative, std::string *digits, qint64 *point) {
-  for (QChar c : in)
-    if (c.unicode() > 0x7F) return false;
-  const QByteArray a = in.toLatin1();
-  return parseDecimal(a.constData(), a.size(), negative, digits, point);
-}
-
-QByteArray encodeDigits(bool negative, std::string &digits, qint64 point) {
+  if (i != n) return NumberInvalid;
+  while (nd > 0 && d[nd - 1] == '0') --nd;
+  // value = 0.d x 10^point
+  qint64 point = intDigits - lead + exp;
   for (;;) {
-    if (digits.empty()) return QByteArray(1, char(0x80));
-    if (point % 2 != 0) { // align to base-100 pairs
-      digits.insert(digits.begin(), '0');
-      point += 1;
+    if (nd == 0) {
+      out[0] = char(0x80);
+      return 1;
     }
-    if (digits.size() <= 40) break;
-    const bool up = digits[40] >= '5';
-    digits.resize(40);
+    if (point % 2 != 0) { // align to base-100 pairs
+      *--d = '0';
+      ++nd;
+      ++point;
+    }
+    if (nd <= 40) break;
+    // more than 40 digits: round half away from zero
+    const bool up = d[40] >= '5';
+    nd = 40;
     if (up) {
       int k = 39;
-      while (k >= 0 && digits[size_t(k)] == '9') digits[size_t(k--)] = '0';
-      if (k < 0) {
-        digits.insert(digits.begin(), '1');
+      while (k >= 0 && d[k] == '9') d[k--] = '0';
+      if (k < 0) { // all nines: a one in front of zeros
+        d[0] = '1';
+        nd = 1;
         point += 1;
       } else {
-        digits[size_t(k)] += 1;
+        d[k] = char(d[k] + 1);
       }
     }
-    size_t lead = 0;
-    while (lead < digits.size() && digits[lead] == '0') ++lead;
-    point -= qint64(lead);
-    digits.erase(0, lead);
-    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+    int zeros = 0;
+    while (zeros < nd && d[zeros] == '0') ++zeros;
+    point -= zeros;
+    nd -= zeros;
+    std::memmove(buf + 1, d + zeros, size_t(nd));
+    d = buf + 1;
+    while (nd > 0 && d[nd - 1] == '0') --nd;
   }
-  if (digits.size() % 2) digits.push_back('0');
+  if (nd % 2) d[nd++] = '0';
   const qint64 exp100 = point / 2;
-  if (exp100 > 63) throw DbException(1426, QStringLiteral("numeric overflow"));
-  if (exp100 < -64) return QByteArray(1, char(0x80)); // below 1E-130: zero
-  const int pairs = int(digits.size() / 2);
-  QByteArray out;
-  out.reserve(pairs + 2);
-  const quint8 expByte = quint8(0xC0 + exp100);
-  out.append(char(negative ? quint8(~expByte) : expByte));
-  for (int i = 0; i < pairs; ++i) {
-    const int d = (digits[size_t(2 * i)] - '0') * 10 + (digits[size_t(2 * i + 1)] - '0');
-    out.append(char(negative ? 101 - d : d + 1));
+  if (exp100 > 63) return NumberOverflow;
+  if (exp100 < -64) { // below 1E-130: zero
+    out[0] = char(0x80);
+    return 1;
   }
-  if (negative && pairs < 20) out.append(char(102));
-  return out;
+  const int pairs = nd / 2;
+  const quint8 expByte = quint8(0xC0 + exp100);
+  int o = 0;
+  out[o++] = char(negative ? quint8(~expByte) : expByte);
+  for (int k = 0; k < pairs; ++k) {
+    const int v = (d[2 * k] - '0') * 10 + (d[2 * k + 1] - '0');
+    out[o++] = char(negative ? 101 - v : v + 1);
+  }
+  if (negative && pairs < 20) out[o++] = char(102);
+  return o;
 }
 
-} // namespace
-
-// ---------------------------------------------------------------- NUMBER
-
-bool isValidNumberText(const QString &text) {
-  bool neg;
-  std::string d;
-  qint64 p;
-  return parseDecimal(text, &neg, &d, &p);
-}
-
-QByteArray encodeNumber(const QString &text) {
-  bool negative;
-  std::string digits;
-  qint64 point;
-  if (!parseDecimal(text, &negative, &digits, &point)) invalidNumber();
-  return encodeDigits(negative, digits, point);
-}
-
-QByteArray encodeNumber(const char *ascii, qsizetype n) {
-  bool negative;
-  std::string digits;
-  qint64 point;
-  if (!parseDecimal(ascii, n, &negative, &digits, &point)) invalidNumber();
-  return encodeDigits(negative, digits, point);
-}
-
-QByteArray encodeNumber(qint64 v) {
-  if (v == 0) return QByteArray(1, char(0x80));
+int encodeNumberInto(qint64 v, char *out) {
+  if (v == 0) {
+    out[0] = char(0x80);
+    return 1;
+  }
   const bool negative = v < 0;
   quint64 m = negative ? quint64(0) - quint64(v) : quint64(v);
   // base-100 digits, least significant first
@@ -166,59 +147,103 @@ QByteArray encodeNumber(qint64 v) {
   }
   int low = 0;
   while (pairs[low] == 0) ++low; // trailing zero pairs are implied by the exponent
-  QByteArray out;
-  out.reserve(n - low + 2);
   const quint8 expByte = quint8(0xC0 + n);
-  out.append(char(negative ? quint8(~expByte) : expByte));
-  for (int i = n - 1; i >= low; --i) out.append(char(negative ? 101 - pairs[i] : pairs[i] + 1));
-  if (negative) out.append(char(102));
-  return out;
+  int o = 0;
+  out[o++] = char(negative ? quint8(~expByte) : expByte);
+  for (int i = n - 1; i >= low; --i) out[o++] = char(negative ? 101 - pairs[i] : pairs[i] + 1);
+  if (negative) out[o++] = char(102);
+  return o;
 }
 
-QString decodeNumber(const char *p, qsizetype n) {
+QByteArray encodeNumber(const char *ascii, qsizetype n) {
+  char b[kMaxNumberBytes];
+  const int len = encodeNumberInto(ascii, n, b);
+  if (len == NumberInvalid) invalidNumber();
+  if (len == NumberOverflow) throw DbException(1426, QStringLiteral("numeric overflow"));
+  return QByteArray(b, len);
+}
+
+QByteArray encodeNumber(const QString &text) {
+  for (QChar c : text)
+    if (c.unicode() > 0x7F) invalidNumber();
+  const QByteArray a = text.toLatin1();
+  return encodeNumber(a.constData(), a.size());
+}
+
+QByteArray encodeNumber(qint64 v) {
+  char b[kMaxNumberBytes];
+  return QByteArray(b, encodeNumberInto(v, b));
+}
+
+bool isValidNumberText(const QString &text) {
+  for (QChar c : text)
+    if (c.unicode() > 0x7F) return false;
+  const QByteArray a = text.toLatin1();
+  char b[kMaxNumberBytes];
+  return encodeNumberInto(a.constData(), a.size(), b) != NumberInvalid;
+}
+
+int decodeNumberInto(const char *p, qsizetype n, char *out) {
   const auto *b = reinterpret_cast<const uchar *>(p);
   if (n <= 0) bad("empty NUMBER");
   if (n > 22) bad("NUMBER longer than 22 bytes");
-  if (n == 1 && b[0] == 0x80) return QStringLiteral("0");
-  if (n == 1 && b[0] == 0x00) return QStringLiteral("-Infinity");
-  if (n == 2 && b[0] == 0xFF && b[1] == 101) return QStringLiteral("Infinity");
+  auto literal = [out](const char *text, int len) {
+    std::memcpy(out, text, size_t(len));
+    return len;
+  };
+  if (n == 1 && b[0] == 0x80) return literal("0", 1);
+  if (n == 1 && b[0] == 0x00) return literal("-Infinity", 9);
+  if (n == 2 && b[0] == 0xFF && b[1] == 101) return literal("Infinity", 8);
   const bool positive = b[0] & 0x80;
   const int expByte = positive ? b[0] : quint8(~b[0]);
   const int exp100 = (expByte & 0x7F) - 64;
   qsizetype end = n;
   if (!positive && end > 1 && b[end - 1] == 102) --end;
-  std::string s;
-  s.reserve(size_t(2 * end));
+  if (end > 21) bad("NUMBER has more than 20 digit pairs");
+  char digits[40];
+  int nd = 0;
   for (qsizetype i = 1; i < end; ++i) {
     const int d = positive ? int(b[i]) - 1 : 101 - int(b[i]);
     if (d < 0 || d > 99) bad("NUMBER digit out of range");
-    s.push_back(char('0' + d / 10));
-    s.push_back(char('0' + d % 10));
+    digits[nd++] = char('0' + d / 10);
+    digits[nd++] = char('0' + d % 10);
   }
-  if (s.size() > 40) bad("NUMBER has more than 20 digit pairs");
-  qint64 point = 2 * qint64(exp100);
-  size_t lead = 0;
-  while (lead < s.size() && s[lead] == '0') ++lead;
-  s.erase(0, lead);
-  point -= qint64(lead);
-  while (!s.empty() && s.back() == '0') s.pop_back();
-  if (s.empty()) return QStringLiteral("0");
-  std::string out;
-  if (!positive) out.push_back('-');
-  const qint64 len = qint64(s.size());
+  int point = 2 * exp100;
+  int lead = 0;
+  while (lead < nd && digits[lead] == '0') ++lead;
+  point -= lead;
+  while (nd > lead && digits[nd - 1] == '0') --nd;
+  const int len = nd - lead;
+  const char *s = digits + lead;
+  if (len <= 0) return literal("0", 1);
+  int o = 0;
+  if (!positive) out[o++] = '-';
   if (point <= 0) {
-    out += "0.";
-    out.append(size_t(-point), '0');
-    out += s;
+    out[o++] = '0';
+    out[o++] = '.';
+    std::memset(out + o, '0', size_t(-point));
+    o += -point;
+    std::memcpy(out + o, s, size_t(len));
+    o += len;
   } else if (point >= len) {
-    out += s;
-    out.append(size_t(point - len), '0');
+    std::memcpy(out + o, s, size_t(len));
+    o += len;
+    std::memset(out + o, '0', size_t(point - len));
+    o += point - len;
   } else {
-    out += s.substr(0, size_t(point));
-    out.push_back('.');
-    out += s.substr(size_t(point));
+    std::memcpy(out + o, s, size_t(point));
+    o += point;
+    out[o++] = '.';
+    std::memcpy(out + o, s + point, size_t(len - point));
+    o += len - point;
   }
-  return QString::fromLatin1(out.data(), qsizetype(out.size()));
+  return o;
+}
+
+QString decodeNumber(const char *p, qsizetype n) {
+  char text[kMaxNumberText];
+  const int len = decodeNumberInto(p, n, text);
+  return QString::fromLatin1(text, len);
 }
 
 // ---------------------------------------------------------------- dates

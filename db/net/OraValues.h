@@ -22,9 +22,20 @@ namespace quarn::net {
 QByteArray encodeNumber(const QString &text);
 QByteArray encodeNumber(qint64 v);
 QByteArray encodeNumber(const char *ascii, qsizetype n);
+// The same bytes without a heap buffer, for hot paths: written to out (room
+// for kMaxNumberBytes), returning their count, or NumberInvalid /
+// NumberOverflow where encodeNumber throws.
+inline constexpr int kMaxNumberBytes = 22;
+enum : int { NumberInvalid = -1, NumberOverflow = -2 };
+int encodeNumberInto(const char *ascii, qsizetype n, char *out);
+int encodeNumberInto(qint64 v, char *out);
 // Plain decimal text without exponent ("0", "-12.5", "0.001"); Oracle's
 // infinities decode as "Infinity" / "-Infinity".
 QString decodeNumber(const char *p, qsizetype n);
+// The same text without a heap buffer: written to out (room for
+// kMaxNumberText characters), returning its length.
+inline constexpr int kMaxNumberText = 176;
+int decodeNumberInto(const char *p, qsizetype n, char *out);
 inline QString decodeNumber(const QByteArray &b) { return decodeNumber(b.constData(), b.size()); }
 // True when text is a number encodeNumber accepts.
 bool isValidNumberText(const QString &text);

@@ -35,31 +35,6 @@ bool sameCell(const CellRef &a, const CellRef &b) {
   return a.size == 0 || std::memcmp(a.data, b.data, size_t(a.size)) == 0;
 }
 
-// NUMBER bytes of an integer into out (at most 12 bytes); the same bytes as
-// encodeNumber(qint64), without a heap buffer per cell.
-int integerNumber(qint64 v, char *out) {
-  if (v == 0) {
-    out[0] = char(0x80);
-    return 1;
-  }
-  const bool negative = v < 0;
-  quint64 m = negative ? quint64(0) - quint64(v) : quint64(v);
-  int pairs[10];
-  int n = 0;
-  while (m > 0) {
-    pairs[n++] = int(m % 100);
-    m /= 100;
-  }
-  int low = 0;
-  while (pairs[low] == 0) ++low;
-  const quint8 expByte = quint8(0xC0 + n);
-  int o = 0;
-  out[o++] = char(negative ? quint8(~expByte) : expByte);
-  for (int i = n - 1; i >= low; --i) out[o++] = char(negative ? 101 - pairs[i] : pairs[i] + 1);
-  if (negative) out[o++] = char(102);
-  return o;
-}
-
 void writeBinaryDouble(TtcWriter &w, double v) {
   quint64 bits;
   std::memcpy(&bits, &v, 8);
@@ -67,63 +42,6 @@ void writeBinaryDouble(TtcWriter &w, double v) {
   char b[8];
   for (int i = 0; i < 8; ++i) b[i] = char(bits >> (56 - 8 * i));
   w.clr(b, 8);
-}
-
-// NUMBER bytes of plain decimal text ("-12.50": sign, digits, one point, at
-// most 40 significant digits) into out (at most 22 bytes), the bytes
-// encodeNumber gives; -1 leaves any other text to it.
-int decimalNumber(const char *s, int n, char *out) {
-  int i = 0;
-  bool negative = false;
-  if (i < n && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  char digits[42];
-  int nd = 0, intDigits = 0, lead = 0;
-  bool seenPoint = false, any = false, significant = false;
-  for (; i < n; ++i) {
-    const char ch = s[i];
-    if (ch >= '0' && ch <= '9') {
-      any = true;
-      if (!seenPoint) ++intDigits;
-      if (!significant && ch == '0') {
-        ++lead;
-        continue;
-      }
-      significant = true;
-      if (nd >= 40) return -1;
-      digits[nd++] = ch;
-    } else if (ch == '.' && !seenPoint) {
-      seenPoint = true;
-    } else {
-      return -1;
-    }
-  }
-  if (!any) return -1;
-  while (nd > 0 && digits[nd - 1] == '0') --nd;
-  if (nd == 0) {
-    out[0] = char(0x80);
-    return 1;
-  }
-  int point = intDigits - lead;
-  if (point % 2 != 0) {   // align to base-100 pairs
-    if (nd >= 40) return -1;
-    std::memmove(digits + 1, digits, size_t(nd));
-    digits[0] = '0';
-    ++nd;
-    ++point;
-  }
-  if (nd % 2) digits[nd++] = '0';
-  const int exp100 = point / 2;
-  if (exp100 > 63 || exp100 < -64) return -1;
-  const int pairs = nd / 2;
-  const quint8 expByte = quint8(0xC0 + exp100);
-  int o = 0;
-  out[o++] = char(negative ? quint8(~expByte) : expByte);
-  for (int k = 0; k < pairs; ++k) {
-    const int d = (digits[2 * k] - '0') * 10 + (digits[2 * k + 1] - '0');
-    out[o++] = char(negative ? 101 - d : d + 1);
-  }
-  if (negative && pairs < 20) out[o++] = char(102);
-  return o;
 }
 
 // DATE / TIMESTAMP bytes of a wall-clock cell (encodeDate / encodeTimestamp
@@ -171,8 +89,9 @@ char *rawCell(char *p, quint8 t, quint8 csfrm, const CellRef &c, bool utf8) {
     return p + 1 + c.size;
   case ora::Number:
   case ora::BinaryInteger:
-    if (c.kind == Value::Kind::Integer) n = integerNumber(qint64(c.i), p + 1);
-    else if (c.kind == Value::Kind::Number || c.kind == Value::Kind::Text) n = decimalNumber(c.data, c.size, p + 1);
+    // Text that is no number, or out of range, goes to the writer for its error.
+    if (c.kind == Value::Kind::Integer) n = encodeNumberInto(qint64(c.i), p + 1);
+    else if (c.kind == Value::Kind::Number || c.kind == Value::Kind::Text) n = encodeNumberInto(c.data, c.size, p + 1);
     break;
   case ora::Date:
   case ora::Timestamp:
@@ -229,8 +148,8 @@ bool writeCellFast(TtcWriter &w, quint8 t, quint8 csfrm, const CellRef &c) {
   case ora::Number:
   case ora::BinaryInteger:
     if (c.kind == Value::Kind::Integer) {
-      char b[24];
-      w.clr(b, integerNumber(qint64(c.i), b));
+      char b[kMaxNumberBytes];
+      w.clr(b, encodeNumberInto(qint64(c.i), b));
       return true;
     }
     if (c.kind == Value::Kind::Number || c.kind == Value::Kind::Text) {

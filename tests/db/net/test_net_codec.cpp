@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace quarn;
@@ -46,6 +47,70 @@ QByteArray dataPayload(const QByteArray &packet) {
   return p.dataPayload();
 }
 
+// NUMBER bytes of decimal text the plain way (digit string, pair alignment,
+// rounding at 40 digits), to hold the allocation-free encoder against; an
+// empty result for text that is no number, "overflow" beyond 1E126.
+QByteArray plainNumber(const QByteArray &text) {
+  const QByteArray t = text.trimmed();
+  static const QRegularExpression re(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?(?:[eE]([+-]?\\d+))?$"));
+  const auto m = re.match(QString::fromLatin1(t));
+  if (!m.hasMatch() || (m.captured(2).isEmpty() && m.captured(3).isEmpty())) return QByteArray();
+  const bool negative = m.captured(1) == QLatin1String("-");
+  std::string digits = QString(m.captured(2) + m.captured(3)).toStdString();
+  qint64 point = m.captured(2).size() + qBound(qint64(-100000), qint64(m.captured(4).toLongLong()), qint64(100000));
+  while (!digits.empty() && digits.front() == '0') {
+    digits.erase(0, 1);
+    --point;
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  for (;;) {
+    if (digits.empty()) return hex("80");
+    if (point % 2 != 0) {
+      digits.insert(0, "0");
+      ++point;
+    }
+    if (digits.size() <= 40) break;
+    const bool up = digits[40] >= '5';
+    digits.resize(40);
+    if (up) {
+      int k = 39;
+      while (k >= 0 && digits[size_t(k)] == '9') digits[size_t(k--)] = '0';
+      if (k < 0) {
+        digits.insert(0, "1");
+        ++point;
+      } else {
+        ++digits[size_t(k)];
+      }
+    }
+    while (!digits.empty() && digits.front() == '0') {
+      digits.erase(0, 1);
+      --point;
+    }
+    while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  }
+  if (digits.size() % 2) digits.push_back('0');
+  const qint64 exp100 = point / 2;
+  if (exp100 > 63) return "overflow";
+  if (exp100 < -64) return hex("80");
+  const quint8 expByte = quint8(0xC0 + exp100);
+  QByteArray out(1, char(negative ? quint8(~expByte) : expByte));
+  for (size_t i = 0; i < digits.size(); i += 2) {
+    const int d = (digits[i] - '0') * 10 + (digits[i + 1] - '0');
+    out.append(char(negative ? 101 - d : d + 1));
+  }
+  if (negative && out.size() < 21) out.append(char(102));
+  return out;
+}
+
+// encodeNumberInto's result in plainNumber's terms.
+QByteArray encodedInPlace(const QByteArray &text) {
+  char b[kMaxNumberBytes];
+  const int n = encodeNumberInto(text.constData(), text.size(), b);
+  if (n == NumberInvalid) return QByteArray();
+  if (n == NumberOverflow) return "overflow";
+  return QByteArray(b, n);
+}
+
 } // namespace
 
 class TestNetCodec : public QObject {
@@ -61,6 +126,11 @@ private slots:
   void numberVectors();
   void numberRejects_data();
   void numberRejects();
+  void numberInPlace_data();
+  void numberInPlace();
+  void numberInPlaceRandom();
+  void numberText_data();
+  void numberText();
   void dateTimes_data();
   void dateTimes();
   void timestampTz();
@@ -255,6 +325,93 @@ void TestNetCodec::numberRejects() {
   QVERIFY_THROWS_EXCEPTION(ProtocolError, decodeNumber(hex("c1 ff")));
   QVERIFY_THROWS_EXCEPTION(ProtocolError, decodeNumber(QByteArray(23, char(0xc1))));
   QVERIFY_THROWS_EXCEPTION(ProtocolError, decodeNumber(QByteArray()));
+}
+
+void TestNetCodec::numberInPlace_data() {
+  QTest::addColumn<QByteArray>("text");
+  const QByteArray nines40(40, '9'), ones45(45, '1');
+  const char *rows[] = {"0", "-0", "+0", "0.0", ".5", "5.", ".", "-.", "", " ", "1", "-1", "99", "100", "-100",
+                        "0.01", "0.1", "-0.001", "123.456", "-123.456", "007.500", "1e5", "1E-5", "1.5e+3",
+                        "-2.5E-7", "1e", "1e+", "e5", "1.2.3", "12a", "--1", "+-1", "1 2", " \t42\t ", "1e126",
+                        "9.9e125", "-9.9e125", "1e-130", "1e-131", "-1e-131", "5e-131", "1e125", "1e100000",
+                        "1e-100000", "1e999999999", "9223372036854775807", "-9223372036854775808",
+                        "0.000000000000000000000000000000000000000000001"};
+  for (const char *t : rows) QTest::newRow(t[0] ? t : "empty") << QByteArray(t);
+  QTest::newRow("40 nines") << nines40;
+  QTest::newRow("41 nines carry") << QByteArray(41, '9');
+  QTest::newRow("40 nines then 5") << nines40 + "5";
+  QTest::newRow("40 nines then 4") << nines40 + "4";
+  QTest::newRow("odd point 40 digits") << "9." + QByteArray(39, '9');
+  QTest::newRow("odd point 41 digits") << "1" + QByteArray(39, '0') + "5";
+  QTest::newRow("45 digits") << ones45;
+  QTest::newRow("45 digits fraction") << "0." + ones45;
+  QTest::newRow("digit beyond the kept ones") << "1" + QByteArray(45, '0') + "9";
+  QTest::newRow("nines to the range end") << "-" + nines40 + "e86";
+  QTest::newRow("rounds past the range") << QByteArray(41, '9') + "e85";
+  QTest::newRow("long leading zeros") << "0." + QByteArray(200, '0') + "1";
+  QTest::newRow("long text") << QByteArray(500, '7') + "." + QByteArray(500, '3');
+}
+
+void TestNetCodec::numberInPlace() {
+  QFETCH(QByteArray, text);
+  QCOMPARE(encodedInPlace(text).toHex(' '), plainNumber(text).toHex(' '));
+}
+
+// Seeded random texts of every shape the fetch path meets, each against the
+// plain encoder, and integers against their own text.
+void TestNetCodec::numberInPlaceRandom() {
+  QRandomGenerator rng(20240611);
+  const char alphabet[] = "0123456789";
+  for (int k = 0; k < 200000; ++k) {
+    QByteArray t;
+    const quint32 shape = rng.bounded(8u);
+    if (shape == 0) t += '-';
+    else if (shape == 1) t += '+';
+    const int intLen = int(rng.bounded(rng.bounded(3u) == 0 ? 50u : 12u));
+    for (int i = 0; i < intLen; ++i) t += alphabet[rng.bounded(rng.bounded(4u) == 0 ? 1u : 10u)];
+    if (rng.bounded(2u)) {
+      t += '.';
+      const int fracLen = int(rng.bounded(rng.bounded(3u) == 0 ? 50u : 10u));
+      for (int i = 0; i < fracLen; ++i) t += alphabet[rng.bounded(rng.bounded(4u) == 0 ? 1u : 10u)];
+    }
+    if (rng.bounded(6u) == 0) t += "e" + QByteArray::number(int(rng.bounded(300u)) - 150);
+    const QByteArray got = encodedInPlace(t), want = plainNumber(t);
+    if (got != want) QFAIL(qPrintable(QStringLiteral("%1: %2 instead of %3").arg(QString::fromLatin1(t),
+                                      QString::fromLatin1(got.toHex(' ')), QString::fromLatin1(want.toHex(' ')))));
+  }
+  QList<qint64> ints = {0, 1, -1, 99, 100, -100, std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
+  for (int k = 0; k < 100000; ++k) ints.append(qint64(rng.generate64()) >> rng.bounded(63u));
+  for (qint64 v : ints) {
+    char b[kMaxNumberBytes];
+    const QByteArray fromInt(b, encodeNumberInto(v, b));
+    QCOMPARE(fromInt.toHex(' '), plainNumber(QByteArray::number(v)).toHex(' '));
+  }
+}
+
+void TestNetCodec::numberText_data() {
+  QTest::addColumn<QByteArray>("wire");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("zero") << hex("80") << "0";
+  QTest::newRow("negative infinity") << hex("00") << "-Infinity";
+  QTest::newRow("infinity") << hex("ff 65") << "Infinity";
+  QTest::newRow("negative zero pairs") << hex("3e 65 66") << "0";
+  QTest::newRow("leading zero pairs") << hex("c1 01 01 02") << "0.0001";
+  QTest::newRow("smallest") << hex("80 02") << QString("0." + QString(129, u'0') + "1");
+  QTest::newRow("smallest after zero pairs") << QByteArray(1, char(0x80)) + QByteArray(19, char(1)) + hex("02")
+                                             << QString("0." + QString(167, u'0') + "1");
+  QTest::newRow("largest negative") << QByteArray(1, char(0)) + QByteArray(20, char(2))
+                                    << QString("-" + QString(40, u'9') + QString(86, u'0'));
+  QTest::newRow("2.5") << hex("c1 03 33") << "2.5";
+}
+
+// The allocation-free decoder the client's row reader uses and the QString
+// form give the same text.
+void TestNetCodec::numberText() {
+  QFETCH(QByteArray, wire);
+  QFETCH(QString, text);
+  QCOMPARE(decodeNumber(wire), text);
+  char buf[kMaxNumberText];
+  QCOMPARE(QString::fromLatin1(buf, decodeNumberInto(wire.constData(), wire.size(), buf)), text);
 }
 
 void TestNetCodec::dateTimes_data() {
