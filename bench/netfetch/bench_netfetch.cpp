@@ -2,7 +2,11 @@
 // (Session + Query, rows packed into the query's row store as a
 // result grid keeps them) against python-oracledb thin and node-oracledb
 // thin, all from the same listener's synthetic row source (ten mixed-type
-// columns) at an array size of 1000, in one run.
+// columns) at an array size of 1000, in one run. Each client fetches the
+// same query in several rounds (5, or 3 with --quick), the clients taking
+// turns within a round so that a burst of load on the machine hits all of
+// them alike; every figure printed is the median over the rounds, and each
+// ratio is the median of the rounds' ratios.
 //
 //   BENCH netfetch_quarn_rows_per_s <v> rows/s     wall clock
 //   BENCH netfetch_quarn_cpu_rows_per_s <v> rows/s  per second of client CPU
@@ -10,6 +14,7 @@
 //   BENCH netfetch_vs_python <r> x     client CPU per row, python / ours
 //   BENCH netfetch_vs_node <r> x
 //   BENCH netfetch_vs_python_wall <r> x
+//   BENCH netfetch_vs_python_runs <n> runs          rounds behind the medians
 //   BENCH netfetch_listener_cpu_rows_per_s <v> rows/s  the listener's CPU while serving ours
 //   BENCH netfetch_bytes_per_row <b> bytes/row      row store bytes / rows
 //   BENCH netfetch_rss_per_row <b> bytes/row        peak resident growth / rows
@@ -17,7 +22,9 @@
 // The machine running this is shared, so the ratios compare CPU time spent
 // by each client process, which other load barely moves; wall-clock figures
 // are printed beside them. The listener runs in a child process so that this
-// process's CPU time is the client's alone.
+// process's CPU time is the client's alone. python-oracledb keeps its own
+// default prefetch; every client asks for 1000 rows per fetch call and
+// fetches every row.
 //
 //   bench-netfetch [--quick]     --quick: 20,000 rows
 
@@ -37,6 +44,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -84,7 +92,6 @@ port, rows = int(sys.argv[1]), int(sys.argv[2])
 c = oracledb.connect(user="bench", password="bench", dsn=f"127.0.0.1:{port}/SYNTHETIC")
 cur = c.cursor()
 cur.arraysize = 1000
-cur.prefetchrows = 1000
 t0, c0 = time.perf_counter(), time.process_time()
 cur.execute(f"select * from synthetic_rows({rows})")
 n = 0
@@ -291,9 +298,37 @@ bool runDriver(quint16 port, qint64 rows, Figure *f, QString *why) {
   return true;
 }
 
-void printFigure(const char *name, const Figure &f) {
-  std::printf("BENCH netfetch_%s_rows_per_s %.0f rows/s\n", name, f.rowsPerSec());
-  std::printf("BENCH netfetch_%s_cpu_rows_per_s %.0f rows/s\n", name, f.rowsPerCpuSec());
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// One client's figures over the rounds it completed.
+struct Series {
+  std::vector<double> rowsPerSec, rowsPerCpuSec;
+  QString failure;
+  bool measured() const { return !rowsPerSec.empty(); }
+  void add(const Figure &f) {
+    rowsPerSec.push_back(f.rowsPerSec());
+    rowsPerCpuSec.push_back(f.rowsPerCpuSec());
+  }
+  void print(const char *name) const {
+    std::printf("BENCH netfetch_%s_rows_per_s %.0f rows/s\n", name, median(rowsPerSec));
+    std::printf("BENCH netfetch_%s_cpu_rows_per_s %.0f rows/s\n", name, median(rowsPerCpuSec));
+  }
+};
+
+// Median of the per-round ratios ours / theirs (rounds both completed).
+double ratio(const std::vector<double> &ours, const std::vector<double> &theirs, QString *each) {
+  std::vector<double> r;
+  for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i) {
+    if (theirs[i] <= 0) continue;
+    r.push_back(ours[i] / theirs[i]);
+    *each += QStringLiteral(" %1").arg(r.back(), 0, 'f', 2);
+  }
+  return median(r);
 }
 
 } // namespace
@@ -301,6 +336,7 @@ void printFigure(const char *name, const Figure &f) {
 int main(int argc, char **argv) {
   const bool quick = argc > 1 && QByteArray(argv[1]) == "--quick";
   const qint64 rows = quick ? 20000 : 1000000;
+  const int rounds = quick ? 3 : 5;
 
   // Before any thread exists in this process.
   pid_t child = 0;
@@ -323,69 +359,96 @@ int main(int argc, char **argv) {
     if (g.open(QIODevice::WriteOnly)) g.write(kNode);
   }
 
-  QString why;
-  Figure python, node, quarn, driver;
-  bool havePython = false, haveNode = false, haveQuarn = false;
-
   const QString python3 = QStringLiteral("/usr/bin/python3");
-  if (QFile::exists(python3)) {
-    Figure warm;
-    if (!quick) runClient(python3, {py, portText, QStringLiteral("1000")}, 1000, &warm, &why);
-    havePython = runClient(python3, {py, portText, QString::number(rows)}, rows, &python, &why);
-    if (havePython) printFigure("python", python);
-    else std::printf("python-oracledb thin not measured: %s\n", qPrintable(why));
-  } else {
-    std::printf("python-oracledb thin not measured: no /usr/bin/python3\n");
-  }
-
+  const bool tryPython = QFile::exists(python3);
+  if (!tryPython) std::printf("python-oracledb thin not measured: no /usr/bin/python3\n");
   const QString nodeModule = QStringLiteral(QUARN_CONFORMANCE_DIR "/node_modules/oracledb");
   const QString nodeProgram = QStandardPaths::findExecutable(QStringLiteral("node"));
-  if (!nodeProgram.isEmpty() && QDir(nodeModule).exists()) {
-    Figure warm;
-    if (!quick) runClient(nodeProgram, {js, nodeModule, portText, QStringLiteral("1000")}, 1000, &warm, &why);
-    haveNode = runClient(nodeProgram, {js, nodeModule, portText, QString::number(rows)}, rows, &node, &why);
-    if (haveNode) printFigure("node", node);
-    else std::printf("node-oracledb thin not measured: %s\n", qPrintable(why));
-  } else {
+  const bool tryNode = !nodeProgram.isEmpty() && QDir(nodeModule).exists();
+  if (!tryNode)
     std::printf("node-oracledb thin not measured: node or the oracledb package (tests/conformance) is missing\n");
-  }
+  const bool tryQuarn = DriverRegistry::has(QStringLiteral("net"));
+  if (!tryQuarn) std::printf("our Oracle Net driver is not built in; nothing of ours measured\n");
 
-  if (!DriverRegistry::has(QStringLiteral("net"))) {
-    std::printf("our Oracle Net driver is not built in; nothing of ours measured\n");
-  } else {
-    qint64 storeBytes = 0, rssGrowth = 0;
-    const double listener0 = processCpuSeconds(child);
-    haveQuarn = runQuarn(port, rows, &quarn, &storeBytes, &rssGrowth, &why);
-    const double listenerCpu = processCpuSeconds(child) - listener0;
-    if (haveQuarn) {
-      printFigure("quarn", quarn);
-      if (listenerCpu > 0)
-        std::printf("BENCH netfetch_listener_cpu_rows_per_s %.0f rows/s\n", double(rows) / listenerCpu);
-      std::printf("BENCH netfetch_bytes_per_row %.1f bytes/row\n", double(storeBytes) / double(rows));
-      std::printf("BENCH netfetch_rss_per_row %.1f bytes/row\n", double(rssGrowth) / double(rows));
-    } else {
-      std::printf("our Oracle Net driver not measured: %s\n", qPrintable(why));
+  // Each client connects and fetches a little once before the rounds.
+  QString why;
+  Figure warm;
+  if (!quick && tryPython) runClient(python3, {py, portText, QStringLiteral("1000")}, 1000, &warm, &why);
+  if (!quick && tryNode) runClient(nodeProgram, {js, nodeModule, portText, QStringLiteral("1000")}, 1000, &warm, &why);
+
+  Series python, node, quarn, driver;
+  std::vector<double> listenerRowsPerCpuSec, bytesPerRow, rssPerRow;
+  bool pythonFailed = false, nodeFailed = false, quarnFailed = false, driverFailed = false;
+  for (int round = 0; round < rounds; ++round) {
+    Figure f;
+    if (tryPython && !pythonFailed) {
+      if (runClient(python3, {py, portText, QString::number(rows)}, rows, &f, &why)) python.add(f);
+      else pythonFailed = true, python.failure = why;
     }
-    if (runDriver(port, rows, &driver, &why)) printFigure("driver", driver);
-    else std::printf("driver-level fetch not measured: %s\n", qPrintable(why));
+    if (tryQuarn && !quarnFailed) {
+      qint64 storeBytes = 0, rssGrowth = 0;
+      const double listener0 = processCpuSeconds(child);
+      if (runQuarn(port, rows, &f, &storeBytes, &rssGrowth, &why)) {
+        const double listenerCpu = processCpuSeconds(child) - listener0;
+        quarn.add(f);
+        if (listenerCpu > 0) listenerRowsPerCpuSec.push_back(double(rows) / listenerCpu);
+        bytesPerRow.push_back(double(storeBytes) / double(rows));
+        rssPerRow.push_back(double(rssGrowth) / double(rows));
+      } else {
+        quarnFailed = true, quarn.failure = why;
+      }
+    }
+    if (tryNode && !nodeFailed) {
+      if (runClient(nodeProgram, {js, nodeModule, portText, QString::number(rows)}, rows, &f, &why)) node.add(f);
+      else nodeFailed = true, node.failure = why;
+    }
+    if (tryQuarn && !driverFailed) {
+      if (runDriver(port, rows, &f, &why)) driver.add(f);
+      else driverFailed = true, driver.failure = why;
+    }
   }
 
-  if (haveQuarn && (havePython || haveNode))
+  // A client that failed in some round counts as not measured.
+  if (pythonFailed) python = Series{{}, {}, python.failure};
+  if (nodeFailed) node = Series{{}, {}, node.failure};
+  if (quarnFailed) quarn = Series{{}, {}, quarn.failure};
+  if (python.measured()) python.print("python");
+  else if (tryPython) std::printf("python-oracledb thin not measured: %s\n", qPrintable(python.failure));
+  if (node.measured()) node.print("node");
+  else if (tryNode) std::printf("node-oracledb thin not measured: %s\n", qPrintable(node.failure));
+  if (quarn.measured()) {
+    quarn.print("quarn");
+    if (!listenerRowsPerCpuSec.empty())
+      std::printf("BENCH netfetch_listener_cpu_rows_per_s %.0f rows/s\n", median(listenerRowsPerCpuSec));
+    std::printf("BENCH netfetch_bytes_per_row %.1f bytes/row\n", median(bytesPerRow));
+    std::printf("BENCH netfetch_rss_per_row %.1f bytes/row\n", median(rssPerRow));
+  } else if (tryQuarn) {
+    std::printf("our Oracle Net driver not measured: %s\n", qPrintable(quarn.failure));
+  }
+  if (driver.measured() && !driverFailed) driver.print("driver");
+  else if (tryQuarn) std::printf("driver-level fetch not measured: %s\n", qPrintable(driver.failure));
+
+  if (quarn.measured() && (python.measured() || node.measured()))
     std::printf("ratios: netfetch_vs_python / netfetch_vs_node compare client CPU time per row (user + system, "
                 "all threads of each client process); the *_wall ratios compare wall-clock time, which the listener "
-                "and the load on this shared machine set\n");
-  if (haveQuarn && havePython) {
-    std::printf("BENCH netfetch_vs_python %.2f x\n", quarn.rowsPerCpuSec() / python.rowsPerCpuSec());
-    std::printf("BENCH netfetch_vs_python_wall %.2f x\n", quarn.rowsPerSec() / python.rowsPerSec());
+                "and the load on this shared machine set; each is the median of %d rounds' ratios\n", rounds);
+  auto compare = [&](const char *name, const Series &peer) {
+    QString cpuEach, wallEach;
+    const double cpu = ratio(quarn.rowsPerCpuSec, peer.rowsPerCpuSec, &cpuEach);
+    const double wall = ratio(quarn.rowsPerSec, peer.rowsPerSec, &wallEach);
+    std::printf("rounds: netfetch_vs_%s%s; wall%s\n", name, qPrintable(cpuEach), qPrintable(wallEach));
+    std::printf("BENCH netfetch_vs_%s %.2f x\n", name, cpu);
+    std::printf("BENCH netfetch_vs_%s_wall %.2f x\n", name, wall);
+  };
+  if (quarn.measured() && python.measured()) {
+    compare("python", python);
+    std::printf("BENCH netfetch_vs_python_runs %d runs\n", int(std::min(quarn.rowsPerSec.size(), python.rowsPerSec.size())));
   }
-  if (haveQuarn && haveNode) {
-    std::printf("BENCH netfetch_vs_node %.2f x\n", quarn.rowsPerCpuSec() / node.rowsPerCpuSec());
-    std::printf("BENCH netfetch_vs_node_wall %.2f x\n", quarn.rowsPerSec() / node.rowsPerSec());
-  }
+  if (quarn.measured() && node.measured()) compare("node", node);
 
   ::kill(child, SIGTERM);
   int status = 0;
   ::waitpid(child, &status, 0);
   // A driver that is built in but cannot fetch is a fault, not a missing peer.
-  return DriverRegistry::has(QStringLiteral("net")) && !haveQuarn ? 1 : 0;
+  return tryQuarn && !quarn.measured() ? 1 : 0;
 }
