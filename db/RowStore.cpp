@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace quarn {
 
@@ -37,9 +38,9 @@ template <class T> inline T rd(const char *p) {
   return v;
 }
 
-inline void put(std::vector<char> &d, const void *p, size_t n) {
-  const char *c = static_cast<const char *>(p);
-  d.insert(d.end(), c, c + n);
+template <class T> inline char *wr(char *o, T v) {
+  std::memcpy(o, &v, sizeof(T));
+  return o + sizeof(T);
 }
 
 // Size of the cell at p including its tag.
@@ -107,6 +108,25 @@ inline bool isAscii(const char *p, int n) {
 
 } // namespace
 
+// ---------------------------------------------------------------- PackedBytes
+
+void PackedBytes::reallocate(size_t cap) {
+  if (cap == 0) {
+    std::free(p_);
+    p_ = nullptr;
+    cap_ = 0;
+    return;
+  }
+  char *p = static_cast<char *>(std::realloc(p_, cap));
+  if (!p) throw std::bad_alloc();
+  p_ = p;
+  cap_ = cap;
+}
+
+void PackedBytes::grow(size_t n) {
+  reallocate(std::max({size_ + n, cap_ + cap_ / 2, size_t(256)}));
+}
+
 // ---------------------------------------------------------------- RowBatch
 
 RowBatch::RowBatch(int columnCount) : columns_(columnCount) {}
@@ -128,78 +148,98 @@ void RowBatch::endRow() {
   while (cellsInRow_ < columns_) addNull();
 }
 
-void RowBatch::putTagLen(quint8 tag, quint32 len) {
-  if (len <= 0xFF) {
-    data_.push_back(char(tag));
-    data_.push_back(char(quint8(len)));
+void RowBatch::putSpan(quint8 shortTag, const char *p, size_t n) {
+  char *o = data_.room(n + 5);
+  if (n <= 0xFF) {
+    o[0] = char(shortTag);
+    o[1] = char(quint8(n));
+    if (n) std::memcpy(o + 2, p, n);
+    data_.commit(n + 2);
   } else {
-    data_.push_back(char(tag + 1));
-    put(data_, &len, 4);
+    o[0] = char(shortTag + 1);
+    wr(o + 1, quint32(n));
+    std::memcpy(o + 5, p, n);
+    data_.commit(n + 5);
   }
   ++cellsInRow_;
 }
 
 void RowBatch::addNull() {
-  data_.push_back(char(TNull));
+  putByte(TNull);
   ++cellsInRow_;
 }
 
 void RowBatch::addInt(qint64 v) {
+  char *o = data_.room(9);
   if (v >= -128 && v <= 127) {
-    data_.push_back(char(TInt8));
-    data_.push_back(char(qint8(v)));
+    o[0] = char(TInt8);
+    o[1] = char(qint8(v));
+    data_.commit(2);
   } else if (v >= -32768 && v <= 32767) {
-    data_.push_back(char(TInt16));
-    const qint16 x = qint16(v);
-    put(data_, &x, 2);
+    o[0] = char(TInt16);
+    wr(o + 1, qint16(v));
+    data_.commit(3);
   } else if (v >= INT32_MIN && v <= INT32_MAX) {
-    data_.push_back(char(TInt32));
-    const qint32 x = qint32(v);
-    put(data_, &x, 4);
+    o[0] = char(TInt32);
+    wr(o + 1, qint32(v));
+    data_.commit(5);
   } else {
-    data_.push_back(char(TInt64));
-    put(data_, &v, 8);
+    o[0] = char(TInt64);
+    wr(o + 1, v);
+    data_.commit(9);
   }
   ++cellsInRow_;
 }
 
 void RowBatch::addDouble(double v) {
-  data_.push_back(char(TDouble));
-  put(data_, &v, 8);
+  char *o = data_.room(9);
+  o[0] = char(TDouble);
+  wr(o + 1, v);
+  data_.commit(9);
   ++cellsInRow_;
 }
 
-void RowBatch::addNumber(const char *ascii, int len) {
-  putTagLen(TNumShort, quint32(len));
-  put(data_, ascii, size_t(len));
-}
+void RowBatch::addNumber(const char *ascii, int len) { putSpan(TNumShort, ascii, size_t(len)); }
 
 void RowBatch::addNumber(const QString &decimalText) {
-  const qsizetype n = decimalText.size();
-  putTagLen(TNumShort, quint32(n));
-  const size_t at = data_.size();
-  data_.resize(at + size_t(n));
-  char *d = data_.data() + at;
+  const size_t n = size_t(decimalText.size());
+  char *o = data_.room(n + 5);
+  size_t head = 2;
+  if (n <= 0xFF) {
+    o[0] = char(TNumShort);
+    o[1] = char(quint8(n));
+  } else {
+    o[0] = char(TNumLong);
+    wr(o + 1, quint32(n));
+    head = 5;
+  }
   const QChar *src = decimalText.constData();
-  for (qsizetype i = 0; i < n; ++i) d[i] = char(src[i].unicode());   // decimal text is ASCII
+  for (size_t i = 0; i < n; ++i) o[head + i] = char(src[i].unicode());   // decimal text is ASCII
+  data_.commit(head + n);
+  ++cellsInRow_;
 }
 
-void RowBatch::addTextUtf8(const char *utf8, int len) {
-  putTagLen(TTextShort, quint32(len));
-  put(data_, utf8, size_t(len));
-}
+void RowBatch::addTextUtf8(const char *utf8, int len) { putSpan(TTextShort, utf8, size_t(len)); }
 
 void RowBatch::addText(QStringView s) {
-  const qsizetype n = s.size();
+  const size_t n = size_t(s.size());
   bool ascii = true;
   for (QChar ch : s)
     if (ch.unicode() >= 0x80) { ascii = false; break; }
   if (ascii) {
-    putTagLen(TTextShort, quint32(n));
-    const size_t at = data_.size();
-    data_.resize(at + size_t(n));
-    char *d = data_.data() + at;
-    for (qsizetype i = 0; i < n; ++i) d[i] = char(s[i].unicode());
+    char *o = data_.room(n + 5);
+    size_t head = 2;
+    if (n <= 0xFF) {
+      o[0] = char(TTextShort);
+      o[1] = char(quint8(n));
+    } else {
+      o[0] = char(TTextLong);
+      wr(o + 1, quint32(n));
+      head = 5;
+    }
+    for (size_t i = 0; i < n; ++i) o[head + i] = char(s[qsizetype(i)].unicode());
+    data_.commit(head + n);
+    ++cellsInRow_;
   } else {
     const QByteArray u = s.toUtf8();
     addTextUtf8(u.constData(), int(u.size()));
@@ -217,25 +257,43 @@ void RowBatch::addDateTime(const QDateTime &dt) {
 void RowBatch::addWallClock(qint64 julianDay, quint32 msecsOfDay, Qt::TimeSpec timeSpec, int offsetSeconds) {
   const qint32 jd = qint32(julianDay);
   const quint32 ms = msecsOfDay % quint32(kMsPerDay);
-  if (timeSpec == Qt::UTC) {
-    data_.push_back(char(TDateUtc));
-  } else if (timeSpec == Qt::OffsetFromUTC || timeSpec == Qt::TimeZone) {
-    data_.push_back(char(TDateOffset));
-  } else {
-    data_.push_back(char(TDateLocal));
-  }
-  put(data_, &jd, 4);
-  put(data_, &ms, 4);
-  if (timeSpec == Qt::OffsetFromUTC || timeSpec == Qt::TimeZone) {
-    const qint32 off = offsetSeconds;
-    put(data_, &off, 4);
-  }
+  const bool offset = timeSpec == Qt::OffsetFromUTC || timeSpec == Qt::TimeZone;
+  char *o = data_.room(13);
+  o[0] = char(timeSpec == Qt::UTC ? TDateUtc : offset ? TDateOffset : TDateLocal);
+  char *e = wr(wr(o + 1, jd), ms);
+  if (offset) e = wr(e, qint32(offsetSeconds));
+  data_.commit(size_t(e - o));
   ++cellsInRow_;
 }
 
-void RowBatch::addBytes(const char *p, int len) {
-  putTagLen(TBytesShort, quint32(len));
-  put(data_, p, size_t(len));
+void RowBatch::addBytes(const char *p, int len) { putSpan(TBytesShort, p, size_t(len)); }
+
+bool RowBatch::repeatCell(qsizetype offset) {
+  if (offset < 0 || size_t(offset) >= data_.size()) return false;
+  const size_t n = cellSize(data_.data() + offset);
+  if (size_t(offset) + n > data_.size()) return false;
+  char *o = data_.room(n);   // may move the bytes: read them after
+  std::memcpy(o, data_.data() + offset, n);
+  data_.commit(n);
+  ++cellsInRow_;
+  return true;
+}
+
+bool RowBatch::addPackedCell(const char *cell, size_t available) {
+  if (available == 0) return false;
+  if (quint8(*cell) > TBytesLong) return false;
+  if ((quint8(*cell) == TNumShort || quint8(*cell) == TTextShort || quint8(*cell) == TBytesShort) && available < 2) return false;
+  if ((quint8(*cell) == TNumLong || quint8(*cell) == TTextLong || quint8(*cell) == TBytesLong) && available < 5) return false;
+  const size_t n = cellSize(cell);
+  if (n > available) return false;
+  data_.append(cell, n);
+  ++cellsInRow_;
+  return true;
+}
+
+std::pair<const char *, size_t> RowBatch::lastRowBytes() const {
+  if (offsets_.empty()) return {nullptr, 0};
+  return {data_.data() + offsets_.back(), data_.size() - offsets_.back()};
 }
 
 void RowBatch::addValue(const Value &v) {
@@ -286,7 +344,7 @@ void RowStore::appendBatch(RowBatch &&b) {
   const quint32 bi = quint32(arenas_.size());
   Arena a;
   a.data = std::move(b.data_);
-  if (a.data.capacity() > a.data.size() + a.data.size() / 8 + 64) a.data.shrink_to_fit();
+  if (a.data.capacity() > a.data.size() + a.data.size() / 8 + 64) a.data.shrinkToFit();
   arenas_.push_back(std::move(a));
   // Growth stays geometric: reserving the exact size on every batch would
   // copy all locators again for each batch of a long fetch.
@@ -310,12 +368,12 @@ RowStore::Loc RowStore::packRow(const Row &row) {
   }
   RowBatch tmp(columns_);
   tmp.appendRow(row);
-  std::vector<char> &d = arenas_[size_t(editArena_)].data;
+  PackedBytes &d = arenas_[size_t(editArena_)].data;
   Loc l;
   l.offset = quint32(d.size());
   l.batch = quint32(editArena_);
   l.flags = 0;
-  d.insert(d.end(), tmp.data_.begin(), tmp.data_.end());
+  d.append(tmp.data_.data(), tmp.data_.size());
   return l;
 }
 

@@ -17,6 +17,9 @@
 #include "db/Value.h"
 
 #include <QString>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace quarn {
@@ -33,6 +36,59 @@ struct CellRef {
   int offsetSeconds = 0;   // DateTime: offset from UTC (timeSpec OffsetFromUTC)
   quint8 timeSpec = 0;     // DateTime: Qt::LocalTime, Qt::UTC or Qt::OffsetFromUTC
   bool isNull() const { return kind == Value::Kind::Null; }
+};
+
+// The bytes of packed rows. Unlike a std::vector<char> it hands out room to
+// write a cell into without clearing it first, and grows with realloc, which
+// moves a large block by remapping its pages instead of copying them.
+class PackedBytes {
+public:
+  PackedBytes() = default;
+  PackedBytes(PackedBytes &&o) noexcept
+      : p_(std::exchange(o.p_, nullptr)), size_(std::exchange(o.size_, 0)), cap_(std::exchange(o.cap_, 0)) {}
+  PackedBytes &operator=(PackedBytes &&o) noexcept {
+    if (this != &o) {
+      std::free(p_);
+      p_ = std::exchange(o.p_, nullptr);
+      size_ = std::exchange(o.size_, 0);
+      cap_ = std::exchange(o.cap_, 0);
+    }
+    return *this;
+  }
+  PackedBytes(const PackedBytes &) = delete;
+  PackedBytes &operator=(const PackedBytes &) = delete;
+  ~PackedBytes() { std::free(p_); }
+
+  size_t size() const { return size_; }
+  size_t capacity() const { return cap_; }
+  bool empty() const { return size_ == 0; }
+  const char *data() const { return p_; }
+  void clear() { size_ = 0; }
+  void reserve(size_t n) {
+    if (n > cap_) reallocate(n);
+  }
+  void shrinkToFit() {
+    if (cap_ > size_) reallocate(size_);
+  }
+  // Room for n more bytes at the end, valid until the buffer next changes;
+  // commit() then counts the bytes written there.
+  char *room(size_t n) {
+    if (cap_ - size_ < n) grow(n);
+    return p_ + size_;
+  }
+  void commit(size_t n) { size_ += n; }
+  void append(const void *src, size_t n) {
+    if (n == 0) return;
+    std::memcpy(room(n), src, n);
+    size_ += n;
+  }
+
+private:
+  void grow(size_t n);
+  void reallocate(size_t cap);
+  char *p_ = nullptr;
+  size_t size_ = 0;
+  size_t cap_ = 0;
 };
 
 // Rows packed by the producer (a driver cursor or the access layer).
@@ -64,12 +120,29 @@ public:
   void addValue(const Value &v);
   void endRow();
 
+  // Repeating cells of an earlier row as they were packed (a column a server
+  // left out because it did not change). cellOffset() is where the next cell
+  // goes; repeatCell copies the cell that went there earlier in this batch.
+  // false when there is no whole cell at that place.
+  qsizetype cellOffset() const { return qsizetype(data_.size()); }
+  bool repeatCell(qsizetype offset);
+  // A cell packed elsewhere, at most available bytes long.
+  bool addPackedCell(const char *cell, size_t available);
+  // The packed cells of the last row (nullptr, 0 when there is none).
+  std::pair<const char *, size_t> lastRowBytes() const;
+  const char *cellBytes(qsizetype offset) const { return data_.data() + offset; }
+
   void appendRow(const Row &row);
 
 private:
   friend class RowStore;
-  void putTagLen(quint8 tag, quint32 len);
-  std::vector<char> data_;
+  // Tag, length and n bytes of a text, number or raw cell.
+  void putSpan(quint8 shortTag, const char *p, size_t n);
+  void putByte(quint8 b) {
+    *data_.room(1) = char(b);
+    data_.commit(1);
+  }
+  PackedBytes data_;
   std::vector<quint32> offsets_;
   int columns_ = 0;
   int cellsInRow_ = 0;
@@ -140,7 +213,7 @@ private:
     quint32 flags : 8;
   };
   struct Arena {
-    std::vector<char> data;
+    PackedBytes data;
   };
   const char *rowPtr(int r) const;
   Loc packRow(const Row &row);

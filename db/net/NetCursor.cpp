@@ -55,8 +55,9 @@ void RowDecoder::setColumns(const QList<ColumnMeta> &metas, const QList<quint8> 
   ncharsetId_ = ncharsetId;
   utf8_ = charsetId == CharsetAL32UTF8 || charsetId == CharsetUTF8;
   cols_.assign(size_t(metas.size()), Col());
-  prev_.assign(size_t(metas.size()), Prev());
+  cellAt_.assign(size_t(metas.size()), 0);
   havePrevious_ = false;
+  previousInLastRow_ = false;
   for (int i = 0; i < metas.size(); ++i) {
     const ColumnMeta &m = metas.at(i);
     Col &c = cols_[size_t(i)];
@@ -138,48 +139,40 @@ void RowDecoder::decodeRow(TtcReader &r, const QByteArray &bitVector, RowBatch &
   const bool bits = !bitVector.isEmpty();
   const auto *bv = reinterpret_cast<const uchar *>(bitVector.constData());
   const int bvBytes = int(bitVector.size());
-  carried_.clear();
-  // The row's bytes stay buffered until it is done, so that its plain values
-  // are remembered with one copy instead of one per cell.
-  r.pin();
-  const qint64 rowStart = r.offset();
   try {
     for (int i = 0; i < n; ++i) {
       const Col &c = cols_[size_t(i)];
-      Prev &prev = prev_[size_t(i)];
+      quint32 &at = cellAt_[size_t(i)];
+      const qsizetype here = out.cellOffset();
+      if (here > qsizetype(std::numeric_limits<quint32>::max())) r.fail(QStringLiteral("fetch batch too large"));
       if (bits && i / 8 < bvBytes && !(bv[i / 8] & (1 << (i % 8)))) {
+        // Left out as equal to the previous row: its cell is repeated as it
+        // was packed, from this batch or from the copy kept of the last row
+        // of the batch before.
         if (!havePrevious_) r.fail(QStringLiteral("repeated column without a previous row"));
-        if (c.special) out.addValue(prev.value);
-        else if (prev.kind == Prev::Null) out.addNull();
-        else putBytes(c, prevData(prev), prev.size, out);
-        if (prev.kind == Prev::Span) carried_.push_back(i);
+        const bool ok = previousInLastRow_
+                            ? at < lastRow_.size() && out.addPackedCell(lastRow_.data() + at, lastRow_.size() - at)
+                            : out.repeatCell(at);
+        if (!ok) r.fail(QStringLiteral("repeated column without a previous value"));
+        at = quint32(here);
         continue;
       }
+      at = quint32(here);
       if (c.alwaysNull) {
         out.addNull();
-        prev.kind = Prev::Null;
-        prev.value = Value();
         continue;
       }
       if (c.special) {
-        prev.value = decodeValue(r, c.type, c.csfrm, r.caps().lobPrefetch, nullptr);
-        out.addValue(prev.value);
+        out.addValue(decodeValue(r, c.type, c.csfrm, r.caps().lobPrefetch, nullptr));
         continue;
       }
       const quint8 len = r.u8();
       if (len == 0 || len == 0xFF) {
         out.addNull();
-        prev.kind = Prev::Null;
       } else if (len == 0xFE) {
         const QByteArray b = r.chunked();
-        prev.kind = Prev::Owned;
-        prev.size = int(b.size());
-        prev.owned.assign(b.constData(), size_t(b.size()));
         putBytes(c, b.constData(), int(b.size()), out);
       } else {
-        prev.kind = Prev::Span;
-        prev.off = int(r.offset() - rowStart);
-        prev.size = len;
         putBytes(c, r.view(len), len, out);
       }
       if (c.trailer) {
@@ -187,30 +180,22 @@ void RowDecoder::decodeRow(TtcReader &r, const QByteArray &bitVector, RowBatch &
         r.ub4();
       }
     }
-    commitRow(r, rowStart);
   } catch (...) {
-    r.unpin();
     havePrevious_ = false;
     throw;
   }
-  r.unpin();
   havePrevious_ = true;
+  previousInLastRow_ = false;
   out.endRow();
 }
 
-void RowDecoder::commitRow(TtcReader &r, qint64 rowStart) {
-  const qint64 len = r.offset() - rowStart;
-  if (len < 0 || len > std::numeric_limits<int>::max()) r.fail(QStringLiteral("row too long"));
-  const char *base = r.pinned();
-  nextBlock_.assign(base, base + len);
-  // Values repeated from the row before live in the old block: carry them.
-  for (const int i : carried_) {
-    Prev &p = prev_[size_t(i)];
-    const int at = int(nextBlock_.size());
-    nextBlock_.insert(nextBlock_.end(), prevBlock_.begin() + p.off, prevBlock_.begin() + p.off + p.size);
-    p.off = at;
-  }
-  prevBlock_.swap(nextBlock_);
+void RowDecoder::keepLastRow(const RowBatch &out) {
+  if (!havePrevious_ || previousInLastRow_) return;
+  const auto [row, size] = out.lastRowBytes();
+  const qsizetype start = row - out.cellBytes(0);
+  lastRow_.assign(row, row + size);
+  for (quint32 &at : cellAt_) at = quint32(qsizetype(at) - start);
+  previousInLastRow_ = true;
 }
 
 // ---------------------------------------------------------------- cursor
@@ -250,7 +235,16 @@ bool NetCursor::fetchInto(int maxRows, RowBatch &out) {
   const qsizetype bytesBefore = out.byteSize();
   const int rowsBefore = out.rowCount();
   ctx.rowSink = [&](TtcReader &r, const QByteArray &bits) { decoder_.decodeRow(r, bits, out); };
-  const Response resp = s->roundTrip(w, ResponseKind::Execute, ctx, 0, {1403});
+  Response resp;
+  try {
+    resp = s->roundTrip(w, ResponseKind::Execute, ctx, 0, {1403});
+  } catch (...) {
+    decoder_.reset();
+    throw;
+  }
+  // The batch goes to its user now; a column repeated in the next fetch
+  // comes from a copy of its last row.
+  decoder_.keepLastRow(out);
   if (out.rowCount() > rowsBefore)
     bytesPerRow_ = int((out.byteSize() - bytesBefore) / (out.rowCount() - rowsBefore)) + 1;
   if (resp.error && resp.error->errorNum == 1403) {

@@ -18,9 +18,10 @@ class NetSession;
 // Access-layer column description of a described column.
 Column columnFromMeta(const ColumnMeta &m);
 
-// Decodes ROW_DATA messages of one cursor into packed rows. Keeps the bytes
-// of the last row's values so that columns a bit vector leaves out can be
-// repeated.
+// Decodes ROW_DATA messages of one cursor into packed rows. A column that a
+// bit vector leaves out repeats the previous row's cell as it was packed: the
+// decoder remembers where each cell of the last row went in the batch, and
+// keeps a copy of the batch's last row when the batch is handed over.
 class RowDecoder {
 public:
   // types: the wire type each column arrives in (a define may change it).
@@ -28,6 +29,8 @@ public:
   void setColumns(const QList<ColumnMeta> &metas, const QList<quint8> &types, int charsetId = 873, int ncharsetId = 2000);
   void reset() { havePrevious_ = false; }
   void decodeRow(TtcReader &r, const QByteArray &bitVector, RowBatch &out);
+  // Called once the rows of a fetch are in out, before out is handed over.
+  void keepLastRow(const RowBatch &out);
 
 private:
   struct Col {
@@ -37,29 +40,18 @@ private:
     bool trailer = false;      // LONG-like: an indicator and a return code follow
     bool special = false;      // decoded through the codec (ROWID, BOOLEAN, LOB locators)
   };
-  // What a column held in the previous row. Plain values are spans of
-  // prevBlock_ (the previous row's bytes, copied once per row); values sent
-  // in the chunked form are kept on their own.
-  struct Prev {
-    enum Kind : quint8 { Null, Span, Owned };
-    Kind kind = Null;
-    int off = 0;
-    int size = 0;
-    std::string owned;
-    Value value;       // special columns
-  };
-  const char *prevData(const Prev &p) const { return p.kind == Prev::Owned ? p.owned.data() : prevBlock_.data() + p.off; }
-  void commitRow(TtcReader &r, qint64 rowStart);
   void putBytes(const Col &c, const char *p, int n, RowBatch &out) const;
 
   std::vector<Col> cols_;
-  std::vector<Prev> prev_;
-  std::vector<char> prevBlock_, nextBlock_;
-  std::vector<int> carried_;   // repeated span columns of the row being decoded
+  // Where each cell of the previous row starts: in the batch being filled,
+  // or in lastRow_ once that batch was handed over.
+  std::vector<quint32> cellAt_;
+  std::vector<char> lastRow_;
   int charsetId_ = 873;
   int ncharsetId_ = 2000;
   bool utf8_ = true;
   bool havePrevious_ = false;
+  bool previousInLastRow_ = false;
 };
 
 class NetCursor : public DriverCursor {

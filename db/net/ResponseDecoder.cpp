@@ -109,7 +109,7 @@ Response decodeResponse(TtcReader &r, ResponseKind kind, ResponseContext &ctx) {
       if (ctx.columns.isEmpty()) r.fail(QStringLiteral("row data without a describe"));
       if (ctx.rowSink) {
         ctx.rowSink(r, bitVector);
-        bitVector.clear();
+        if (!bitVector.isEmpty()) bitVector.clear();
         break;
       }
       Row row;

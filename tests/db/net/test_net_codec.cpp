@@ -1,5 +1,7 @@
 // The Oracle Net codec against real server bytes and the protocol's edge values.
+#include "db/RowStore.h"
 #include "db/net/Charsets.h"
+#include "db/net/NetCursor.h"
 #include "db/net/OraValues.h"
 #include "db/net/ResponseDecoder.h"
 #include "db/net/TnsPacket.h"
@@ -158,6 +160,8 @@ private slots:
   void errorInfoRoundTrip();
   void outBindsDecode();
   void bitVectorRepeatsColumns();
+  void rowDecoderRepeats_data();
+  void rowDecoderRepeats();
 };
 
 void TestNetCodec::integerForms_data() {
@@ -1030,6 +1034,67 @@ void TestNetCodec::bitVectorRepeatsColumns() {
   QCOMPARE(int(resp.rows.size()), 2);
   QCOMPARE(resp.rows[1][0].toString(), QStringLiteral("8"));
   QCOMPARE(resp.rows[1][1].toString(), QStringLiteral("same"));
+}
+
+// The row decoder repeats a left-out column from the row before, within a
+// batch and from the last row of the batch before (which its user may have
+// dropped by then); a repeat with nothing before it is a protocol error.
+void TestNetCodec::rowDecoderRepeats_data() {
+  QTest::addColumn<bool>("newBatch");
+  QTest::addColumn<bool>("firstEver");
+  QTest::newRow("same batch") << false << false;
+  QTest::newRow("next batch") << true << false;
+  QTest::newRow("no previous row") << false << true;
+}
+
+void TestNetCodec::rowDecoderRepeats() {
+  QFETCH(bool, newBatch);
+  QFETCH(bool, firstEver);
+  TtcCaps caps;
+  ColumnMeta a, b, c;
+  a.oraType = ora::Number;
+  a.maxSize = 22;
+  b.oraType = ora::Varchar;
+  b.maxSize = 300;
+  b.csfrm = 1;
+  c.oraType = ora::Date;
+  c.maxSize = 7;
+  RowDecoder d;
+  d.setColumns({a, b, c}, {});
+  const QString longText(280, u'x');   // a cell with the long length form
+  const QDateTime when(QDate(2024, 2, 29), QTime(13, 45, 7), Qt::UTC);
+  TtcWriter w(&caps);
+  writeColumnValue(w, ora::Number, 0, Value::number(QStringLiteral("-12.5")));
+  writeColumnValue(w, ora::Varchar, 1, Value::text(longText));
+  writeColumnValue(w, ora::Date, 0, Value::dateTime(when));
+  TtcWriter second(&caps);
+  writeColumnValue(second, ora::Number, 0, Value::integer(8));
+  const QByteArray onlyFirst(1, char(0x01));
+
+  auto first = std::make_unique<RowBatch>(3);
+  RowBatch next(3);
+  RowBatch *target = first.get();
+  if (!firstEver) {
+    TtcReader r(w.data(), &caps);
+    d.decodeRow(r, QByteArray(), *first);
+    if (newBatch) {
+      d.keepLastRow(*first);
+      first.reset();
+      target = &next;
+    }
+  }
+  TtcReader r2(second.data(), &caps);
+  if (firstEver) {
+    QVERIFY_THROWS_EXCEPTION(ProtocolError, d.decodeRow(r2, onlyFirst, *target));
+    return;
+  }
+  d.decodeRow(r2, onlyFirst, *target);
+  RowStore store(3);
+  store.appendBatch(std::move(*target));
+  const int last = store.rowCount() - 1;
+  QCOMPARE(store.valueAt(last, 0).toString(), QStringLiteral("8"));
+  QCOMPARE(store.valueAt(last, 1).toString(), longText);
+  QCOMPARE(store.textAt(last, 2), QStringLiteral("2024-02-29 13:45:07"));
 }
 
 QTEST_GUILESS_MAIN(TestNetCodec)
