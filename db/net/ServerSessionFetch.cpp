@@ -217,7 +217,7 @@ bool ServerSession::fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows) {
     const bool utf8 = w.caps().charsetId == CharsetAL32UTF8;
     QByteArray sent;
     for (int r = 0; r < count; ++r) {
-      for (int i = 0; i < cols; ++i) cells[size_t(i)] = store.cell(r, i);
+      store.rowCells(r, cells.data());
       sent.clear();
       // Repeated columns are left out only within one batch; the first row
       // of every batch goes complete.
