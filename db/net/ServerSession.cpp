@@ -187,9 +187,7 @@ void ServerSession::reply(TtcWriter &w) {
   if (opts_.splitMessages) {
     Framing small = channel_.framing();
     small.sdu = 50; // 40 payload bytes per packet: messages straddle packets
-    QByteArray all;
-    for (const QByteArray &p : encodeData(w.data(), small, 0, last)) all += p;
-    channel_.write(all);
+    channel_.write(encodeDataStream(w.data(), small, 0, last));
   } else {
     channel_.writeData(w.data(), 0, last);
   }

@@ -192,14 +192,7 @@ std::optional<Packet> PacketChannel::read(int timeoutMs, bool *timedOut) {
 }
 
 void PacketChannel::writeData(const QByteArray &ttc, quint16 flags, quint16 lastFlags) {
-  const QList<QByteArray> packets = encodeData(ttc, framing_, flags, lastFlags);
-  if (packets.size() == 1) {
-    socket_->writeAll(packets.front());
-    return;
-  }
-  QByteArray all;
-  for (const QByteArray &p : packets) all += p;
-  socket_->writeAll(all);
+  socket_->writeAll(encodeDataStream(ttc, framing_, flags, lastFlags));
 }
 
 } // namespace quarn::net

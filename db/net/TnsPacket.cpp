@@ -3,6 +3,7 @@
 #include "TtcBuffer.h"
 
 #include <QRegularExpression>
+#include <cstring>
 
 namespace quarn::net {
 
@@ -72,21 +73,49 @@ QByteArray encodePacket(PacketType type, const QByteArray &body, const Framing &
   return out;
 }
 
-QList<QByteArray> encodeData(const QByteArray &ttc, const Framing &f, quint16 flags, quint16 lastFlags) {
-  QList<QByteArray> out;
+QByteArray encodeDataStream(const QByteArray &ttc, const Framing &f, quint16 flags, quint16 lastFlags) {
   const qsizetype room = qMax<qsizetype>(qsizetype(f.sdu) - kHeaderSize - 2, 16);
+  const qsizetype packets = qMax<qsizetype>(1, (ttc.size() + room - 1) / room);
+  QByteArray out;
+  out.resize(ttc.size() + packets * (kHeaderSize + 2));
+  char *o = out.data();
   qsizetype pos = 0;
   do {
     const qsizetype n = qMin(room, ttc.size() - pos);
     const bool last = pos + n >= ttc.size();
     const quint16 df = flags | (last ? lastFlags : 0);
-    QByteArray body(2, '\0');
-    body[0] = char(df >> 8);
-    body[1] = char(df);
-    body.append(ttc.constData() + pos, n);
-    out.append(encodePacket(PacketType::Data, body, f));
+    const quint32 len = quint32(n + kHeaderSize + 2);
+    std::memset(o, 0, kHeaderSize);
+    if (f.largeLengths) {
+      o[0] = char(len >> 24);
+      o[1] = char(len >> 16);
+      o[2] = char(len >> 8);
+      o[3] = char(len);
+    } else {
+      Q_ASSERT(len <= kMaxSmallPacket);
+      o[0] = char(len >> 8);
+      o[1] = char(len);
+    }
+    o[4] = char(PacketType::Data);
+    o[kHeaderSize] = char(df >> 8);
+    o[kHeaderSize + 1] = char(df);
+    if (n > 0) std::memcpy(o + kHeaderSize + 2, ttc.constData() + pos, size_t(n));
+    o += len;
     pos += n;
   } while (pos < ttc.size());
+  return out;
+}
+
+QList<QByteArray> encodeData(const QByteArray &ttc, const Framing &f, quint16 flags, quint16 lastFlags) {
+  const QByteArray all = encodeDataStream(ttc, f, flags, lastFlags);
+  QList<QByteArray> out;
+  for (qsizetype at = 0; at < all.size();) {
+    const auto *h = reinterpret_cast<const uchar *>(all.constData() + at);
+    const qsizetype len = f.largeLengths ? qsizetype((quint32(h[0]) << 24) | (quint32(h[1]) << 16) | (quint32(h[2]) << 8) | h[3])
+                                         : qsizetype((quint32(h[0]) << 8) | h[1]);
+    out.append(all.mid(at, len));
+    at += len;
+  }
   return out;
 }
 

@@ -57,6 +57,9 @@ QByteArray encodePacket(PacketType type, const QByteArray &body, const Framing &
 // DATA packets for one TTC payload, each at most f.sdu bytes; `flags` go on
 // every packet, `lastFlags` in addition on the last one.
 QList<QByteArray> encodeData(const QByteArray &ttc, const Framing &f, quint16 flags = 0, quint16 lastFlags = 0);
+// The same packets one after the other in one buffer, as they go on the
+// wire, each payload byte copied once.
+QByteArray encodeDataStream(const QByteArray &ttc, const Framing &f, quint16 flags = 0, quint16 lastFlags = 0);
 QByteArray encodeMarker(quint8 kind, const Framing &f);
 
 // Incremental packet reader over a byte stream.
