@@ -156,8 +156,6 @@ Value convertOut(const Value &v, const Param &p) {
   return v;
 }
 
-bool isLobWire(quint8 t) { return t == ora::Clob || t == ora::Blob; }
-
 } // namespace
 
 // ---------------------------------------------------------------- temporary LOBs
