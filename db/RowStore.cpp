@@ -31,6 +31,7 @@ enum Tag : quint8 {
 };
 
 constexpr qint64 kMsPerDay = 86400000;
+static_assert(TNumShort == 6, "RowBatch::commitNumber writes this tag");
 
 template <class T> inline T rd(const char *p) {
   T v;

@@ -109,6 +109,16 @@ public:
   void addInt(qint64 v);
   void addDouble(double v);
   void addNumber(const char *ascii, int len);  // exact decimal text
+  // A number's text written in place: room for up to 255 characters, then
+  // commitNumber with how many were written there.
+  char *numberRoom(int maxLen) { return data_.room(size_t(maxLen) + 2) + 2; }
+  void commitNumber(int len) {
+    char *o = data_.room(size_t(len) + 2);   // the room handed out: nothing moves
+    o[0] = char(kNumberTag);
+    o[1] = char(quint8(len));
+    data_.commit(size_t(len) + 2);
+    ++cellsInRow_;
+  }
   void addNumber(const QString &decimalText);
   void addText(QStringView s);
   void addTextUtf8(const char *utf8, int len);
@@ -142,6 +152,7 @@ private:
     *data_.room(1) = char(b);
     data_.commit(1);
   }
+  static constexpr quint8 kNumberTag = 6;   // the short number tag of RowStore.cpp
   PackedBytes data_;
   std::vector<quint32> offsets_;
   int columns_ = 0;

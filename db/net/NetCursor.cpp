@@ -86,8 +86,9 @@ void RowDecoder::putBytes(const Col &c, const char *p, int n, RowBatch &out) con
     return;
   case ora::Number:
   case ora::BinaryInteger: {
-    char buf[kMaxNumberText];
-    out.addNumber(buf, decodeNumberInto(p, n, buf));
+    // Straight into the batch: no text buffer per cell.
+    static_assert(kMaxNumberText <= 255);
+    out.commitNumber(decodeNumberInto(p, n, out.numberRoom(kMaxNumberText)));
     return;
   }
   case ora::Date:

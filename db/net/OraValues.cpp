@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <QTimeZone>
+#include <QtEndian>
 #include <cmath>
 #include <cstring>
 
@@ -200,13 +201,17 @@ int decodeNumberInto(const char *p, qsizetype n, char *out) {
   qsizetype end = n;
   if (!positive && end > 1 && b[end - 1] == 102) --end;
   if (end > 21) bad("NUMBER has more than 20 digit pairs");
+  // Digit pairs as text, two characters a pair from a table.
+  static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                   "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                   "8081828384858687888990919293949596979899";
   char digits[40];
   int nd = 0;
   for (qsizetype i = 1; i < end; ++i) {
     const int d = positive ? int(b[i]) - 1 : 101 - int(b[i]);
     if (d < 0 || d > 99) bad("NUMBER digit out of range");
-    digits[nd++] = char('0' + d / 10);
-    digits[nd++] = char('0' + d % 10);
+    std::memcpy(digits + nd, kPairs + 2 * d, 2);
+    nd += 2;
   }
   int point = 2 * exp100;
   int lead = 0;
@@ -216,28 +221,24 @@ int decodeNumberInto(const char *p, qsizetype n, char *out) {
   const int len = nd - lead;
   const char *s = digits + lead;
   if (len <= 0) return literal("0", 1);
-  int o = 0;
-  if (!positive) out[o++] = '-';
+  // Character loops: these runs are a few characters long, too short for a
+  // library call to pay.
+  char *o = out;
+  if (!positive) *o++ = '-';
   if (point <= 0) {
-    out[o++] = '0';
-    out[o++] = '.';
-    std::memset(out + o, '0', size_t(-point));
-    o += -point;
-    std::memcpy(out + o, s, size_t(len));
-    o += len;
+    *o++ = '0';
+    *o++ = '.';
+    for (int i = 0; i < -point; ++i) *o++ = '0';
+    for (int i = 0; i < len; ++i) *o++ = s[i];
   } else if (point >= len) {
-    std::memcpy(out + o, s, size_t(len));
-    o += len;
-    std::memset(out + o, '0', size_t(point - len));
-    o += point - len;
+    for (int i = 0; i < len; ++i) *o++ = s[i];
+    for (int i = len; i < point; ++i) *o++ = '0';
   } else {
-    std::memcpy(out + o, s, size_t(point));
-    o += point;
-    out[o++] = '.';
-    std::memcpy(out + o, s + point, size_t(len - point));
-    o += len - point;
+    for (int i = 0; i < point; ++i) *o++ = s[i];
+    *o++ = '.';
+    for (int i = point; i < len; ++i) *o++ = s[i];
   }
-  return o;
+  return int(o - out);
 }
 
 QString decodeNumber(const char *p, qsizetype n) {
@@ -494,12 +495,16 @@ OraIntervalDS decodeIntervalDS(const char *p, qsizetype n) {
 
 // ---------------------------------------------------------------- IEEE
 
-QByteArray encodeBinaryDouble(double v) {
+void encodeBinaryDoubleInto(double v, char *out) {
   quint64 bits;
   std::memcpy(&bits, &v, 8);
   if (bits & (quint64(1) << 63)) bits = ~bits; else bits |= quint64(1) << 63;
+  qToBigEndian(bits, out);
+}
+
+QByteArray encodeBinaryDouble(double v) {
   QByteArray out(8, '\0');
-  for (int i = 0; i < 8; ++i) out[i] = char(bits >> (56 - 8 * i));
+  encodeBinaryDoubleInto(v, out.data());
   return out;
 }
 
@@ -514,9 +519,7 @@ QByteArray encodeBinaryFloat(float v) {
 
 double decodeBinaryDouble(const char *p, qsizetype n) {
   if (n != 8) bad("BINARY_DOUBLE of unexpected length");
-  const auto *b = reinterpret_cast<const uchar *>(p);
-  quint64 bits = 0;
-  for (int i = 0; i < 8; ++i) bits = (bits << 8) | b[i];
+  quint64 bits = qFromBigEndian<quint64>(p);
   if (bits & (quint64(1) << 63)) bits &= ~(quint64(1) << 63); else bits = ~bits;
   double v;
   std::memcpy(&v, &bits, 8);

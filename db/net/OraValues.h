@@ -87,6 +87,7 @@ OraIntervalDS decodeIntervalDS(const char *p, qsizetype n);
 
 // ---- BINARY_FLOAT / BINARY_DOUBLE (order-preserving IEEE form)
 QByteArray encodeBinaryDouble(double v);
+void encodeBinaryDoubleInto(double v, char *out);   // the same 8 bytes into out
 QByteArray encodeBinaryFloat(float v);
 double decodeBinaryDouble(const char *p, qsizetype n);
 float decodeBinaryFloat(const char *p, qsizetype n);

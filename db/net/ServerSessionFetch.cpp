@@ -14,14 +14,16 @@ namespace quarn::net {
 
 namespace {
 
-// Proleptic Gregorian date of a Julian day number (day 0 = 4713 BC).
+// Proleptic Gregorian date of a Julian day number (day 0 = 4713 BC), for
+// days from 1 AD on (the caller checks): unsigned arithmetic, which divides
+// by the constants more cheaply.
 void civilFromJulian(qint64 jd, int *y, int *m, int *d) {
-  qint64 l = jd + 68569;
-  const qint64 n = 4 * l / 146097;
+  quint64 l = quint64(jd) + 68569;
+  const quint64 n = 4 * l / 146097;
   l -= (146097 * n + 3) / 4;
-  const qint64 i = 4000 * (l + 1) / 1461001;
+  const quint64 i = 4000 * (l + 1) / 1461001;
   l = l - 1461 * i / 4 + 31;
-  const qint64 j = 80 * l / 2447;
+  const quint64 j = 80 * l / 2447;
   *d = int(l - 2447 * j / 80);
   l = j / 11;
   *m = int(j + 2 - 12 * l);
@@ -36,11 +38,8 @@ bool sameCell(const CellRef &a, const CellRef &b) {
 }
 
 void writeBinaryDouble(TtcWriter &w, double v) {
-  quint64 bits;
-  std::memcpy(&bits, &v, 8);
-  if (bits & (quint64(1) << 63)) bits = ~bits; else bits |= quint64(1) << 63;
   char b[8];
-  for (int i = 0; i < 8; ++i) b[i] = char(bits >> (56 - 8 * i));
+  encodeBinaryDoubleInto(v, b);
   w.clr(b, 8);
 }
 
@@ -105,11 +104,7 @@ char *rawCell(char *p, quint8 t, quint8 csfrm, const CellRef &c, bool utf8) {
     return p + 1 + c.size;
   case ora::BinaryDouble:
     if (c.kind == Value::Kind::Double || c.kind == Value::Kind::Integer) {
-      const double v = c.kind == Value::Kind::Double ? c.d : double(c.i);
-      quint64 bits;
-      std::memcpy(&bits, &v, 8);
-      if (bits & (quint64(1) << 63)) bits = ~bits; else bits |= quint64(1) << 63;
-      for (int i = 0; i < 8; ++i) p[1 + i] = char(bits >> (56 - 8 * i));
+      encodeBinaryDoubleInto(c.kind == Value::Kind::Double ? c.d : double(c.i), p + 1);
       n = 8;
     }
     break;
@@ -204,17 +199,34 @@ bool ServerSession::fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows) {
     h.numRequests = 1;
     h.numIters = quint32(count);
     h.write(w);
-    w.reserve(w.size() + qsizetype(count) * cols * 12);
+    // Per column: the type it goes out as and whether the raw form can take it.
+    struct OutColumn {
+      quint8 type = 0;
+      quint8 csfrm = 0;
+      bool raw = false;
+    };
+    std::vector<OutColumn> out(static_cast<size_t>(cols));
+    for (int i = 0; i < cols; ++i) {
+      const quint8 t = i < c.fetchTypes.size() && c.fetchTypes.at(i) ? c.fetchTypes.at(i) : c.wire.at(i).oraType;
+      out[size_t(i)] = {t, c.wire.at(i).csfrm, !isLobType(t) && t != ora::Long && t != ora::LongRaw};
+    }
     std::vector<CellRef> cells(static_cast<size_t>(cols));
     std::vector<CellRef> previous;
-    std::vector<quint8> types(static_cast<size_t>(cols));
-    std::vector<bool> rawTypes(static_cast<size_t>(cols));
-    for (int i = 0; i < cols; ++i) {
-      const quint8 t = i < c.fetchTypes.size() && c.fetchTypes[i] ? c.fetchTypes[i] : c.wire[i].oraType;
-      types[size_t(i)] = t;
-      rawTypes[size_t(i)] = !isLobType(t) && t != ora::Long && t != ora::LongRaw;
-    }
     const bool utf8 = w.caps().charsetId == CharsetAL32UTF8;
+    // Rows are written straight into the reply buffer: it is kept longer
+    // than what was written (used), and cut back to it before the writer
+    // appends anything (a bit vector, a cell the raw form does not take).
+    QByteArray &buf = w.data();
+    qsizetype used = buf.size();
+    auto room = [&](qsizetype need) {
+      if (buf.size() - used < need) buf.resize(used + qMax(need, used / 2 + 65536));
+      return buf.data() + used;
+    };
+    auto toWriter = [&](const char *p) {
+      used = p - buf.constData();
+      buf.resize(used);
+    };
+    room(qsizetype(count) * cols * 12);
     QByteArray sent;
     for (int r = 0; r < count; ++r) {
       store.rowCells(r, cells.data());
@@ -225,8 +237,7 @@ bool ServerSession::fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows) {
         sent = QByteArray((cols + 7) / 8, '\0');
         int sentCount = 0;
         for (int i = 0; i < cols; ++i) {
-          const quint8 t = i < c.fetchTypes.size() && c.fetchTypes[i] ? c.fetchTypes[i] : c.wire[i].oraType;
-          if (isLobType(t) || !sameCell(cells[size_t(i)], previous[size_t(i)])) {
+          if (isLobType(out[size_t(i)].type) || !sameCell(cells[size_t(i)], previous[size_t(i)])) {
             sent[i / 8] = char(quint8(sent[i / 8]) | (1 << (i % 8)));
             ++sentCount;
           }
@@ -237,46 +248,43 @@ bool ServerSession::fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows) {
           BitVector bv;
           bv.numColumnsSent = quint16(sentCount);
           bv.bits = sent;
+          buf.resize(used);
           bv.write(w);
+          used = buf.size();
         }
       }
-      w.u8(msg::RowData);
-      // The row goes into room made once; the cells the raw form does not
-      // take go through the writer.
-      QByteArray &buf = w.data();
-      qsizetype room = 0;
-      for (int i = 0; i < cols; ++i) room += 24 + qMax(0, cells[size_t(i)].size);
-      qsizetype at = buf.size();
-      buf.resize(at + room);
-      char *p = buf.data() + at;
+      // Room for the whole row: the raw form takes at most 24 bytes and the data.
+      qsizetype rowRoom = 1;
+      for (int i = 0; i < cols; ++i) rowRoom += 24 + qMax(0, cells[size_t(i)].size);
+      char *p = room(rowRoom);
+      *p++ = char(msg::RowData);
       for (int i = 0; i < cols; ++i) {
         if (!sent.isEmpty() && !(quint8(sent[i / 8]) & (1 << (i % 8)))) continue;
-        const ColumnMeta &m = c.wire[i];
-        const quint8 t = types[size_t(i)];
+        const OutColumn &o = out[size_t(i)];
         const CellRef &cell = cells[size_t(i)];
-        if (rawTypes[size_t(i)]) {
-          if (char *q = rawCell(p, t, m.csfrm, cell, utf8)) {
+        if (o.raw) {
+          if (char *q = rawCell(p, o.type, o.csfrm, cell, utf8)) {
             p = q;
             continue;
           }
         }
-        buf.resize(p - buf.constData());
-        if (isLobType(t)) {
-          writeLobColumn(w, t, m.csfrm, RowStore::cellToValue(cell));
+        toWriter(p);
+        if (isLobType(o.type)) {
+          writeLobColumn(w, o.type, o.csfrm, RowStore::cellToValue(cell));
         } else {
-          if (!writeCellFast(w, t, m.csfrm, cell)) writeColumnValue(w, t, m.csfrm, RowStore::cellToValue(cell));
-          if (t == ora::Long || t == ora::LongRaw) {
+          if (!writeCellFast(w, o.type, o.csfrm, cell)) writeColumnValue(w, o.type, o.csfrm, RowStore::cellToValue(cell));
+          if (o.type == ora::Long || o.type == ora::LongRaw) {
             w.sb4(cell.isNull() ? -1 : 0);
             w.ub4(0);
           }
         }
-        at = buf.size();
-        buf.resize(at + room);
-        p = buf.data() + at;
+        used = buf.size();
+        p = room(rowRoom);
       }
-      buf.resize(p - buf.constData());
+      used = p - buf.constData();
       if (opts_.bitVectors) previous = cells;
     }
+    buf.resize(used);
   }
   c.fetched += quint64(count);
   if (!more) {
