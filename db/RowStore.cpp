@@ -101,6 +101,22 @@ QDateTime cellDateTime(const CellRef &c) {
   }
 }
 
+// Tag and length of a text, number or raw cell of n bytes (the long form
+// past 255); returns where the n bytes go, room made for them.
+char *spanRoom(PackedBytes &d, quint8 shortTag, size_t n) {
+  char *o = d.room(n + 5);
+  if (n <= 0xFF) {
+    o[0] = char(shortTag);
+    o[1] = char(quint8(n));
+    d.commit(2);
+    return o + 2;
+  }
+  o[0] = char(shortTag + 1);
+  wr(o + 1, quint32(n));
+  d.commit(5);
+  return o + 5;
+}
+
 inline bool isAscii(const char *p, int n) {
   for (int i = 0; i < n; ++i)
     if (quint8(p[i]) >= 0x80) return false;
@@ -150,18 +166,9 @@ void RowBatch::endRow() {
 }
 
 void RowBatch::putSpan(quint8 shortTag, const char *p, size_t n) {
-  char *o = data_.room(n + 5);
-  if (n <= 0xFF) {
-    o[0] = char(shortTag);
-    o[1] = char(quint8(n));
-    if (n) std::memcpy(o + 2, p, n);
-    data_.commit(n + 2);
-  } else {
-    o[0] = char(shortTag + 1);
-    wr(o + 1, quint32(n));
-    std::memcpy(o + 5, p, n);
-    data_.commit(n + 5);
-  }
+  char *o = spanRoom(data_, shortTag, n);
+  if (n) std::memcpy(o, p, n);
+  data_.commit(n);
   ++cellsInRow_;
 }
 
@@ -204,19 +211,10 @@ void RowBatch::addNumber(const char *ascii, int len) { putSpan(TNumShort, ascii,
 
 void RowBatch::addNumber(const QString &decimalText) {
   const size_t n = size_t(decimalText.size());
-  char *o = data_.room(n + 5);
-  size_t head = 2;
-  if (n <= 0xFF) {
-    o[0] = char(TNumShort);
-    o[1] = char(quint8(n));
-  } else {
-    o[0] = char(TNumLong);
-    wr(o + 1, quint32(n));
-    head = 5;
-  }
+  char *o = spanRoom(data_, TNumShort, n);
   const QChar *src = decimalText.constData();
-  for (size_t i = 0; i < n; ++i) o[head + i] = char(src[i].unicode());   // decimal text is ASCII
-  data_.commit(head + n);
+  for (size_t i = 0; i < n; ++i) o[i] = char(src[i].unicode());   // decimal text is ASCII
+  data_.commit(n);
   ++cellsInRow_;
 }
 
@@ -228,18 +226,9 @@ void RowBatch::addText(QStringView s) {
   for (QChar ch : s)
     if (ch.unicode() >= 0x80) { ascii = false; break; }
   if (ascii) {
-    char *o = data_.room(n + 5);
-    size_t head = 2;
-    if (n <= 0xFF) {
-      o[0] = char(TTextShort);
-      o[1] = char(quint8(n));
-    } else {
-      o[0] = char(TTextLong);
-      wr(o + 1, quint32(n));
-      head = 5;
-    }
-    for (size_t i = 0; i < n; ++i) o[head + i] = char(s[qsizetype(i)].unicode());
-    data_.commit(head + n);
+    char *o = spanRoom(data_, TTextShort, n);
+    for (size_t i = 0; i < n; ++i) o[i] = char(s[qsizetype(i)].unicode());
+    data_.commit(n);
     ++cellsInRow_;
   } else {
     const QByteArray u = s.toUtf8();
