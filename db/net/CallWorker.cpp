@@ -8,13 +8,18 @@ namespace quarn::net {
 CallWorker::CallWorker() : efd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), thread_([this] { loop(); }) {}
 
 CallWorker::~CallWorker() {
+  finish();
+  if (efd_ >= 0) ::close(efd_);
+}
+
+void CallWorker::finish() {
+  if (!thread_.joinable()) return;
   {
     std::lock_guard<std::mutex> l(m_);
     stop_ = true;
   }
   cv_.notify_all();
   thread_.join();
-  if (efd_ >= 0) ::close(efd_);
 }
 
 void CallWorker::post(std::function<void()> task) {

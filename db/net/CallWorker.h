@@ -17,6 +17,8 @@ public:
   CallWorker();
   ~CallWorker();
   void post(std::function<void()> task);
+  // Runs what is queued, then ends the thread; nothing may be posted after.
+  void finish();
   int eventFd() const { return efd_; }
   void drainEvent();
 

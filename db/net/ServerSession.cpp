@@ -23,6 +23,8 @@ ServerSession::ServerSession(Socket socket, Services services)
 }
 
 ServerSession::~ServerSession() {
+  // A read-ahead may still be filling a cursor.
+  worker_.finish();
   for (Cursor *c : std::as_const(cursors_)) delete c;
   for (LobEntry *l : std::as_const(lobs_)) delete l;
 }

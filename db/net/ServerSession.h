@@ -64,6 +64,8 @@ private:
   void runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &bindRows, quint32 options, quint32 numIters,
                     bool fullExecute, bool dmlRowCounts);
   bool fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows);
+  void startReadAhead(Cursor &c);
+  void takeReadAhead(Cursor &c);
   void writeLobColumn(TtcWriter &w, quint8 oraType, quint8 csfrm, const Value &v);
   void writeEndOfCall(TtcWriter &w, quint32 cursorId, quint64 rowCount, const DbException *error = nullptr,
                       quint8 warningFlags = 0, const QString &rowId = QString());

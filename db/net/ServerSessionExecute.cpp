@@ -110,6 +110,7 @@ void ServerSession::prepareCursor(Cursor &c, const QByteArray &sql) {
   c.exhausted = false;
   c.fetched = 0;
   c.previous.clear();
+  c.dropPending();
 }
 
 Value ServerSession::readBindValue(TtcReader &r, const BindMeta &b) {
@@ -230,6 +231,7 @@ void ServerSession::onExecute(TtcReader &r, const ExecuteRequest &req) {
   const bool dmlCounts = req.dmlRowCounts || (req.al8i4[9] & exec::FlagDmlRowCounts);
   runStatement(w, *c, bindRows, req.options, req.numIters, true, dmlCounts);
   reply(w);
+  startReadAhead(*c);
 }
 
 void ServerSession::onReExecute(TtcReader &r, const ReExecuteRequest &req) {
@@ -249,6 +251,7 @@ void ServerSession::onReExecute(TtcReader &r, const ReExecuteRequest &req) {
   TtcWriter w(&caps_);
   runStatement(w, *c, bindRows, options, fetchRows, false, false);
   reply(w);
+  startReadAhead(*c);
 }
 
 void ServerSession::runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &bindRows, quint32 options,
@@ -260,6 +263,7 @@ void ServerSession::runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &
   c.exhausted = false;
   c.fetched = 0;
   c.previous.clear();
+  c.dropPending();
   c.executed = true;
   if (opts_.serverPiggybacks) ServerPiggyback().writeSync(w, {});
   quint64 affected = 0;

@@ -183,16 +183,74 @@ bool writeCellFast(TtcWriter &w, quint8 t, quint8 csfrm, const CellRef &c) {
 
 } // namespace
 
+// The next batch is read from the backend while the client decodes the one
+// just sent, so that the two overlap. Not for LOB columns, whose locators
+// belong to the session thread, and only when nothing is left over.
+void ServerSession::startReadAhead(Cursor &c) {
+  if (c.readingAhead || c.exhausted || !c.rows || !c.more || c.hasLobs || c.lastFetchRows <= 0 || c.pendingRows() > 0)
+    return;
+  c.readingAhead = true;
+  c.ahead.reset(int(c.wire.size()));
+  c.aheadError = nullptr;
+  Cursor *cursor = &c;
+  const int n = c.lastFetchRows;
+  worker_.post([cursor, n] {
+    try {
+      cursor->aheadMore = cursor->rows->fetchInto(n, cursor->ahead);
+    } catch (...) {
+      cursor->aheadError = std::current_exception();
+    }
+  });
+}
+
+// Waits for a read-ahead of c and makes its rows pending; rethrows the error
+// the backend raised for them.
+void ServerSession::takeReadAhead(Cursor &c) {
+  if (!c.readingAhead) return;
+  auto absorb = [&] {
+    c.readingAhead = false;
+    if (c.aheadError) return;
+    c.more = c.aheadMore;
+    if (c.pendingRows() == 0) {
+      c.pending.reset(int(c.wire.size()));
+      c.pendingAt = 0;
+    }
+    c.pending.appendBatch(std::move(c.ahead));
+  };
+  try {
+    call([] {}); // the call thread runs tasks in order: the read-ahead is done after this
+  } catch (...) {
+    absorb();
+    throw;
+  }
+  absorb();
+  if (c.aheadError) std::rethrow_exception(std::exchange(c.aheadError, nullptr));
+}
+
 bool ServerSession::fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows) {
   if (c.exhausted || !c.rows) return false;
   const int n = int(qBound<quint32>(1, maxRows, 100000));
   const int cols = int(c.wire.size());
-  RowBatch batch(cols);
-  bool more = false;
-  call([&] { more = c.rows->fetchInto(n, batch); });
-  RowStore store(cols);
-  store.appendBatch(std::move(batch));
-  const int count = store.rowCount();
+  c.lastFetchRows = n;
+  takeReadAhead(c);
+  if (c.pending.columnCount() != cols) {
+    c.pending.reset(cols);
+    c.pendingAt = 0;
+  }
+  if (c.pendingRows() < n && c.more) {
+    RowBatch batch(cols);
+    bool more = false;
+    call([&] { more = c.rows->fetchInto(n - c.pendingRows(), batch); });
+    c.more = more;
+    if (c.pendingRows() == 0) {
+      c.pending.reset(cols);
+      c.pendingAt = 0;
+    }
+    c.pending.appendBatch(std::move(batch));
+  }
+  RowStore &store = c.pending;
+  const int first = c.pendingAt;
+  const int count = qMin(n, c.pendingRows());
   if (count > 0) {
     RowHeader h;
     h.flags = 0x20;
@@ -228,12 +286,12 @@ bool ServerSession::fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows) {
     };
     room(qsizetype(count) * cols * 12);
     QByteArray sent;
-    for (int r = 0; r < count; ++r) {
+    for (int r = first; r < first + count; ++r) {
       store.rowCells(r, cells.data());
       sent.clear();
       // Repeated columns are left out only within one batch; the first row
       // of every batch goes complete.
-      if (opts_.bitVectors && r > 0) {
+      if (opts_.bitVectors && r > first) {
         sent = QByteArray((cols + 7) / 8, '\0');
         int sentCount = 0;
         for (int i = 0; i < cols; ++i) {
@@ -287,7 +345,12 @@ bool ServerSession::fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows) {
     buf.resize(used);
   }
   c.fetched += quint64(count);
-  if (!more) {
+  c.pendingAt += count;
+  if (c.pendingRows() == 0) {
+    c.pending.reset(cols);
+    c.pendingAt = 0;
+  }
+  if (!c.more && c.pendingRows() == 0) {
     c.exhausted = true;
     try {
       call([&] { c.rows->close(); });
@@ -323,6 +386,7 @@ void ServerSession::onFetch(const FetchRequest &req) {
     writeEndOfCall(w, c->id, c->fetched, &e);
   }
   reply(w);
+  startReadAhead(*c);
 }
 
 } // namespace quarn::net

@@ -5,6 +5,9 @@
 #include "ServerSession.h"
 
 #include "db/Driver.h"
+#include "db/RowStore.h"
+
+#include <exception>
 
 namespace quarn::net {
 
@@ -35,6 +38,26 @@ struct ServerSession::Cursor {
   bool exhausted = false;
   quint64 fetched = 0;
   Row previous;
+  // Rows taken from the backend cursor and not sent yet (from pendingAt on).
+  RowStore pending;
+  int pendingAt = 0;
+  bool more = true;                 // the backend cursor has rows after pending
+  int lastFetchRows = 0;            // rows the client asked for last time
+  // The next rows read on the call thread while the client decodes the last
+  // reply; owned by that thread until a call posted after it has returned.
+  bool readingAhead = false;
+  RowBatch ahead;
+  bool aheadMore = false;
+  std::exception_ptr aheadError;
+  int pendingRows() const { return pending.rowCount() - pendingAt; }
+  void dropPending() {
+    pending.reset(0);
+    pendingAt = 0;
+    more = true;
+    readingAhead = false;
+    ahead.reset(0);
+    aheadError = nullptr;
+  }
 };
 
 struct ServerSession::LobEntry {

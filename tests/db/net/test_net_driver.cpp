@@ -157,6 +157,8 @@ private slots:
   void connectModes();
   void versionUserAndPing();
   void queryDescribesAndFetchesInBatches();
+  void fetchSizesChange_data();
+  void fetchSizesChange();
   void dmlAndTransactions();
   void autoCommit();
   void bindsOfEveryType_data();
@@ -377,6 +379,39 @@ void TestNetDriver::queryDescribesAndFetchesInBatches() {
   QCOMPARE(first.rowCount(), 100);
   big.cursor->close();
   QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+  QCOMPARE(query(*c, QStringLiteral("SELECT COUNT(*) FROM DEPT")).at(0).at(0).toInt(), 4);
+}
+
+// The listener reads the next rows ahead while the client decodes; a client
+// that asks for another number of rows still gets exactly that many, in order.
+void TestNetDriver::fetchSizesChange_data() {
+  QTest::addColumn<QList<int>>("sizes");
+  QTest::newRow("same size") << QList<int>{500};
+  QTest::newRow("large then small") << QList<int>{1000, 10, 3};
+  QTest::newRow("small then large") << QList<int>{1, 7, 900};
+  QTest::newRow("alternating") << QList<int>{300, 1, 2000, 50};
+}
+
+void TestNetDriver::fetchSizesChange() {
+  QFETCH(QList<int>, sizes);
+  auto c = connect();
+  QList<Param> none;
+  constexpr int total = 2500;
+  ExecResult r = c->execute(QStringLiteral("SELECT LEVEL N FROM DUAL CONNECT BY LEVEL <= %1").arg(total), none);
+  QVERIFY(r.cursor);
+  int seen = 0;
+  for (int k = 0, more = 1; more; ++k) {
+    const int want = sizes[k % sizes.size()];
+    RowBatch b(1);
+    more = r.cursor->fetchInto(want, b);
+    QCOMPARE(b.rowCount(), qMin(want, total - seen));
+    RowStore s(1);
+    s.appendBatch(std::move(b));
+    for (int i = 0; i < s.rowCount(); ++i) QCOMPARE(s.intAt(i, 0), qint64(seen + i + 1));
+    seen += s.rowCount();
+    if (seen < total) QVERIFY(more);
+  }
+  QCOMPARE(seen, total);
   QCOMPARE(query(*c, QStringLiteral("SELECT COUNT(*) FROM DEPT")).at(0).at(0).toInt(), 4);
 }
 
