@@ -190,6 +190,7 @@ void ServerSession::startReadAhead(Cursor &c) {
   if (c.readingAhead || c.exhausted || !c.rows || !c.more || c.hasLobs || c.lastFetchRows <= 0 || c.pendingRows() > 0)
     return;
   c.readingAhead = true;
+  c.aheadDone.store(false, std::memory_order_relaxed);
   c.ahead.reset(int(c.wire.size()));
   c.aheadError = nullptr;
   Cursor *cursor = &c;
@@ -200,6 +201,7 @@ void ServerSession::startReadAhead(Cursor &c) {
     } catch (...) {
       cursor->aheadError = std::current_exception();
     }
+    cursor->aheadDone.store(true, std::memory_order_release);
   });
 }
 
@@ -217,11 +219,15 @@ void ServerSession::takeReadAhead(Cursor &c) {
     }
     c.pending.appendBatch(std::move(c.ahead));
   };
-  try {
-    call([] {}); // the call thread runs tasks in order: the read-ahead is done after this
-  } catch (...) {
-    absorb();
-    throw;
+  // Usually the rows are in by now; otherwise an empty call waits for them
+  // (the call thread runs tasks in order) and notices a cancel meanwhile.
+  if (!c.aheadDone.load(std::memory_order_acquire)) {
+    try {
+      call([] {});
+    } catch (...) {
+      absorb();
+      throw;
+    }
   }
   absorb();
   if (c.aheadError) std::rethrow_exception(std::exchange(c.aheadError, nullptr));

@@ -7,6 +7,7 @@
 #include "db/Driver.h"
 #include "db/RowStore.h"
 
+#include <atomic>
 #include <exception>
 
 namespace quarn::net {
@@ -46,6 +47,7 @@ struct ServerSession::Cursor {
   // The next rows read on the call thread while the client decodes the last
   // reply; owned by that thread until a call posted after it has returned.
   bool readingAhead = false;
+  std::atomic<bool> aheadDone{false};   // set by the call thread when the rows are in
   RowBatch ahead;
   bool aheadMore = false;
   std::exception_ptr aheadError;
