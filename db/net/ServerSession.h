@@ -14,6 +14,11 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <vector>
+
+namespace quarn {
+class RowStore;
+}
 
 namespace quarn::net {
 
@@ -63,9 +68,16 @@ private:
   QList<Param> makeParams(const Cursor &c, const BindRow &row) const;
   void runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &bindRows, quint32 options, quint32 numIters,
                     bool fullExecute, bool dmlRowCounts);
+  struct OutColumn {
+    quint8 type = 0;
+    quint8 csfrm = 0;
+    bool raw = false;
+  };
+  static std::vector<OutColumn> outColumns(const Cursor &c);
   bool fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows);
+  void encodeRows(TtcWriter &w, const std::vector<OutColumn> &out, const RowStore &store, int first, int count);
   void startReadAhead(Cursor &c);
-  void takeReadAhead(Cursor &c);
+  bool takeReadAhead(Cursor &c, int n, TtcWriter &w, int *count);
   void writeLobColumn(TtcWriter &w, quint8 oraType, quint8 csfrm, const Value &v);
   void writeEndOfCall(TtcWriter &w, quint32 cursorId, quint64 rowCount, const DbException *error = nullptr,
                       quint8 warningFlags = 0, const QString &rowId = QString());

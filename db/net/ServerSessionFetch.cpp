@@ -183,21 +183,45 @@ bool writeCellFast(TtcWriter &w, quint8 t, quint8 csfrm, const CellRef &c) {
 
 } // namespace
 
-// The next batch is read from the backend while the client decodes the one
-// just sent, so that the two overlap. Not for LOB columns, whose locators
-// belong to the session thread, and only when nothing is left over.
+// The type each column goes out as (a client define may change it) and
+// whether the raw form can take it.
+std::vector<ServerSession::OutColumn> ServerSession::outColumns(const Cursor &c) {
+  std::vector<OutColumn> out(static_cast<size_t>(c.wire.size()));
+  for (int i = 0; i < c.wire.size(); ++i) {
+    const quint8 t = i < c.fetchTypes.size() && c.fetchTypes.at(i) ? c.fetchTypes.at(i) : c.wire.at(i).oraType;
+    out[size_t(i)] = {t, c.wire.at(i).csfrm, !isLobType(t) && t != ora::Long && t != ora::LongRaw};
+  }
+  return out;
+}
+
+// The next batch is read from the backend, and written out as the reply's
+// rows would be, while the client decodes the one just sent, so that the
+// two overlap. Not when a column goes out as a LOB, whose locators belong to
+// the session thread, and only when nothing is left over. The call thread
+// works on a copy of what it needs of the cursor's description.
 void ServerSession::startReadAhead(Cursor &c) {
   if (c.readingAhead || c.exhausted || !c.rows || !c.more || c.hasLobs || c.lastFetchRows <= 0 || c.pendingRows() > 0)
     return;
+  std::vector<OutColumn> out = outColumns(c);
+  for (const OutColumn &o : out)
+    if (isLobType(o.type)) return;
   c.readingAhead = true;
   c.aheadDone.store(false, std::memory_order_relaxed);
-  c.ahead.reset(int(c.wire.size()));
+  c.ahead = RowStore(int(out.size()));
+  c.aheadWire.clear();
   c.aheadError = nullptr;
   Cursor *cursor = &c;
   const int n = c.lastFetchRows;
-  worker_.post([cursor, n] {
+  worker_.post([this, cursor, n, out = std::move(out)] {
     try {
-      cursor->aheadMore = cursor->rows->fetchInto(n, cursor->ahead);
+      RowBatch batch(int(out.size()));
+      cursor->aheadMore = cursor->rows->fetchInto(n, batch);
+      cursor->ahead.appendBatch(std::move(batch));
+      if (cursor->ahead.rowCount() <= n) {
+        TtcWriter w(&caps_);
+        encodeRows(w, out, cursor->ahead, 0, cursor->ahead.rowCount());
+        cursor->aheadWire = std::move(w.data());
+      }
     } catch (...) {
       cursor->aheadError = std::current_exception();
     }
@@ -205,19 +229,28 @@ void ServerSession::startReadAhead(Cursor &c) {
   });
 }
 
-// Waits for a read-ahead of c and makes its rows pending; rethrows the error
-// the backend raised for them.
-void ServerSession::takeReadAhead(Cursor &c) {
-  if (!c.readingAhead) return;
+// Waits for a read-ahead of c. Its rows, written out already, are the reply
+// when the client asks for as many rows as before (or for more, and there
+// are no more); otherwise they become pending. Rethrows the error the
+// backend raised for them.
+bool ServerSession::takeReadAhead(Cursor &c, int n, TtcWriter &w, int *count) {
+  if (!c.readingAhead) return false;
+  bool whole = false;
   auto absorb = [&] {
     c.readingAhead = false;
     if (c.aheadError) return;
     c.more = c.aheadMore;
-    if (c.pendingRows() == 0) {
-      c.pending.reset(int(c.wire.size()));
+    const int rows = c.ahead.rowCount();
+    if (!c.aheadWire.isEmpty() && (rows == n || (rows < n && !c.more))) {
+      w.raw(c.aheadWire);
+      *count = rows;
+      whole = true;
+      c.ahead.clear();
+    } else {
+      c.pending = std::move(c.ahead);
       c.pendingAt = 0;
     }
-    c.pending.appendBatch(std::move(c.ahead));
+    c.aheadWire.clear();
   };
   // Usually the rows are in by now; otherwise an empty call waits for them
   // (the call thread runs tasks in order) and notices a cancel meanwhile.
@@ -231,49 +264,19 @@ void ServerSession::takeReadAhead(Cursor &c) {
   }
   absorb();
   if (c.aheadError) std::rethrow_exception(std::exchange(c.aheadError, nullptr));
+  return whole;
 }
 
-bool ServerSession::fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows) {
-  if (c.exhausted || !c.rows) return false;
-  const int n = int(qBound<quint32>(1, maxRows, 100000));
-  const int cols = int(c.wire.size());
-  c.lastFetchRows = n;
-  takeReadAhead(c);
-  if (c.pending.columnCount() != cols) {
-    c.pending.reset(cols);
-    c.pendingAt = 0;
-  }
-  if (c.pendingRows() < n && c.more) {
-    RowBatch batch(cols);
-    bool more = false;
-    call([&] { more = c.rows->fetchInto(n - c.pendingRows(), batch); });
-    c.more = more;
-    if (c.pendingRows() == 0) {
-      c.pending.reset(cols);
-      c.pendingAt = 0;
-    }
-    c.pending.appendBatch(std::move(batch));
-  }
-  RowStore &store = c.pending;
-  const int first = c.pendingAt;
-  const int count = qMin(n, c.pendingRows());
+// The rows first .. first + count - 1 of store as the reply's row messages.
+void ServerSession::encodeRows(TtcWriter &w, const std::vector<OutColumn> &out, const RowStore &store, int first,
+                               int count) {
+  const int cols = int(out.size());
   if (count > 0) {
     RowHeader h;
     h.flags = 0x20;
     h.numRequests = 1;
     h.numIters = quint32(count);
     h.write(w);
-    // Per column: the type it goes out as and whether the raw form can take it.
-    struct OutColumn {
-      quint8 type = 0;
-      quint8 csfrm = 0;
-      bool raw = false;
-    };
-    std::vector<OutColumn> out(static_cast<size_t>(cols));
-    for (int i = 0; i < cols; ++i) {
-      const quint8 t = i < c.fetchTypes.size() && c.fetchTypes.at(i) ? c.fetchTypes.at(i) : c.wire.at(i).oraType;
-      out[size_t(i)] = {t, c.wire.at(i).csfrm, !isLobType(t) && t != ora::Long && t != ora::LongRaw};
-    }
     std::vector<CellRef> cells(static_cast<size_t>(cols));
     std::vector<CellRef> previous;
     const bool utf8 = w.caps().charsetId == CharsetAL32UTF8;
@@ -350,8 +353,35 @@ bool ServerSession::fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows) {
     }
     buf.resize(used);
   }
+}
+
+bool ServerSession::fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows) {
+  if (c.exhausted || !c.rows) return false;
+  const int n = int(qBound<quint32>(1, maxRows, 100000));
+  const int cols = int(c.wire.size());
+  c.lastFetchRows = n;
+  int count = 0;
+  if (!takeReadAhead(c, n, w, &count)) {
+    if (c.pending.columnCount() != cols) {
+      c.pending.reset(cols);
+      c.pendingAt = 0;
+    }
+    if (c.pendingRows() < n && c.more) {
+      RowBatch batch(cols);
+      bool more = false;
+      call([&] { more = c.rows->fetchInto(n - c.pendingRows(), batch); });
+      c.more = more;
+      if (c.pendingRows() == 0) {
+        c.pending.reset(cols);
+        c.pendingAt = 0;
+      }
+      c.pending.appendBatch(std::move(batch));
+    }
+    count = qMin(n, c.pendingRows());
+    encodeRows(w, outColumns(c), c.pending, c.pendingAt, count);
+    c.pendingAt += count;
+  }
   c.fetched += quint64(count);
-  c.pendingAt += count;
   if (c.pendingRows() == 0) {
     c.pending.reset(cols);
     c.pendingAt = 0;

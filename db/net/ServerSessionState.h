@@ -45,10 +45,12 @@ struct ServerSession::Cursor {
   bool more = true;                 // the backend cursor has rows after pending
   int lastFetchRows = 0;            // rows the client asked for last time
   // The next rows read on the call thread while the client decodes the last
-  // reply; owned by that thread until a call posted after it has returned.
+  // reply, and the row messages they make; owned by that thread until it
+  // marks them done or a call posted after it has returned.
   bool readingAhead = false;
-  std::atomic<bool> aheadDone{false};   // set by the call thread when the rows are in
-  RowBatch ahead;
+  std::atomic<bool> aheadDone{false};
+  RowStore ahead;
+  QByteArray aheadWire;
   bool aheadMore = false;
   std::exception_ptr aheadError;
   int pendingRows() const { return pending.rowCount() - pendingAt; }
@@ -58,6 +60,7 @@ struct ServerSession::Cursor {
     more = true;
     readingAhead = false;
     ahead.reset(0);
+    aheadWire.clear();
     aheadError = nullptr;
   }
 };
