@@ -12,10 +12,8 @@
 #include "db/net/NetListener.h"
 #include "db/net/SyntheticSource.h"
 
-#if __has_include("db/embedded/EmbeddedDatabase.h")
+#include "db/drivers/EmbeddedListenerBackend.h"
 #include "db/embedded/EmbeddedDatabase.h"
-#define QUARN_LISTENER_EMBEDDED 1
-#endif
 
 #include <QFileInfo>
 
@@ -29,43 +27,6 @@ using namespace quarn::net;
 
 namespace {
 
-#ifdef QUARN_LISTENER_EMBEDDED
-// Serves the embedded database: O5LOGON runs against the verifiers stored
-// with each user, and the session is opened for the verified identity.
-class EmbeddedBackend : public ListenerBackend {
-public:
-  EmbeddedBackend(std::shared_ptr<embedded::EmbeddedDatabase> db, std::shared_ptr<StaticBackend> extra)
-      : db_(std::move(db)), extra_(std::move(extra)) {}
-  QList<o5logon::Verifier> verifiers(const QString &user) override {
-    QList<o5logon::Verifier> out;
-    const auto auth = db_->userAuth(user);
-    if (!auth || auth->locked) return extra_->verifiers(user);
-    for (const embedded::PasswordVerifier &p : auth->verifiers) {
-      o5logon::Verifier v;
-      v.type = p.typeCode();
-      v.salt = p.salt;
-      v.hash = p.verifier;
-      v.iterations = p.iterations > 0 ? p.iterations : 4096;
-      out.append(v);
-    }
-    return out;
-  }
-  std::unique_ptr<DriverConnection> open(const QString &user, const QByteArray &, ConnectMode mode,
-                                         const ClientIdentity &client) override {
-    embedded::ClientInfo info;
-    info.program = client.program;
-    info.machine = client.machine;
-    info.osUser = client.osUser;
-    info.terminal = client.terminal;
-    info.process = client.process;
-    return db_->openVerified(user, mode, info);
-  }
-
-private:
-  std::shared_ptr<embedded::EmbeddedDatabase> db_;
-  std::shared_ptr<StaticBackend> extra_;
-};
-#endif
 
 int usage() {
   std::fprintf(stderr,
@@ -135,21 +96,17 @@ int main(int argc, char **argv) {
     throw DbException(1017, QStringLiteral("invalid username/password; logon denied"));
   });
   for (const auto &u : users) known->addUser(u.first, u.second);
-#ifdef QUARN_LISTENER_EMBEDDED
   try {
     // The same sample database the program itself opens (a portable copy
     // keeps it beside the programs).
     if (db.isEmpty())
       ProgramDir::init(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
     const QString path = db.isEmpty() ? embedded::EmbeddedDatabase::defaultPath() : db;
-    listener.addService(service, std::make_shared<EmbeddedBackend>(embedded::EmbeddedDatabase::open(path), known));
+    listener.addService(service, std::make_shared<EmbeddedListenerBackend>(embedded::EmbeddedDatabase::open(path), known));
   } catch (const DbException &e) {
     std::fprintf(stderr, "quarn-listener: %s\n", qPrintable(e.message()));
     return 1;
   }
-#else
-  std::fprintf(stderr, "quarn-listener: no database engine in this build; only %s is served\n", kSyntheticService);
-#endif
   auto synthetic = std::make_shared<StaticBackend>([](const QString &, const QByteArray &) { return openSyntheticConnection(); });
   synthetic->addUser(QString::fromLatin1(kSyntheticUser), kSyntheticPassword);
   listener.addService(QString::fromLatin1(kSyntheticService), synthetic);
