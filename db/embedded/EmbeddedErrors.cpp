@@ -83,8 +83,18 @@ DbException EmbeddedSession::mapError(int rc, const QString &sqliteSql, Statemen
     return DbException(1115, QStringLiteral("IO error reading block from file %1 (%2)").arg(database_->path(), msg));
   if (prim == SQLITE_NOMEM) return DbException(4030, QStringLiteral("out of process memory"));
   if (prim == SQLITE_TOOBIG) return DbException(1489, QStringLiteral("result of string concatenation is too long"));
-  if (msg.startsWith(QLatin1String("no such table: ")) || msg.contains(QLatin1String("no such column")))
-    return DbException(4063, QStringLiteral("view has errors (%1)").arg(msg));
+  // A stored view whose base object is gone fails in SQLite with the missing
+  // physical name; anything else missing is a fault of the translation. Neither
+  // shows SQLite's own names.
+  if (msg.startsWith(QLatin1String("no such table: ")) || msg.contains(QLatin1String("no such column"))) {
+    QString name = msg.mid(msg.indexOf(QLatin1Char(':')) + 1).trimmed();
+    if (name.startsWith(QLatin1String("main."))) name = name.mid(5);
+    if (const int dot = int(name.indexOf(QLatin1Char('.'))); dot > 0) name = name.left(dot);
+    const bool physical = db_ && !sqlRows(db_, QStringLiteral("SELECT 1 FROM \"Q$OBJECTS\" WHERE PHYS = ?"), {name}).empty();
+    if (physical || msg.startsWith(QLatin1String("no such table: main.")))
+      return DbException(4063, QStringLiteral("view has errors"));
+    return DbException(600, QStringLiteral("internal error code, arguments: [embedded], [translation]"));
+  }
   if (msg.startsWith(QLatin1String("misuse of aggregate")))
     return DbException(934, QStringLiteral("group function is not allowed here"));
   if (msg.startsWith(QLatin1String("misuse of window function")))
@@ -98,7 +108,8 @@ DbException EmbeddedSession::mapError(int rc, const QString &sqliteSql, Statemen
     return DbException(1795, QStringLiteral("maximum number of expressions in a list is 1000"));
   if (msg.contains(QLatin1String("integer overflow"))) return DbException(1426, QStringLiteral("numeric overflow"));
   if (msg.contains(QLatin1String("row value misused"))) return DbException(920, QStringLiteral("invalid relational operator"));
-  return DbException(600, QStringLiteral("internal error code, arguments: [embedded], [%1], [%2]").arg(msg, sqliteSql.left(300)));
+  (void)sqliteSql;
+  return DbException(600, QStringLiteral("internal error code, arguments: [embedded], [%1]").arg(rc));
 }
 
 } // namespace quarn::embedded

@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/embedded/OraFormat.h"
+#include "db/embedded/OraMath.h"
 #include "db/embedded/OraNumber.h"
 #include "db/embedded/OraTimeZone.h"
 
@@ -174,6 +175,76 @@ void fnSubstr(sqlite3_context *c, int argc, Args a) {
   qint64 start = pos > 0 ? pos - 1 : n + pos;
   if (start < 0 || start >= n) { sqlite3_result_null(c); return; }
   resultText(c, len < 0 ? s.mid(start) : s.mid(start, len));
+}
+
+// Text as UTF-8 bytes, the database character set SUBSTRB/INSTRB count in.
+QByteArray bytesOf(sqlite3_value *v) {
+  if (sqlite3_value_type(v) == SQLITE_TEXT) return QByteArray(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+  return textOf(v).toUtf8();
+}
+
+// SUBSTRB: position and length in bytes. Bytes of a character that is cut by
+// either end of the range come out as one blank each, so the result is
+// always well-formed text of the requested byte length.
+void fnSubstrB(sqlite3_context *c, int argc, Args a) {
+  if (anyNull(argc, a)) { sqlite3_result_null(c); return; }
+  const QByteArray s = bytesOf(a[0]);
+  qint64 pos = 0, len = -1;
+  if (!intOf(c, a[1], pos)) return;
+  if (argc > 2) {
+    double l = 0;
+    if (!numberOf(c, a[2], l)) return;
+    if (l < 1) { sqlite3_result_null(c); return; }
+    len = qint64(std::trunc(l));
+  }
+  const qint64 n = s.size();
+  if (pos == 0) pos = 1;
+  const qint64 start = pos > 0 ? pos - 1 : n + pos;
+  if (start < 0 || start >= n) { sqlite3_result_null(c); return; }
+  const qint64 end = len < 0 ? n : std::min(n, start + len);
+  auto lead = [&s](qint64 i) { return (uchar(s.at(i)) & 0xC0) != 0x80; };
+  QByteArray out;
+  out.reserve(end - start);
+  qint64 i = start;
+  while (i < end && !lead(i)) { out += ' '; ++i; } // tail of a character begun before the range
+  while (i < end) {
+    qint64 j = i + 1;
+    while (j < n && !lead(j)) ++j;
+    if (j <= end) out.append(s.constData() + i, j - i);
+    else out.append(QByteArray(end - i, ' ')); // head of a character the range cuts
+    i = j;
+  }
+  if (out.isEmpty()) sqlite3_result_null(c);
+  else sqlite3_result_text(c, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+// INSTRB: positions in bytes.
+void fnInstrB(sqlite3_context *c, int argc, Args a) {
+  if (anyNull(argc, a)) { sqlite3_result_null(c); return; }
+  const QByteArray s = bytesOf(a[0]), sub = bytesOf(a[1]);
+  qint64 pos = 1, occ = 1;
+  if (argc > 2 && !intOf(c, a[2], pos)) return;
+  if (argc > 3 && !intOf(c, a[3], occ)) return;
+  if (occ < 1) { oraError(c, 1428, QStringLiteral("argument '%1' is out of range").arg(occ)); return; }
+  if (pos == 0) { sqlite3_result_int64(c, 0); return; }
+  qint64 found = -1;
+  if (pos > 0) {
+    qint64 from = pos - 1;
+    for (qint64 k = 0; k < occ; ++k) {
+      found = s.indexOf(sub, from);
+      if (found < 0) break;
+      from = found + 1;
+    }
+  } else {
+    qint64 from = s.size() + pos;
+    for (qint64 k = 0; k < occ; ++k) {
+      if (from < 0) { found = -1; break; }
+      found = s.lastIndexOf(sub, from);
+      if (found < 0) break;
+      from = found - 1;
+    }
+  }
+  sqlite3_result_int64(c, found < 0 ? 0 : found + 1);
 }
 
 void fnInstr(sqlite3_context *c, int argc, Args a) {
@@ -576,13 +647,6 @@ void fnRemainder(sqlite3_context *c, int, Args a) {
   resultOraNumber(c, result);
 }
 
-template <double (*F)(double)>
-void fnMath1(sqlite3_context *c, int, Args a) {
-  if (isNull(a[0])) { sqlite3_result_null(c); return; }
-  double x = 0;
-  if (!numberOf(c, a[0], x)) return;
-  resultNumber(c, F(x));
-}
 // CEIL, FLOOR, ABS, SIGN: exact on every form of a number
 template <int Op>
 void fnExact1(sqlite3_context *c, int, Args a) {
@@ -596,44 +660,6 @@ void fnExact1(sqlite3_context *c, int, Args a) {
   default: sqlite3_result_int(c, x.sign()); break;
   }
 }
-double dExp(double x) { return std::exp(x); }
-double dSin(double x) { return std::sin(x); }
-double dCos(double x) { return std::cos(x); }
-double dTan(double x) { return std::tan(x); }
-double dAtan(double x) { return std::atan(x); }
-
-void fnSqrt(sqlite3_context *c, int, Args a) {
-  if (isNull(a[0])) { sqlite3_result_null(c); return; }
-  double x = 0;
-  if (!numberOf(c, a[0], x)) return;
-  if (x < 0) { oraError(c, 1428, QStringLiteral("argument '%1' is out of range").arg(oraNumberText(x))); return; }
-  resultNumber(c, std::sqrt(x));
-}
-
-void fnLn(sqlite3_context *c, int, Args a) {
-  if (isNull(a[0])) { sqlite3_result_null(c); return; }
-  double x = 0;
-  if (!numberOf(c, a[0], x)) return;
-  if (x <= 0) { oraError(c, 1428, QStringLiteral("argument '%1' is out of range").arg(oraNumberText(x))); return; }
-  resultNumber(c, std::log(x));
-}
-
-void fnLog(sqlite3_context *c, int, Args a) {
-  if (isNull(a[0]) || isNull(a[1])) { sqlite3_result_null(c); return; }
-  double b = 0, x = 0;
-  if (!numberOf(c, a[0], b) || !numberOf(c, a[1], x)) return;
-  if (b <= 0 || b == 1 || x <= 0) { oraError(c, 1428, QStringLiteral("argument is out of range")); return; }
-  resultNumber(c, std::log(x) / std::log(b));
-}
-
-void fnPower(sqlite3_context *c, int, Args a) {
-  if (isNull(a[0]) || isNull(a[1])) { sqlite3_result_null(c); return; }
-  double x = 0, y = 0;
-  if (!numberOf(c, a[0], x) || !numberOf(c, a[1], y)) return;
-  if (x < 0 && y != std::floor(y)) { oraError(c, 1428, QStringLiteral("argument '%1' is out of range").arg(oraNumberText(x))); return; }
-  resultNumber(c, std::pow(x, y));
-}
-
 void fnBitand(sqlite3_context *c, int, Args a) {
   if (isNull(a[0]) || isNull(a[1])) { sqlite3_result_null(c); return; }
   qint64 x = 0, y = 0;
@@ -1262,6 +1288,8 @@ void registerOraFunctions(sqlite3 *db, FnContext *ctx) {
       {"ORA_TEXT", 1, fnText, true},
       {"ORA_SUBSTR", -1, fnSubstr, true},
       {"ORA_INSTR", -1, fnInstr, true},
+      {"ORA_SUBSTRB", -1, fnSubstrB, true},
+      {"ORA_INSTRB", -1, fnInstrB, true},
       {"ORA_LENGTH", 1, fnLength, true},
       {"ORA_LENGTHB", 1, fnLengthB, true},
       {"ORA_LPAD", -1, fnLpad, true},
@@ -1301,15 +1329,6 @@ void registerOraFunctions(sqlite3 *db, FnContext *ctx) {
       {"ORA_FLOOR", 1, fnExact1<1>, true},
       {"ORA_ABS", 1, fnExact1<2>, true},
       {"ORA_SIGN", 1, fnExact1<3>, true},
-      {"ORA_EXP", 1, fnMath1<dExp>, true},
-      {"ORA_SIN", 1, fnMath1<dSin>, true},
-      {"ORA_COS", 1, fnMath1<dCos>, true},
-      {"ORA_TAN", 1, fnMath1<dTan>, true},
-      {"ORA_ATAN", 1, fnMath1<dAtan>, true},
-      {"ORA_SQRT", 1, fnSqrt, true},
-      {"ORA_LN", 1, fnLn, true},
-      {"ORA_LOG", 2, fnLog, true},
-      {"ORA_POWER", 2, fnPower, true},
       {"ORA_BITAND", 2, fnBitand, true},
       {"ORA_GREATEST", -1, fnGreatest, true},
       {"ORA_LEAST", -1, fnLeast, true},
@@ -1356,6 +1375,7 @@ void registerOraFunctions(sqlite3 *db, FnContext *ctx) {
   sqlite3_create_function_v2(db, "ORA_LISTAGG", -1, SQLITE_UTF8, ctx, nullptr, aggListStep, aggListFinal, nullptr);
   sqlite3_create_function_v2(db, "ORA_MEDIAN", 1, SQLITE_UTF8, ctx, nullptr, aggMedianStep, aggMedianFinal, nullptr);
   registerNumberFunctions(db);
+  registerMathFunctions(db);
 }
 
 } // namespace quarn::embedded

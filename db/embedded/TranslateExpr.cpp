@@ -270,8 +270,9 @@ Translator::X Translator::pseudoColumn(const QString &n, Expr &e, Scope &s, bool
     hs->clause = saved;
     QString cond = c.sql;
     cond.replace(QLatin1String("(p.\"__LVL\" + 1)"), r->sqlAlias + QStringLiteral(".\"__LVL\" + 1"));
-    return {QStringLiteral("(CASE WHEN EXISTS (SELECT 1 FROM %1 AS %2 WHERE %3) THEN 0 ELSE 1 END)").arg(ctx->srcName, probe, cond),
-            XType::number()};
+    if (ctx->leafSql.isEmpty())
+      ctx->leafSql = QStringLiteral("(CASE WHEN EXISTS (SELECT 1 FROM %1 AS %2 WHERE %3) THEN 0 ELSE 1 END)").arg(ctx->srcName, probe, cond);
+    return {r->sqlAlias + QStringLiteral(".\"__LF\""), XType::number()};
   }
   *found = false;
   return {};
@@ -587,6 +588,11 @@ Translator::X Translator::exprCast(Expr &e, Scope &s) {
     if (n == QLatin1String("INTEGER") || n == QLatin1String("INT") || n == QLatin1String("SMALLINT")) { p = 38; sc = 0; }
     QString inner = a.t.isDate() ? QStringLiteral("ORA_RAISE(932, 'inconsistent datatypes: expected NUMBER got DATE')") : a.sql;
     if (!a.t.isNumber()) inner = QStringLiteral("ORA_TO_NUMBER(%1)").arg(inner);
+    if (n == QLatin1String("BINARY_DOUBLE") || n == QLatin1String("BINARY_FLOAT")) {
+      XType bt = XType::number();
+      bt.dt = n == QLatin1String("BINARY_DOUBLE") ? DataType::BinaryDouble : DataType::BinaryFloat;
+      return {inner, bt};
+    }
     if (p > 0 || sc >= 0) inner = QStringLiteral("ORA_CNUM(%1, %2, %3, '')").arg(inner).arg(p > 0 ? p : 0).arg(sc >= 0 ? sc : (p > 0 ? 0 : -127));
     return {inner, XType::number(p > 0 ? p : 0, sc >= 0 ? sc : (p > 0 ? 0 : -127))};
   }
@@ -820,8 +826,10 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
   if (n == QLatin1String("INITCAP") || n == QLatin1String("NLS_INITCAP")) { need(1, 2); textArgs(); return {QStringLiteral("ORA_INITCAP(%1)").arg(a[0].sql), XType::text(sizeOf0())}; }
   if (n == QLatin1String("LENGTH") || n == QLatin1String("LENGTHC") || n == QLatin1String("LENGTH2") || n == QLatin1String("LENGTH4")) { need(1, 1); textArgs(); return call("ORA_LENGTH", XType::number()); }
   if (n == QLatin1String("LENGTHB")) { need(1, 1); textArgs(); return call("ORA_LENGTHB", XType::number()); }
-  if (n == QLatin1String("SUBSTR") || n == QLatin1String("SUBSTRB") || n == QLatin1String("SUBSTRC")) { need(2, 3); textArgs(); return call("ORA_SUBSTR", XType::text(sizeOf0())); }
-  if (n == QLatin1String("INSTR") || n == QLatin1String("INSTRB") || n == QLatin1String("INSTRC")) { need(2, 4); textArgs(); return call("ORA_INSTR", XType::number()); }
+  if (n == QLatin1String("SUBSTRB")) { need(2, 3); textArgs(); return call("ORA_SUBSTRB", XType::text(sizeOf0())); }
+  if (n == QLatin1String("INSTRB")) { need(2, 4); textArgs(); return call("ORA_INSTRB", XType::number()); }
+  if (n == QLatin1String("SUBSTR") || n == QLatin1String("SUBSTRC")) { need(2, 3); textArgs(); return call("ORA_SUBSTR", XType::text(sizeOf0())); }
+  if (n == QLatin1String("INSTR") || n == QLatin1String("INSTRC")) { need(2, 4); textArgs(); return call("ORA_INSTR", XType::number()); }
   if (n == QLatin1String("LPAD") || n == QLatin1String("RPAD")) {
     need(2, 3);
     textArgs();
@@ -850,7 +858,10 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
   if (n == QLatin1String("TO_NUMBER") || n == QLatin1String("TO_BINARY_DOUBLE") || n == QLatin1String("TO_BINARY_FLOAT")) {
     need(1, 3);
     if (argc == 3) a.pop_back();
-    return call("ORA_TO_NUMBER", XType::number());
+    XType rt = XType::number();
+    if (n == QLatin1String("TO_BINARY_DOUBLE")) rt.dt = DataType::BinaryDouble;
+    if (n == QLatin1String("TO_BINARY_FLOAT")) rt.dt = DataType::BinaryFloat;
+    return call("ORA_TO_NUMBER", rt);
   }
   if (n == QLatin1String("TO_DATE")) {
     need(1, 3);
@@ -893,14 +904,29 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
   }
   static const QHash<QString, QPair<const char *, int>> numeric = {
       {QStringLiteral("MOD"), {"ORA_MOD", 2}},       {QStringLiteral("REMAINDER"), {"ORA_REMAINDER", 2}},
-      {QStringLiteral("POWER"), {"ORA_POWER", 2}},   {QStringLiteral("SQRT"), {"ORA_SQRT", 1}},
       {QStringLiteral("ABS"), {"ORA_ABS", 1}},       {QStringLiteral("SIGN"), {"ORA_SIGN", 1}},
       {QStringLiteral("CEIL"), {"ORA_CEIL", 1}},     {QStringLiteral("FLOOR"), {"ORA_FLOOR", 1}},
-      {QStringLiteral("EXP"), {"ORA_EXP", 1}},       {QStringLiteral("LN"), {"ORA_LN", 1}},
-      {QStringLiteral("LOG"), {"ORA_LOG", 2}},       {QStringLiteral("SIN"), {"ORA_SIN", 1}},
-      {QStringLiteral("COS"), {"ORA_COS", 1}},       {QStringLiteral("TAN"), {"ORA_TAN", 1}},
-      {QStringLiteral("ATAN"), {"ORA_ATAN", 1}},     {QStringLiteral("BITAND"), {"ORA_BITAND", 2}},
+      {QStringLiteral("BITAND"), {"ORA_BITAND", 2}},
   };
+  // Transcendental functions: NUMBER arguments are computed to NUMBER
+  // precision, a BINARY_DOUBLE / BINARY_FLOAT argument makes them double.
+  static const QHash<QString, QPair<const char *, int>> transcendental = {
+      {QStringLiteral("POWER"), {"POWER", 2}}, {QStringLiteral("SQRT"), {"SQRT", 1}}, {QStringLiteral("EXP"), {"EXP", 1}},
+      {QStringLiteral("LN"), {"LN", 1}},       {QStringLiteral("LOG"), {"LOG", 2}},   {QStringLiteral("SIN"), {"SIN", 1}},
+      {QStringLiteral("COS"), {"COS", 1}},     {QStringLiteral("TAN"), {"TAN", 1}},   {QStringLiteral("ASIN"), {"ASIN", 1}},
+      {QStringLiteral("ACOS"), {"ACOS", 1}},   {QStringLiteral("ATAN"), {"ATAN", 1}}, {QStringLiteral("ATAN2"), {"ATAN2", 2}},
+      {QStringLiteral("SINH"), {"SINH", 1}},   {QStringLiteral("COSH"), {"COSH", 1}}, {QStringLiteral("TANH"), {"TANH", 1}},
+  };
+  if (transcendental.contains(n)) {
+    auto f = transcendental.value(n);
+    need(f.second, f.second);
+    bool binary = false;
+    for (const X &x : a) binary = binary || x.t.dt == DataType::BinaryDouble || x.t.dt == DataType::BinaryFloat;
+    if (!binary) return call(QByteArray(QByteArray("ORA_") + f.first).constData(), XType::number());
+    XType t = XType::number();
+    t.dt = DataType::BinaryDouble;
+    return call(QByteArray(QByteArray("ORA_D") + f.first).constData(), t);
+  }
   if (numeric.contains(n)) {
     auto f = numeric.value(n);
     need(f.second, f.second);

@@ -907,8 +907,9 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
     for (const QString &k : siblingKeys) cteOrder += QStringLiteral(", ") + k;
     fromClause = QStringLiteral("(WITH RECURSIVE ") + ctx.srcName + QStringLiteral(" AS (SELECT ") + srcSel.join(QStringLiteral(", ")) +
                  QStringLiteral(" FROM ") + srcFrom + QStringLiteral("), ") + cte + QLatin1Char('(') + names.join(QLatin1Char(',')) +
-                 QStringLiteral(") AS (") + anchor + QStringLiteral(" UNION ALL ") + recursive + cteOrder + QStringLiteral(") SELECT * FROM ") +
-                 cte + QStringLiteral(") AS ") + r->sqlAlias;
+                 QStringLiteral(") AS (") + anchor + QStringLiteral(" UNION ALL ") + recursive + cteOrder + QStringLiteral(") SELECT *") +
+                 (ctx.leafSql.isEmpty() ? QString() : QStringLiteral(", ") + ctx.leafSql + QStringLiteral(" AS \"__LF\"")) +
+                 QStringLiteral(" FROM ") + cte + QStringLiteral(" AS ") + r->sqlAlias + QStringLiteral(") AS ") + r->sqlAlias;
   }
 
   if (!rollupJoin.isEmpty()) fromClause += rollupJoin;

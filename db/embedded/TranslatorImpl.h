@@ -69,6 +69,8 @@ struct Translator::BlockCtx {
     QString recursive;
   };
   std::vector<Extra> extras;
+  // CONNECT_BY_ISLEAF: computed beside the hierarchy's rows, where the source is in scope
+  QString leafSql;
 };
 
 enum class Clause : quint8 { Other, Select, Where, On, GroupBy, Having, OrderBy, StartWith, ConnectBy, Value };

@@ -66,6 +66,13 @@ private:
     row("connect by dual", "SELECT LEVEL FROM DUAL CONNECT BY LEVEL <= 3", "1;2;3");
     row("connect by path", "SELECT SYS_CONNECT_BY_PATH(ENAME, '/') FROM EMP WHERE ENAME = 'ADAMS' START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR",
         "/KING/JONES/SCOTT/ADAMS");
+    row("path root and leaf",
+        "SELECT SYS_CONNECT_BY_PATH(ENAME, '/'), CONNECT_BY_ROOT ENAME, CONNECT_BY_ISLEAF FROM EMP WHERE LEVEL > 1 AND ENAME IN ('ADAMS', 'JONES') "
+        "START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR ORDER BY 1",
+        "/KING/JONES|KING|0;/KING/JONES/SCOTT/ADAMS|KING|1");
+    row("leaves", "SELECT COUNT(*) FROM EMP WHERE CONNECT_BY_ISLEAF = 1 START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR", "8");
+    row("leaf in order by", "SELECT ENAME FROM EMP WHERE LEVEL = 2 START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR ORDER BY CONNECT_BY_ISLEAF, ENAME",
+        "BLAKE;CLARK;JONES");
     row("siblings", "SELECT ENAME FROM EMP WHERE LEVEL <= 2 START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR ORDER SIBLINGS BY ENAME",
         "KING;BLAKE;CLARK;JONES");
     // NULL semantics
@@ -111,6 +118,13 @@ private:
     row("quoted", "SELECT COUNT(*) FROM \"EMP\" WHERE \"ENAME\" = 'KING'", "1");
     // functions
     row("nvl2", "SELECT NVL2(COMM, 'Y', 'N') FROM EMP WHERE EMPNO = 7369", "N");
+    // byte semantics in the UTF-8 database character set
+    row("substrb whole character", "SELECT SUBSTRB('한글abc', 1, 3) FROM DUAL", "한");
+    row("substrb cut end", "SELECT SUBSTRB('한글abc', 1, 4) || '|' FROM DUAL", "한 |");
+    row("substrb cut start", "SELECT SUBSTRB('한글abc', 2, 5) || '|', LENGTHB(SUBSTRB('한글abc', 2, 5)) FROM DUAL", "  글||5");
+    row("substrb tail", "SELECT SUBSTRB('한글abc', -2), SUBSTRB('한글abc', 7) FROM DUAL", "bc|abc");
+    row("substrb single byte", "SELECT SUBSTRB('ABCDEFG', 5, 4.2) FROM DUAL", "EFG");
+    row("lengthb instrb", "SELECT LENGTHB('한글abc'), INSTRB('한글abc', 'a'), INSTRB('한글abc', '글'), INSTR('한글abc', 'a') FROM DUAL", "9|7|4|3");
     row("substr", "SELECT SUBSTR('ABCDEFG', 3, 2) || SUBSTR('ABCDEFG', -3) FROM DUAL", "CDEFG");
     row("instr", "SELECT INSTR('CORPORATE FLOOR', 'OR', 3, 2) FROM DUAL", "14");
     row("lpad rpad", "SELECT LPAD('7', 3, '0') || RPAD('ab', 5, '*') FROM DUAL", "007ab***");

@@ -163,6 +163,32 @@ private slots:
         L("-1|2|-2|1|0"));
     row("median", "SELECT MEDIAN(N) FROM NUMS WHERE ID IN (1, 3, 4, 5)", L("2.56172839450617283945"));
     row("nvl", "SELECT NVL(N, 0) FROM NUMS WHERE ID = 1", L(kBig));
+    // transcendental functions to NUMBER precision
+    row("exp 20 places", "SELECT ROUND(EXP(1), 20) FROM DUAL", L("2.71828182845904523536"));
+    row("exp 30 places", "SELECT ROUND(EXP(1), 30) FROM DUAL", L("2.718281828459045235360287471353"));
+    row("sqrt 30 places", "SELECT ROUND(SQRT(2), 30) FROM DUAL", L("1.41421356237309504880168872421"));
+    row("power half", "SELECT ROUND(POWER(2, 0.5), 30) FROM DUAL", L("1.41421356237309504880168872421"));
+    row("ln 30 places", "SELECT ROUND(LN(2), 30) FROM DUAL", L("0.693147180559945309417232121458"));
+    row("atan pi", "SELECT ROUND(4 * ATAN(1), 30), ROUND(2 * ASIN(1), 30), ROUND(ACOS(-1), 30) FROM DUAL",
+        L("3.14159265358979323846264338328|3.14159265358979323846264338328|3.14159265358979323846264338328"));
+    row("exact results", "SELECT SQRT(2.25), LOG(2, 8), LOG(10, 100), POWER(1.1, 2), POWER(-2, 3), EXP(0), LN(1), SIN(0), COS(0) FROM DUAL",
+        L("1.5|3|2|1.21|-8|1|0|0|1"));
+    row("power exact integer", "SELECT POWER(2, 100) FROM DUAL", L("1267650600228229401496703205376"));
+    row("documented values",
+        "SELECT ROUND(SQRT(26), 8), ROUND(LN(95), 8), ROUND(EXP(4), 5), ROUND(SINH(1), 8), ROUND(COSH(0), 8), ROUND(TANH(.5), 9), "
+        "ROUND(ASIN(.3), 9), ROUND(ACOS(.3), 8), ROUND(ATAN(.3), 9), ROUND(ATAN2(.3, .2), 9) FROM DUAL",
+        L("5.09901951|4.55387689|54.59815|1.17520119|1|0.462117157|0.304692654|1.26610367|0.291456794|0.982793723"));
+    row("trigonometry of degrees", "SELECT ROUND(SIN(30 * 3.14159265359 / 180), 8), ROUND(COS(180 * 3.14159265359 / 180), 8), "
+        "ROUND(TAN(135 * 3.14159265359 / 180), 8) FROM DUAL", L("0.5|-1|-1"));
+    row("sqrt negative", "SELECT SQRT(-1) FROM DUAL", L("ORA-01428"));
+    row("ln zero", "SELECT LN(0) FROM DUAL", L("ORA-01428"));
+    row("asin beyond one", "SELECT ASIN(2) FROM DUAL", L("ORA-01428"));
+    row("power of negative", "SELECT POWER(-2, 0.5) FROM DUAL", L("ORA-01428"));
+    row("exp overflow", "SELECT EXP(1000) FROM DUAL", L("ORA-01426"));
+    row("exp underflow", "SELECT EXP(-1000) FROM DUAL", L("0"));
+    row("binary double stays double", "SELECT ROUND(SQRT(TO_BINARY_DOUBLE(2)), 10), ROUND(EXP(CAST(1 AS BINARY_DOUBLE)), 10) FROM DUAL",
+        L("1.4142135624|2.7182818285"));
+    row("null argument", "SELECT EXP(NULL), POWER(2, NULL), ATAN2(NULL, 1) FROM DUAL", L("<null>|<null>|<null>"));
   }
 
   void expression() {
