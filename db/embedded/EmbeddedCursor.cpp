@@ -171,6 +171,7 @@ void EmbeddedCursor::putCell(int i, RowBatch &out) const {
     break;
   case FkAny:
   case FkTimestampTz:
+  case FkIntervalYM:
     break;
   }
   out.addValue(value(i));
@@ -215,6 +216,14 @@ Value EmbeddedCursor::value(int i) const {
     if (t == SQLITE_INTEGER) return Value::text(QString::number(sqlite3_column_int64(st_, i)));
     if (t == SQLITE_FLOAT) return Value::text(oraNumberText(sqlite3_column_double(st_, i)));
     break;
+  case FkIntervalYM:
+    // months as Oracle shows a YEAR TO MONTH interval: +YY-MM
+    if (t == SQLITE_INTEGER) {
+      const qint64 m = sqlite3_column_int64(st_, i);
+      const qint64 am = m < 0 ? -m : m;
+      return Value::text(QStringLiteral("%1%2-%3").arg(m < 0 ? QLatin1Char('-') : QLatin1Char('+')).arg(am / 12, 2, 10, QLatin1Char('0')).arg(am % 12, 2, 10, QLatin1Char('0')));
+    }
+    break;
   case FkAny:
     break;
   }
@@ -247,7 +256,8 @@ FetchKind fetchKindOf(const XType &t) {
   case DataType::TimestampTZ: return FkTimestampTz;
   case DataType::Raw: case DataType::LongRaw: case DataType::Blob: return FkBytes;
   case DataType::RowId: return FkRowId;
-  case DataType::Unknown: case DataType::IntervalDS: case DataType::IntervalYM: return FkAny;
+  case DataType::IntervalYM: return FkIntervalYM;
+  case DataType::Unknown: case DataType::IntervalDS: return FkAny;
   default: return FkText;
   }
 }

@@ -13,7 +13,7 @@ namespace quarn::embedded {
 class EmbeddedSession;
 
 // How the cells of a column are read back from SQLite.
-enum FetchKind : quint8 { FkNumber, FkText, FkDate, FkTimestamp, FkTimestampTz, FkBytes, FkAny, FkRowId };
+enum FetchKind : quint8 { FkNumber, FkText, FkDate, FkTimestamp, FkTimestampTz, FkBytes, FkAny, FkRowId, FkIntervalYM };
 
 // The fetch kind of a query column of the given type.
 FetchKind fetchKindOf(const XType &t);

@@ -745,6 +745,47 @@ void fnAddMonths(sqlite3_context *c, int, Args a) {
   sqlite3_result_double(c, addMonths(jd, int(m)));
 }
 
+// date + INTERVAL YEAR TO MONTH: the calendar month moves, the day and time
+// stay; a day the target month does not have is ORA-01839 (unlike ADD_MONTHS).
+void fnAddYm(sqlite3_context *c, int, Args a) {
+  if (isNull(a[0]) || isNull(a[1])) { sqlite3_result_null(c); return; }
+  double jd = 0;
+  qint64 months = 0;
+  if (!dateOf(c, a[0], jd, true) || !intOf(c, a[1], months)) return;
+  DateParts p = partsFromJulian(jd, true);
+  const qint64 m = qint64(p.year) * 12 + (p.month - 1) + months;
+  qint64 y = m / 12, mo = m % 12;
+  if (mo < 0) { mo += 12; --y; }
+  if (y < -4712 || y > 9999 || y == 0) { oraError(c, 1841, QStringLiteral("(full) year must be between -4713 and +9999, and not be 0")); return; }
+  p.year = int(y);
+  p.month = int(mo) + 1;
+  if (p.day > daysInMonth(p.year, p.month)) { oraError(c, 1839, QStringLiteral("date not valid for month specified")); return; }
+  sqlite3_result_double(c, julianFromParts(p));
+}
+
+// TO_YMINTERVAL('[+|-]years-months'), also the ISO 'P1Y2M' form.
+void fnToYm(sqlite3_context *c, int, Args a) {
+  if (isNull(a[0])) { sqlite3_result_null(c); return; }
+  const QString s = textOf(a[0]).trimmed();
+  static const QRegularExpression sql(QStringLiteral("^([+-]?)(\\d{1,9})-(\\d{1,2})$"));
+  static const QRegularExpression iso(QStringLiteral("^(-?)P(?:(\\d+)Y)?(?:(\\d+)M)?$"));
+  qint64 months = 0;
+  bool neg = false;
+  if (const auto m = sql.match(s); m.hasMatch()) {
+    const qint64 mm = m.captured(3).toLongLong();
+    if (mm > 11) { oraError(c, 1843, QStringLiteral("not a valid month")); return; }
+    months = m.captured(2).toLongLong() * 12 + mm;
+    neg = m.captured(1) == QLatin1String("-");
+  } else if (const auto i = iso.match(s); i.hasMatch() && s.size() > 1 + i.captured(1).size()) {
+    months = i.captured(2).toLongLong() * 12 + i.captured(3).toLongLong();
+    neg = !i.captured(1).isEmpty();
+  } else {
+    oraError(c, 1867, QStringLiteral("the interval is invalid"));
+    return;
+  }
+  sqlite3_result_int64(c, neg ? -months : months);
+}
+
 void fnMonthsBetween(sqlite3_context *c, int, Args a) {
   if (isNull(a[0]) || isNull(a[1])) { sqlite3_result_null(c); return; }
   double x = 0, y = 0;
@@ -1337,6 +1378,8 @@ void registerOraFunctions(sqlite3 *db, FnContext *ctx) {
       {"ORA_TRUNC_DATE", -1, fnTruncDate, false},
       {"ORA_ROUND_DATE", -1, fnRoundDate, false},
       {"ORA_ADD_MONTHS", 2, fnAddMonths, false},
+      {"ORA_ADD_YM", 2, fnAddYm, false},
+      {"ORA_TO_YM", 1, fnToYm, true},
       {"ORA_MONTHS_BETWEEN", 2, fnMonthsBetween, false},
       {"ORA_LAST_DAY", 1, fnLastDay, false},
       {"ORA_NEXT_DAY", 2, fnNextDay, false},

@@ -1038,11 +1038,22 @@ ExprPtr Parser::parsePrimary() {
       const Token &u = next();
       if (u.kind != Tok::Ident) failAt(905, QStringLiteral("missing keyword"), u.pos);
       e->unit = u.text;
-      if (acceptOp("(")) { while (!acceptOp(")")) next(); }
+      // a leading precision stays with the unit: "YEAR(3)"
+      auto precision = [&]() -> QString {
+        if (!acceptOp("(")) return QString();
+        QString digits;
+        while (!acceptOp(")")) {
+          const Token &d = next();
+          if (d.kind != Tok::Number) failAt(30088, QStringLiteral("datetime/interval precision is out of range"), d.pos);
+          if (digits.isEmpty()) digits = d.text;
+        }
+        return QStringLiteral("(") + digits + QStringLiteral(")");
+      };
+      e->unit += precision();
       if (acceptKw("TO")) {
         const Token &u2 = next();
         e->unit += QStringLiteral(" TO ") + u2.text;
-        if (acceptOp("(")) { while (!acceptOp(")")) next(); }
+        precision();
       }
       e->end = lastEnd();
       return e;

@@ -1,5 +1,6 @@
 // Expressions and functions of the translator.
 
+#include <QRegularExpression>
 #include "db/DbError.h"
 #include "db/embedded/OraFormat.h"
 #include "db/embedded/OraNumber.h"
@@ -175,10 +176,38 @@ Translator::X Translator::expr(Expr &e, Scope &s) {
     }
   }
   case EK::IntervalLit: {
-    const QString u = e.unit;
+    // leading precision: "YEAR(3)" -> unit "YEAR", precision 3 (2 when not given)
+    QString u = e.unit;
+    int leading = 2;
+    if (const int open = int(u.indexOf(QLatin1Char('('))); open > 0) {
+      const int close = int(u.indexOf(QLatin1Char(')'), open));
+      leading = u.mid(open + 1, close - open - 1).toInt();
+      u = u.left(open) + u.mid(close + 1);
+    }
+    if (leading < 0 || leading > 9) fail(30088, QStringLiteral("datetime/interval precision is out of range"), e.pos);
     double days = 0;
     bool ok = true;
     const QString v = e.op.trimmed();
+    if (u == QLatin1String("YEAR") || u == QLatin1String("MONTH") || u == QLatin1String("YEAR TO MONTH")) {
+      // INTERVAL YEAR TO MONTH: a whole number of months
+      static const QRegularExpression ym(QStringLiteral("^([+-]?)(\\d+)(?:-(\\d+))?$"));
+      const auto m = ym.match(v);
+      const bool both = u == QLatin1String("YEAR TO MONTH");
+      if (!m.hasMatch() || both != m.hasCaptured(3)) fail(1867, QStringLiteral("the interval is invalid"), e.pos);
+      const qint64 lead = m.captured(2).toLongLong(&ok);
+      if (!ok || m.captured(2).size() > leading) fail(1873, QStringLiteral("the leading precision of the interval is too small"), e.pos);
+      qint64 months = u == QLatin1String("MONTH") ? lead : lead * 12;
+      if (both) {
+        const qint64 mm = m.captured(3).toLongLong();
+        if (mm > 11) fail(1843, QStringLiteral("not a valid month"), e.pos);
+        months += mm;
+      }
+      if (m.captured(1) == QLatin1String("-")) months = -months;
+      XType t;
+      t.dt = DataType::IntervalYM;
+      t.prec = leading;
+      return {QString::number(months), t};
+    }
     if (u == QLatin1String("DAY")) days = v.toDouble(&ok);
     else if (u == QLatin1String("HOUR")) days = v.toDouble(&ok) / 24;
     else if (u == QLatin1String("MINUTE")) days = v.toDouble(&ok) / 1440;
@@ -210,6 +239,11 @@ Translator::X Translator::expr(Expr &e, Scope &s) {
   }
   case EK::Extract: {
     X a = expr(*e.args[0], s);
+    if (a.t.dt == DataType::IntervalYM) {
+      if (e.op == QLatin1String("YEAR")) return {QStringLiteral("(%1 / 12)").arg(a.sql), XType::number()};
+      if (e.op == QLatin1String("MONTH")) return {QStringLiteral("(%1 % 12)").arg(a.sql), XType::number()};
+      fail(30076, QStringLiteral("invalid extract field for extract source"), e.pos);
+    }
     return {QStringLiteral("ORA_EXTRACT('%1', %2)").arg(e.op, a.sql), XType::number()};
   }
   case EK::Trim: {
@@ -368,15 +402,6 @@ Translator::X Translator::exprArith(Expr &e, Scope &s) {
   const QString &op = e.op;
   // date arithmetic: day numbers add and subtract directly
   if (op == QLatin1String("+") || op == QLatin1String("-")) {
-    auto monthsInterval = [&](Expr &x, int &months) {
-      if (x.k != EK::IntervalLit) return false;
-      bool ok = false;
-      const double v = x.op.trimmed().toDouble(&ok);
-      if (x.unit == QLatin1String("MONTH")) { months = int(v); return ok; }
-      if (x.unit == QLatin1String("YEAR")) { months = int(v * 12); return ok; }
-      return false;
-    };
-    int months = 0;
     // zoned values: two of them differ by their instants, with a day count the wall time moves
     if (a.t.dt == DataType::TimestampTZ && b.t.dt == DataType::TimestampTZ) {
       a = {QStringLiteral("ORA_TZ_UTC(%1)").arg(a.sql), XType::timestamp()};
@@ -387,8 +412,20 @@ Translator::X Translator::exprArith(Expr &e, Scope &s) {
     // day numbers are doubles: a day count in the exact form joins as its nearest double
     if (a.t.isDate() && !b.t.isDate() && (b.t.wide || !b.t.known())) b.sql = QStringLiteral("ORA_NREAL(%1)").arg(b.sql);
     if (b.t.isDate() && !a.t.isDate() && (a.t.wide || !a.t.known())) a.sql = QStringLiteral("ORA_NREAL(%1)").arg(a.sql);
-    if (a.t.isDate() && monthsInterval(*e.args[1], months))
-      return {QStringLiteral("ORA_ADD_MONTHS(%1, %2)").arg(a.sql).arg(op == QLatin1String("-") ? -months : months), a.t};
+    // year-month intervals move the calendar month and keep the day (ORA-01839 when it does not exist)
+    if (a.t.isDate() && b.t.dt == DataType::IntervalYM)
+      return {QStringLiteral("ORA_ADD_YM(%1, %2%3)").arg(a.sql, op == QLatin1String("-") ? QStringLiteral("-") : QString(), b.sql), a.t};
+    if (b.t.isDate() && a.t.dt == DataType::IntervalYM) {
+      if (op == QLatin1String("-")) fail(932, QStringLiteral("inconsistent datatypes: expected INTERVAL got DATE"), e.pos);
+      return {QStringLiteral("ORA_ADD_YM(%1, %2)").arg(b.sql, a.sql), b.t};
+    }
+    if (a.t.dt == DataType::IntervalYM && b.t.dt == DataType::IntervalYM) {
+      XType t = a.t;
+      t.prec = 9;
+      return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), t};
+    }
+    if ((a.t.dt == DataType::IntervalYM && b.t.dt == DataType::IntervalDS) || (a.t.dt == DataType::IntervalDS && b.t.dt == DataType::IntervalYM))
+      fail(932, QStringLiteral("inconsistent datatypes: expected INTERVAL YEAR TO MONTH got INTERVAL DAY TO SECOND"), e.pos);
     if (a.t.isDate() && b.t.isDate()) {
       if (op == QLatin1String("+")) fail(975, QStringLiteral("date + date not allowed"), e.pos);
       return {QStringLiteral("(%1 - %2)").arg(a.sql, b.sql), XType::number()};
@@ -966,6 +1003,24 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
   if (n == QLatin1String("LNNVL")) { need(1, 1); return {QStringLiteral("(CASE WHEN %1 THEN 0 ELSE 1 END)").arg(a[0].sql), XType::number()}; }
   if (n == QLatin1String("EMPTY_CLOB")) { need(0, 0); XType t = XType::text(4000); t.dt = DataType::Clob; return {QStringLiteral("NULL"), t}; }
   if (n == QLatin1String("EMPTY_BLOB")) { need(0, 0); XType t = XType::raw(4000); t.dt = DataType::Blob; return {QStringLiteral("x''"), t}; }
+  if (n == QLatin1String("NUMTOYMINTERVAL")) {
+    need(2, 2);
+    const QString unit = e.args[1]->k == EK::String ? e.args[1]->op.trimmed().toUpper() : QString();
+    const int mul = unit == QLatin1String("YEAR") ? 12 : unit == QLatin1String("MONTH") ? 1 : 0;
+    if (mul == 0) fail(3001, QStringLiteral("unimplemented feature: NUMTOYMINTERVAL unit"), e.pos);
+    XType t;
+    t.dt = DataType::IntervalYM;
+    t.prec = 9;
+    // fractions of a month are dropped, as Oracle rounds to whole months
+    return {QStringLiteral("CAST(round(ORA_NREAL(%1) * %2) AS INTEGER)").arg(a[0].sql).arg(mul), t};
+  }
+  if (n == QLatin1String("TO_YMINTERVAL")) {
+    need(1, 1);
+    XType t;
+    t.dt = DataType::IntervalYM;
+    t.prec = 9;
+    return {QStringLiteral("ORA_TO_YM(%1)").arg(a[0].sql), t};
+  }
   if (n == QLatin1String("NUMTODSINTERVAL")) {
     need(2, 2);
     const QString unit = e.args[1]->k == EK::String ? e.args[1]->op.toUpper() : QString();

@@ -75,6 +75,22 @@ private:
         "BLAKE;CLARK;JONES");
     row("siblings", "SELECT ENAME FROM EMP WHERE LEVEL <= 2 START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR ORDER SIBLINGS BY ENAME",
         "KING;BLAKE;CLARK;JONES");
+    // year-month intervals
+    row("interval month", "SELECT TO_CHAR(DATE '2024-01-15' + INTERVAL '1' MONTH, 'YYYY-MM-DD') FROM DUAL", "2024-02-15");
+    row("interval month missing day", "SELECT DATE '2024-01-31' + INTERVAL '1' MONTH FROM DUAL", "ORA-01839");
+    row("add_months clamps instead", "SELECT TO_CHAR(ADD_MONTHS(DATE '2024-01-31', 1), 'YYYY-MM-DD') FROM DUAL", "2024-02-29");
+    row("interval year minus", "SELECT DATE '2024-02-29' - INTERVAL '1' YEAR FROM DUAL", "ORA-01839");
+    row("interval leap years", "SELECT TO_CHAR(DATE '2024-02-29' + INTERVAL '4' YEAR, 'YYYY-MM-DD') FROM DUAL", "2028-02-29");
+    row("interval year to month", "SELECT TO_CHAR(HIREDATE + INTERVAL '1-6' YEAR TO MONTH, 'YYYY-MM-DD') FROM EMP WHERE EMPNO = 7369", "1982-06-17");
+    row("interval keeps time", "SELECT TO_CHAR(TIMESTAMP '2024-01-31 10:30:00' + INTERVAL '2' MONTH, 'YYYY-MM-DD HH24:MI') FROM DUAL", "2024-03-31 10:30");
+    row("interval values", "SELECT INTERVAL '1-2' YEAR TO MONTH, INTERVAL '-1-2' YEAR TO MONTH, INTERVAL '123' YEAR(3), INTERVAL '14' MONTH FROM DUAL",
+        "+01-02|-01-02|+123-00|+01-02");
+    row("interval precision", "SELECT INTERVAL '123' YEAR FROM DUAL", "ORA-01873");
+    row("interval bad month", "SELECT INTERVAL '1-12' YEAR TO MONTH FROM DUAL", "ORA-01843");
+    row("interval sum", "SELECT INTERVAL '1' YEAR + INTERVAL '3' MONTH FROM DUAL", "+01-03");
+    row("interval extract", "SELECT EXTRACT(YEAR FROM INTERVAL '-1-2' YEAR TO MONTH), EXTRACT(MONTH FROM INTERVAL '-1-2' YEAR TO MONTH) FROM DUAL", "-1|-2");
+    row("numtoyminterval", "SELECT TO_CHAR(HIREDATE + NUMTOYMINTERVAL(2, 'YEAR'), 'YYYY-MM-DD'), TO_CHAR(HIREDATE + TO_YMINTERVAL('01-02'), 'YYYY-MM-DD') "
+        "FROM EMP WHERE EMPNO = 7369", "1982-12-17|1982-02-17");
     // NULL semantics
     row("decode null", "SELECT DECODE(NULL, NULL, 'Y', 'N') FROM DUAL", "Y");
     row("empty is null", "SELECT COUNT(*) FROM DUAL WHERE '' IS NULL", "1");
