@@ -786,6 +786,16 @@ void fnToYm(sqlite3_context *c, int, Args a) {
   sqlite3_result_int64(c, neg ? -months : months);
 }
 
+// A value of a LATERAL view's BLOB column back from its JSON text ('x' + hex).
+void fnLateralBlob(sqlite3_context *c, int, Args a) {
+  if (sqlite3_value_type(a[0]) != SQLITE_TEXT) { sqlite3_result_value(c, a[0]); return; }
+  const char *p = reinterpret_cast<const char *>(sqlite3_value_text(a[0]));
+  const int n = sqlite3_value_bytes(a[0]);
+  if (n < 1 || p[0] != 'x') { sqlite3_result_value(c, a[0]); return; }
+  const QByteArray b = QByteArray::fromHex(QByteArray(p + 1, n - 1));
+  sqlite3_result_blob(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
 void fnMonthsBetween(sqlite3_context *c, int, Args a) {
   if (isNull(a[0]) || isNull(a[1])) { sqlite3_result_null(c); return; }
   double x = 0, y = 0;
@@ -1380,6 +1390,7 @@ void registerOraFunctions(sqlite3 *db, FnContext *ctx) {
       {"ORA_ADD_MONTHS", 2, fnAddMonths, false},
       {"ORA_ADD_YM", 2, fnAddYm, false},
       {"ORA_TO_YM", 1, fnToYm, true},
+      {"ORA_LATERAL_BLOB", 1, fnLateralBlob, true},
       {"ORA_MONTHS_BETWEEN", 2, fnMonthsBetween, false},
       {"ORA_LAST_DAY", 1, fnLastDay, false},
       {"ORA_NEXT_DAY", 2, fnNextDay, false},

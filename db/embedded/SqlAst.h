@@ -114,6 +114,7 @@ struct FromItem {
   QueryPtr sub;
   QString alias;
   int pos = 0;
+  bool lateral = false; // LATERAL inline view, or the right side of CROSS / OUTER APPLY
   // Join
   std::unique_ptr<FromItem> left, right;
   QString joinType; // INNER, LEFT, RIGHT, FULL, CROSS
@@ -154,6 +155,8 @@ struct Query {
   QueryPtr left, right;
   std::vector<OrderItem> orderBy;
   ExprPtr offset, fetch;
+  bool fetchPercent = false; // FETCH FIRST n PERCENT
+  bool fetchTies = false;    // WITH TIES
   bool forUpdate = false;
   QString forUpdateWait; // "", "NOWAIT", "SKIP LOCKED" or the seconds of WAIT n
   int pos = 0;

@@ -236,10 +236,14 @@ QueryPtr Parser::parseQuery() {
     } else {
       q->fetch = parseSum();
     }
-    if (acceptKw("PERCENT")) failAt(3001, QStringLiteral("unimplemented feature: FETCH ... PERCENT"), q->fetch->pos);
+    q->fetchPercent = acceptKw("PERCENT");
     if (!acceptKw("ROWS")) expectKw("ROW");
-    if (acceptKw("WITH")) failAt(3001, QStringLiteral("unimplemented feature: FETCH ... WITH TIES"), pos());
-    expectKw("ONLY");
+    if (acceptKw("WITH")) {
+      expectKw("TIES");
+      q->fetchTies = true;
+    } else {
+      expectKw("ONLY");
+    }
   }
   if (peekKw("FOR") && peekKw("UPDATE", 1)) {
     next();
@@ -398,6 +402,20 @@ FromPtr Parser::parseFromItem() {
     bool natural = false;
     QString type;
     int save = i_;
+    if ((peekKw("CROSS") || peekKw("OUTER")) && peekKw("APPLY", 1)) {
+      // CROSS APPLY / OUTER APPLY: a join to a view that may refer to the left side
+      const bool outerApply = next().text == QLatin1String("OUTER");
+      next();
+      auto j = std::make_unique<FromItem>();
+      j->kind = FromItem::Join;
+      j->pos = left->pos;
+      j->joinType = outerApply ? QStringLiteral("LEFT") : QStringLiteral("CROSS");
+      j->left = std::move(left);
+      j->right = parseFromPrimary();
+      j->right->lateral = true;
+      left = std::move(j);
+      continue;
+    }
     if (acceptKw("NATURAL")) natural = true;
     if (acceptKw("INNER")) type = QStringLiteral("INNER");
     else if (acceptKw("LEFT")) { acceptKw("OUTER"); type = QStringLiteral("LEFT"); }
@@ -464,7 +482,13 @@ FromPtr Parser::parseFromPrimary() {
   }
   if (peekKw("TABLE") && peek(1).isOp("("))
     fail(3001, QStringLiteral("unimplemented feature: TABLE() collection expressions"));
-  if (peekKw("LATERAL")) fail(3001, QStringLiteral("unimplemented feature: LATERAL"));
+  if (peekKw("LATERAL") && peek(1).isOp("(")) {
+    next();
+    FromPtr v = parseFromPrimary();
+    if (v->kind != FromItem::Sub) fail(3001, QStringLiteral("unimplemented feature: LATERAL on a join"));
+    v->lateral = true;
+    return v;
+  }
   f->kind = FromItem::Table;
   f->table = parseTableRef();
   if (peekKw("PARTITION") || peekKw("SAMPLE") || (peekKw("AS") && peekKw("OF", 1)))

@@ -12,6 +12,14 @@ namespace quarn::embedded {
 namespace {
 // ORDER BY k of a result: the position, or the order key of a column that
 // may hold exact number BLOBs (the statement is then wrapped by the caller)
+// Row number, rank and row count of a query's rows in the given order, for
+// FETCH ... PERCENT / WITH TIES. Without an order every row is its own rank.
+QString rowNumbering(const QString &keys) {
+  if (keys.isEmpty())
+    return QStringLiteral("row_number() OVER () AS \"__RN\", row_number() OVER () AS \"__RK\", count(*) OVER () AS \"__CNT\"");
+  return QStringLiteral("row_number() OVER (ORDER BY %1) AS \"__RN\", rank() OVER (ORDER BY %1) AS \"__RK\", count(*) OVER () AS \"__CNT\"").arg(keys);
+}
+
 QString positionKey(const std::vector<OutColumn> &cols, int k) {
   const OutColumn &c = cols[size_t(k) - 1];
   if (c.type.wide && c.type.dt == DataType::Number) return QStringLiteral("ORA_NKEY(%1)").arg(sqlQuote(c.sqlName));
@@ -292,6 +300,24 @@ QString Translator::fromItem(FromItem &f, Scope &s, Scope *outer, std::vector<Re
   }
   case FromItem::Sub: {
     QString sql;
+    if (f.lateral) {
+      // SQLite has no lateral join: one correlated subquery per row to the
+      // left packs the view's rows into a JSON array that json_each unpacks.
+      // BLOB values (exact numbers, RAW) travel as 'x' and their hex digits.
+      Rel *r = subqueryRel(*f.sub, f.alias, &s, sql);
+      r->lateral = true;
+      QStringList enc;
+      for (const auto &c : r->cols) {
+        const QString v = QStringLiteral("lv.") + sqlQuote(c.sql);
+        enc << (c.t.isRaw() || (c.t.wide && c.t.dt == DataType::Number)
+                    ? QStringLiteral("CASE WHEN typeof(%1) = 'blob' THEN 'x' || hex(%1) ELSE %1 END").arg(v)
+                    : v);
+      }
+      s.rels.push_back(r);
+      created.push_back(r);
+      return QStringLiteral("json_each((SELECT json_group_array(json_array(%1)) FROM (%2) AS lv)) AS %3")
+          .arg(enc.join(QStringLiteral(", ")), sql, r->sqlAlias);
+    }
     Rel *r = subqueryRel(*f.sub, f.alias, outer, sql);
     s.rels.push_back(r);
     created.push_back(r);
@@ -340,6 +366,8 @@ QString Translator::fromItem(FromItem &f, Scope &s, Scope *outer, std::vector<Re
       X c = expr(*f.on, s);
       s.clause = saved;
       out += QStringLiteral(" ON ") + c.sql;
+    } else if (f.right->lateral && f.joinType == QLatin1String("LEFT")) {
+      out += QStringLiteral(" ON 1"); // OUTER APPLY
     } else if (f.joinType != QLatin1String("CROSS") && !f.natural) {
       fail(905, QStringLiteral("missing keyword"), f.pos);
     }
@@ -395,7 +423,16 @@ Translator::QueryResult Translator::query(Query &q, Scope *outer) {
   }
 
   QString limitSql;
-  if (q.fetch || q.offset) {
+  const bool windowLimit = q.fetch && (q.fetchPercent || q.fetchTies);
+  QString fetchSql, offsetSql = QStringLiteral("0");
+  if (windowLimit) {
+    // rows are numbered and ranked in their order, then filtered (see below)
+    Scope tmp;
+    tmp.parent = cteScope;
+    tmp.clause = Clause::Value;
+    fetchSql = expr(*q.fetch, tmp).sql;
+    if (q.offset) offsetSql = QStringLiteral("max(0, CAST(%1 AS INTEGER))").arg(expr(*q.offset, tmp).sql);
+  } else if (q.fetch || q.offset) {
     Scope tmp;
     tmp.parent = cteScope;
     tmp.clause = Clause::Value;
@@ -407,7 +444,9 @@ Translator::QueryResult Translator::query(Query &q, Scope *outer) {
 
   QueryResult body;
   if (q.block) {
+    windowLimitPending_ = windowLimit;
     body = block(*q.block, cteScope, &q.orderBy, limitSql, &q);
+    windowLimitPending_ = false;
   } else {
     QueryResult l = query(*q.left, cteScope);
     if (q.setOp == QLatin1String("()")) {
@@ -478,6 +517,41 @@ Translator::QueryResult Translator::query(Query &q, Scope *outer) {
       }
       body.sql += limitSql;
     }
+    if (windowLimit) {
+      // a compound orders by its result columns: number them over those
+      QStringList keys;
+      for (auto &o : q.orderBy) {
+        int k = -1;
+        double v = 0;
+        if (literalNumber(*o.expr, v)) k = int(v);
+        else {
+          const QString n = o.expr->k == EK::Column ? o.expr->parts.last() : exprName(*o.expr);
+          for (size_t i = 0; i < body.columns.size(); ++i)
+            if (body.columns[i].name == n) { k = int(i) + 1; break; }
+        }
+        if (k < 1 || k > int(body.columns.size())) fail(1785, QStringLiteral("ORDER BY item must be the number of a SELECT-list expression"), o.expr->pos);
+        const OutColumn &c = body.columns[size_t(k) - 1];
+        QString key = sqlQuote(c.sqlName);
+        if (c.type.wide && c.type.dt == DataType::Number) key = QStringLiteral("ORA_NKEY(%1)").arg(key);
+        keys << key + (o.desc ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) +
+                    ((o.nulls == 1 || (o.nulls == 0 && o.desc)) ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST"));
+      }
+      body.sql = QStringLiteral("SELECT *, ") + rowNumbering(keys.join(QStringLiteral(", "))) + QStringLiteral(" FROM (") + body.sql + QLatin1Char(')');
+    }
+  }
+  if (windowLimit) {
+    // n rows (CEIL of the percentage of all rows) after the offset; WITH TIES
+    // adds the rows ranked like the last of them
+    const QString n = q.fetchPercent
+                          ? QStringLiteral("(SELECT CAST(x AS INTEGER) + (x > CAST(x AS INTEGER)) FROM (SELECT max(0, ORA_NREAL(%1)) * \"__CNT\" / 100.0 AS x))").arg(fetchSql)
+                          : QStringLiteral("max(0, CAST(%1 AS INTEGER))").arg(fetchSql);
+    QStringList cols;
+    for (const auto &c : body.columns) cols << sqlQuote(c.sqlName);
+    const QString last = QStringLiteral("(%1 + %2)").arg(offsetSql, n);
+    const QString keep = q.fetchTies ? QStringLiteral("\"__RK\" <= \"__LR\"") : QStringLiteral("\"__RN\" <= ") + last;
+    body.sql = QStringLiteral("SELECT ") + cols.join(QStringLiteral(", ")) + QStringLiteral(" FROM (SELECT *, max(CASE WHEN \"__RN\" <= ") + last +
+               QStringLiteral(" THEN \"__RK\" END) OVER () AS \"__LR\" FROM (") + body.sql + QStringLiteral(")) WHERE \"__RN\" > ") + offsetSql +
+               QStringLiteral(" AND ") + keep + QStringLiteral(" ORDER BY \"__RN\"");
   }
   if (!withParts.isEmpty())
     body.sql = QStringLiteral("WITH ") + (recursive ? QStringLiteral("RECURSIVE ") : QString()) + withParts.join(QStringLiteral(", ")) +
@@ -496,6 +570,8 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
   blocks_.push_back(std::move(ctxHolder));
   s.block = &ctx;
   QString limitSql = limitSqlIn;
+  const bool windowLimit = std::exchange(windowLimitPending_, false);
+  if (windowLimit && b.distinct) fail(3001, QStringLiteral("unimplemented feature: FETCH ... PERCENT or WITH TIES on SELECT DISTINCT"), b.pos);
 
   // FROM
   std::vector<QString> fromSql;
@@ -867,6 +943,19 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
     s.selectOut = nullptr;
     s.selectSql = nullptr;
     orderSql = QStringLiteral(" ORDER BY ") + o.join(QStringLiteral(", "));
+    if (windowLimit) {
+      // a window orders by expressions: positions become the items they name
+      QStringList keys;
+      for (const QString &k : o) {
+        const qsizetype sp = k.indexOf(QLatin1Char(' '));
+        bool isPos = false;
+        const int p = k.left(sp).toInt(&isPos);
+        keys << (isPos && p >= 1 && p <= itemSql.size() ? itemSql.at(p - 1) + k.mid(sp) : k);
+      }
+      items << rowNumbering(keys.join(QStringLiteral(", ")));
+    }
+  } else if (windowLimit) {
+    items << rowNumbering(QString());
   }
 
   if (ctx.hier) {

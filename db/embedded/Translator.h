@@ -125,6 +125,8 @@ private:
   X pseudoColumn(const QString &name, Expr &e, Scope &s, bool *found);
 
   QueryResult query(Query &q, Scope *outer);
+  // FETCH ... PERCENT / WITH TIES: the next block numbers its ordered rows
+  bool windowLimitPending_ = false;
   QueryResult block(QueryBlock &b, Scope *outer, std::vector<OrderItem> *orderBy, const QString &limitSql, Query *owner);
   QString fromItem(FromItem &f, Scope &s, Scope *outer, std::vector<Rel *> &created);
   Rel *tableRel(const TableRef &t, const QString &alias, Scope &s, int pos);

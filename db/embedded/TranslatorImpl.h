@@ -25,6 +25,9 @@ struct Translator::Rel {
   bool priorMode = false;
   QString aliasOverride; // CONNECT_BY_ISLEAF probe
   bool hierarchical = false;
+  // LATERAL / APPLY view: its rows for each row to the left arrive as JSON
+  // arrays (json_each over one correlated subquery); column i is element i
+  bool lateral = false;
 
   QString baseAlias() const {
     if (priorMode) return priorAlias;
@@ -33,6 +36,11 @@ struct Translator::Rel {
   QString colRef(int i) const {
     if (!wrapAlias.isEmpty()) return wrapAlias + QLatin1Char('.') + sqlQuote(sqlAlias + QLatin1Char('.') + cols[size_t(i)].sql);
     const QString a = baseAlias();
+    if (lateral) {
+      const QString v = QStringLiteral("json_extract(%1.value, '$[%2]')").arg(a).arg(i);
+      const XType &t = cols[size_t(i)].t;
+      return t.isRaw() || (t.wide && t.dt == DataType::Number) ? QStringLiteral("ORA_LATERAL_BLOB(%1)").arg(v) : v;
+    }
     if (a.isEmpty()) return sqlQuote(cols[size_t(i)].sql);
     return a + QLatin1Char('.') + sqlQuote(cols[size_t(i)].sql);
   }
