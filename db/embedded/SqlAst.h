@@ -134,9 +134,10 @@ struct QueryBlock {
   bool nocycle = false;
   std::vector<OrderItem> siblingsOrder;
   std::vector<ExprPtr> groupBy;
-  bool rollup = false;   // ROLLUP or CUBE over groupBy[rollupFrom..]
-  bool cube = false;
-  int rollupFrom = -1;
+  // ROLLUP, CUBE and GROUPING SETS: the grouping sets the GROUP BY clause
+  // stands for, each a list of indexes into groupBy
+  bool rollup = false;
+  std::vector<std::vector<int>> groupingSets;
   ExprPtr having;
   int pos = 0;
 };

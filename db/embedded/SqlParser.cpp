@@ -1,3 +1,4 @@
+#include <functional>
 #include "db/embedded/SqlParser.h"
 
 #include "db/DbError.h"
@@ -324,21 +325,95 @@ std::unique_ptr<QueryBlock> Parser::parseBlock() {
     if (peekKw("GROUP")) {
       next();
       expectKw("BY");
-      do {
-        if ((peekKw("ROLLUP") || peekKw("CUBE")) && peek(1).isOp("(")) {
-          if (b->rollup) fail(3001, QStringLiteral("unimplemented feature: more than one ROLLUP or CUBE"));
-          b->rollup = true;
-          b->cube = next().text == QLatin1String("CUBE");
-          b->rollupFrom = int(b->groupBy.size());
-          expectOp("(");
-          do { b->groupBy.push_back(parseExpr()); } while (acceptOp(","));
-          expectOp(")");
-        } else if (peekKw("GROUPING") && peekKw("SETS", 1)) {
-          fail(3001, QStringLiteral("unimplemented feature: GROUPING SETS"));
-        } else {
-          b->groupBy.push_back(parseExpr());
+      // Every element of the clause stands for a list of grouping sets (a plain
+      // expression for one); the clause is their cross product.
+      using Sets = std::vector<std::vector<int>>;
+      auto unit = [&]() -> std::vector<int> {
+        // an expression, or a parenthesized composite "(a, b)" or empty "()"
+        std::vector<int> u;
+        if (peek().isOp("(")) {
+          const int save = i_;
+          const size_t had = b->groupBy.size();
+          next();
+          if (!acceptOp(")")) {
+            do {
+              b->groupBy.push_back(parseExpr());
+              u.push_back(int(b->groupBy.size()) - 1);
+            } while (acceptOp(","));
+            expectOp(")");
+          }
+          if (peek().isOp(",") || peek().isOp(")") || peek().kind == Tok::End || peekKw("HAVING") || peekKw("ORDER") ||
+              peekKw("UNION") || peekKw("INTERSECT") || peekKw("MINUS") || peekKw("FETCH") || peekKw("OFFSET") || peekKw("FOR") ||
+              peekKw("CONNECT") || peekKw("START") || peekKw("MODEL") || peekKw("WINDOW"))
+            return u;
+          // "(a + b) * 2": the parenthesis began an expression
+          i_ = save;
+          b->groupBy.resize(had);
+          u.clear();
         }
+        b->groupBy.push_back(parseExpr());
+        u.push_back(int(b->groupBy.size()) - 1);
+        return u;
+      };
+      std::function<Sets()> element = [&]() -> Sets {
+        if ((peekKw("ROLLUP") || peekKw("CUBE")) && peek(1).isOp("(")) {
+          const bool cube = next().text == QLatin1String("CUBE");
+          expectOp("(");
+          std::vector<std::vector<int>> units;
+          do { units.push_back(unit()); } while (acceptOp(","));
+          expectOp(")");
+          const int n = int(units.size());
+          if (cube && n > 12) fail(3001, QStringLiteral("unimplemented feature: CUBE of more than 12 expressions"));
+          Sets out;
+          if (cube) {
+            for (int m = 0; m < (1 << n); ++m) {
+              std::vector<int> set;
+              for (int i = 0; i < n; ++i)
+                if (!(m & (1 << i))) set.insert(set.end(), units[size_t(i)].begin(), units[size_t(i)].end());
+              out.push_back(set);
+            }
+          } else {
+            for (int keep = n; keep >= 0; --keep) {
+              std::vector<int> set;
+              for (int i = 0; i < keep; ++i) set.insert(set.end(), units[size_t(i)].begin(), units[size_t(i)].end());
+              out.push_back(set);
+            }
+          }
+          return out;
+        }
+        if (peekKw("GROUPING") && peekKw("SETS", 1)) {
+          next();
+          next();
+          expectOp("(");
+          Sets out;
+          do {
+            Sets e = element();
+            out.insert(out.end(), e.begin(), e.end());
+          } while (acceptOp(","));
+          expectOp(")");
+          return out;
+        }
+        return {unit()};
+      };
+      Sets all{{}};
+      bool sets = false;
+      do {
+        const Sets e = element();
+        sets = sets || e.size() != 1;
+        Sets next;
+        for (const auto &a : all)
+          for (const auto &x : e) {
+            std::vector<int> c = a;
+            c.insert(c.end(), x.begin(), x.end());
+            next.push_back(std::move(c));
+          }
+        if (next.size() > 4096) fail(3001, QStringLiteral("unimplemented feature: more than 4096 grouping sets"));
+        all = std::move(next);
       } while (acceptOp(","));
+      if (sets || (all.size() == 1 && all[0].size() != b->groupBy.size())) {
+        b->rollup = true;
+        b->groupingSets = std::move(all);
+      }
     }
     if (acceptKw("HAVING")) b->having = parseExpr();
   }

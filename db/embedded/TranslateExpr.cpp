@@ -1056,6 +1056,26 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
     }
     return {QStringLiteral("0"), XType::number(1, 0)};
   }
+  if (n == QLatin1String("GROUPING_ID") && !e.args.empty()) {
+    // GROUPING() of each argument as one binary number, the first argument the highest bit
+    QStringList bits;
+    const int k = int(e.args.size());
+    for (int i = 0; i < k; ++i) {
+      const QString key = exprKey(text_, *e.args[size_t(i)]);
+      QString bit = QStringLiteral("0");
+      for (Scope *sc = &s; sc; sc = sc->parent) {
+        auto it = sc->groupingBit.constFind(key);
+        if (it != sc->groupingBit.constEnd()) { bit = *it; break; }
+      }
+      bits << QStringLiteral("(%1 << %2)").arg(bit).arg(k - 1 - i);
+    }
+    return {QStringLiteral("(%1)").arg(bits.join(QStringLiteral(" | "))), XType::number()};
+  }
+  if (n == QLatin1String("GROUP_ID") && e.args.empty()) {
+    for (Scope *sc = &s; sc; sc = sc->parent)
+      if (!sc->groupIdSql.isEmpty()) return {sc->groupIdSql, XType::number()};
+    return {QStringLiteral("0"), XType::number()};
+  }
   if (n == QLatin1String("GROUPING") || n == QLatin1String("GROUPING_ID") || n == QLatin1String("DUMP") || n == QLatin1String("ORA_HASH") ||
       n == QLatin1String("XMLAGG") || n == QLatin1String("XMLELEMENT") || n == QLatin1String("JSON_VALUE") || n == QLatin1String("TREAT"))
     fail(3001, QStringLiteral("unimplemented feature: %1").arg(n), e.pos);

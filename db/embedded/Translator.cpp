@@ -835,32 +835,46 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
     }
   }
 
-  // ROLLUP / CUBE: the rows meet a small table of grouping masks; a rolled-up
-  // expression reads NULL above the grouping, and GROUPING() reads its bit.
+  // ROLLUP, CUBE and GROUPING SETS: the rows meet a small table with one row
+  // per grouping set: its mask M (bit i set: distinct grouping expression i
+  // is aggregated away) and G, how many equal sets came before it (GROUP_ID).
+  // A grouped expression reads NULL where its bit is set, GROUPING() reads the bit.
   QString rollupJoin;
-  if (b.rollup && b.rollupFrom >= 0) {
-    const int from = b.rollupFrom, k = int(b.groupBy.size()) - from;
-    QStringList masks;
-    if (b.cube) {
-      for (int m = 0; m < (1 << k); ++m) masks << QString::number(m);
-    } else {
-      for (int keep = k; keep >= 0; --keep) {
-        int m = 0;
-        for (int i = keep; i < k; ++i) m |= 1 << i;
-        masks << QString::number(m);
-      }
+  if (b.rollup) {
+    const int n = int(b.groupBy.size());
+    std::vector<int> bitOf(size_t(n), -1);
+    QHash<QString, int> firstOf;
+    std::vector<int> distinct;
+    for (int i = 0; i < n; ++i) {
+      const QString key = exprKey(text_, *b.groupBy[size_t(i)]);
+      auto it = firstOf.constFind(key);
+      if (it != firstOf.constEnd()) { bitOf[size_t(i)] = bitOf[size_t(*it)]; continue; }
+      firstOf.insert(key, i);
+      bitOf[size_t(i)] = int(distinct.size());
+      distinct.push_back(i);
+    }
+    if (distinct.size() > 62) fail(3001, QStringLiteral("unimplemented feature: more than 62 grouping expressions"), b.pos);
+    const qint64 all = distinct.size() == 0 ? 0 : (qint64(1) << distinct.size()) - 1;
+    QStringList sel;
+    QHash<qint64, int> seen;
+    qint64 everAway = 0;
+    for (const auto &set : b.groupingSets) {
+      qint64 present = 0;
+      for (int i : set) present |= qint64(1) << bitOf[size_t(i)];
+      const qint64 m = all & ~present;
+      everAway |= m;
+      sel << QStringLiteral("SELECT %1 AS \"M\", %2 AS \"G\"").arg(m).arg(seen[m]++);
     }
     s.clause = Clause::GroupBy;
-    for (int i = 0; i < from; ++i) s.groupingBit.insert(exprKey(text_, *b.groupBy[size_t(i)]), QStringLiteral("0"));
-    for (int i = 0; i < k; ++i) {
-      Expr &g = *b.groupBy[size_t(from + i)];
-      X x = expr(g, s);
+    for (size_t d = 0; d < distinct.size(); ++d) {
+      Expr &g = *b.groupBy[size_t(distinct[d])];
       const QString key = exprKey(text_, g);
-      s.groupSubst.insert(key, {QStringLiteral("(CASE WHEN ((\"__gs\".\"M\" >> %1) & 1) = 0 THEN %2 END)").arg(i).arg(x.sql), x.t});
-      s.groupingBit.insert(key, QStringLiteral("((\"__gs\".\"M\" >> %1) & 1)").arg(i));
+      if (!(everAway & (qint64(1) << d))) { s.groupingBit.insert(key, QStringLiteral("0")); continue; }
+      X x = expr(g, s);
+      s.groupSubst.insert(key, {QStringLiteral("(CASE WHEN ((\"__gs\".\"M\" >> %1) & 1) = 0 THEN %2 END)").arg(d).arg(x.sql), x.t});
+      s.groupingBit.insert(key, QStringLiteral("((\"__gs\".\"M\" >> %1) & 1)").arg(d));
     }
-    QStringList sel;
-    for (const QString &m : masks) sel << QStringLiteral("SELECT %1 AS \"M\"").arg(m);
+    s.groupIdSql = QStringLiteral("\"__gs\".\"G\"");
     rollupJoin = QStringLiteral(" CROSS JOIN (%1) AS \"__gs\"").arg(sel.join(QStringLiteral(" UNION ALL ")));
   }
 
@@ -919,11 +933,11 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
   if (!b.groupBy.empty()) {
     s.clause = Clause::GroupBy;
     QStringList g;
-    if (!rollupJoin.isEmpty()) g << QStringLiteral("\"__gs\".\"M\"");
+    if (!rollupJoin.isEmpty()) g << QStringLiteral("\"__gs\".\"M\"") << QStringLiteral("\"__gs\".\"G\"");
     for (size_t i = 0; i < b.groupBy.size(); ++i) {
       Expr &e = *b.groupBy[i];
       auto sub = s.groupSubst.constFind(exprKey(text_, e));
-      g << (int(i) >= b.rollupFrom && sub != s.groupSubst.constEnd() ? sub->first : expr(e, s).sql);
+      g << (sub != s.groupSubst.constEnd() ? sub->first : expr(e, s).sql);
     }
     groupSql = QStringLiteral(" GROUP BY ") + g.join(QStringLiteral(", "));
   }

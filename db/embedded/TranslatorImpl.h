@@ -97,6 +97,7 @@ struct Translator::Scope {
   // above the grouping, and the GROUPING() value of each.
   QHash<QString, std::pair<QString, XType>> groupSubst;
   QHash<QString, QString> groupingBit;
+  QString groupIdSql; // GROUP_ID() of grouping sets
 };
 
 // Text of an expression without blanks, upper-cased: how grouped expressions are matched.
