@@ -108,13 +108,33 @@ struct TableRef {
   int pos = 0;
 };
 
+// PIVOT / UNPIVOT applied to a FROM item (FromItem::left), with the text of
+// the source so the translator can restate it as a grouped or unioned query.
+struct PivotClause {
+  bool unpivot = false;
+  bool includeNulls = false;   // UNPIVOT INCLUDE NULLS
+  int pos = 0;
+  int srcBegin = 0, srcEnd = 0; // the source's text in the statement
+  // PIVOT: aggregates with their aliases, FOR columns, IN value lists with aliases
+  std::vector<ExprPtr> aggs;
+  QStringList aggAliases;
+  QStringList forCols;
+  std::vector<std::vector<ExprPtr>> inValues;
+  QStringList inAliases;
+  // UNPIVOT: value columns, name columns (forCols), IN column lists and their labels' text
+  QStringList valueCols;
+  std::vector<QStringList> inCols;
+  std::vector<QStringList> inLabels;
+};
+
 struct FromItem {
-  enum Kind { Table, Sub, Join } kind = Table;
+  enum Kind { Table, Sub, Join, Pivot } kind = Table;
   TableRef table;
   QueryPtr sub;
   QString alias;
   int pos = 0;
   bool lateral = false; // LATERAL inline view, or the right side of CROSS / OUTER APPLY
+  std::unique_ptr<PivotClause> pivot;
   // Join
   std::unique_ptr<FromItem> left, right;
   QString joinType; // INNER, LEFT, RIGHT, FULL, CROSS

@@ -527,6 +527,104 @@ FromPtr Parser::parseFromItem() {
 }
 
 FromPtr Parser::parseFromPrimary() {
+  const int begin = pos();
+  FromPtr f = parseFromBase();
+  if ((peekKw("PIVOT") || peekKw("UNPIVOT")) && f->kind != FromItem::Join) return parsePivot(std::move(f), begin);
+  return f;
+}
+
+// PIVOT [XML] (agg [[AS] a], ... FOR col | (cols) IN (value [[AS] a] | (values) [[AS] a], ...)) [alias]
+// UNPIVOT [{INCLUDE|EXCLUDE} NULLS] (col | (cols) FOR col | (cols) IN (col | (cols) [AS label | (labels)], ...)) [alias]
+FromPtr Parser::parsePivot(FromPtr src, int srcBegin) {
+  auto pc = std::make_unique<PivotClause>();
+  pc->pos = pos();
+  pc->srcBegin = srcBegin;
+  pc->srcEnd = lastEnd();
+  pc->unpivot = next().text == QLatin1String("UNPIVOT");
+  auto names = [&]() {
+    QStringList out;
+    if (acceptOp("(")) {
+      do { out << parseName(); } while (acceptOp(","));
+      expectOp(")");
+    } else {
+      out << parseName();
+    }
+    return out;
+  };
+  if (!pc->unpivot) {
+    if (peekKw("XML")) fail(3001, QStringLiteral("unimplemented feature: PIVOT XML"));
+    expectOp("(");
+    do {
+      ExprPtr a = parseExpr();
+      if (a->k != EK::Func) failAt(56902, QStringLiteral("expect aggregate function inside pivot operation"), a->pos);
+      pc->aggs.push_back(std::move(a));
+      QString alias;
+      if (acceptKw("AS") || (peek().kind == Tok::Ident && !peekKw("FOR")) || peek().kind == Tok::QuotedIdent) alias = parseName();
+      pc->aggAliases << alias;
+    } while (acceptOp(","));
+    expectKw("FOR");
+    pc->forCols = names();
+    expectKw("IN");
+    expectOp("(");
+    if (peekKw("ANY") || peekKw("SELECT")) fail(3001, QStringLiteral("unimplemented feature: PIVOT IN (ANY | subquery) without XML"));
+    do {
+      std::vector<ExprPtr> vals;
+      if (pc->forCols.size() > 1) {
+        expectOp("(");
+        do { vals.push_back(parseExpr()); } while (acceptOp(","));
+        expectOp(")");
+      } else {
+        vals.push_back(parseExpr());
+      }
+      if (vals.size() != size_t(pc->forCols.size())) fail(56901, QStringLiteral("non-constant expression is not allowed for pivot|unpivot values"));
+      pc->inValues.push_back(std::move(vals));
+      QString alias;
+      if (acceptKw("AS") || peek().kind == Tok::Ident || peek().kind == Tok::QuotedIdent) alias = parseName();
+      pc->inAliases << alias;
+    } while (acceptOp(","));
+    expectOp(")");
+    expectOp(")");
+  } else {
+    if (acceptKw("INCLUDE")) { expectKw("NULLS"); pc->includeNulls = true; }
+    else if (acceptKw("EXCLUDE")) expectKw("NULLS");
+    expectOp("(");
+    pc->valueCols = names();
+    expectKw("FOR");
+    pc->forCols = names();
+    expectKw("IN");
+    expectOp("(");
+    do {
+      const QStringList cols = names();
+      if (cols.size() != pc->valueCols.size()) fail(1730, QStringLiteral("invalid number of column names specified"));
+      pc->inCols.push_back(cols);
+      QStringList labels;
+      if (acceptKw("AS")) {
+        const bool list = acceptOp("(");
+        do {
+          const int b = pos();
+          ExprPtr l = parseExpr();
+          if (l->k != EK::String && l->k != EK::Number) failAt(56901, QStringLiteral("non-constant expression is not allowed for pivot|unpivot values"), b);
+          labels << textBetween(b, lastEnd());
+        } while (list && acceptOp(","));
+        if (list) expectOp(")");
+        if (labels.size() != pc->forCols.size()) fail(1730, QStringLiteral("invalid number of column names specified"));
+      }
+      pc->inLabels.push_back(labels);
+    } while (acceptOp(","));
+    expectOp(")");
+    expectOp(")");
+  }
+  auto f = std::make_unique<FromItem>();
+  f->kind = FromItem::Pivot;
+  f->pos = src->pos;
+  f->left = std::move(src);
+  f->pivot = std::move(pc);
+  if (peekKw("AS") && (peek(1).kind == Tok::Ident || peek(1).kind == Tok::QuotedIdent)) next();
+  if (aliasAllowed(peek())) f->alias = next().text;
+  return f;
+}
+
+FromPtr Parser::parseFromBase() {
   auto f = std::make_unique<FromItem>();
   f->pos = pos();
   if (peek().isOp("(")) {

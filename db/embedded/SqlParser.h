@@ -58,6 +58,8 @@ private:
   QueryPtr parseQueryPrimary();
   std::unique_ptr<QueryBlock> parseBlock();
   void parseSelectList(QueryBlock &b);
+  std::unique_ptr<FromItem> parseFromBase();
+  std::unique_ptr<FromItem> parsePivot(std::unique_ptr<FromItem> src, int srcBegin);
   FromPtr parseFromItem();
   FromPtr parseFromPrimary();
   void parseOrderBy(std::vector<OrderItem> &out);

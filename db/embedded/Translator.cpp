@@ -1,4 +1,5 @@
 #include "db/embedded/Translator.h"
+#include "db/embedded/SqlParser.h"
 
 #include "db/DbError.h"
 #include "db/embedded/TranslatorImpl.h"
@@ -323,6 +324,7 @@ QString Translator::fromItem(FromItem &f, Scope &s, Scope *outer, std::vector<Re
     created.push_back(r);
     return QStringLiteral("(") + sql + QStringLiteral(") AS ") + r->sqlAlias;
   }
+  case FromItem::Pivot: return pivotItem(f, s, outer, created);
   case FromItem::Join: {
     std::vector<Rel *> leftRels, rightRels;
     const QString l = fromItem(*f.left, s, outer, leftRels);
@@ -375,6 +377,111 @@ QString Translator::fromItem(FromItem &f, Scope &s, Scope *outer, std::vector<Re
   }
   }
   return QString();
+}
+
+// PIVOT and UNPIVOT are restated as the queries they stand for and go the
+// ordinary way: PIVOT groups by the source's other columns with one
+// aggregate of CASE per IN value and aggregate; UNPIVOT is a UNION ALL with
+// one branch per IN entry (without rows whose values are all NULL unless
+// INCLUDE NULLS).
+QString Translator::pivotItem(FromItem &f, Scope &s, Scope *outer, std::vector<Rel *> &created) {
+  PivotClause &pc = *f.pivot;
+  // the source's columns, from a translation of it that is then set aside
+  QStringList srcCols;
+  {
+    auto probeHolder = std::make_unique<Scope>();
+    Scope &probe = *probeHolder;
+    scopes_.push_back(std::move(probeHolder));
+    probe.parent = &s;
+    std::vector<Rel *> rels;
+    fromItem(*f.left, probe, outer, rels);
+    for (Rel *r : rels)
+      for (const auto &c : r->cols)
+        if (!srcCols.contains(c.name)) srcCols << c.name;
+  }
+  auto textOf = [&](const Expr &e) { return text_.mid(e.pos, e.end - e.pos); };
+  QStringList used = pc.unpivot ? QStringList() : pc.forCols;
+  std::function<void(const Expr &)> collect = [&](const Expr &e) {
+    if (e.k == EK::Column) used << e.parts.last();
+    for (const auto &a : e.args) if (a) collect(*a);
+    if (e.operand) collect(*e.operand);
+    if (e.elseExpr) collect(*e.elseExpr);
+  };
+  for (const auto &a : pc.aggs) collect(*a);
+  for (const auto &cols : pc.inCols) used << cols;
+  for (const QString &c : used)
+    if (!srcCols.contains(c)) fail(904, QStringLiteral("\"%1\": invalid identifier").arg(c), pc.pos);
+  QStringList others;
+  for (const QString &c : srcCols)
+    if (!used.contains(c)) others << sqlQuote(c);
+  const QString src = text_.mid(pc.srcBegin, pc.srcEnd - pc.srcBegin);
+
+  QString text;
+  if (!pc.unpivot) {
+    QStringList items = others, names;
+    for (size_t i = 0; i < pc.inValues.size(); ++i) {
+      QStringList conds, valueText;
+      for (qsizetype k = 0; k < pc.forCols.size(); ++k) {
+        const Expr &v = *pc.inValues[i][size_t(k)];
+        conds << QStringLiteral("%1 = (%2)").arg(sqlQuote(pc.forCols[k]), textOf(v));
+        valueText << textOf(v);
+      }
+      const QString cond = conds.join(QStringLiteral(" AND "));
+      for (size_t j = 0; j < pc.aggs.size(); ++j) {
+        const Expr &a = *pc.aggs[j];
+        if (a.over || a.hasWithinGroup || a.args.empty())
+          fail(56902, QStringLiteral("expect aggregate function inside pivot operation"), a.pos);
+        QString arg = a.args[0]->k == EK::Star ? QStringLiteral("1") : textOf(*a.args[0]);
+        QString call = a.parts.join(QLatin1Char('.')) + QLatin1Char('(') + (a.distinct ? QStringLiteral("DISTINCT ") : QString()) +
+                       QStringLiteral("CASE WHEN %1 THEN %2 END").arg(cond, arg);
+        for (size_t m = 1; m < a.args.size(); ++m) call += QStringLiteral(", ") + textOf(*a.args[m]);
+        call += QLatin1Char(')');
+        QString name = pc.inAliases[qsizetype(i)].isEmpty() ? valueText.join(QLatin1Char('_')) : pc.inAliases[qsizetype(i)];
+        if (!pc.aggAliases[qsizetype(j)].isEmpty()) name += QLatin1Char('_') + pc.aggAliases[qsizetype(j)];
+        if (names.contains(name) || others.contains(sqlQuote(name))) fail(918, QStringLiteral("column ambiguously defined"), pc.pos);
+        if (name.size() > 128) fail(972, QStringLiteral("identifier is too long"), pc.pos);
+        names << name;
+        items << call + QStringLiteral(" AS ") + sqlQuote(name);
+      }
+    }
+    text = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + src;
+    if (!others.isEmpty()) text += QStringLiteral(" GROUP BY ") + others.join(QStringLiteral(", "));
+  } else {
+    QStringList branches;
+    for (size_t i = 0; i < pc.inCols.size(); ++i) {
+      QStringList items = others, nulls;
+      const QStringList &labels = pc.inLabels[i];
+      for (qsizetype k = 0; k < pc.forCols.size(); ++k) {
+        const QString label = labels.isEmpty() ? sqlString(pc.inCols[i].join(QLatin1Char('_'))) : labels[k];
+        items << label + QStringLiteral(" AS ") + sqlQuote(pc.forCols[k]);
+      }
+      for (qsizetype m = 0; m < pc.valueCols.size(); ++m) {
+        items << sqlQuote(pc.inCols[i][m]) + QStringLiteral(" AS ") + sqlQuote(pc.valueCols[m]);
+        nulls << sqlQuote(pc.inCols[i][m]) + QStringLiteral(" IS NULL");
+      }
+      QString b = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + src;
+      if (!pc.includeNulls) b += QStringLiteral(" WHERE NOT (") + nulls.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+      branches << b;
+    }
+    text = branches.join(QStringLiteral(" UNION ALL "));
+  }
+
+  const QString saved = text_;
+  QString sql;
+  Rel *r = nullptr;
+  try {
+    Parser p(text);
+    restated_.push_back(p.parseQuery());
+    text_ = text;
+    r = subqueryRel(*restated_.back(), f.alias, outer, sql);
+    text_ = saved;
+  } catch (const DbException &e) {
+    text_ = saved;
+    fail(e.code(), e.message().mid(11), pc.pos);
+  }
+  s.rels.push_back(r);
+  created.push_back(r);
+  return QStringLiteral("(") + sql + QStringLiteral(") AS ") + r->sqlAlias;
 }
 
 // ---------------------------------------------------------------- queries

@@ -131,6 +131,7 @@ private:
   QString fromItem(FromItem &f, Scope &s, Scope *outer, std::vector<Rel *> &created);
   Rel *tableRel(const TableRef &t, const QString &alias, Scope &s, int pos);
   Rel *subqueryRel(Query &q, const QString &alias, Scope *outer, QString &sqlOut);
+  QString pivotItem(FromItem &f, Scope &s, Scope *outer, std::vector<Rel *> &created);
 
   // name resolution
   struct Resolved {
@@ -153,6 +154,7 @@ private:
   Catalog &cat_;
   QString schema_;
   QString text_;
+  std::vector<QueryPtr> restated_; // PIVOT / UNPIVOT restated as plain queries
   LinkResolver links_;
   QStringList binds_;
   QHash<QString, int> bindIndex_;
