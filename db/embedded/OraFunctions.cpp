@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/embedded/OraFormat.h"
+#include "db/embedded/OraDump.h"
 #include "db/embedded/OraMath.h"
 #include "db/embedded/OraNumber.h"
 #include "db/embedded/OraTimeZone.h"
@@ -1430,6 +1431,7 @@ void registerOraFunctions(sqlite3 *db, FnContext *ctx) {
   sqlite3_create_function_v2(db, "ORA_MEDIAN", 1, SQLITE_UTF8, ctx, nullptr, aggMedianStep, aggMedianFinal, nullptr);
   registerNumberFunctions(db);
   registerMathFunctions(db);
+  registerDumpFunctions(db);
 }
 
 } // namespace quarn::embedded

@@ -11,10 +11,12 @@
 #include "db/DbError.h"
 #include "db/embedded/OraNumber.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mpfr.h>
 #include <sqlite3.h>
 #include <string>
+#include <vector>
 
 namespace quarn::embedded {
 
@@ -177,6 +179,96 @@ void fnDbl2(sqlite3_context *c, int, Args a) {
   resultDouble(c, r);
 }
 
+// ---------------------------------------------------------------- statistics
+
+// WIDTH_BUCKET(x, low, high, n): bucket 1..n of equal width, 0 below the
+// range, n + 1 above it; a range given high to low counts downwards.
+void fnWidthBucket(sqlite3_context *c, int, Args a) {
+  if (sqlite3_value_type(a[0]) == SQLITE_NULL) { sqlite3_result_null(c); return; }
+  for (int i = 1; i < 4; ++i)
+    if (sqlite3_value_type(a[i]) == SQLITE_NULL) {
+      oraError(c, 30494, QStringLiteral("The argument [%1] of WIDTH_BUCKET function is NULL or invalid.").arg(i + 1));
+      return;
+    }
+  OraNumber x, lo, hi, n;
+  if (!numberArg(c, a[0], x) || !numberArg(c, a[1], lo) || !numberArg(c, a[2], hi) || !numberArg(c, a[3], n)) return;
+  n = n.rounded(0, true);
+  if (n.sign() <= 0) { oraError(c, 30494, QStringLiteral("The argument [4] of WIDTH_BUCKET function is NULL or invalid.")); return; }
+  const int dir = hi.compare(lo);
+  if (dir == 0) { oraError(c, 30494, QStringLiteral("The argument [3] of WIDTH_BUCKET function is NULL or invalid.")); return; }
+  const bool up = dir > 0;
+  if (up ? x.compare(lo) < 0 : x.compare(lo) > 0) { sqlite3_result_int64(c, 0); return; }
+  if (up ? x.compare(hi) >= 0 : x.compare(hi) <= 0) { resultOraNumber(c, n + OraNumber::fromInt(1)); return; }
+  const OraNumber k = OraNumber::divide((x - lo) * n, hi - lo).floor() + OraNumber::fromInt(1);
+  resultOraNumber(c, k);
+}
+
+// PERCENTILE_CONT / PERCENTILE_DISC (p) WITHIN GROUP (ORDER BY v [DESC]):
+// ORA_PERCENTILE(discrete, p, v, descending, v is a date)
+struct PercentileAgg {
+  std::vector<OraNumber> *v;
+  OraNumber *p;
+  bool discrete, desc, date, failed;
+};
+
+void aggPercentileStep(sqlite3_context *c, int, Args a) {
+  auto *s = static_cast<PercentileAgg *>(sqlite3_aggregate_context(c, sizeof(PercentileAgg)));
+  if (!s || s->failed) return;
+  if (!s->p) {
+    OraNumber p;
+    if (sqlite3_value_type(a[1]) == SQLITE_NULL || !numberArg(c, a[1], p) || p.sign() < 0 || p.compare(OraNumber::fromInt(1)) > 0) {
+      s->failed = true;
+      oraError(c, 30493, QStringLiteral("The percentile value should be a number between 0 and 1."));
+      return;
+    }
+    s->p = new OraNumber(p);
+    s->v = new std::vector<OraNumber>();
+    s->discrete = sqlite3_value_int(a[0]) != 0;
+    s->desc = sqlite3_value_int(a[3]) != 0;
+    s->date = sqlite3_value_int(a[4]) != 0;
+  }
+  if (sqlite3_value_type(a[2]) == SQLITE_NULL) return;
+  OraNumber x;
+  if (s->date) x = OraNumber::parse(std::to_string(sqlite3_value_double(a[2]))).value_or(OraNumber());
+  else if (!numberArg(c, a[2], x)) { s->failed = true; return; }
+  s->v->push_back(x);
+}
+
+void aggPercentileFinal(sqlite3_context *c) {
+  auto *s = static_cast<PercentileAgg *>(sqlite3_aggregate_context(c, 0));
+  if (!s || !s->p) { sqlite3_result_null(c); return; }
+  auto &v = *s->v;
+  const OraNumber p = *s->p;
+  const bool discrete = s->discrete, date = s->date;
+  std::sort(v.begin(), v.end(), [desc = s->desc](const OraNumber &x, const OraNumber &y) { return desc ? x.compare(y) > 0 : x.compare(y) < 0; });
+  const size_t n = v.size();
+  OraNumber r;
+  bool have = n > 0;
+  if (have && discrete) {
+    // the first value whose cumulative distribution reaches p
+    const OraNumber pos = (p * OraNumber::fromInt(qint64(n))).ceil();
+    qint64 k = 0;
+    pos.toInt64(&k);
+    r = v[size_t(std::clamp<qint64>(k, 1, qint64(n)) - 1)];
+  } else if (have) {
+    // row number 1 + p (n - 1), interpolated between its neighbours
+    const OraNumber rn = OraNumber::fromInt(1) + p * OraNumber::fromInt(qint64(n) - 1);
+    const OraNumber lo = rn.floor(), hi = rn.ceil();
+    qint64 f = 1, cidx = 1;
+    lo.toInt64(&f);
+    hi.toInt64(&cidx);
+    if (f == cidx) r = v[size_t(f - 1)];
+    else r = (hi - rn) * v[size_t(f - 1)] + (rn - lo) * v[size_t(cidx - 1)];
+  }
+  delete s->v;
+  delete s->p;
+  s->v = nullptr;
+  s->p = nullptr;
+  if (!have) { sqlite3_result_null(c); return; }
+  if (date) { sqlite3_result_double(c, r.toDouble()); return; }
+  resultOraNumber(c, r);
+}
+
 struct Fn {
   const char *name;
   int nArg;
@@ -199,6 +291,8 @@ void registerMathFunctions(sqlite3 *db) {
       {"ORA_DLOG", 2, fnDbl2<Log>},      {"ORA_DPOWER", 2, fnDbl2<Power>},  {"ORA_DATAN2", 2, fnDbl2<Atan2>},
   };
   for (const Fn &f : fns) sqlite3_create_function_v2(db, f.name, f.nArg, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.f, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "ORA_WIDTH_BUCKET", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnWidthBucket, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "ORA_PERCENTILE", 5, SQLITE_UTF8, nullptr, nullptr, aggPercentileStep, aggPercentileFinal, nullptr);
 }
 
 } // namespace quarn::embedded

@@ -747,6 +747,21 @@ Translator::X Translator::aggregateOrAnalytic(Expr &e, Scope &s, const QString &
     need(1, 1);
     if (analytic) fail(3001, QStringLiteral("unimplemented feature: MEDIAN as an analytic function"), e.pos);
     sql = QStringLiteral("ORA_MEDIAN(%1)").arg(args[0]);
+  } else if (n == QLatin1String("PERCENTILE_CONT") || n == QLatin1String("PERCENTILE_DISC")) {
+    need(1, 1);
+    if (analytic) fail(3001, QStringLiteral("unimplemented feature: %1 as an analytic function").arg(n), e.pos);
+    if (e.withinGroup.size() != 1) fail(30495, QStringLiteral("The argument should be of numeric or date/datetime type."), e.pos);
+    OrderItem &o = e.withinGroup[0];
+    X v = expr(*o.expr, s);
+    if (v.t.isText()) v = coerceTo(v, XType::number());
+    const bool date = v.t.isDate();
+    sql = QStringLiteral("ORA_PERCENTILE(%1, %2, %3, %4, %5)")
+              .arg(n == QLatin1String("PERCENTILE_DISC") ? 1 : 0)
+              .arg(args[0], v.sql)
+              .arg(o.desc ? 1 : 0)
+              .arg(date ? 1 : 0);
+    if (date) t = v.t.dt == DataType::Date ? XType::date() : XType::timestamp();
+    else t.wide = true;
   } else if (n == QLatin1String("LISTAGG") || n == QLatin1String("WM_CONCAT")) {
     need(1, 2);
     if (analytic && !e.over->order.empty()) fail(3001, QStringLiteral("unimplemented feature: LISTAGG with a window ORDER BY"), e.pos);
@@ -1075,6 +1090,30 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
     for (Scope *sc = &s; sc; sc = sc->parent)
       if (!sc->groupIdSql.isEmpty()) return {sc->groupIdSql, XType::number()};
     return {QStringLiteral("0"), XType::number()};
+  }
+  if (n == QLatin1String("WIDTH_BUCKET")) {
+    need(4, 4);
+    for (X &x : a) if (x.t.isText()) x = coerceTo(x, XType::number());
+    return call("ORA_WIDTH_BUCKET", XType::number());
+  }
+  if (n == QLatin1String("UNISTR")) { need(1, 1); textArgs(); return call("ORA_UNISTR", XType::text(4000)); }
+  if (n == QLatin1String("DUMP")) {
+    need(1, 4);
+    // the type code Oracle shows: a DATE column and a computed DATE differ
+    const Expr &arg = *e.args[0];
+    int typ = 1;
+    switch (a[0].t.dt) {
+    case DataType::Number: typ = 2; break;
+    case DataType::Char: typ = 96; break;
+    case DataType::Date: typ = arg.k == EK::Column ? 12 : 13; break;
+    case DataType::Raw: typ = 23; break;
+    default: typ = a[0].t.isText() ? 1 : (a[0].t.isNumber() ? 2 : 1); break;
+    }
+    if (arg.k == EK::String) typ = 96; // a text literal is CHAR
+    if (a[0].t.isTimestamp()) fail(3001, QStringLiteral("unimplemented feature: DUMP of a TIMESTAMP"), e.pos);
+    QStringList parts{a[0].sql, QString::number(typ)};
+    for (int i = 1; i < argc; ++i) parts << a[size_t(i)].sql;
+    return {QStringLiteral("ORA_DUMP(%1)").arg(parts.join(QStringLiteral(", "))), XType::text(4000)};
   }
   if (n == QLatin1String("GROUPING") || n == QLatin1String("GROUPING_ID") || n == QLatin1String("DUMP") || n == QLatin1String("ORA_HASH") ||
       n == QLatin1String("XMLAGG") || n == QLatin1String("XMLELEMENT") || n == QLatin1String("JSON_VALUE") || n == QLatin1String("TREAT"))

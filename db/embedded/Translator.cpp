@@ -89,7 +89,7 @@ bool isAggregateName(const QString &n) {
       QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"), QStringLiteral("MIN"), QStringLiteral("MAX"),
       QStringLiteral("STDDEV"), QStringLiteral("STDDEV_SAMP"), QStringLiteral("STDDEV_POP"), QStringLiteral("VARIANCE"),
       QStringLiteral("VAR_SAMP"), QStringLiteral("VAR_POP"), QStringLiteral("MEDIAN"), QStringLiteral("LISTAGG"),
-      QStringLiteral("WM_CONCAT"), QStringLiteral("COLLECT")};
+      QStringLiteral("WM_CONCAT"), QStringLiteral("COLLECT"), QStringLiteral("PERCENTILE_CONT"), QStringLiteral("PERCENTILE_DISC")};
   return names.contains(n);
 }
 

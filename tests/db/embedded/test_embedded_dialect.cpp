@@ -119,6 +119,24 @@ private:
     row("unpivot include nulls", "SELECT COUNT(*) FROM (SELECT EMPNO, SAL, COMM FROM EMP) UNPIVOT INCLUDE NULLS (AMT FOR KIND IN (SAL, COMM))", "28");
     row("unpivot several columns", "SELECT K1, K2, A, B FROM (SELECT EMPNO, SAL, COMM FROM EMP WHERE EMPNO = 7499) "
         "UNPIVOT ((A, B) FOR (K1, K2) IN ((SAL, COMM) AS ('X', 'Y'), (COMM, SAL) AS ('P', 'Q'))) ORDER BY 1", "P|Q|300|1600;X|Y|1600|300");
+    // inverse distribution, buckets, stored bytes, Unicode escapes
+    row("percentiles", "SELECT PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY SAL), PERCENTILE_DISC(0.5) WITHIN GROUP (ORDER BY SAL), MEDIAN(SAL), "
+        "PERCENTILE_CONT(0.25) WITHIN GROUP (ORDER BY SAL DESC) FROM EMP", "1550|1500|1550|2943.75");
+    row("percentiles by group", "SELECT DEPTNO, PERCENTILE_CONT(0.5) WITHIN GROUP (ORDER BY SAL DESC), PERCENTILE_DISC(0.5) WITHIN GROUP (ORDER BY SAL DESC) "
+        "FROM EMP GROUP BY DEPTNO ORDER BY 1", "10|2450|2450;20|2975|2975;30|1375|1500");
+    row("percentile of dates", "SELECT TO_CHAR(PERCENTILE_DISC(0.5) WITHIN GROUP (ORDER BY HIREDATE), 'YYYY-MM-DD') FROM EMP", "1981-09-08");
+    row("percentile out of range", "SELECT PERCENTILE_CONT(2) WITHIN GROUP (ORDER BY SAL) FROM EMP", "ORA-30493");
+    row("width_bucket", "SELECT SAL, WIDTH_BUCKET(SAL, 1000, 5000, 4) FROM EMP WHERE DEPTNO = 10 OR SAL < 1000 ORDER BY SAL",
+        "800|0;950|0;1300|1;2450|2;5000|5");
+    row("width_bucket downwards", "SELECT WIDTH_BUCKET(4500, 5000, 1000, 4), WIDTH_BUCKET(6000, 5000, 1000, 4), WIDTH_BUCKET(1000, 5000, 1000, 4), "
+        "WIDTH_BUCKET(NULL, 1, 2, 3) FROM DUAL", "1|0|5|<null>");
+    row("width_bucket bad count", "SELECT WIDTH_BUCKET(1, 0, 10, 0) FROM DUAL", "ORA-30494");
+    row("dump", "SELECT DUMP('abc'), DUMP(123), DUMP(-123.45), DUMP(0) FROM DUAL",
+        "Typ=96 Len=3: 97,98,99|Typ=2 Len=3: 194,2,24|Typ=2 Len=5: 61,100,78,56,102|Typ=2 Len=1: 128");
+    row("dump formats", "SELECT DUMP(ENAME, 16), DUMP(ENAME, 1017), DUMP(ENAME, 10, 2, 2), DUMP(HIREDATE), DUMP(COMM) FROM EMP WHERE EMPNO = 7369",
+        "Typ=1 Len=5: 53,4d,49,54,48|Typ=1 Len=5 CharacterSet=AL32UTF8: S,M,I,T,H|Typ=1 Len=5: 77,73|Typ=12 Len=7: 119,180,12,17,1,1,1|NULL");
+    row("unistr", "SELECT UNISTR('abc\\00e5\\00f1\\00f6'), UNISTR('a\\\\b') FROM DUAL", "abcåñö|a\\b");
+    row("unistr bad escape", "SELECT UNISTR('\\zz') FROM DUAL", "ORA-30186");
     // hierarchies
     row("connect by depth", "SELECT MAX(LEVEL) FROM EMP START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR", "4");
     row("connect by level 3", "SELECT ENAME FROM EMP WHERE LEVEL = 3 START WITH ENAME = 'KING' CONNECT BY PRIOR EMPNO = MGR ORDER BY ENAME",
