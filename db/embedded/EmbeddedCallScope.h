@@ -9,6 +9,7 @@ namespace quarn::embedded {
 // and cancel() may interrupt it; a pending cancel ends with the call.
 struct EmbeddedSession::CallScope {
   EmbeddedSession *s;
+  const QString *previousZone = nullptr; // the thread's session time zone before the call
   explicit CallScope(EmbeddedSession *x, const QString &sql);
   ~CallScope();
 };

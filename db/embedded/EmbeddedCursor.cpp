@@ -13,9 +13,13 @@
 
 namespace quarn::embedded {
 
-EmbeddedCursor::FetchCall::FetchCall(EmbeddedSession *session) : s(session) { s->running_.fetch_add(1); }
+EmbeddedCursor::FetchCall::FetchCall(EmbeddedSession *session) : s(session) {
+  s->running_.fetch_add(1);
+  previousZone = setThreadSessionZone(&s->context().timeZone);
+}
 
 EmbeddedCursor::FetchCall::~FetchCall() {
+  setThreadSessionZone(previousZone);
   // a fetch inside a running call (PL/SQL) leaves a pending cancel to that call
   if (s->running_.fetch_sub(1) == 1) s->cancel_.store(false);
 }
@@ -201,8 +205,9 @@ Value EmbeddedCursor::value(int i) const {
       if (const auto dt = tzFromCanonical(s)) return Value::dateTime(*dt);
       if (const auto dt = tzParseLiteral(s)) return Value::dateTime(*dt);
     } else if (t == SQLITE_FLOAT || t == SQLITE_INTEGER) {
+      // a day number here is SYSTIMESTAMP's wall time, in the system's zone
       QDateTime dt = dateTimeFromJulian(sqlite3_column_double(st_, i), true);
-      dt.setOffsetFromUtc(sessionTzOffsetSeconds());
+      dt.setOffsetFromUtc(QDateTime(dt.date(), dt.time()).offsetFromUtc());
       return Value::dateTime(dt);
     }
     break;

@@ -44,6 +44,7 @@ private:
   // cancel() can interrupt it.
   struct FetchCall {
     EmbeddedSession *s;
+    const QString *previousZone = nullptr;
     explicit FetchCall(EmbeddedSession *session);
     ~FetchCall();
   };

@@ -141,6 +141,7 @@ QString sqlIdOf(const QString &sql) {
 
 EmbeddedSession::CallScope::CallScope(EmbeddedSession *x, const QString &sql) : s(x) {
   s->running_.fetch_add(1);
+  previousZone = setThreadSessionZone(&s->ctx_.timeZone);
   if (s->sid_) {
     const QString id = sql.isEmpty() ? QString() : sqlIdOf(sql);
     s->database_->updateSession(s->sid_, [&](EmbeddedDatabase::SessionEntry &e) {
@@ -152,6 +153,7 @@ EmbeddedSession::CallScope::CallScope(EmbeddedSession *x, const QString &sql) : 
 }
 
 EmbeddedSession::CallScope::~CallScope() {
+  setThreadSessionZone(previousZone);
   s->running_.fetch_sub(1);
   s->cancel_.store(false);
   if (s->sid_)

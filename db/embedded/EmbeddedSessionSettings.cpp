@@ -1,5 +1,6 @@
 // ALTER SESSION and the parameters V$PARAMETER shows for the session.
 
+#include "db/embedded/OraTimeZone.h"
 #include "db/embedded/EmbeddedSession.h"
 
 #include "db/DbError.h"
@@ -65,7 +66,25 @@ ExecResult EmbeddedSession::executeSession(const QString &sql) {
       ctx_.currentSchema = v;
       cache_.clear();
       database_->updateSession(sid_, [&](EmbeddedDatabase::SessionEntry &e) { e.schema = v; });
-    } else if (name == QLatin1String("TIME_ZONE") || name == QLatin1String("NLS_COMP") || name == QLatin1String("NLS_CURRENCY") ||
+    } else if (name == QLatin1String("TIME_ZONE")) {
+      const QString v = value.trimmed().toUpper();
+      QString zone;
+      if (v == QLatin1String("LOCAL")) {
+        zone.clear();
+      } else if (v == QLatin1String("DBTIMEZONE")) {
+        zone = QStringLiteral("+00:00");
+      } else {
+        int code = 1882;
+        zone = normalizeZone(value, &code);
+        if (zone.isEmpty())
+          throw DbException(code, code == 1882 ? QStringLiteral("timezone region not found")
+                                               : code == 1874 ? QStringLiteral("time zone hour must be between -15 and 15")
+                                                              : QStringLiteral("time zone minute must be between -59 and 59"),
+                            vt.pos);
+      }
+      ctx_.timeZone = zone;
+      cache_.clear(); // zone-less literals were read in the old zone
+    } else if (name == QLatin1String("NLS_COMP") || name == QLatin1String("NLS_CURRENCY") ||
                name == QLatin1String("NLS_ISO_CURRENCY") || name == QLatin1String("NLS_CALENDAR") || name == QLatin1String("SQL_TRACE") ||
                name == QLatin1String("STATISTICS_LEVEL") || name == QLatin1String("EDITION") || name == QLatin1String("CURSOR_SHARING") ||
                name == QLatin1String("NLS_TIME_FORMAT") || name == QLatin1String("NLS_TIMESTAMP_TZ_FORMAT") || name == QLatin1String("NLS_DUAL_CURRENCY") ||

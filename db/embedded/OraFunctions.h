@@ -25,6 +25,7 @@ struct FnContext {
   QString nlsSort = QStringLiteral("BINARY");
   QString nlsNumericChars = QStringLiteral(".,");
   QString optimizerMode = QStringLiteral("ALL_ROWS");
+  QString timeZone;        // session time zone: "" the system's, "+05:30", or a region
   int sid = 0;
   int serial = 0;
   qint64 audsid = 0;

@@ -1135,7 +1135,23 @@ ExprPtr Parser::parseUnary() {
     e->end = lastEnd();
     return e;
   }
-  return parsePrimary();
+  ExprPtr x = parsePrimary();
+  // datetime AT TIME ZONE zone / AT LOCAL
+  while (peekKw("AT") && ((peekKw("TIME", 1) && peekKw("ZONE", 2)) || peekKw("LOCAL", 1))) {
+    auto e = makeExpr(EK::Func, x->pos);
+    e->parts = QStringList{QStringLiteral("$AT TIME ZONE")};
+    next();
+    e->args.push_back(std::move(x));
+    if (acceptKw("LOCAL")) {
+    } else {
+      next();
+      next();
+      e->args.push_back(parsePrimary());
+    }
+    e->end = lastEnd();
+    x = std::move(e);
+  }
+  return x;
 }
 
 ExprPtr Parser::parseCase(int p) {

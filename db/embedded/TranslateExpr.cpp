@@ -239,6 +239,13 @@ Translator::X Translator::expr(Expr &e, Scope &s) {
   }
   case EK::Extract: {
     X a = expr(*e.args[0], s);
+    if (e.op.startsWith(QLatin1String("TIMEZONE_"))) {
+      if (a.t.dt != DataType::TimestampTZ) fail(30076, QStringLiteral("invalid extract field for extract source"), e.pos);
+      const bool text = e.op == QLatin1String("TIMEZONE_REGION") || e.op == QLatin1String("TIMEZONE_ABBR");
+      if (!text && e.op != QLatin1String("TIMEZONE_HOUR") && e.op != QLatin1String("TIMEZONE_MINUTE"))
+        fail(30076, QStringLiteral("invalid extract field for extract source"), e.pos);
+      return {QStringLiteral("ORA_TZ_FIELD('%1', %2)").arg(e.op, a.sql), text ? XType::text(64) : XType::number()};
+    }
     if (a.t.dt == DataType::IntervalYM) {
       if (e.op == QLatin1String("YEAR")) return {QStringLiteral("(%1 / 12)").arg(a.sql), XType::number()};
       if (e.op == QLatin1String("MONTH")) return {QStringLiteral("(%1 % 12)").arg(a.sql), XType::number()};
@@ -259,6 +266,15 @@ Translator::X Translator::expr(Expr &e, Scope &s) {
 
 Translator::X Translator::pseudoColumn(const QString &n, Expr &e, Scope &s, bool *found) {
   *found = true;
+  // the session's clock: its time zone's wall time now
+  if (n == QLatin1String("CURRENT_DATE")) return {QStringLiteral("CAST(ORA_LOCALTS() * 86400 AS INTEGER) / 86400.0"), XType::date()};
+  if (n == QLatin1String("LOCALTIMESTAMP")) return {QStringLiteral("ORA_LOCALTS()"), XType::timestamp()};
+  if (n == QLatin1String("CURRENT_TIMESTAMP")) {
+    XType t = XType::timestamp();
+    t.dt = DataType::TimestampTZ;
+    t.typeName = QStringLiteral("TIMESTAMP WITH TIME ZONE");
+    return {QStringLiteral("ORA_TSTZ(ORA_LOCALTS())"), t};
+  }
   if (n == QLatin1String("SYSDATE") || n == QLatin1String("CURRENT_DATE")) return {QStringLiteral("ORA_SYSDATE()"), XType::date()};
   if (n == QLatin1String("SYSTIMESTAMP") || n == QLatin1String("CURRENT_TIMESTAMP") || n == QLatin1String("LOCALTIMESTAMP")) {
     XType t = XType::timestamp();
@@ -1091,6 +1107,14 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
       if (!sc->groupIdSql.isEmpty()) return {sc->groupIdSql, XType::number()};
     return {QStringLiteral("0"), XType::number()};
   }
+  if (n == QLatin1String("$AT TIME ZONE")) {
+    XType t = XType::timestamp();
+    t.dt = DataType::TimestampTZ;
+    t.typeName = QStringLiteral("TIMESTAMP WITH TIME ZONE");
+    if (!a[0].t.isDate() && a[0].t.known()) fail(932, QStringLiteral("inconsistent datatypes: expected TIMESTAMP got NUMBER"), e.pos);
+    return call("ORA_AT_TZ", t);
+  }
+  if (n == QLatin1String("TZ_OFFSET")) { need(1, 1); return call("ORA_TZ_OFFSET", XType::text(6)); }
   if (n == QLatin1String("WIDTH_BUCKET")) {
     need(4, 4);
     for (X &x : a) if (x.t.isText()) x = coerceTo(x, XType::number());

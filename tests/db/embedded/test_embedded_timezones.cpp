@@ -111,6 +111,58 @@ private slots:
     QCOMPARE(dt.offsetFromUtc(), QDateTime::currentDateTime().offsetFromUtc());
     QVERIFY(qAbs(dt.secsTo(QDateTime::currentDateTimeUtc())) < 60);
   }
+
+  // The session time zone: ALTER SESSION SET TIME_ZONE, SESSIONTIMEZONE,
+  // AT TIME ZONE / AT LOCAL, TZ_OFFSET and the zone fields of EXTRACT.
+  void sessionZone_data() {
+    QTest::addColumn<QString>("zone"); // TIME_ZONE set first; empty: none
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected"); // or ORA-nnnnn
+    QTest::newRow("region") << "Europe/Paris" << "SELECT SESSIONTIMEZONE FROM DUAL" << "Europe/Paris";
+    QTest::newRow("region in any case") << "europe/paris" << "SELECT SESSIONTIMEZONE FROM DUAL" << "Europe/Paris";
+    QTest::newRow("offset") << "-05:00" << "SELECT SESSIONTIMEZONE FROM DUAL" << "-05:00";
+    QTest::newRow("unknown region") << "Mars/Olympus" << "SELECT 1 FROM DUAL" << "ORA-01882";
+    QTest::newRow("dbtimezone") << "" << "SELECT DBTIMEZONE FROM DUAL" << "+00:00";
+    QTest::newRow("current_timestamp") << "-05:00" << "SELECT TO_CHAR(CURRENT_TIMESTAMP, 'TZH:TZM') FROM DUAL" << "-05:00";
+    QTest::newRow("timestamp to zoned") << "+03:00" << "SELECT TO_CHAR(CAST(TIMESTAMP '2024-01-01 10:00:00' AS TIMESTAMP WITH TIME ZONE), 'HH24:MI TZH:TZM') FROM DUAL"
+                                        << "10:00 +03:00";
+    QTest::newRow("at local") << "Asia/Tokyo" << "SELECT TO_CHAR(TIMESTAMP '2024-07-01 12:00:00 UTC' AT LOCAL, 'YYYY-MM-DD HH24:MI TZR') FROM DUAL"
+                              << "2024-07-01 21:00 Asia/Tokyo";
+    QTest::newRow("at local offset") << "-05:00" << "SELECT TO_CHAR(FROM_TZ(TIMESTAMP '2024-01-01 00:00:00', 'UTC') AT LOCAL, 'YYYY-MM-DD HH24:MI TZH:TZM') FROM DUAL"
+                                     << "2023-12-31 19:00 -05:00";
+    QTest::newRow("at time zone region") << "" << "SELECT TO_CHAR(TIMESTAMP '2024-07-01 12:00:00 UTC' AT TIME ZONE 'America/New_York', 'HH24:MI TZR TZD') FROM DUAL"
+                                         << "08:00 America/New_York EDT";
+    QTest::newRow("at time zone offset") << "" << "SELECT TO_CHAR(TIMESTAMP '2024-07-01 12:00:00 UTC' AT TIME ZONE '+05:30', 'HH24:MI TZR') FROM DUAL"
+                                         << "17:30 +05:30";
+    QTest::newRow("at time zone keeps the instant") << "" << "SELECT COUNT(*) FROM DUAL WHERE TIMESTAMP '2024-07-01 12:00:00 UTC' AT TIME ZONE 'Asia/Tokyo' = "
+                                                            "TIMESTAMP '2024-07-01 12:00:00 UTC'" << "1";
+    QTest::newRow("at time zone unknown") << "" << "SELECT TIMESTAMP '2024-07-01 12:00:00 UTC' AT TIME ZONE 'Nowhere' FROM DUAL" << "ORA-01882";
+    QTest::newRow("extract zone hour and minute") << "" << "SELECT EXTRACT(TIMEZONE_HOUR FROM TIMESTAMP '2024-01-01 12:00:00 -05:30') || ':' || "
+                                                          "EXTRACT(TIMEZONE_MINUTE FROM TIMESTAMP '2024-01-01 12:00:00 -05:30') FROM DUAL" << "-5:-30";
+    QTest::newRow("extract region of an offset") << "" << "SELECT EXTRACT(TIMEZONE_REGION FROM TIMESTAMP '2024-01-01 12:00:00 -05:30') FROM DUAL" << "UNKNOWN";
+    QTest::newRow("extract region") << "" << "SELECT EXTRACT(TIMEZONE_REGION FROM (TIMESTAMP '2024-01-01 12:00:00 UTC' AT TIME ZONE 'America/New_York')) || ' ' || "
+                                            "EXTRACT(TIMEZONE_ABBR FROM (TIMESTAMP '2024-01-01 12:00:00 UTC' AT TIME ZONE 'America/New_York')) FROM DUAL"
+                                    << "America/New_York EST";
+    QTest::newRow("extract zone of a date") << "" << "SELECT EXTRACT(TIMEZONE_HOUR FROM DATE '2024-01-01') FROM DUAL" << "ORA-30076";
+    QTest::newRow("tz_offset") << "" << "SELECT TZ_OFFSET('+05:30') || ' ' || TZ_OFFSET('Asia/Kolkata') || ' ' || TZ_OFFSET('UTC') || ' ' || TZ_OFFSET(DBTIMEZONE) FROM DUAL"
+                               << "+05:30 +05:30 +00:00 +00:00";
+    QTest::newRow("tz_offset of the session") << "-03:00" << "SELECT TZ_OFFSET(SESSIONTIMEZONE) FROM DUAL" << "-03:00";
+    QTest::newRow("tz_offset unknown") << "" << "SELECT TZ_OFFSET('Nowhere') FROM DUAL" << "ORA-01882";
+  }
+  void sessionZone() {
+    QFETCH(QString, zone);
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    auto s = fx.connect();
+    QString got;
+    try {
+      if (!zone.isEmpty()) { QList<Param> none; s->execute(QStringLiteral("ALTER SESSION SET TIME_ZONE = '%1'").arg(zone), none); }
+      got = scalar(*s, sql);
+    } catch (const DbException &e) {
+      got = QStringLiteral("ORA-%1").arg(e.code(), 5, 10, QLatin1Char('0'));
+    }
+    QCOMPARE(got, expected);
+  }
 };
 
 QTEST_MAIN(TestEmbeddedTimeZones)
