@@ -1,9 +1,9 @@
-#include <functional>
 #include "db/embedded/SqlParser.h"
 
 #include "db/DbError.h"
 
 #include <QSet>
+#include <functional>
 
 namespace quarn::embedded {
 
@@ -35,7 +35,7 @@ const QSet<QString> &aliasStops() {
     QSet<QString> r;
     const char *const words[] = {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "USING", "FETCH",
                                  "OFFSET", "RETURNING", "RETURN", "PARTITION", "MODEL", "PIVOT", "UNPIVOT",
-                                 "WINDOW", "LOG", "SAMPLE", "OUTER", "APPLY", "KEEP", "WHEN"};
+                                 "WINDOW", "LOG", "SAMPLE", "OUTER", "APPLY", "KEEP", "WHEN", "MATCH_RECOGNIZE"};
     for (const char *w : words) r.insert(QLatin1String(w));
     return r;
   }();
@@ -417,6 +417,7 @@ std::unique_ptr<QueryBlock> Parser::parseBlock() {
     }
     if (acceptKw("HAVING")) b->having = parseExpr();
   }
+  if (peekKw("MODEL")) fail(3001, QStringLiteral("unimplemented feature: MODEL clause"));
   if (peekKw("ORDER") && peekKw("SIBLINGS", 1)) {
     next();
     next();
@@ -530,6 +531,7 @@ FromPtr Parser::parseFromPrimary() {
   const int begin = pos();
   FromPtr f = parseFromBase();
   if ((peekKw("PIVOT") || peekKw("UNPIVOT")) && f->kind != FromItem::Join) return parsePivot(std::move(f), begin);
+  if (peekKw("MATCH_RECOGNIZE")) fail(3001, QStringLiteral("unimplemented feature: MATCH_RECOGNIZE"));
   return f;
 }
 
@@ -1350,6 +1352,13 @@ ExprPtr Parser::parsePrimary() {
 }
 
 ExprPtr Parser::parseFunctionTail(QStringList name, int p) {
+  // functions with a syntax of their own inside the parentheses
+  static const QSet<QString> ownSyntax = {
+      QStringLiteral("JSON_OBJECT"), QStringLiteral("JSON_ARRAY"), QStringLiteral("JSON_OBJECTAGG"), QStringLiteral("JSON_ARRAYAGG"),
+      QStringLiteral("JSON_QUERY"), QStringLiteral("JSON_TABLE"), QStringLiteral("JSON_EXISTS"), QStringLiteral("JSON_SERIALIZE"),
+      QStringLiteral("XMLELEMENT"), QStringLiteral("XMLFOREST"), QStringLiteral("XMLATTRIBUTES"), QStringLiteral("XMLTABLE"),
+      QStringLiteral("XMLQUERY"), QStringLiteral("XMLSERIALIZE"), QStringLiteral("XMLCAST")};
+  if (name.size() == 1 && ownSyntax.contains(name[0])) failAt(3001, QStringLiteral("unimplemented feature: %1").arg(name[0]), p);
   auto e = makeExpr(EK::Func, p);
   e->parts = name;
   expectOp("(");

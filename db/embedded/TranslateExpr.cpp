@@ -1,6 +1,5 @@
 // Expressions and functions of the translator.
 
-#include <QRegularExpression>
 #include "db/DbError.h"
 #include "db/embedded/OraFormat.h"
 #include "db/embedded/OraNumber.h"
@@ -8,6 +7,7 @@
 #include "db/embedded/PlsqlSeam.h"
 #include "db/embedded/TranslatorImpl.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 namespace quarn::embedded {
