@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <QHash>
 #include <mpfr.h>
 #include <sqlite3.h>
 #include <string>
@@ -38,15 +39,16 @@ void oraError(sqlite3_context *c, int code, const QString &text) {
   sqlite3_result_error(c, m.constData(), int(m.size()));
 }
 
-void outOfRange(sqlite3_context *c, const OraNumber &x) {
-  oraError(c, 1428, QStringLiteral("argument '%1' is out of range").arg(x.oraText()));
+[[noreturn]] void outOfRange(const OraNumber &x) {
+  throw DbException(1428, QStringLiteral("argument '%1' is out of range").arg(x.oraText()));
 }
+[[noreturn]] void overflow() { throw DbException(1426, QStringLiteral("numeric overflow")); }
 
 void setMp(Mp &m, const OraNumber &n) { mpfr_set_str(m.v, n.text().c_str(), 10, MPFR_RNDN); }
 
-void resultMp(sqlite3_context *c, const Mp &m) {
-  if (mpfr_nan_p(m.v) || mpfr_inf_p(m.v)) { oraError(c, 1426, QStringLiteral("numeric overflow")); return; }
-  if (mpfr_zero_p(m.v)) { sqlite3_result_int64(c, 0); return; }
+OraNumber numberOfMp(const Mp &m) {
+  if (mpfr_nan_p(m.v) || mpfr_inf_p(m.v)) overflow();
+  if (mpfr_zero_p(m.v)) return OraNumber::fromInt(0);
   mpfr_exp_t e = 0;
   char *digits = mpfr_get_str(nullptr, &e, 10, 45, m.v, MPFR_RNDN);
   std::string s(digits);
@@ -56,26 +58,22 @@ void resultMp(sqlite3_context *c, const Mp &m) {
   if (neg) s.erase(0, 1);
   const std::string text = (neg ? "-0." : "0.") + s + "E" + std::to_string(long(e));
   auto n = OraNumber::parse(std::string_view(text));
-  if (!n) { oraError(c, 1426, QStringLiteral("numeric overflow")); return; }
-  resultOraNumber(c, *n);
+  if (!n) overflow();
+  return *n;
 }
 
 enum Op { Exp, Ln, Sqrt, Sin, Cos, Tan, Asin, Acos, Atan, Sinh, Cosh, Tanh, Log, Power, Atan2 };
 
-template <Op F>
-void fnNum1(sqlite3_context *c, int, Args a) {
-  if (sqlite3_value_type(a[0]) == SQLITE_NULL) { sqlite3_result_null(c); return; }
-  OraNumber x;
-  if (!numberArg(c, a[0], x)) return;
-  switch (F) {
-  case Ln: if (x.sign() <= 0) { outOfRange(c, x); return; } break;
-  case Sqrt: if (x.sign() < 0) { outOfRange(c, x); return; } break;
-  case Asin: case Acos: if (x.abs().compare(OraNumber::fromInt(1)) > 0) { outOfRange(c, x); return; } break;
+OraNumber compute1(Op f, const OraNumber &x) {
+  switch (f) {
+  case Ln: if (x.sign() <= 0) outOfRange(x); break;
+  case Sqrt: if (x.sign() < 0) outOfRange(x); break;
+  case Asin: case Acos: if (x.abs().compare(OraNumber::fromInt(1)) > 0) outOfRange(x); break;
   default: break;
   }
   Mp m, r;
   setMp(m, x);
-  switch (F) {
+  switch (f) {
   case Exp: mpfr_exp(r.v, m.v, MPFR_RNDN); break;
   case Ln: mpfr_log(r.v, m.v, MPFR_RNDN); break;
   case Sqrt: mpfr_sqrt(r.v, m.v, MPFR_RNDN); break;
@@ -90,21 +88,17 @@ void fnNum1(sqlite3_context *c, int, Args a) {
   case Tanh: mpfr_tanh(r.v, m.v, MPFR_RNDN); break;
   default: break;
   }
-  resultMp(c, r);
+  return numberOfMp(r);
 }
 
-template <Op F>
-void fnNum2(sqlite3_context *c, int, Args a) {
-  if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) { sqlite3_result_null(c); return; }
-  OraNumber x, y;
-  if (!numberArg(c, a[0], x) || !numberArg(c, a[1], y)) return;
+OraNumber compute2(Op f, const OraNumber &x, const OraNumber &y) {
   Mp mx, my, r;
   setMp(mx, x);
   setMp(my, y);
-  switch (F) {
+  switch (f) {
   case Log: { // LOG(base, x)
-    if (x.sign() <= 0 || x.compare(OraNumber::fromInt(1)) == 0) { outOfRange(c, x); return; }
-    if (y.sign() <= 0) { outOfRange(c, y); return; }
+    if (x.sign() <= 0 || x.compare(OraNumber::fromInt(1)) == 0) outOfRange(x);
+    if (y.sign() <= 0) outOfRange(y);
     Mp lb;
     mpfr_log(lb.v, mx.v, MPFR_RNDN);
     mpfr_log(r.v, my.v, MPFR_RNDN);
@@ -112,17 +106,46 @@ void fnNum2(sqlite3_context *c, int, Args a) {
     break;
   }
   case Power:
-    if (x.sign() < 0 && !y.isInteger()) { outOfRange(c, x); return; }
-    if (x.isZero() && y.sign() < 0) { oraError(c, 1426, QStringLiteral("numeric overflow")); return; }
+    if (x.sign() < 0 && !y.isInteger()) outOfRange(x);
+    if (x.isZero() && y.sign() < 0) overflow();
     mpfr_pow(r.v, mx.v, my.v, MPFR_RNDN);
     break;
   case Atan2: // ATAN2(y, x)
-    if (x.isZero() && y.isZero()) { outOfRange(c, y); return; }
+    if (x.isZero() && y.isZero()) outOfRange(y);
     mpfr_atan2(r.v, mx.v, my.v, MPFR_RNDN);
     break;
   default: break;
   }
-  resultMp(c, r);
+  return numberOfMp(r);
+}
+
+void resultError(sqlite3_context *c, const DbException &e) {
+  const QByteArray m = e.message().toUtf8();
+  sqlite3_result_error(c, m.constData(), int(m.size()));
+}
+
+template <Op F>
+void fnNum1(sqlite3_context *c, int, Args a) {
+  if (sqlite3_value_type(a[0]) == SQLITE_NULL) { sqlite3_result_null(c); return; }
+  OraNumber x;
+  if (!numberArg(c, a[0], x)) return;
+  try {
+    resultOraNumber(c, compute1(F, x));
+  } catch (const DbException &e) {
+    resultError(c, e);
+  }
+}
+
+template <Op F>
+void fnNum2(sqlite3_context *c, int, Args a) {
+  if (sqlite3_value_type(a[0]) == SQLITE_NULL || sqlite3_value_type(a[1]) == SQLITE_NULL) { sqlite3_result_null(c); return; }
+  OraNumber x, y;
+  if (!numberArg(c, a[0], x) || !numberArg(c, a[1], y)) return;
+  try {
+    resultOraNumber(c, compute2(F, x, y));
+  } catch (const DbException &e) {
+    resultError(c, e);
+  }
 }
 
 // ---------------------------------------------------------------- doubles
@@ -276,6 +299,18 @@ struct Fn {
 };
 
 } // namespace
+
+OraNumber oraMathNumber(const QString &name, const OraNumber &x, const OraNumber *y) {
+  static const QHash<QString, Op> ops = {
+      {QStringLiteral("EXP"), Exp},   {QStringLiteral("LN"), Ln},     {QStringLiteral("SQRT"), Sqrt},   {QStringLiteral("SIN"), Sin},
+      {QStringLiteral("COS"), Cos},   {QStringLiteral("TAN"), Tan},   {QStringLiteral("ASIN"), Asin},   {QStringLiteral("ACOS"), Acos},
+      {QStringLiteral("ATAN"), Atan}, {QStringLiteral("SINH"), Sinh}, {QStringLiteral("COSH"), Cosh},   {QStringLiteral("TANH"), Tanh},
+      {QStringLiteral("LOG"), Log},   {QStringLiteral("POWER"), Power}, {QStringLiteral("ATAN2"), Atan2}};
+  const Op op = ops.value(name, Exp);
+  OraNumber r = op >= Log ? compute2(op, x, y ? *y : OraNumber::fromInt(0)) : compute1(op, x);
+  if (!r.toOracle()) overflow();
+  return r;
+}
 
 void registerMathFunctions(sqlite3 *db) {
   static const Fn fns[] = {

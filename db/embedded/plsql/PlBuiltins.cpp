@@ -2,6 +2,7 @@
 
 #include "db/embedded/EmbeddedSession.h"
 #include "db/embedded/OraFormat.h"
+#include "db/embedded/OraMath.h"
 #include "db/embedded/OraNumber.h"
 #include "db/embedded/plsql/PlExec.h"
 
@@ -33,11 +34,6 @@ template <class F> auto oraCall(F f) -> decltype(f()) {
 }
 
 double arg(const Vals &v, size_t k, double def) { return k < v.size() && !v[k].isNull() ? toNumber(v[k]) : def; }
-
-Value numOrNull(const Vals &v, double (*f)(double)) {
-  if (anyNull(v, 1)) return Value();
-  return Value::num(f(toNumber(v[0])));
-}
 
 Value textResult(const QString &s) { return Value::str(s); }
 
@@ -151,27 +147,30 @@ struct Table {
     fn("CEIL", 1, 1, TypeSpec::Number, [](Exec &, const Vals &v) { return anyNull(v, 1) ? Value() : Value::num(toExactNumber(v[0]).ceil()); });
     fn("FLOOR", 1, 1, TypeSpec::Number, [](Exec &, const Vals &v) { return anyNull(v, 1) ? Value() : Value::num(toExactNumber(v[0]).floor()); });
     fn("SIGN", 1, 1, TypeSpec::Number, [](Exec &, const Vals &v) { return anyNull(v, 1) ? Value() : Value::num(double(toExactNumber(v[0]).sign())); });
-    fn("EXP", 1, 1, TypeSpec::Number, [](Exec &, const Vals &v) { return numOrNull(v, [](double d) { return std::exp(d); }); });
-    fn("SQRT", 1, 1, TypeSpec::Number, [](Exec &, const Vals &v) -> Value {
-      if (anyNull(v, 1)) return Value();
-      const double d = toNumber(v[0]);
-      if (d < 0) raiseOra(1428, QStringLiteral("argument '%1' is out of range").arg(numberText(d)));
-      return Value::num(std::sqrt(d));
-    });
-    fn("LN", 1, 1, TypeSpec::Number, [](Exec &, const Vals &v) -> Value {
-      if (anyNull(v, 1)) return Value();
-      const double d = toNumber(v[0]);
-      if (d <= 0) raiseOra(1428, QStringLiteral("argument '%1' is out of range").arg(numberText(d)));
-      return Value::num(std::log(d));
-    });
-    fn("LOG", 2, 2, TypeSpec::Number, [](Exec &, const Vals &v) -> Value {
-      if (anyNull(v, 2)) return Value();
-      return Value::num(std::log(toNumber(v[1])) / std::log(toNumber(v[0])));
-    });
-    fn("POWER", 2, 2, TypeSpec::Number, [](Exec &, const Vals &v) -> Value {
-      if (anyNull(v, 2)) return Value();
-      return Value::num(std::pow(toNumber(v[0]), toNumber(v[1])));
-    });
+    // transcendental functions to NUMBER precision, as in SQL
+    for (const char *name : {"EXP", "LN", "SQRT", "SIN", "COS", "TAN", "ASIN", "ACOS", "ATAN", "SINH", "COSH", "TANH"}) {
+      const QString n = QLatin1String(name);
+      fn(name, 1, 1, TypeSpec::Number, [n](Exec &, const Vals &v) -> Value {
+        if (anyNull(v, 1)) return Value();
+        try {
+          return Value::num(oraMathNumber(n, toExactNumber(v[0])));
+        } catch (const DbException &e) {
+          raiseOra(e.code(), e.message().mid(11));
+        }
+      });
+    }
+    for (const char *name : {"LOG", "POWER", "ATAN2"}) {
+      const QString n = QLatin1String(name);
+      fn(name, 2, 2, TypeSpec::Number, [n](Exec &, const Vals &v) -> Value {
+        if (anyNull(v, 2)) return Value();
+        const OraNumber y = toExactNumber(v[1]);
+        try {
+          return Value::num(oraMathNumber(n, toExactNumber(v[0]), &y));
+        } catch (const DbException &e) {
+          raiseOra(e.code(), e.message().mid(11));
+        }
+      });
+    }
     fn("MOD", 2, 2, TypeSpec::Number, [](Exec &, const Vals &v) -> Value {
       if (anyNull(v, 2)) return Value();
       double z = 0;

@@ -23,6 +23,12 @@ private slots:
                                    "  DBMS_OUTPUT.PUT_LINE(a / b);\n  DBMS_OUTPUT.PUT_LINE(MOD(a, b));\n  DBMS_OUTPUT.PUT_LINE(a ** 2);\n"
                                    "  DBMS_OUTPUT.PUT_LINE(1 / 4);\n  DBMS_OUTPUT.PUT_LINE(-a / 8);\nEND;"
                                 << "2.5|2|100|.25|-1.25" << "";
+    QTest::newRow("math to NUMBER precision")
+        << "BEGIN\n  DBMS_OUTPUT.PUT_LINE(ROUND(EXP(1), 30));\n  DBMS_OUTPUT.PUT_LINE(SQRT(2.25) || ' ' || POWER(2, 100) || ' ' || LOG(2, 8));\n"
+           "  DBMS_OUTPUT.PUT_LINE(ROUND(4 * ATAN(1), 30));\nEND;"
+        << "2.718281828459045235360287471353|1.5 1267650600228229401496703205376 3|3.14159265358979323846264338328" << "";
+    QTest::newRow("math out of range") << "BEGIN\n  DBMS_OUTPUT.PUT_LINE(SQRT(-1));\nEND;" << ""
+                                       << "ORA-01428: argument '-1' is out of range\nORA-06512: at line 2";
     QTest::newRow("null concatenation") << "BEGIN\n  DBMS_OUTPUT.PUT_LINE('a' || NULL || 'b');\n  DBMS_OUTPUT.PUT_LINE(NULL);\n"
                                            "  DBMS_OUTPUT.PUT('x');\n  DBMS_OUTPUT.PUT('y');\n  DBMS_OUTPUT.NEW_LINE;\nEND;"
                                         << "ab||xy" << "";
