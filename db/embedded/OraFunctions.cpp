@@ -219,10 +219,10 @@ void fnSubstrB(sqlite3_context *c, int argc, Args a) {
   else sqlite3_result_text(c, out.constData(), int(out.size()), SQLITE_TRANSIENT);
 }
 
-// INSTRB: positions in bytes.
-void fnInstrB(sqlite3_context *c, int argc, Args a) {
-  if (anyNull(argc, a)) { sqlite3_result_null(c); return; }
-  const QByteArray s = bytesOf(a[0]), sub = bytesOf(a[1]);
+// INSTR over characters (QString) or bytes (QByteArray, INSTRB): the
+// position of the occ-th match from pos, searching backwards for a negative pos.
+template <typename Text>
+void instrOf(sqlite3_context *c, int argc, Args a, const Text &s, const Text &sub) {
   qint64 pos = 1, occ = 1;
   if (argc > 2 && !intOf(c, a[2], pos)) return;
   if (argc > 3 && !intOf(c, a[3], occ)) return;
@@ -248,32 +248,14 @@ void fnInstrB(sqlite3_context *c, int argc, Args a) {
   sqlite3_result_int64(c, found < 0 ? 0 : found + 1);
 }
 
+void fnInstrB(sqlite3_context *c, int argc, Args a) {
+  if (anyNull(argc, a)) { sqlite3_result_null(c); return; }
+  instrOf(c, argc, a, bytesOf(a[0]), bytesOf(a[1]));
+}
+
 void fnInstr(sqlite3_context *c, int argc, Args a) {
   if (anyNull(argc, a)) { sqlite3_result_null(c); return; }
-  const QString s = textOf(a[0]), sub = textOf(a[1]);
-  qint64 pos = 1, occ = 1;
-  if (argc > 2 && !intOf(c, a[2], pos)) return;
-  if (argc > 3 && !intOf(c, a[3], occ)) return;
-  if (occ < 1) { oraError(c, 1428, QStringLiteral("argument '%1' is out of range").arg(occ)); return; }
-  if (pos == 0) { sqlite3_result_int64(c, 0); return; }
-  qint64 found = -1;
-  if (pos > 0) {
-    qint64 from = pos - 1;
-    for (qint64 k = 0; k < occ; ++k) {
-      found = s.indexOf(sub, from);
-      if (found < 0) break;
-      from = found + 1;
-    }
-  } else {
-    qint64 from = s.size() + pos;
-    for (qint64 k = 0; k < occ; ++k) {
-      if (from < 0) { found = -1; break; }
-      found = s.lastIndexOf(sub, from);
-      if (found < 0) break;
-      from = found - 1;
-    }
-  }
-  sqlite3_result_int64(c, found < 0 ? 0 : found + 1);
+  instrOf(c, argc, a, textOf(a[0]), textOf(a[1]));
 }
 
 void fnLength(sqlite3_context *c, int, Args a) {
