@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/embedded/OraFormat.h"
+#include "db/embedded/OraJson.h"
 #include "db/embedded/OraDump.h"
 #include "db/embedded/OraMath.h"
 #include "db/embedded/OraNumber.h"
@@ -1414,6 +1415,7 @@ void registerOraFunctions(sqlite3 *db, FnContext *ctx) {
   registerNumberFunctions(db);
   registerMathFunctions(db);
   registerDumpFunctions(db);
+  registerJsonFunctions(db);
 }
 
 } // namespace quarn::embedded

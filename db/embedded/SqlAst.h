@@ -128,13 +128,14 @@ struct PivotClause {
 };
 
 struct FromItem {
-  enum Kind { Table, Sub, Join, Pivot } kind = Table;
+  enum Kind { Table, Sub, Join, Pivot, TableFunc } kind = Table;
   TableRef table;
   QueryPtr sub;
   QString alias;
   int pos = 0;
   bool lateral = false; // LATERAL inline view, or the right side of CROSS / OUTER APPLY
   std::unique_ptr<PivotClause> pivot;
+  ExprPtr tableFunc; // TableFunc: JSON_TABLE(...) with its column tree
   // Join
   std::unique_ptr<FromItem> left, right;
   QString joinType; // INNER, LEFT, RIGHT, FULL, CROSS

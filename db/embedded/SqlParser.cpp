@@ -529,7 +529,8 @@ FromPtr Parser::parseFromItem() {
 
 FromPtr Parser::parseFromPrimary() {
   const int begin = pos();
-  FromPtr f = parseFromBase();
+  if (peekKw("XMLTABLE") && peek(1).isOp("(")) fail(3001, QStringLiteral("unimplemented feature: XMLTABLE"));
+  FromPtr f = peekKw("JSON_TABLE") && peek(1).isOp("(") ? parseJsonTable() : parseFromBase();
   if ((peekKw("PIVOT") || peekKw("UNPIVOT")) && f->kind != FromItem::Join) return parsePivot(std::move(f), begin);
   if (peekKw("MATCH_RECOGNIZE")) fail(3001, QStringLiteral("unimplemented feature: MATCH_RECOGNIZE"));
   return f;
@@ -1072,7 +1073,8 @@ ExprPtr Parser::parseCondition() {
     next();
     auto e = makeExpr(EK::IsNull, p);
     if (acceptKw("NOT")) e->neg = true;
-    if (peekKw("NAN") || peekKw("INFINITE") || peekKw("EMPTY") || peekKw("A") || peekKw("OF") || peekKw("JSON"))
+    if (peekKw("JSON")) return parseIsJson(std::move(l), p, e->neg);
+    if (peekKw("NAN") || peekKw("INFINITE") || peekKw("EMPTY") || peekKw("A") || peekKw("OF"))
       fail(3001, QStringLiteral("unimplemented feature: IS %1").arg(peek().text));
     expectKw("NULL");
     e->args.push_back(std::move(l));
@@ -1357,8 +1359,9 @@ ExprPtr Parser::parseFunctionTail(QStringList name, int p) {
       QStringLiteral("JSON_OBJECT"), QStringLiteral("JSON_ARRAY"), QStringLiteral("JSON_OBJECTAGG"), QStringLiteral("JSON_ARRAYAGG"),
       QStringLiteral("JSON_QUERY"), QStringLiteral("JSON_TABLE"), QStringLiteral("JSON_EXISTS"), QStringLiteral("JSON_SERIALIZE"),
       QStringLiteral("XMLELEMENT"), QStringLiteral("XMLFOREST"), QStringLiteral("XMLATTRIBUTES"), QStringLiteral("XMLTABLE"),
-      QStringLiteral("XMLQUERY"), QStringLiteral("XMLSERIALIZE"), QStringLiteral("XMLCAST")};
-  if (name.size() == 1 && ownSyntax.contains(name[0])) failAt(3001, QStringLiteral("unimplemented feature: %1").arg(name[0]), p);
+      QStringLiteral("XMLQUERY"), QStringLiteral("XMLSERIALIZE"), QStringLiteral("XMLCAST"), QStringLiteral("JSON_VALUE"),
+      QStringLiteral("XMLAGG"), QStringLiteral("XMLCONCAT")};
+  if (name.size() == 1 && ownSyntax.contains(name[0])) return parseJsonXmlFunction(name[0], p);
   auto e = makeExpr(EK::Func, p);
   e->parts = name;
   expectOp("(");

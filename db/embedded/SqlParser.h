@@ -77,6 +77,19 @@ private:
   ExprPtr parsePrimary();
   ExprPtr parseFunctionTail(QStringList name, int pos);
   ExprPtr parseCase(int pos);
+  // JSON and XML functions (SqlParserJson.cpp)
+  ExprPtr parseJsonXmlFunction(const QString &name, int pos);
+  ExprPtr parseIsJson(ExprPtr l, int pos, bool negated);
+  FromPtr parseJsonTable();
+  void parseJsonColumns(Expr &level);
+  void parseJsonHandlers(Expr &e, ExprPtr *errDefault, ExprPtr *emptyDefault);
+  void parseJsonWrapper(Expr &e);
+  void parseJsonReturning(Expr &e);
+  ExprPtr parseJsonPath();
+  ExprPtr parseJsonCtorValue(QString &flags);
+  void parseJsonOnNull(Expr &e);
+  void parseJsonCtorTail(Expr &e);
+  QString parseXmlItemName(const Expr &value, const char *fn, int index);
   bool aliasAllowed(const Token &t) const;
 
   QString sql_;

@@ -713,6 +713,7 @@ Translator::X Translator::aggregateOrAnalytic(Expr &e, Scope &s, const QString &
   } else if (s.clause != Clause::Select && s.clause != Clause::OrderBy) {
     fail(30483, QStringLiteral("window  functions are not allowed here"), e.pos);
   }
+  if (n.startsWith(QLatin1Char('$'))) return aggregateJsonXml(e, s, n);
   const QString distinct = e.distinct ? QStringLiteral("DISTINCT ") : QString();
   QStringList args;
   std::vector<X> xs;
@@ -799,6 +800,8 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
   if (nameParts.size() == 2 && (nameParts[0] == QLatin1String("SYS") || nameParts[0] == QLatin1String("STANDARD"))) nameParts.removeFirst();
   const QString n = nameParts.join(QLatin1Char('.'));
   if (isAggregateName(n)) return aggregateOrAnalytic(e, s, n);
+  if (n.startsWith(QLatin1String("$JSON")) || n.startsWith(QLatin1String("$XML")) || n.startsWith(QLatin1String("$IS JSON")))
+    return exprJsonXml(e, s);
 
   // analytic-only functions
   static const QSet<QString> analyticOnly = {QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"), QStringLiteral("DENSE_RANK"),

@@ -89,7 +89,8 @@ bool isAggregateName(const QString &n) {
       QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"), QStringLiteral("MIN"), QStringLiteral("MAX"),
       QStringLiteral("STDDEV"), QStringLiteral("STDDEV_SAMP"), QStringLiteral("STDDEV_POP"), QStringLiteral("VARIANCE"),
       QStringLiteral("VAR_SAMP"), QStringLiteral("VAR_POP"), QStringLiteral("MEDIAN"), QStringLiteral("LISTAGG"),
-      QStringLiteral("WM_CONCAT"), QStringLiteral("COLLECT"), QStringLiteral("PERCENTILE_CONT"), QStringLiteral("PERCENTILE_DISC")};
+      QStringLiteral("WM_CONCAT"), QStringLiteral("COLLECT"), QStringLiteral("PERCENTILE_CONT"), QStringLiteral("PERCENTILE_DISC"),
+      QStringLiteral("$JSON_ARRAYAGG"), QStringLiteral("$JSON_OBJECTAGG"), QStringLiteral("$XMLAGG")};
   return names.contains(n);
 }
 
@@ -325,6 +326,7 @@ QString Translator::fromItem(FromItem &f, Scope &s, Scope *outer, std::vector<Re
     return QStringLiteral("(") + sql + QStringLiteral(") AS ") + r->sqlAlias;
   }
   case FromItem::Pivot: return pivotItem(f, s, outer, created);
+  case FromItem::TableFunc: return jsonTableItem(f, s, created);
   case FromItem::Join: {
     std::vector<Rel *> leftRels, rightRels;
     const QString l = fromItem(*f.left, s, outer, leftRels);

@@ -132,6 +132,13 @@ private:
   Rel *tableRel(const TableRef &t, const QString &alias, Scope &s, int pos);
   Rel *subqueryRel(Query &q, const QString &alias, Scope *outer, QString &sqlOut);
   QString pivotItem(FromItem &f, Scope &s, Scope *outer, std::vector<Rel *> &created);
+  // JSON and XML functions, JSON_TABLE (TranslateJson.cpp)
+  X exprJsonXml(Expr &e, Scope &s);
+  X aggregateJsonXml(Expr &e, Scope &s, const QString &name);
+  QString jsonTableItem(FromItem &f, Scope &s, std::vector<Rel *> &created);
+  std::pair<QString, QString> jsonArg(Expr &e, bool formatJson, Scope &s);
+  std::pair<QString, QString> xmlArg(Expr &e, Scope &s);
+  QString orderKeysSql(std::vector<OrderItem> &order, Scope &s);
 
   // name resolution
   struct Resolved {

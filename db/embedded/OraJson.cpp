@@ -1,0 +1,960 @@
+#include "db/embedded/OraJson.h"
+
+#include "db/DbError.h"
+#include "db/embedded/OraNumber.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QVariant>
+#include <algorithm>
+#include <sqlite3.h>
+#include <vector>
+
+namespace quarn::embedded {
+
+namespace {
+
+using Args = sqlite3_value **;
+
+// ------------------------------------------------------------------ JSON values
+
+// A parsed JSON value that keeps the order of object members and the exact
+// text of numbers.
+struct JNode {
+  enum T : quint8 { Null, False, True, Num, Str, Arr, Obj } t = Null;
+  QString s;                 // string value or number text
+  std::vector<JNode> items;  // array elements or member values
+  QStringList keys;          // member names of an object
+  bool scalar() const { return t != Arr && t != Obj; }
+};
+
+class JReader {
+public:
+  explicit JReader(const QString &text) : s_(text) {}
+  bool read(JNode &out, bool *dupKeys = nullptr) {
+    dup_ = false;
+    ws();
+    if (!value(out, 0)) return false;
+    ws();
+    if (dupKeys) *dupKeys = dup_;
+    return i_ == s_.size();
+  }
+
+private:
+  void ws() {
+    while (i_ < s_.size() && (s_[i_] == u' ' || s_[i_] == u'\t' || s_[i_] == u'\n' || s_[i_] == u'\r')) ++i_;
+  }
+  bool lit(const char *w) {
+    const QLatin1String l(w);
+    if (QStringView(s_).mid(i_, l.size()) != l) return false;
+    i_ += l.size();
+    return true;
+  }
+  bool string(QString &out) {
+    if (i_ >= s_.size() || s_[i_] != u'"') return false;
+    ++i_;
+    while (i_ < s_.size()) {
+      const QChar c = s_[i_++];
+      if (c == u'"') return true;
+      if (c.unicode() < 0x20) return false;
+      if (c != u'\\') { out += c; continue; }
+      if (i_ >= s_.size()) return false;
+      const QChar e = s_[i_++];
+      switch (e.unicode()) {
+      case '"': out += u'"'; break;
+      case '\\': out += u'\\'; break;
+      case '/': out += u'/'; break;
+      case 'b': out += u'\b'; break;
+      case 'f': out += u'\f'; break;
+      case 'n': out += u'\n'; break;
+      case 'r': out += u'\r'; break;
+      case 't': out += u'\t'; break;
+      case 'u': {
+        if (i_ + 4 > s_.size()) return false;
+        bool ok = false;
+        const ushort code = s_.mid(i_, 4).toUShort(&ok, 16);
+        if (!ok) return false;
+        out += QChar(code);
+        i_ += 4;
+        break;
+      }
+      default: return false;
+      }
+    }
+    return false;
+  }
+  bool number(QString &out) {
+    static const QRegularExpression re(QStringLiteral("-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?"));
+    const auto m = re.match(s_, i_, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    if (!m.hasMatch() || m.capturedLength() == 0) return false;
+    out = m.captured();
+    i_ += m.capturedLength();
+    return true;
+  }
+  bool value(JNode &n, int depth) {
+    if (depth > 1000 || i_ >= s_.size()) return false;
+    const QChar c = s_[i_];
+    if (c == u'{') {
+      ++i_;
+      n.t = JNode::Obj;
+      ws();
+      if (i_ < s_.size() && s_[i_] == u'}') { ++i_; return true; }
+      for (;;) {
+        ws();
+        QString k;
+        if (!string(k)) return false;
+        ws();
+        if (i_ >= s_.size() || s_[i_] != u':') return false;
+        ++i_;
+        ws();
+        JNode v;
+        if (!value(v, depth + 1)) return false;
+        if (n.keys.contains(k)) dup_ = true;
+        n.keys << k;
+        n.items.push_back(std::move(v));
+        ws();
+        if (i_ < s_.size() && s_[i_] == u',') { ++i_; continue; }
+        if (i_ < s_.size() && s_[i_] == u'}') { ++i_; return true; }
+        return false;
+      }
+    }
+    if (c == u'[') {
+      ++i_;
+      n.t = JNode::Arr;
+      ws();
+      if (i_ < s_.size() && s_[i_] == u']') { ++i_; return true; }
+      for (;;) {
+        ws();
+        JNode v;
+        if (!value(v, depth + 1)) return false;
+        n.items.push_back(std::move(v));
+        ws();
+        if (i_ < s_.size() && s_[i_] == u',') { ++i_; continue; }
+        if (i_ < s_.size() && s_[i_] == u']') { ++i_; return true; }
+        return false;
+      }
+    }
+    if (c == u'"') { n.t = JNode::Str; return string(n.s); }
+    if (lit("true")) { n.t = JNode::True; return true; }
+    if (lit("false")) { n.t = JNode::False; return true; }
+    if (lit("null")) { n.t = JNode::Null; return true; }
+    n.t = JNode::Num;
+    return number(n.s);
+  }
+
+  const QString s_;
+  int i_ = 0;
+  bool dup_ = false;
+};
+
+QString quoteJson(const QString &s) {
+  QString o;
+  o.reserve(s.size() + 2);
+  o += u'"';
+  for (const QChar c : s) {
+    switch (c.unicode()) {
+    case '"': o += QLatin1String("\\\""); break;
+    case '\\': o += QLatin1String("\\\\"); break;
+    case '\n': o += QLatin1String("\\n"); break;
+    case '\r': o += QLatin1String("\\r"); break;
+    case '\t': o += QLatin1String("\\t"); break;
+    case '\b': o += QLatin1String("\\b"); break;
+    case '\f': o += QLatin1String("\\f"); break;
+    default:
+      if (c.unicode() < 0x20) o += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+      else o += c;
+    }
+  }
+  o += u'"';
+  return o;
+}
+
+// Compact form, or the pretty form (two blanks a level, " : " between name and value).
+void writeJson(const JNode &n, QString &o, bool pretty, int level = 0) {
+  auto indent = [&](int l) { o += u'\n'; o += QString(l * 2, u' '); };
+  switch (n.t) {
+  case JNode::Null: o += QLatin1String("null"); return;
+  case JNode::True: o += QLatin1String("true"); return;
+  case JNode::False: o += QLatin1String("false"); return;
+  case JNode::Num: o += n.s; return;
+  case JNode::Str: o += quoteJson(n.s); return;
+  case JNode::Arr:
+    o += u'[';
+    for (size_t i = 0; i < n.items.size(); ++i) {
+      if (i) o += u',';
+      if (pretty) indent(level + 1);
+      writeJson(n.items[i], o, pretty, level + 1);
+    }
+    if (pretty && !n.items.empty()) indent(level);
+    o += u']';
+    return;
+  case JNode::Obj:
+    o += u'{';
+    for (size_t i = 0; i < n.items.size(); ++i) {
+      if (i) o += u',';
+      if (pretty) indent(level + 1);
+      o += quoteJson(n.keys[int(i)]);
+      o += pretty ? QLatin1String(" :") : QLatin1String(":");
+      // a nested object or array starts on a line of its own
+      if (pretty) {
+        if (n.items[i].scalar()) o += u' ';
+        else indent(level + 1);
+      }
+      writeJson(n.items[i], o, pretty, level + 1);
+    }
+    if (pretty && !n.items.empty()) indent(level);
+    o += u'}';
+    return;
+  }
+}
+
+QString jsonText(const JNode &n, bool pretty = false) {
+  QString o;
+  writeJson(n, o, pretty);
+  return o;
+}
+
+// ------------------------------------------------------------------ paths
+
+// One step of a simple path: a member (or every member), or array positions.
+struct PathStep {
+  bool member = false;
+  bool wildcard = false;
+  QString name;
+  std::vector<std::pair<int, int>> ranges; // [from, to] positions; -1 stands for "last"
+};
+
+// $ followed by .name, ."name", .*, [n], [n to m], [n, m], [*], [last].
+bool parsePath(const QString &p, std::vector<PathStep> &out) {
+  int i = 0;
+  const int n = int(p.size());
+  auto ws = [&] { while (i < n && p[i].isSpace()) ++i; };
+  ws();
+  if (i >= n || p[i] != u'$') return false;
+  ++i;
+  for (;;) {
+    ws();
+    if (i >= n) return true;
+    if (p[i] == u'.') {
+      ++i;
+      PathStep st;
+      st.member = true;
+      if (i < n && p[i] == u'*') { st.wildcard = true; ++i; }
+      else if (i < n && p[i] == u'"') {
+        ++i;
+        while (i < n && p[i] != u'"') st.name += p[i++];
+        if (i >= n) return false;
+        ++i;
+      } else {
+        while (i < n && (p[i].isLetterOrNumber() || p[i] == u'_' || p[i] == u'$')) st.name += p[i++];
+        if (st.name.isEmpty()) return false;
+        // item methods such as .size() are not supported
+        if (i < n && p[i] == u'(') return false;
+      }
+      out.push_back(std::move(st));
+      continue;
+    }
+    if (p[i] == u'[') {
+      ++i;
+      PathStep st;
+      ws();
+      if (i < n && p[i] == u'*') {
+        st.wildcard = true;
+        ++i;
+        ws();
+      } else {
+        auto index = [&](int &v) {
+          ws();
+          if (p.mid(i, 4).compare(QLatin1String("last"), Qt::CaseSensitive) == 0) { i += 4; v = -1; return true; }
+          int s = i;
+          while (i < n && p[i].isDigit()) ++i;
+          if (s == i) return false;
+          v = p.mid(s, i - s).toInt();
+          return true;
+        };
+        for (;;) {
+          int a = 0, b = 0;
+          if (!index(a)) return false;
+          b = a;
+          ws();
+          if (p.mid(i, 2) == QLatin1String("to")) {
+            i += 2;
+            if (!index(b)) return false;
+            ws();
+          }
+          st.ranges.push_back({a, b});
+          if (i < n && p[i] == u',') { ++i; continue; }
+          break;
+        }
+      }
+      if (i >= n || p[i] != u']') return false;
+      ++i;
+      out.push_back(std::move(st));
+      continue;
+    }
+    return false;
+  }
+}
+
+// Lax evaluation: a member step applies to each element of an array, an
+// array step on a non-array treats the value as a one-element array.
+void evalPath(const std::vector<PathStep> &steps, size_t k, const JNode *n, std::vector<const JNode *> &out, bool unwrap = true) {
+  if (k == steps.size()) { out.push_back(n); return; }
+  const PathStep &st = steps[k];
+  if (st.member) {
+    if (n->t == JNode::Obj) {
+      for (size_t i = 0; i < n->items.size(); ++i)
+        if (st.wildcard || n->keys[int(i)] == st.name) {
+          evalPath(steps, k + 1, &n->items[i], out);
+          if (!st.wildcard) break;
+        }
+    } else if (n->t == JNode::Arr && unwrap) {
+      for (const JNode &e : n->items) evalPath(steps, k, &e, out, false);
+    }
+    return;
+  }
+  if (n->t != JNode::Arr) {
+    if (st.wildcard) { evalPath(steps, k + 1, n, out); return; }
+    for (const auto &r : st.ranges)
+      if ((r.first == 0 || r.first == -1) && (r.second == 0 || r.second == -1)) { evalPath(steps, k + 1, n, out); return; }
+    return;
+  }
+  const int size = int(n->items.size());
+  if (st.wildcard) {
+    for (const JNode &e : n->items) evalPath(steps, k + 1, &e, out);
+    return;
+  }
+  for (const auto &r : st.ranges) {
+    const int a = r.first < 0 ? size - 1 : r.first;
+    const int b = r.second < 0 ? size - 1 : r.second;
+    for (int i = std::max(a, 0); i <= b && i < size; ++i) evalPath(steps, k + 1, &n->items[size_t(i)], out);
+  }
+}
+
+// ------------------------------------------------------------------ helpers
+
+void raise(sqlite3_context *c, int code, const QString &text) {
+  const QByteArray m = DbError::ora(code, text).message.toUtf8();
+  sqlite3_result_error(c, m.constData(), int(m.size()));
+}
+
+QString rawText(sqlite3_value *v) {
+  const char *p = reinterpret_cast<const char *>(sqlite3_value_text(v));
+  return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+bool isNull(sqlite3_value *v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+
+void resultText(sqlite3_context *c, const QString &s) {
+  if (s.isEmpty()) { sqlite3_result_null(c); return; }
+  const QByteArray u = s.toUtf8();
+  sqlite3_result_text(c, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+// Text of a number value: JSON form ("0.5") or Oracle's ("'.5").
+QString numberText(sqlite3_value *v, bool oracleForm) {
+  OraNumber n;
+  if (readNumber(v, n) != NumberRead::Ok) return rawText(v);
+  return oracleForm ? n.oraText() : n.qtext();
+}
+
+// Parses a document argument; false (with the error set when raise is on) when it is not JSON.
+bool readDoc(sqlite3_value *v, JNode &out) {
+  JReader r(rawText(v));
+  return r.read(out);
+}
+
+struct PathCache {
+  QString text;
+  std::vector<PathStep> steps;
+  bool ok = false;
+};
+
+// The compiled path of argument i, kept with the statement while the argument is a constant.
+const std::vector<PathStep> *pathArg(sqlite3_context *c, Args a, int i) {
+  auto *pc = static_cast<PathCache *>(sqlite3_get_auxdata(c, i));
+  const QString text = rawText(a[i]);
+  if (!pc || pc->text != text) {
+    pc = new PathCache;
+    pc->text = text;
+    pc->ok = parsePath(text, pc->steps);
+    sqlite3_set_auxdata(c, i, pc, [](void *p) { delete static_cast<PathCache *>(p); });
+    pc = static_cast<PathCache *>(sqlite3_get_auxdata(c, i));
+    if (!pc) { // SQLite dropped it: parse for this call only
+      static thread_local PathCache local;
+      local = PathCache{};
+      local.text = text;
+      local.ok = parsePath(text, local.steps);
+      pc = &local;
+    }
+  }
+  if (!pc->ok) {
+    raise(c, 40597, QStringLiteral("JSON path expression syntax error ('%1')").arg(text));
+    return nullptr;
+  }
+  return &pc->steps;
+}
+
+// ------------------------------------------------------------------ query functions
+
+enum Handler { OnNull = 0, OnError = 1, OnDefault = 2, OnEmptyArray = 3, OnEmptyObject = 4 };
+
+// The ISO 8601 date (and time) of a JSON string as a Julian day number.
+bool isoJulian(const QString &s, double &jd) {
+  static const QRegularExpression re(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[T ](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?(Z|[+-]\\d{2}:\\d{2})?$"));
+  const auto m = re.match(s.trimmed());
+  if (!m.hasMatch()) return false;
+  const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+  if (!d.isValid()) return false;
+  const int secs = m.captured(4).toInt() * 3600 + m.captured(5).toInt() * 60 + m.captured(6).toInt();
+  jd = double(d.toJulianDay()) - 0.5 + secs / 86400.0;
+  return true;
+}
+
+// ORA_JSON_VALUE(doc, path, kind, length, on error, error default, on empty, empty default)
+// kind: 'V' text, 'N' number, 'D' date
+void fnJsonValue(sqlite3_context *c, int, Args a) {
+  if (isNull(a[0])) { sqlite3_result_null(c); return; }
+  const auto *steps = pathArg(c, a, 1);
+  if (!steps) return;
+  const QString kind = rawText(a[2]);
+  const int length = sqlite3_value_int(a[3]);
+  const int onErr = sqlite3_value_int(a[4]);
+  const int onEmpty = sqlite3_value_int(a[6]);
+  auto failWith = [&](int code, const QString &msg) {
+    if (onErr == OnError) raise(c, code, msg);
+    else if (onErr == OnDefault) sqlite3_result_value(c, a[5]);
+    else sqlite3_result_null(c);
+  };
+  JNode doc;
+  if (!readDoc(a[0], doc)) { failWith(40441, QStringLiteral("JSON syntax error")); return; }
+  std::vector<const JNode *> hits;
+  evalPath(*steps, 0, &doc, hits);
+  if (hits.empty()) {
+    if (onEmpty == OnError) raise(c, 40462, QStringLiteral("JSON_VALUE evaluated to no value"));
+    else if (onEmpty == OnDefault) sqlite3_result_value(c, a[7]);
+    else if (onEmpty == OnNull) sqlite3_result_null(c);
+    else failWith(40462, QStringLiteral("JSON_VALUE evaluated to no value"));
+    return;
+  }
+  if (hits.size() > 1) { failWith(40470, QStringLiteral("JSON_VALUE evaluated to multiple values")); return; }
+  const JNode &v = *hits[0];
+  if (!v.scalar()) { failWith(40456, QStringLiteral("JSON_VALUE evaluated to non-scalar value")); return; }
+  if (v.t == JNode::Null) { sqlite3_result_null(c); return; }
+  const QString text = v.t == JNode::True ? QStringLiteral("true") : v.t == JNode::False ? QStringLiteral("false") : v.s;
+  if (kind == QLatin1String("N")) {
+    auto n = v.t == JNode::Num || v.t == JNode::Str ? OraNumber::parse(text) : std::nullopt;
+    if (!n) { failWith(1722, QStringLiteral("invalid number")); return; }
+    resultOraNumber(c, *n);
+    return;
+  }
+  if (kind == QLatin1String("D")) {
+    double jd = 0;
+    if (v.t != JNode::Str || !isoJulian(text, jd)) { failWith(1861, QStringLiteral("literal does not match format string")); return; }
+    sqlite3_result_double(c, jd);
+    return;
+  }
+  if (length > 0 && text.toUtf8().size() > length) { failWith(40478, QStringLiteral("output value too large (maximum: %1)").arg(length)); return; }
+  resultText(c, text);
+}
+
+// ORA_JSON_QUERY(doc, path, wrapper, pretty, on error, on empty); wrapper 0 none, 1 unconditional, 2 conditional
+void fnJsonQuery(sqlite3_context *c, int, Args a) {
+  if (isNull(a[0])) { sqlite3_result_null(c); return; }
+  const auto *steps = pathArg(c, a, 1);
+  if (!steps) return;
+  const int wrapper = sqlite3_value_int(a[2]);
+  const bool pretty = sqlite3_value_int(a[3]) != 0;
+  const int onErr = sqlite3_value_int(a[4]);
+  const int onEmpty = sqlite3_value_int(a[5]);
+  auto handle = [&](int h, int code, const QString &msg) {
+    if (h == OnError) raise(c, code, msg);
+    else if (h == OnEmptyArray) resultText(c, QStringLiteral("[]"));
+    else if (h == OnEmptyObject) resultText(c, QStringLiteral("{}"));
+    else sqlite3_result_null(c);
+  };
+  JNode doc;
+  if (!readDoc(a[0], doc)) { handle(onErr, 40441, QStringLiteral("JSON syntax error")); return; }
+  std::vector<const JNode *> hits;
+  evalPath(*steps, 0, &doc, hits);
+  if (hits.empty()) {
+    handle(onEmpty < 0 ? onErr : onEmpty, 40462, QStringLiteral("JSON_VALUE evaluated to no value"));
+    return;
+  }
+  const bool wrap = wrapper == 1 || (wrapper == 2 && (hits.size() > 1 || hits[0]->scalar()));
+  if (!wrap) {
+    if (hits.size() > 1 || hits[0]->scalar()) {
+      handle(onErr, 40480, QStringLiteral("result cannot be returned without array wrapper"));
+      return;
+    }
+    resultText(c, jsonText(*hits[0], pretty));
+    return;
+  }
+  JNode arr;
+  arr.t = JNode::Arr;
+  for (const JNode *h : hits) arr.items.push_back(*h);
+  resultText(c, jsonText(arr, pretty));
+}
+
+// ORA_JSON_EXISTS(doc, path, on error): 1 or 0; on error 1 raises, 2 answers true
+void fnJsonExists(sqlite3_context *c, int, Args a) {
+  if (isNull(a[0])) { sqlite3_result_int(c, 0); return; }
+  const auto *steps = pathArg(c, a, 1);
+  if (!steps) return;
+  JNode doc;
+  if (!readDoc(a[0], doc)) {
+    const int onErr = sqlite3_value_int(a[2]);
+    if (onErr == 1) raise(c, 40441, QStringLiteral("JSON syntax error"));
+    else sqlite3_result_int(c, onErr == 2 ? 1 : 0);
+    return;
+  }
+  std::vector<const JNode *> hits;
+  evalPath(*steps, 0, &doc, hits);
+  sqlite3_result_int(c, hits.empty() ? 0 : 1);
+}
+
+// ORA_IS_JSON(doc, unique keys): 1, 0, or NULL for NULL
+void fnIsJson(sqlite3_context *c, int, Args a) {
+  if (isNull(a[0])) { sqlite3_result_null(c); return; }
+  JNode doc;
+  bool dup = false;
+  JReader r(rawText(a[0]));
+  const bool ok = r.read(doc, &dup);
+  sqlite3_result_int(c, ok && !(dup && sqlite3_value_int(a[1]) != 0) ? 1 : 0);
+}
+
+// ------------------------------------------------------------------ generation
+
+// A value for a constructor: kind 'j' JSON text, 'n' number, 's' text, 'b' boolean text.
+// False (with the error set) when a JSON text does not parse.
+bool toNode(sqlite3_context *c, sqlite3_value *v, const QString &kind, JNode &out) {
+  if (isNull(v)) { out.t = JNode::Null; return true; }
+  if (kind == QLatin1String("j")) {
+    if (!readDoc(v, out)) { raise(c, 40441, QStringLiteral("JSON syntax error")); return false; }
+    return true;
+  }
+  const int t = sqlite3_value_type(v);
+  if (kind == QLatin1String("n") || t == SQLITE_INTEGER || t == SQLITE_FLOAT || isExactNumber(v)) {
+    out.t = JNode::Num;
+    out.s = numberText(v, false);
+    return true;
+  }
+  out.t = JNode::Str;
+  out.s = rawText(v);
+  return true;
+}
+
+// ORA_JSON_OBJECT(absent on null, key, value, kind, ...)
+void fnJsonObject(sqlite3_context *c, int argc, Args a) {
+  const bool absent = sqlite3_value_int(a[0]) != 0;
+  JNode o;
+  o.t = JNode::Obj;
+  for (int i = 1; i + 2 < argc; i += 3) {
+    if (isNull(a[i])) { raise(c, 40591, QStringLiteral("invalid JSON object key: NULL")); return; }
+    if (absent && isNull(a[i + 1])) continue;
+    JNode v;
+    if (!toNode(c, a[i + 1], rawText(a[i + 2]), v)) return;
+    o.keys << rawText(a[i]);
+    o.items.push_back(std::move(v));
+  }
+  resultText(c, jsonText(o));
+}
+
+// ORA_JSON_ARRAY(absent on null, value, kind, ...)
+void fnJsonArray(sqlite3_context *c, int argc, Args a) {
+  const bool absent = sqlite3_value_int(a[0]) != 0;
+  JNode o;
+  o.t = JNode::Arr;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (absent && isNull(a[i])) continue;
+    JNode v;
+    if (!toNode(c, a[i], rawText(a[i + 1]), v)) return;
+    o.items.push_back(std::move(v));
+  }
+  resultText(c, jsonText(o));
+}
+
+// Ordered collection of the rows of a group: the aggregates keep each row's
+// piece with its ORDER BY keys and sort them at the end.
+struct Ordered {
+  struct Item {
+    QString key;   // JSON_OBJECTAGG member name
+    JNode node;    // JSON piece
+    QString text;  // XML piece
+    std::vector<QVariant> keys;
+  };
+  std::vector<Item> *items = nullptr;
+  std::vector<bool> *desc = nullptr;
+  bool failed = false;
+};
+
+void readKeys(Ordered *s, Ordered::Item &it, int from, int argc, Args a) {
+  if (!s->desc) {
+    s->desc = new std::vector<bool>();
+    for (int i = from + 1; i < argc; i += 2) s->desc->push_back(sqlite3_value_int(a[i]) != 0);
+  }
+  for (int i = from; i < argc; i += 2) {
+    const int t = sqlite3_value_type(a[i]);
+    if (t == SQLITE_NULL) it.keys.emplace_back();
+    else if (t == SQLITE_INTEGER || t == SQLITE_FLOAT || isExactNumber(a[i])) {
+      OraNumber n;
+      it.keys.emplace_back(readNumber(a[i], n) == NumberRead::Ok ? n.toDouble() : 0.0);
+    } else it.keys.emplace_back(rawText(a[i]));
+  }
+}
+
+void sortItems(Ordered *s) {
+  auto cmp = [](const QVariant &x, const QVariant &y) {
+    if (!x.isValid() && !y.isValid()) return 0;
+    if (!x.isValid()) return 1;
+    if (!y.isValid()) return -1;
+    if (x.typeId() == QMetaType::Double && y.typeId() == QMetaType::Double) return x.toDouble() < y.toDouble() ? -1 : x.toDouble() > y.toDouble() ? 1 : 0;
+    return QString::compare(x.toString(), y.toString());
+  };
+  std::stable_sort(s->items->begin(), s->items->end(), [&](const Ordered::Item &x, const Ordered::Item &y) {
+    for (size_t k = 0; k < x.keys.size(); ++k) {
+      int r = cmp(x.keys[k], y.keys[k]);
+      if (k < s->desc->size() && (*s->desc)[k]) r = -r;
+      if (r) return r < 0;
+    }
+    return false;
+  });
+}
+
+void freeOrdered(Ordered *s) {
+  delete s->items;
+  delete s->desc;
+  s->items = nullptr;
+  s->desc = nullptr;
+}
+
+// ORA_JSON_ARRAYAGG(absent on null, value, kind, key1, desc1, ...)
+void aggArrayStep(sqlite3_context *c, int argc, Args a) {
+  auto *s = static_cast<Ordered *>(sqlite3_aggregate_context(c, sizeof(Ordered)));
+  if (!s || s->failed) return;
+  if (!s->items) s->items = new std::vector<Ordered::Item>();
+  if (sqlite3_value_int(a[0]) != 0 && isNull(a[1])) return;
+  Ordered::Item it;
+  if (!toNode(c, a[1], rawText(a[2]), it.node)) { s->failed = true; return; }
+  readKeys(s, it, 3, argc, a);
+  s->items->push_back(std::move(it));
+}
+
+void aggArrayFinal(sqlite3_context *c) {
+  auto *s = static_cast<Ordered *>(sqlite3_aggregate_context(c, 0));
+  if (!s || !s->items || s->failed || s->items->empty()) {
+    if (s && !s->failed) sqlite3_result_null(c);
+    if (s) freeOrdered(s);
+    if (!s) sqlite3_result_null(c);
+    return;
+  }
+  if (s->desc) sortItems(s);
+  JNode arr;
+  arr.t = JNode::Arr;
+  for (auto &it : *s->items) arr.items.push_back(std::move(it.node));
+  freeOrdered(s);
+  resultText(c, jsonText(arr));
+}
+
+// ORA_JSON_OBJECTAGG(absent on null, key, value, kind)
+void aggObjectStep(sqlite3_context *c, int, Args a) {
+  auto *s = static_cast<Ordered *>(sqlite3_aggregate_context(c, sizeof(Ordered)));
+  if (!s || s->failed) return;
+  if (!s->items) s->items = new std::vector<Ordered::Item>();
+  if (isNull(a[1])) { raise(c, 40591, QStringLiteral("invalid JSON object key: NULL")); s->failed = true; return; }
+  if (sqlite3_value_int(a[0]) != 0 && isNull(a[2])) return;
+  Ordered::Item it;
+  it.key = rawText(a[1]);
+  if (!toNode(c, a[2], rawText(a[3]), it.node)) { s->failed = true; return; }
+  s->items->push_back(std::move(it));
+}
+
+void aggObjectFinal(sqlite3_context *c) {
+  auto *s = static_cast<Ordered *>(sqlite3_aggregate_context(c, 0));
+  if (!s || !s->items || s->failed) {
+    if (!s || !s->failed) sqlite3_result_null(c);
+    if (s) freeOrdered(s);
+    return;
+  }
+  JNode o;
+  o.t = JNode::Obj;
+  for (auto &it : *s->items) {
+    o.keys << it.key;
+    o.items.push_back(std::move(it.node));
+  }
+  freeOrdered(s);
+  resultText(c, jsonText(o));
+}
+
+// ------------------------------------------------------------------ JSON_TABLE
+
+// Column tree of a JSON_TABLE as the translator hands it over, one node a line:
+//   depth|R|path                 row path of the level (depth 0: the table's)
+//   depth|C|kind|path|length     column: V text, N number, D date, J JSON (wrapper digit after J), E exists, O ordinality
+struct JtLevel {
+  std::vector<PathStep> path;
+  struct Col {
+    int slot;
+    QChar kind;
+    int wrapper = 0;
+    int length = 0;
+    std::vector<PathStep> path;
+  };
+  std::vector<Col> cols;
+  std::vector<JtLevel> nested;
+};
+
+struct JtSpec {
+  JtLevel root;
+  int nslots = 0;
+  bool ok = false;
+};
+
+bool parseSpec(const QString &text, JtSpec &spec) {
+  const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  std::vector<JtLevel *> stack;
+  for (const QString &line : lines) {
+    const QStringList f = line.split(QLatin1Char('\x1f'));
+    if (f.size() < 3) return false;
+    const int depth = f[0].toInt();
+    if (f[1] == QLatin1String("R")) {
+      JtLevel *lvl;
+      if (depth == 0) lvl = &spec.root;
+      else {
+        if (int(stack.size()) < depth) return false;
+        stack.resize(size_t(depth));
+        stack.back()->nested.emplace_back();
+        lvl = &stack.back()->nested.back();
+      }
+      if (!parsePath(f[2], lvl->path)) return false;
+      stack.resize(size_t(depth));
+      stack.push_back(lvl);
+    } else {
+      if (f.size() < 5 || int(stack.size()) < depth + 1) return false;
+      stack.resize(size_t(depth + 1));
+      JtLevel::Col col;
+      col.slot = spec.nslots++;
+      col.kind = f[2].isEmpty() ? QChar(u'V') : f[2][0];
+      if (col.kind == u'J' && f[2].size() > 1) col.wrapper = f[2].mid(1).toInt();
+      col.length = f[4].toInt();
+      if (col.kind != u'O' && !parsePath(f[3], col.path)) return false;
+      stack.back()->cols.push_back(std::move(col));
+    }
+  }
+  spec.ok = true;
+  return true;
+}
+
+using JtRow = std::vector<JNode>;
+
+// Rows of one level for a context item: each item the row path finds, with
+// the rows of its nested levels joined to it (outer join; sibling levels
+// give rows one after the other, the other's columns NULL).
+void levelRows(const JtLevel &lvl, const JNode &ctx, int nslots, std::vector<JtRow> &out) {
+  std::vector<const JNode *> items;
+  evalPath(lvl.path, 0, &ctx, items);
+  int ordinal = 0;
+  for (const JNode *item : items) {
+    ++ordinal;
+    JtRow base(static_cast<size_t>(nslots));
+    for (const auto &col : lvl.cols) {
+      JNode &cell = base[size_t(col.slot)];
+      if (col.kind == u'O') { cell.t = JNode::Num; cell.s = QString::number(ordinal); continue; }
+      std::vector<const JNode *> hits;
+      evalPath(col.path, 0, item, hits);
+      if (col.kind == u'E') { cell.t = JNode::Str; cell.s = hits.empty() ? QStringLiteral("false") : QStringLiteral("true"); continue; }
+      if (col.kind == u'F') { cell.t = JNode::Num; cell.s = hits.empty() ? QStringLiteral("0") : QStringLiteral("1"); continue; }
+      if (hits.empty()) continue;
+      if (col.kind == u'J') {
+        const bool wrap = col.wrapper == 1 || (col.wrapper == 2 && (hits.size() > 1 || hits[0]->scalar()));
+        if (wrap) {
+          JNode arr;
+          arr.t = JNode::Arr;
+          for (const JNode *h : hits) arr.items.push_back(*h);
+          cell.t = JNode::Str;
+          cell.s = jsonText(arr);
+        } else if (hits.size() == 1 && !hits[0]->scalar()) {
+          cell.t = JNode::Str;
+          cell.s = jsonText(*hits[0]);
+        }
+        continue;
+      }
+      if (hits.size() != 1 || !hits[0]->scalar() || hits[0]->t == JNode::Null) continue; // NULL ON ERROR
+      const JNode &v = *hits[0];
+      const QString text = v.t == JNode::True ? QStringLiteral("true") : v.t == JNode::False ? QStringLiteral("false") : v.s;
+      if (col.kind == u'N') {
+        auto n = OraNumber::parse(text);
+        if (!n || (v.t != JNode::Num && v.t != JNode::Str)) continue;
+        cell.t = JNode::Num;
+        cell.s = n->qtext();
+      } else if (col.kind == u'D') {
+        double jd = 0;
+        if (v.t != JNode::Str || !isoJulian(text, jd)) continue;
+        cell.t = JNode::Num;
+        cell.s = QString::number(jd, 'g', 17);
+      } else {
+        if (col.length > 0 && text.toUtf8().size() > col.length) continue;
+        cell.t = JNode::Str;
+        cell.s = text;
+      }
+    }
+    bool any = false;
+    for (const JtLevel &child : lvl.nested) {
+      std::vector<JtRow> sub;
+      levelRows(child, *item, nslots, sub);
+      for (JtRow &r : sub) {
+        for (int k = 0; k < nslots; ++k)
+          if (r[size_t(k)].t == JNode::Null && base[size_t(k)].t != JNode::Null) r[size_t(k)] = base[size_t(k)];
+        out.push_back(std::move(r));
+        any = true;
+      }
+    }
+    if (!any) out.push_back(std::move(base));
+  }
+}
+
+// ORA_JSON_TABLE(doc, spec): the rows as a JSON array of arrays, one element a column
+void fnJsonTable(sqlite3_context *c, int, Args a) {
+  if (isNull(a[0])) { sqlite3_result_text(c, "[]", 2, SQLITE_STATIC); return; }
+  auto *spec = static_cast<JtSpec *>(sqlite3_get_auxdata(c, 1));
+  std::unique_ptr<JtSpec> own;
+  if (!spec) {
+    own = std::make_unique<JtSpec>();
+    if (!parseSpec(rawText(a[1]), *own)) { raise(c, 40597, QStringLiteral("JSON path expression syntax error")); return; }
+    spec = own.get();
+  }
+  JNode doc;
+  QString out = QStringLiteral("[");
+  if (readDoc(a[0], doc)) {
+    std::vector<JtRow> rows;
+    levelRows(spec->root, doc, spec->nslots, rows);
+    bool first = true;
+    for (const JtRow &r : rows) {
+      if (!first) out += u',';
+      first = false;
+      out += u'[';
+      for (size_t k = 0; k < r.size(); ++k) {
+        if (k) out += u',';
+        writeJson(r[k], out, false);
+      }
+      out += u']';
+    }
+  }
+  out += u']';
+  if (own) sqlite3_set_auxdata(c, 1, own.release(), [](void *p) { delete static_cast<JtSpec *>(p); });
+  const QByteArray u = out.toUtf8();
+  sqlite3_result_text(c, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+}
+
+// ------------------------------------------------------------------ XML generation
+
+QString xmlEscape(const QString &s) {
+  QString o;
+  o.reserve(s.size());
+  for (const QChar ch : s) {
+    switch (ch.unicode()) {
+    case '&': o += QLatin1String("&amp;"); break;
+    case '<': o += QLatin1String("&lt;"); break;
+    case '>': o += QLatin1String("&gt;"); break;
+    case '"': o += QLatin1String("&quot;"); break;
+    case '\'': o += QLatin1String("&apos;"); break;
+    default: o += ch;
+    }
+  }
+  return o;
+}
+
+// Content of a value: kind 'x' is XML already, numbers in Oracle's text, the rest escaped text.
+QString xmlContent(sqlite3_value *v, const QString &kind) {
+  if (isNull(v)) return QString();
+  if (kind == QLatin1String("x")) return rawText(v);
+  const int t = sqlite3_value_type(v);
+  if (t == SQLITE_INTEGER || t == SQLITE_FLOAT || isExactNumber(v)) return numberText(v, true);
+  return xmlEscape(rawText(v));
+}
+
+// ORA_XML_ELEMENT(name, attribute count, name1, value1, ..., content1, kind1, ...)
+void fnXmlElement(sqlite3_context *c, int argc, Args a) {
+  const QString name = rawText(a[0]);
+  const int nattr = sqlite3_value_int(a[1]);
+  QString o = u'<' + name;
+  int i = 2;
+  for (int k = 0; k < nattr; ++k, i += 2) {
+    if (isNull(a[i + 1])) continue;
+    o += QStringLiteral(" %1=\"%2\"").arg(rawText(a[i]), xmlContent(a[i + 1], QStringLiteral("s")));
+  }
+  o += u'>';
+  for (; i + 1 < argc; i += 2) o += xmlContent(a[i], rawText(a[i + 1]));
+  o += QStringLiteral("</%1>").arg(name);
+  resultText(c, o);
+}
+
+// ORA_XML_FOREST(name1, value1, kind1, ...): NULL when every value is NULL
+void fnXmlForest(sqlite3_context *c, int argc, Args a) {
+  QString o;
+  for (int i = 0; i + 2 < argc; i += 3) {
+    if (isNull(a[i + 1])) continue;
+    const QString name = rawText(a[i]);
+    o += QStringLiteral("<%1>%2</%1>").arg(name, xmlContent(a[i + 1], rawText(a[i + 2])));
+  }
+  resultText(c, o);
+}
+
+// ORA_XML_CONCAT(xml, ...): NULL when every value is NULL
+void fnXmlConcat(sqlite3_context *c, int argc, Args a) {
+  QString o;
+  for (int i = 0; i < argc; ++i) o += rawText(a[i]);
+  resultText(c, o);
+}
+
+// ORA_XML_AGG(xml, key1, desc1, ...)
+void aggXmlStep(sqlite3_context *c, int argc, Args a) {
+  auto *s = static_cast<Ordered *>(sqlite3_aggregate_context(c, sizeof(Ordered)));
+  if (!s) return;
+  if (!s->items) s->items = new std::vector<Ordered::Item>();
+  if (isNull(a[0])) return;
+  Ordered::Item it;
+  it.text = rawText(a[0]);
+  readKeys(s, it, 1, argc, a);
+  s->items->push_back(std::move(it));
+}
+
+void aggXmlFinal(sqlite3_context *c) {
+  auto *s = static_cast<Ordered *>(sqlite3_aggregate_context(c, 0));
+  if (!s || !s->items) { sqlite3_result_null(c); return; }
+  if (s->desc) sortItems(s);
+  QString o;
+  for (const auto &it : *s->items) o += it.text;
+  freeOrdered(s);
+  resultText(c, o);
+}
+
+// ORA_XML_TEXT(xml, maximum length): serialized text, ORA-19011 beyond the length
+void fnXmlText(sqlite3_context *c, int, Args a) {
+  if (isNull(a[0])) { sqlite3_result_null(c); return; }
+  const int max = sqlite3_value_int(a[1]);
+  if (max > 0 && sqlite3_value_bytes(a[0]) > max) { raise(c, 19011, QStringLiteral("Character string buffer too small")); return; }
+  sqlite3_result_value(c, a[0]);
+}
+
+} // namespace
+
+void registerJsonFunctions(sqlite3 *db) {
+  struct F {
+    const char *name;
+    int n;
+    void (*f)(sqlite3_context *, int, sqlite3_value **);
+  };
+  static const F fns[] = {
+      {"ORA_JSON_VALUE", 8, fnJsonValue},   {"ORA_JSON_QUERY", 6, fnJsonQuery}, {"ORA_JSON_EXISTS", 3, fnJsonExists},
+      {"ORA_IS_JSON", 2, fnIsJson},         {"ORA_JSON_OBJECT", -1, fnJsonObject}, {"ORA_JSON_ARRAY", -1, fnJsonArray},
+      {"ORA_JSON_TABLE", 2, fnJsonTable},   {"ORA_XML_ELEMENT", -1, fnXmlElement}, {"ORA_XML_FOREST", -1, fnXmlForest},
+      {"ORA_XML_CONCAT", -1, fnXmlConcat},  {"ORA_XML_TEXT", 2, fnXmlText},
+  };
+  for (const F &f : fns) sqlite3_create_function_v2(db, f.name, f.n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.f, nullptr, nullptr, nullptr);
+  sqlite3_create_function_v2(db, "ORA_JSON_ARRAYAGG", -1, SQLITE_UTF8, nullptr, nullptr, aggArrayStep, aggArrayFinal, nullptr);
+  sqlite3_create_function_v2(db, "ORA_JSON_OBJECTAGG", 4, SQLITE_UTF8, nullptr, nullptr, aggObjectStep, aggObjectFinal, nullptr);
+  sqlite3_create_function_v2(db, "ORA_XML_AGG", -1, SQLITE_UTF8, nullptr, nullptr, aggXmlStep, aggXmlFinal, nullptr);
+}
+
+} // namespace quarn::embedded
