@@ -937,6 +937,16 @@ void fnXmlText(sqlite3_context *c, int, Args a) {
   sqlite3_result_value(c, a[0]);
 }
 
+// ORA_JSON_FIT(json, maximum bytes): a generated value in its VARCHAR2 return type
+void fnJsonFit(sqlite3_context *c, int, Args a) {
+  const int max = sqlite3_value_int(a[1]);
+  if (!isNull(a[0]) && max > 0 && sqlite3_value_bytes(a[0]) > max) {
+    raise(c, 40478, QStringLiteral("output value too large (maximum: %1)").arg(max));
+    return;
+  }
+  sqlite3_result_value(c, a[0]);
+}
+
 } // namespace
 
 void registerJsonFunctions(sqlite3 *db) {
@@ -950,6 +960,7 @@ void registerJsonFunctions(sqlite3 *db) {
       {"ORA_IS_JSON", 2, fnIsJson},         {"ORA_JSON_OBJECT", -1, fnJsonObject}, {"ORA_JSON_ARRAY", -1, fnJsonArray},
       {"ORA_JSON_TABLE", 2, fnJsonTable},   {"ORA_XML_ELEMENT", -1, fnXmlElement}, {"ORA_XML_FOREST", -1, fnXmlForest},
       {"ORA_XML_CONCAT", -1, fnXmlConcat},  {"ORA_XML_TEXT", 2, fnXmlText},
+      {"ORA_JSON_FIT", 2, fnJsonFit},
   };
   for (const F &f : fns) sqlite3_create_function_v2(db, f.name, f.n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.f, nullptr, nullptr, nullptr);
   sqlite3_create_function_v2(db, "ORA_JSON_ARRAYAGG", -1, SQLITE_UTF8, nullptr, nullptr, aggArrayStep, aggArrayFinal, nullptr);

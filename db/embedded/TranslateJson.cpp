@@ -32,6 +32,13 @@ XType clobType() {
   return t;
 }
 
+// A generated JSON value in the type its RETURNING clause names: VARCHAR2(4000) unless told
+Translator::X fitReturning(const Expr &e, const QString &sql) {
+  if (e.type && e.type->name == QLatin1String("CLOB")) return {sql, clobType()};
+  const int max = e.type && e.type->length > 0 ? e.type->length : 4000;
+  return {QStringLiteral("ORA_JSON_FIT(%1, %2)").arg(sql).arg(max), XType::text(max)};
+}
+
 } // namespace
 
 // A value handed to a JSON constructor: its SQL and its kind letter.
@@ -137,7 +144,7 @@ Translator::X Translator::exprJsonXml(Expr &e, Scope &s) {
       const auto v = jsonArg(*e.args[i + 1], flagAt(e.unit, int(i / 2)), s);
       parts << v.first << v.second;
     }
-    return {QStringLiteral("ORA_JSON_OBJECT(%1)").arg(parts.join(QStringLiteral(", "))), XType::text(4000)};
+    return fitReturning(e, QStringLiteral("ORA_JSON_OBJECT(%1)").arg(parts.join(QStringLiteral(", "))));
   }
   if (n == QLatin1String("$JSON_ARRAY")) {
     QStringList parts{QString::number(handler('A', 1))};
@@ -145,7 +152,7 @@ Translator::X Translator::exprJsonXml(Expr &e, Scope &s) {
       const auto v = jsonArg(*e.args[i], flagAt(e.unit, int(i)), s);
       parts << v.first << v.second;
     }
-    return {QStringLiteral("ORA_JSON_ARRAY(%1)").arg(parts.join(QStringLiteral(", "))), XType::text(4000)};
+    return fitReturning(e, QStringLiteral("ORA_JSON_ARRAY(%1)").arg(parts.join(QStringLiteral(", "))));
   }
   if (n == QLatin1String("$XMLELEMENT")) {
     QStringList attrs, content;
@@ -197,16 +204,14 @@ Translator::X Translator::aggregateJsonXml(Expr &e, Scope &s, const QString &n) 
   }
   if (n == QLatin1String("$JSON_ARRAYAGG")) {
     const auto v = jsonArg(*e.args[0], flagAt(e.unit, 0), s);
-    return {QStringLiteral("ORA_JSON_ARRAYAGG(%1, %2, %3%4)").arg(syntaxOption(e.op, 'A', 1)).arg(v.first, v.second, orderKeysSql(e.withinGroup, s)),
-            XType::text(4000)};
+    return fitReturning(e, QStringLiteral("ORA_JSON_ARRAYAGG(%1, %2, %3%4)").arg(syntaxOption(e.op, 'A', 1)).arg(v.first, v.second, orderKeysSql(e.withinGroup, s)));
   }
   // JSON_OBJECTAGG
   X k = expr(*e.args[0], s);
   const auto v = jsonArg(*e.args[1], flagAt(e.unit, 0), s);
-  return {QStringLiteral("ORA_JSON_OBJECTAGG(%1, %2, %3, %4)")
-              .arg(syntaxOption(e.op, 'A', 0))
-              .arg(k.t.isNumber() || k.t.isDate() ? textDate(k) : k.sql, v.first, v.second),
-          XType::text(4000)};
+  return fitReturning(e, QStringLiteral("ORA_JSON_OBJECTAGG(%1, %2, %3, %4)")
+                            .arg(syntaxOption(e.op, 'A', 0))
+                            .arg(k.t.isNumber() || k.t.isDate() ? textDate(k) : k.sql, v.first, v.second));
 }
 
 // JSON_TABLE: its rows for the row to the left come from ORA_JSON_TABLE as a

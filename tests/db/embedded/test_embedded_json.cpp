@@ -55,16 +55,8 @@ class TestEmbeddedJson : public QObject {
     for (const Case &c : cases) QTest::newRow(c.name) << QString::fromUtf8(c.sql) << QString::fromUtf8(c.expected);
   }
 
-private slots:
-  void initTestCase() {
-    c_ = f_.connect();
-    quietErrors() = true;
-    for (const char *s : kSetup) exec(*c_, QString::fromUtf8(s));
-    c_->commit();
-  }
-
-  void jsonQuery_data() {
-    table({
+  static std::vector<Case> jsonQueryCases() {
+    return {
         {"value text", "SELECT JSON_VALUE(DOC, '$.name') FROM J_DOCS ORDER BY ID", "Ann;Bob;<null>"},
         {"value nested", "SELECT JSON_VALUE(DOC, '$.addr.city') FROM J_DOCS WHERE ID = 1", "Seoul"},
         {"value array element", "SELECT JSON_VALUE(DOC, '$.phones[1].no') FROM J_DOCS WHERE ID = 1", "222"},
@@ -102,16 +94,11 @@ private slots:
         {"exists array element", "SELECT COUNT(*) FROM J_DOCS WHERE JSON_EXISTS(DOC, '$.tags[0]')", "1"},
         {"column name", "SELECT * FROM (SELECT JSON_VALUE(DOC, '$.name') FROM J_DOCS WHERE ID = 1) WHERE \"JSON_VALUE(DOC,'$.NAME')\" = 'Ann'",
          "Ann"},
-    });
-  }
-  void jsonQuery() {
-    QFETCH(QString, sql);
-    QFETCH(QString, expected);
-    run(sql, expected);
+    };
   }
 
-  void jsonTable_data() {
-    table({
+  static std::vector<Case> jsonTableCases() {
+    return {
         {"rows of an array", "SELECT jt.* FROM J_DOCS d, JSON_TABLE(d.DOC, '$.phones[*]' COLUMNS (TYPE VARCHAR2(10) PATH '$.type', "
          "NO PATH '$.no')) jt ORDER BY 1", "home|111;work|222"},
         {"ordinality and correlation", "SELECT d.ID, jt.N, jt.T FROM J_DOCS d, JSON_TABLE(d.DOC, '$.tags[*]' COLUMNS (N FOR ORDINALITY, "
@@ -132,16 +119,11 @@ private slots:
         {"column names", "SELECT * FROM JSON_TABLE('{\"a\":1}', '$' COLUMNS (\"Mixed\" NUMBER PATH '$.a')) WHERE \"Mixed\" = 1", "1"},
         {"date column", "SELECT TO_CHAR(D, 'YYYY-MM-DD') FROM JSON_TABLE('{\"d\":\"2024-02-29\"}', '$' COLUMNS (D DATE PATH '$.d'))",
          "2024-02-29"},
-    });
-  }
-  void jsonTable() {
-    QFETCH(QString, sql);
-    QFETCH(QString, expected);
-    run(sql, expected);
+    };
   }
 
-  void jsonGenerate_data() {
-    table({
+  static std::vector<Case> jsonGenerateCases() {
+    return {
         {"object", "SELECT JSON_OBJECT('name' VALUE ENAME, 'sal' VALUE SAL) FROM EMP WHERE EMPNO = 7839", "{\"name\":\"KING\",\"sal\":5000}"},
         {"object key", "SELECT JSON_OBJECT(KEY 'no' VALUE EMPNO, KEY 'comm' VALUE COMM) FROM EMP WHERE EMPNO = 7839",
          "{\"no\":7839,\"comm\":null}"},
@@ -162,21 +144,18 @@ private slots:
         {"arrayagg absent nulls", "SELECT JSON_ARRAYAGG(COMM ORDER BY EMPNO) FROM EMP WHERE DEPTNO = 30", "[300,500,1400,0]"},
         {"arrayagg of objects", "SELECT JSON_ARRAYAGG(JSON_OBJECT('n' VALUE ENAME) ORDER BY ENAME) FROM EMP WHERE DEPTNO = 10",
          "[{\"n\":\"CLARK\"},{\"n\":\"KING\"},{\"n\":\"MILLER\"}]"},
+        {"arrayagg too large", "SELECT JSON_ARRAYAGG(ENAME RETURNING VARCHAR2(20)) FROM EMP", "ORA-40478"},
+        {"arrayagg returning clob", "SELECT LENGTH(JSON_ARRAYAGG(ENAME ORDER BY ENAME RETURNING CLOB)) FROM EMP", "113"},
         {"arrayagg no rows", "SELECT JSON_ARRAYAGG(ENAME) FROM EMP WHERE 1 = 0", "<null>"},
         {"objectagg", "SELECT JSON_OBJECTAGG(KEY DNAME VALUE DEPTNO) FROM DEPT WHERE DEPTNO < 30", "{\"ACCOUNTING\":10,\"RESEARCH\":20}"},
         {"objectagg colon", "SELECT JSON_OBJECTAGG(DNAME : LOC) FROM DEPT WHERE DEPTNO = 10", "{\"ACCOUNTING\":\"NEW YORK\"}"},
         {"objectagg not in where", "SELECT 1 FROM DEPT WHERE JSON_OBJECTAGG(DNAME VALUE LOC) IS NULL", "ORA-00934"},
         {"round trip", "SELECT JSON_VALUE(JSON_OBJECT('a' VALUE JSON_ARRAY(10, 20)), '$.a[1]') FROM DUAL", "20"},
-    });
-  }
-  void jsonGenerate() {
-    QFETCH(QString, sql);
-    QFETCH(QString, expected);
-    run(sql, expected);
+    };
   }
 
-  void isJson_data() {
-    table({
+  static std::vector<Case> isJsonCases() {
+    return {
         {"is json", "SELECT ID FROM J_DOCS WHERE DOC IS JSON ORDER BY ID", "1;2"},
         {"null is neither", "SELECT COUNT(*) FROM J_DOCS WHERE DOC IS NOT JSON", "0"},
         {"text", "SELECT CASE WHEN '{\"a\":1}' IS JSON THEN 'y' ELSE 'n' END, CASE WHEN '{a:1' IS JSON THEN 'y' ELSE 'n' END, "
@@ -186,16 +165,11 @@ private slots:
          "CASE WHEN '{\"a\":1,\"a\":2}' IS JSON WITH UNIQUE KEYS THEN 'y' ELSE 'n' END FROM DUAL", "y|n"},
         {"check constraint", "INSERT INTO J_DOCS VALUES (9, 'not json')", "ORA-02290"},
         {"check constraint passes", "INSERT INTO J_DOCS VALUES (9, '[1]')", ""},
-    });
-  }
-  void isJson() {
-    QFETCH(QString, sql);
-    QFETCH(QString, expected);
-    run(sql, expected);
+    };
   }
 
-  void xmlGenerate_data() {
-    table({
+  static std::vector<Case> xmlGenerateCases() {
+    return {
         {"element", "SELECT XMLELEMENT(\"Emp\", ENAME) FROM EMP WHERE EMPNO = 7839", "<Emp>KING</Emp>"},
         {"unquoted name upper-cased", "SELECT XMLELEMENT(emp, SAL) FROM EMP WHERE EMPNO = 7839", "<EMP>5000</EMP>"},
         {"attributes", "SELECT XMLELEMENT(\"e\", XMLATTRIBUTES(EMPNO AS \"id\", JOB), ENAME) FROM EMP WHERE EMPNO = 7839",
@@ -219,12 +193,71 @@ private slots:
         {"decimal content", "SELECT XMLELEMENT(\"v\", 0.5) FROM DUAL", "<v>.5</v>"},
         {"xmltable", "SELECT * FROM XMLTABLE('/a' PASSING XMLTYPE('<a/>'))", "ORA-03001"},
         {"xmlquery", "SELECT XMLQUERY('1' RETURNING CONTENT) FROM DUAL", "ORA-03001"},
-    });
+    };
   }
+
+private slots:
+  void initTestCase() {
+    c_ = f_.connect();
+    quietErrors() = true;
+    for (const char *s : kSetup) exec(*c_, QString::fromUtf8(s));
+    c_->commit();
+  }
+
+  void jsonQuery_data() { table(jsonQueryCases()); }
+  void jsonQuery() {
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    run(sql, expected);
+  }
+
+  void jsonTable_data() { table(jsonTableCases()); }
+  void jsonTable() {
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    run(sql, expected);
+  }
+
+  void jsonGenerate_data() { table(jsonGenerateCases()); }
+  void jsonGenerate() {
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    run(sql, expected);
+  }
+
+  void isJson_data() { table(isJsonCases()); }
+  void isJson() {
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    run(sql, expected);
+  }
+
+  void xmlGenerate_data() { table(xmlGenerateCases()); }
   void xmlGenerate() {
     QFETCH(QString, sql);
     QFETCH(QString, expected);
     run(sql, expected);
+  }
+
+  // Cut-off and garbled statements of every table above give an ORA error, never a crash or an internal error.
+  void brokenStatementsFailCleanly() {
+    QStringList internal;
+    for (const auto &cases : {jsonQueryCases(), jsonTableCases(), jsonGenerateCases(), isJsonCases(), xmlGenerateCases()})
+      for (const Case &k : cases) {
+        const QString sql = QString::fromUtf8(k.sql);
+        for (int len = 1; len < sql.size(); len += 3) {
+          for (const QString &broken : {sql.left(len), QString(sql.left(len) + QStringLiteral(" )( ,")), sql.mid(len)}) {
+            try {
+              rows(*c_, broken);
+            } catch (const DbException &e) {
+              QVERIFY2(e.message().startsWith(QLatin1String("ORA-")), qPrintable(broken + QStringLiteral(" -> ") + e.message()));
+              if (e.code() == 600) internal << broken + QStringLiteral(" -> ") + e.message().left(200);
+            }
+            c_->rollback();
+          }
+        }
+      }
+    QVERIFY2(internal.isEmpty(), qPrintable(internal.join(QLatin1Char('\n'))));
   }
 
   // Result column names and types as Oracle describes them.
