@@ -7,6 +7,7 @@
 //   P  PRETTY
 //   A  ABSENT ON NULL
 //   U  WITH UNIQUE KEYS
+//   S  STRICT (IS JSON)
 // Functions are EK::Func nodes named "$JSON_VALUE", "$XMLELEMENT", ...
 
 #include <QString>

@@ -28,9 +28,12 @@ struct JNode {
   bool scalar() const { return t != Arr && t != Obj; }
 };
 
+// Oracle's lax syntax (its default for reading) also takes unquoted member
+// names, true/false/null in any case and numerals such as +1, 007, .5, 5.;
+// the strict syntax is RFC 8259's.
 class JReader {
 public:
-  explicit JReader(const QString &text) : s_(text) {}
+  explicit JReader(const QString &text, bool lax = true) : s_(text), lax_(lax) {}
   bool read(JNode &out, bool *dupKeys = nullptr) {
     dup_ = false;
     ws();
@@ -46,7 +49,8 @@ private:
   }
   bool lit(const char *w) {
     const QLatin1String l(w);
-    if (QStringView(s_).mid(i_, l.size()) != l) return false;
+    if (QStringView(s_).mid(i_, l.size()).compare(l, lax_ ? Qt::CaseInsensitive : Qt::CaseSensitive) != 0) return false;
+    if (i_ + l.size() < s_.size() && (s_[i_ + l.size()].isLetterOrNumber() || s_[i_ + l.size()] == u'_')) return false;
     i_ += l.size();
     return true;
   }
@@ -84,11 +88,25 @@ private:
     return false;
   }
   bool number(QString &out) {
-    static const QRegularExpression re(QStringLiteral("-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?"));
-    const auto m = re.match(s_, i_, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    static const QRegularExpression strict(QStringLiteral("-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?"));
+    static const QRegularExpression lax(QStringLiteral("[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?"));
+    const auto m = (lax_ ? lax : strict).match(s_, i_, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
     if (!m.hasMatch() || m.capturedLength() == 0) return false;
     out = m.captured();
     i_ += m.capturedLength();
+    if (lax_) { // written back in the strict form
+      auto n = OraNumber::parse(out);
+      if (!n) return false;
+      out = n->qtext();
+    }
+    return true;
+  }
+  // a member name without quotes (lax): letters, digits, _ and $, not starting with a digit
+  bool bareName(QString &out) {
+    const int start = i_;
+    while (i_ < s_.size() && (s_[i_].isLetterOrNumber() || s_[i_] == u'_' || s_[i_] == u'$')) ++i_;
+    if (i_ == start || s_[start].isDigit()) { i_ = start; return false; }
+    out = s_.mid(start, i_ - start);
     return true;
   }
   bool value(JNode &n, int depth) {
@@ -102,7 +120,7 @@ private:
       for (;;) {
         ws();
         QString k;
-        if (!string(k)) return false;
+        if (!string(k) && !(lax_ && bareName(k))) return false;
         ws();
         if (i_ >= s_.size() || s_[i_] != u':') return false;
         ++i_;
@@ -143,6 +161,7 @@ private:
   }
 
   const QString s_;
+  bool lax_ = true;
   int i_ = 0;
   bool dup_ = false;
 };
@@ -513,12 +532,12 @@ void fnJsonExists(sqlite3_context *c, int, Args a) {
   sqlite3_result_int(c, hits.empty() ? 0 : 1);
 }
 
-// ORA_IS_JSON(doc, unique keys): 1, 0, or NULL for NULL
+// ORA_IS_JSON(doc, unique keys, strict): 1, 0, or NULL for NULL
 void fnIsJson(sqlite3_context *c, int, Args a) {
   if (isNull(a[0])) { sqlite3_result_null(c); return; }
   JNode doc;
   bool dup = false;
-  JReader r(rawText(a[0]));
+  JReader r(rawText(a[0]), sqlite3_value_int(a[2]) == 0);
   const bool ok = r.read(doc, &dup);
   sqlite3_result_int(c, ok && !(dup && sqlite3_value_int(a[1]) != 0) ? 1 : 0);
 }
@@ -957,7 +976,7 @@ void registerJsonFunctions(sqlite3 *db) {
   };
   static const F fns[] = {
       {"ORA_JSON_VALUE", 8, fnJsonValue},   {"ORA_JSON_QUERY", 6, fnJsonQuery}, {"ORA_JSON_EXISTS", 3, fnJsonExists},
-      {"ORA_IS_JSON", 2, fnIsJson},         {"ORA_JSON_OBJECT", -1, fnJsonObject}, {"ORA_JSON_ARRAY", -1, fnJsonArray},
+      {"ORA_IS_JSON", 3, fnIsJson},         {"ORA_JSON_OBJECT", -1, fnJsonObject}, {"ORA_JSON_ARRAY", -1, fnJsonArray},
       {"ORA_JSON_TABLE", 2, fnJsonTable},   {"ORA_XML_ELEMENT", -1, fnXmlElement}, {"ORA_XML_FOREST", -1, fnXmlForest},
       {"ORA_XML_CONCAT", -1, fnXmlConcat},  {"ORA_XML_TEXT", 2, fnXmlText},
       {"ORA_JSON_FIT", 2, fnJsonFit},

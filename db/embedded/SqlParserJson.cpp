@@ -279,7 +279,8 @@ ExprPtr Parser::parseIsJson(ExprPtr l, int p, bool negated) {
   expectKw("JSON");
   ExprPtr e = makeFn(QStringLiteral("IS JSON"), p);
   e->neg = negated;
-  if (acceptKw("STRICT") || acceptKw("LAX")) {}
+  if (acceptKw("STRICT")) setSyntaxOption(e->op, 'S', 1);
+  else acceptKw("LAX");
   if ((peekKw("WITH") || peekKw("WITHOUT")) && peekKw("UNIQUE", 1)) {
     const bool with = next().text == QLatin1String("WITH");
     next();

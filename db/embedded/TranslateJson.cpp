@@ -133,7 +133,7 @@ Translator::X Translator::exprJsonXml(Expr &e, Scope &s) {
   if (n == QLatin1String("$IS JSON")) {
     X doc = expr(*e.args[0], s);
     if (doc.t.isNumber() || doc.t.isDate()) fail(40717, QStringLiteral("invalid data type for IS JSON"), e.pos); // only text and LOBs hold JSON
-    const QString call = QStringLiteral("ORA_IS_JSON(%1, %2)").arg(doc.sql).arg(handler('U', 0));
+    const QString call = QStringLiteral("ORA_IS_JSON(%1, %2, %3)").arg(doc.sql).arg(handler('U', 0)).arg(handler('S', 0));
     return {e.neg ? QStringLiteral("(NOT %1)").arg(call) : call, XType::number()};
   }
   if (n == QLatin1String("$JSON_OBJECT")) {

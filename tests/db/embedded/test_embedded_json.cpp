@@ -161,6 +161,10 @@ class TestEmbeddedJson : public QObject {
         {"text", "SELECT CASE WHEN '{\"a\":1}' IS JSON THEN 'y' ELSE 'n' END, CASE WHEN '{a:1' IS JSON THEN 'y' ELSE 'n' END, "
          "CASE WHEN 'x' IS NOT JSON THEN 'y' ELSE 'n' END FROM DUAL", "y|n|y"},
         {"scalars", "SELECT CASE WHEN '1' IS JSON THEN 'y' ELSE 'n' END, CASE WHEN '\"s\"' IS JSON THEN 'y' ELSE 'n' END FROM DUAL", "y|y"},
+        {"lax and strict", "SELECT CASE WHEN '{a:TRUE, b:+1.}' IS JSON THEN 'y' ELSE 'n' END, "
+         "CASE WHEN '{a:TRUE, b:+1.}' IS JSON STRICT THEN 'y' ELSE 'n' END, CASE WHEN '{\"a\":true}' IS JSON STRICT THEN 'y' ELSE 'n' END FROM DUAL",
+         "y|n|y"},
+        {"lax read, strict written", "SELECT JSON_QUERY('{a:[+1, .5, Null]}', '$') FROM DUAL", "{\"a\":[1,0.5,null]}"},
         {"unique keys", "SELECT CASE WHEN '{\"a\":1,\"a\":2}' IS JSON THEN 'y' ELSE 'n' END, "
          "CASE WHEN '{\"a\":1,\"a\":2}' IS JSON WITH UNIQUE KEYS THEN 'y' ELSE 'n' END FROM DUAL", "y|n"},
         {"check constraint", "INSERT INTO J_DOCS VALUES (9, 'not json')", "ORA-02290"},
