@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QVariant>
 #include <algorithm>
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
@@ -235,91 +236,285 @@ QString jsonText(const JNode &n, bool pretty = false) {
 
 // ------------------------------------------------------------------ paths
 
-// One step of a simple path: a member (or every member), or array positions.
+// One step of a path: a member (or every member), array positions, or a filter.
+struct Filter;
 struct PathStep {
   bool member = false;
   bool wildcard = false;
   QString name;
   std::vector<std::pair<int, int>> ranges; // [from, to] positions; -1 stands for "last"
+  std::shared_ptr<Filter> filter;          // ?( condition )
 };
 
-// $ followed by .name, ."name", .*, [n], [n to m], [n, m], [*], [last].
-bool parsePath(const QString &p, std::vector<PathStep> &out) {
-  int i = 0;
-  const int n = int(p.size());
-  auto ws = [&] { while (i < n && p[i].isSpace()) ++i; };
-  ws();
-  if (i >= n || p[i] != u'$') return false;
-  ++i;
-  for (;;) {
+// Operand of a filter comparison: a path from the current item (@) or a literal
+struct Operand {
+  bool isPath = false;
+  std::vector<PathStep> path;
+  JNode lit;
+};
+
+struct Filter {
+  enum K : quint8 { Or, And, Not, Cmp, Exists } k = Cmp;
+  std::vector<Filter> kids;
+  QString op; // == != < <= > >= "starts with" "has substring"
+  Operand l, r;
+};
+
+// Oracle's path syntax: $ then .name, ."name", .*, [n], [n to m], [n, m], [*],
+// [last], ?(filter). Item methods are not supported (unsupported = true).
+class PathReader {
+public:
+  explicit PathReader(const QString &p) : p_(p), n_(int(p.size())) {}
+  bool unsupported = false;
+
+  bool read(std::vector<PathStep> &out) {
     ws();
-    if (i >= n) return true;
-    if (p[i] == u'.') {
-      ++i;
-      PathStep st;
-      st.member = true;
-      if (i < n && p[i] == u'*') { st.wildcard = true; ++i; }
-      else if (i < n && p[i] == u'"') {
-        ++i;
-        while (i < n && p[i] != u'"') st.name += p[i++];
-        if (i >= n) return false;
-        ++i;
-      } else {
-        while (i < n && (p[i].isLetterOrNumber() || p[i] == u'_' || p[i] == u'$')) st.name += p[i++];
-        if (st.name.isEmpty()) return false;
-        // item methods such as .size() are not supported
-        if (i < n && p[i] == u'(') return false;
-      }
-      out.push_back(std::move(st));
-      continue;
-    }
-    if (p[i] == u'[') {
-      ++i;
-      PathStep st;
-      ws();
-      if (i < n && p[i] == u'*') {
-        st.wildcard = true;
-        ++i;
-        ws();
-      } else {
-        auto index = [&](int &v) {
-          ws();
-          if (p.mid(i, 4).compare(QLatin1String("last"), Qt::CaseSensitive) == 0) { i += 4; v = -1; return true; }
-          int s = i;
-          while (i < n && p[i].isDigit()) ++i;
-          if (s == i) return false;
-          v = p.mid(s, i - s).toInt();
-          return true;
-        };
-        for (;;) {
-          int a = 0, b = 0;
-          if (!index(a)) return false;
-          b = a;
-          ws();
-          if (p.mid(i, 2) == QLatin1String("to")) {
-            i += 2;
-            if (!index(b)) return false;
-            ws();
-          }
-          st.ranges.push_back({a, b});
-          if (i < n && p[i] == u',') { ++i; continue; }
-          break;
-        }
-      }
-      if (i >= n || p[i] != u']') return false;
-      ++i;
-      out.push_back(std::move(st));
-      continue;
-    }
+    if (!eat(u'$')) return false;
+    if (!steps(out)) return false;
+    ws();
+    return i_ == n_;
+  }
+
+private:
+  void ws() { while (i_ < n_ && p_[i_].isSpace()) ++i_; }
+  bool eat(char16_t c) {
+    ws();
+    if (i_ < n_ && p_[i_] == c) { ++i_; return true; }
     return false;
   }
+  bool word(const char *w) {
+    ws();
+    const QLatin1String l(w);
+    if (QStringView(p_).mid(i_, l.size()) != l) return false;
+    i_ += l.size();
+    return true;
+  }
+  bool steps(std::vector<PathStep> &out) {
+    for (;;) {
+      ws();
+      if (i_ >= n_) return true;
+      const QChar c = p_[i_];
+      if (c == u'.') {
+        ++i_;
+        PathStep st;
+        st.member = true;
+        if (i_ < n_ && p_[i_] == u'*') { st.wildcard = true; ++i_; }
+        else if (i_ < n_ && p_[i_] == u'"') {
+          ++i_;
+          while (i_ < n_ && p_[i_] != u'"') st.name += p_[i_++];
+          if (i_ >= n_) return false;
+          ++i_;
+        } else {
+          while (i_ < n_ && (p_[i_].isLetterOrNumber() || p_[i_] == u'_' || p_[i_] == u'$')) st.name += p_[i_++];
+          if (st.name.isEmpty()) return false;
+          if (i_ < n_ && p_[i_] == u'(') { unsupported = true; return false; } // item method
+        }
+        out.push_back(std::move(st));
+        continue;
+      }
+      if (c == u'[') {
+        ++i_;
+        PathStep st;
+        if (eat(u'*')) st.wildcard = true;
+        else {
+          do {
+            int a = 0, b = 0;
+            if (!index(a)) return false;
+            b = a;
+            if (word("to") && !index(b)) return false;
+            st.ranges.push_back({a, b});
+          } while (eat(u','));
+        }
+        if (!eat(u']')) return false;
+        out.push_back(std::move(st));
+        continue;
+      }
+      if (c == u'?') {
+        ++i_;
+        if (!eat(u'(')) return false;
+        PathStep st;
+        st.filter = std::make_shared<Filter>();
+        if (!disjunction(*st.filter) || !eat(u')')) return false;
+        out.push_back(std::move(st));
+        continue;
+      }
+      return true; // the caller decides whether more may follow
+    }
+  }
+  bool index(int &v) {
+    ws();
+    if (word("last")) { v = -1; return true; }
+    const int s = i_;
+    while (i_ < n_ && p_[i_].isDigit()) ++i_;
+    if (s == i_) return false;
+    v = p_.mid(s, i_ - s).toInt();
+    return true;
+  }
+  bool disjunction(Filter &f) {
+    Filter first;
+    if (!conjunction(first)) return false;
+    if (!word("||")) { f = std::move(first); return true; }
+    f.k = Filter::Or;
+    f.kids.push_back(std::move(first));
+    do {
+      Filter next;
+      if (!conjunction(next)) return false;
+      f.kids.push_back(std::move(next));
+    } while (word("||"));
+    return true;
+  }
+  bool conjunction(Filter &f) {
+    Filter first;
+    if (!unary(first)) return false;
+    if (!word("&&")) { f = std::move(first); return true; }
+    f.k = Filter::And;
+    f.kids.push_back(std::move(first));
+    do {
+      Filter next;
+      if (!unary(next)) return false;
+      f.kids.push_back(std::move(next));
+    } while (word("&&"));
+    return true;
+  }
+  bool unary(Filter &f) {
+    ws();
+    if (i_ + 1 < n_ && p_[i_] == u'!' && p_[i_ + 1] != u'=') {
+      ++i_;
+      f.k = Filter::Not;
+      f.kids.emplace_back();
+      return eat(u'(') && disjunction(f.kids.back()) && eat(u')');
+    }
+    if (word("exists")) {
+      f.k = Filter::Exists;
+      if (!eat(u'(') || !operand(f.l) || !f.l.isPath || !eat(u')')) return false;
+      return true;
+    }
+    if (eat(u'(')) return disjunction(f) && eat(u')');
+    f.k = Filter::Cmp;
+    if (!operand(f.l)) return false;
+    static const char *const ops[] = {"==", "!=", "<>", "<=", ">=", "<", ">", "starts with", "has substring"};
+    for (const char *op : ops)
+      if (word(op)) {
+        f.op = QLatin1String(op);
+        if (f.op == QLatin1String("<>")) f.op = QStringLiteral("!=");
+        return operand(f.r);
+      }
+    if (word("like_regex") || word("like") || word("eq_regex") || word("in")) unsupported = true;
+    return false;
+  }
+  bool operand(Operand &o) {
+    ws();
+    if (i_ >= n_) return false;
+    const QChar c = p_[i_];
+    if (c == u'@') {
+      ++i_;
+      o.isPath = true;
+      return steps(o.path);
+    }
+    if (c == u'$') { unsupported = true; return false; } // variables and absolute paths in filters
+    if (c == u'"' || c == u'\'') {
+      ++i_;
+      o.lit.t = JNode::Str;
+      while (i_ < n_ && p_[i_] != c) o.lit.s += p_[i_++];
+      if (i_ >= n_) return false;
+      ++i_;
+      return true;
+    }
+    if (word("true")) { o.lit.t = JNode::True; return true; }
+    if (word("false")) { o.lit.t = JNode::False; return true; }
+    if (word("null")) { o.lit.t = JNode::Null; return true; }
+    static const QRegularExpression num(QStringLiteral("[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?"));
+    const auto m = num.match(p_, i_, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    if (!m.hasMatch() || m.capturedLength() == 0) return false;
+    o.lit.t = JNode::Num;
+    o.lit.s = m.captured();
+    i_ += m.capturedLength();
+    return true;
+  }
+
+  const QString p_;
+  const int n_;
+  int i_ = 0;
+};
+
+bool parsePath(const QString &p, std::vector<PathStep> &out) { return PathReader(p).read(out); }
+
+void evalPath(const std::vector<PathStep> &steps, size_t k, const JNode *n, std::vector<const JNode *> &out, bool unwrap = true);
+
+// Values an operand stands for at an item
+void operandValues(const Operand &o, const JNode *item, std::vector<const JNode *> &out) {
+  if (o.isPath) evalPath(o.path, 0, item, out);
+  else out.push_back(&o.lit);
 }
 
-// Lax evaluation: a member step applies to each element of an array, an
-// array step on a non-array treats the value as a one-element array.
-void evalPath(const std::vector<PathStep> &steps, size_t k, const JNode *n, std::vector<const JNode *> &out, bool unwrap = true) {
+// Comparison of two scalars; false for values of different kinds
+bool compareScalars(const JNode &a, const JNode &b, const QString &op) {
+  int r = 0;
+  if (a.t == JNode::Num && b.t == JNode::Num) {
+    auto x = OraNumber::parse(a.s), y = OraNumber::parse(b.s);
+    if (!x || !y) return false;
+    r = x->compare(*y);
+  } else if (a.t == JNode::Str && b.t == JNode::Str) {
+    if (op == QLatin1String("starts with")) return a.s.startsWith(b.s);
+    if (op == QLatin1String("has substring")) return a.s.contains(b.s);
+    r = QString::compare(a.s, b.s);
+  } else if (a.t == b.t && (a.t == JNode::True || a.t == JNode::False || a.t == JNode::Null)) {
+    r = 0;
+  } else if ((a.t == JNode::True || a.t == JNode::False) && (b.t == JNode::True || b.t == JNode::False)) {
+    r = a.t == JNode::True ? 1 : -1;
+    if (op != QLatin1String("==") && op != QLatin1String("!=")) return false;
+  } else {
+    return false;
+  }
+  if (op == QLatin1String("==")) return r == 0;
+  if (op == QLatin1String("!=")) return r != 0;
+  if (op == QLatin1String("<")) return r < 0;
+  if (op == QLatin1String("<=")) return r <= 0;
+  if (op == QLatin1String(">")) return r > 0;
+  if (op == QLatin1String(">=")) return r >= 0;
+  return false;
+}
+
+bool test(const Filter &f, const JNode *item) {
+  switch (f.k) {
+  case Filter::Or:
+    for (const Filter &k : f.kids) if (test(k, item)) return true;
+    return false;
+  case Filter::And:
+    for (const Filter &k : f.kids) if (!test(k, item)) return false;
+    return true;
+  case Filter::Not: return !test(f.kids[0], item);
+  case Filter::Exists: {
+    std::vector<const JNode *> v;
+    operandValues(f.l, item, v);
+    return !v.empty();
+  }
+  case Filter::Cmp: {
+    std::vector<const JNode *> a, b;
+    operandValues(f.l, item, a);
+    operandValues(f.r, item, b);
+    for (const JNode *x : a)
+      for (const JNode *y : b)
+        if (x->scalar() && y->scalar() && compareScalars(*x, *y, f.op)) return true;
+    return false;
+  }
+  }
+  return false;
+}
+
+// Lax evaluation: a member step or filter applies to each element of an
+// array, an array step on a non-array treats the value as a one-element array.
+void evalPath(const std::vector<PathStep> &steps, size_t k, const JNode *n, std::vector<const JNode *> &out, bool unwrap) {
   if (k == steps.size()) { out.push_back(n); return; }
   const PathStep &st = steps[k];
+  if (st.filter) {
+    if (n->t == JNode::Arr && unwrap) {
+      for (const JNode &e : n->items) evalPath(steps, k, &e, out, false);
+    } else if (test(*st.filter, n)) {
+      evalPath(steps, k + 1, n, out);
+    }
+    return;
+  }
   if (st.member) {
     if (n->t == JNode::Obj) {
       for (size_t i = 0; i < n->items.size(); ++i)
@@ -967,6 +1162,13 @@ void fnJsonFit(sqlite3_context *c, int, Args a) {
 }
 
 } // namespace
+
+int checkJsonPath(const QString &path) {
+  std::vector<PathStep> steps;
+  PathReader r(path);
+  if (r.read(steps)) return 0;
+  return r.unsupported ? 2 : 1;
+}
 
 void registerJsonFunctions(sqlite3 *db) {
   struct F {

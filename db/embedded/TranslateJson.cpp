@@ -3,6 +3,7 @@
 // (OraJson.cpp) over the translated arguments.
 #include "db/DbError.h"
 #include "db/embedded/JsonXmlSyntax.h"
+#include "db/embedded/OraJson.h"
 #include "db/embedded/TranslatorImpl.h"
 
 namespace quarn::embedded {
@@ -71,8 +72,17 @@ QString Translator::orderKeysSql(std::vector<OrderItem> &order, Scope &s) {
   return out;
 }
 
+// A path literal that does not read fails here, before any row.
+void Translator::checkJsonPathAt(const QString &path, int pos) {
+  const int r = checkJsonPath(path);
+  if (r == 1) fail(40597, QStringLiteral("JSON path expression syntax error ('%1')").arg(path), pos);
+  if (r == 2) fail(3001, QStringLiteral("unimplemented feature: JSON path expression '%1'").arg(path), pos);
+}
+
 Translator::X Translator::exprJsonXml(Expr &e, Scope &s) {
   const QString n = e.parts[0];
+  if (n == QLatin1String("$JSON_VALUE") || n == QLatin1String("$JSON_QUERY") || n == QLatin1String("$JSON_EXISTS"))
+    checkJsonPathAt(e.args[1]->op, e.args[1]->pos);
   auto handler = [&](char key, int dflt) { return syntaxOption(e.op, key, dflt); };
   if (n == QLatin1String("$JSON_VALUE")) {
     X doc = expr(*e.args[0], s);
@@ -226,7 +236,8 @@ QString Translator::jsonTableItem(FromItem &f, Scope &s, std::vector<Rel *> &cre
   r->lateral = true;
   QStringList spec;
   std::function<void(Expr &, int)> level = [&](Expr &lv, int depth) {
-    spec << QStringLiteral("%1\x1fR\x1f%2").arg(depth).arg(depth == 0 ? lv.unit : lv.unit);
+    checkJsonPathAt(lv.unit, lv.pos);
+    spec << QStringLiteral("%1\x1fR\x1f%2").arg(depth).arg(lv.unit);
     for (size_t i = depth == 0 ? 1 : 0; i < lv.args.size(); ++i) {
       Expr &c = *lv.args[i];
       if (c.parts[0] == QLatin1String("$NESTED")) { level(c, depth + 1); continue; }
@@ -257,6 +268,7 @@ QString Translator::jsonTableItem(FromItem &f, Scope &s, std::vector<Rel *> &cre
       } else {
         fail(3001, QStringLiteral("unimplemented feature: JSON_TABLE column of type %1").arg(tn), c.type->pos);
       }
+      if (kind != QLatin1String("O")) checkJsonPathAt(c.unit, c.pos);
       spec << QStringLiteral("%1\x1f""C\x1f%2\x1f%3\x1f%4").arg(depth).arg(kind, c.unit).arg(length);
       r->cols.push_back({name, name, t, true});
     }

@@ -139,6 +139,7 @@ private:
   std::pair<QString, QString> jsonArg(Expr &e, bool formatJson, Scope &s);
   std::pair<QString, QString> xmlArg(Expr &e, Scope &s);
   QString orderKeysSql(std::vector<OrderItem> &order, Scope &s);
+  void checkJsonPathAt(const QString &path, int pos);
 
   // name resolution
   struct Resolved {
