@@ -903,8 +903,10 @@ void aggObjectFinal(sqlite3_context *c) {
 // ------------------------------------------------------------------ JSON_TABLE
 
 // Column tree of a JSON_TABLE as the translator hands it over, one node a line:
-//   depth|R|path                 row path of the level (depth 0: the table's)
-//   depth|C|kind|path|length     column: V text, N number, D date, J JSON (wrapper digit after J), E exists, O ordinality
+//   depth|R|path[|on error]      row path of the level (depth 0: the table's, with its ON ERROR)
+//   depth|C|kind|path|length|on error|on empty|error default|empty default
+//     kind: V text, N number, D date, J JSON (wrapper digit after J), E exists, F exists as a number, O ordinality;
+//     handlers 0 NULL, 1 ERROR, 2 DEFAULT (on empty -1: as on error); defaults in hex UTF-8
 struct JtLevel {
   std::vector<PathStep> path;
   struct Col {
@@ -912,6 +914,8 @@ struct JtLevel {
     QChar kind;
     int wrapper = 0;
     int length = 0;
+    int onError = 0, onEmpty = -1;
+    QString errDefault, emptyDefault;
     std::vector<PathStep> path;
   };
   std::vector<Col> cols;
@@ -920,6 +924,7 @@ struct JtLevel {
 
 struct JtSpec {
   JtLevel root;
+  int onError = 0;
   int nslots = 0;
   bool ok = false;
 };
@@ -941,6 +946,7 @@ bool parseSpec(const QString &text, JtSpec &spec) {
         lvl = &stack.back()->nested.back();
       }
       if (!parsePath(f[2], lvl->path)) return false;
+      if (depth == 0 && f.size() > 3) spec.onError = f[3].toInt();
       stack.resize(size_t(depth));
       stack.push_back(lvl);
     } else {
@@ -951,6 +957,12 @@ bool parseSpec(const QString &text, JtSpec &spec) {
       col.kind = f[2].isEmpty() ? QChar(u'V') : f[2][0];
       if (col.kind == u'J' && f[2].size() > 1) col.wrapper = f[2].mid(1).toInt();
       col.length = f[4].toInt();
+      if (f.size() >= 9) {
+        col.onError = f[5].toInt();
+        col.onEmpty = f[6].toInt();
+        col.errDefault = QString::fromUtf8(QByteArray::fromHex(f[7].toLatin1()));
+        col.emptyDefault = QString::fromUtf8(QByteArray::fromHex(f[8].toLatin1()));
+      }
       if (col.kind != u'O' && !parsePath(f[3], col.path)) return false;
       stack.back()->cols.push_back(std::move(col));
     }
@@ -960,6 +972,47 @@ bool parseSpec(const QString &text, JtSpec &spec) {
 }
 
 using JtRow = std::vector<JNode>;
+
+// An error a column's ERROR ON ERROR / ON EMPTY raises
+struct JtError {
+  int code;
+  QString text;
+};
+
+// Sets a cell from a column's scalar value; false when the value does not convert.
+bool convertCell(const JtLevel::Col &col, const JNode &v, JNode &cell) {
+  const QString text = v.t == JNode::True ? QStringLiteral("true") : v.t == JNode::False ? QStringLiteral("false") : v.s;
+  if (col.kind == u'N') {
+    auto n = v.t == JNode::Num || v.t == JNode::Str ? OraNumber::parse(text) : std::nullopt;
+    if (!n) return false;
+    cell.t = JNode::Num;
+    cell.s = n->qtext();
+  } else if (col.kind == u'D') {
+    double jd = 0;
+    if (v.t != JNode::Str || !isoJulian(text, jd)) return false;
+    cell.t = JNode::Num;
+    cell.s = QString::number(jd, 'g', 17);
+  } else {
+    if (col.length > 0 && text.toUtf8().size() > col.length) return false;
+    cell.t = JNode::Str;
+    cell.s = text;
+  }
+  return true;
+}
+
+// A column's error handling: NULL, the error, or its DEFAULT value
+void handleCell(const JtLevel::Col &col, int handler, const QString &dflt, int code, const QString &text, JNode &cell) {
+  if (handler == 1) throw JtError{code, text};
+  if (handler == 2) {
+    JNode v;
+    v.t = JNode::Str;
+    v.s = dflt;
+    if (!convertCell(col, v, cell)) {
+      v.t = JNode::Num; // a number literal as the default of a NUMBER column
+      convertCell(col, v, cell);
+    }
+  }
+}
 
 // Rows of one level for a context item: each item the row path finds, with
 // the rows of its nested levels joined to it (outer join; sibling levels
@@ -978,7 +1031,11 @@ void levelRows(const JtLevel &lvl, const JNode &ctx, int nslots, std::vector<JtR
       evalPath(col.path, 0, item, hits);
       if (col.kind == u'E') { cell.t = JNode::Str; cell.s = hits.empty() ? QStringLiteral("false") : QStringLiteral("true"); continue; }
       if (col.kind == u'F') { cell.t = JNode::Num; cell.s = hits.empty() ? QStringLiteral("0") : QStringLiteral("1"); continue; }
-      if (hits.empty()) continue;
+      if (hits.empty()) {
+        if (col.onEmpty >= 0) handleCell(col, col.onEmpty, col.emptyDefault, 40462, QStringLiteral("JSON_VALUE evaluated to no value"), cell);
+        else handleCell(col, col.onError, col.errDefault, 40462, QStringLiteral("JSON_VALUE evaluated to no value"), cell);
+        continue;
+      }
       if (col.kind == u'J') {
         const bool wrap = col.wrapper == 1 || (col.wrapper == 2 && (hits.size() > 1 || hits[0]->scalar()));
         if (wrap) {
@@ -993,23 +1050,15 @@ void levelRows(const JtLevel &lvl, const JNode &ctx, int nslots, std::vector<JtR
         }
         continue;
       }
-      if (hits.size() != 1 || !hits[0]->scalar() || hits[0]->t == JNode::Null) continue; // NULL ON ERROR
-      const JNode &v = *hits[0];
-      const QString text = v.t == JNode::True ? QStringLiteral("true") : v.t == JNode::False ? QStringLiteral("false") : v.s;
-      if (col.kind == u'N') {
-        auto n = OraNumber::parse(text);
-        if (!n || (v.t != JNode::Num && v.t != JNode::Str)) continue;
-        cell.t = JNode::Num;
-        cell.s = n->qtext();
-      } else if (col.kind == u'D') {
-        double jd = 0;
-        if (v.t != JNode::Str || !isoJulian(text, jd)) continue;
-        cell.t = JNode::Num;
-        cell.s = QString::number(jd, 'g', 17);
-      } else {
-        if (col.length > 0 && text.toUtf8().size() > col.length) continue;
-        cell.t = JNode::Str;
-        cell.s = text;
+      if (hits.size() > 1) { handleCell(col, col.onError, col.errDefault, 40470, QStringLiteral("JSON_VALUE evaluated to multiple values"), cell); continue; }
+      if (!hits[0]->scalar()) { handleCell(col, col.onError, col.errDefault, 40456, QStringLiteral("JSON_VALUE evaluated to non-scalar value"), cell); continue; }
+      if (hits[0]->t == JNode::Null) continue;
+      if (!convertCell(col, *hits[0], cell)) {
+        const bool tooLong = col.kind != u'N' && col.kind != u'D';
+        handleCell(col, col.onError, col.errDefault, tooLong ? 40478 : col.kind == u'N' ? 1722 : 1861,
+                   tooLong ? QStringLiteral("output value too large (maximum: %1)").arg(col.length)
+                   : col.kind == u'N' ? QStringLiteral("invalid number") : QStringLiteral("literal does not match format string"),
+                   cell);
       }
     }
     bool any = false;
@@ -1039,9 +1088,21 @@ void fnJsonTable(sqlite3_context *c, int, Args a) {
   }
   JNode doc;
   QString out = QStringLiteral("[");
-  if (readDoc(a[0], doc)) {
+  const bool valid = readDoc(a[0], doc);
+  if (!valid && spec->onError == 1) {
+    if (own) sqlite3_set_auxdata(c, 1, own.release(), [](void *p) { delete static_cast<JtSpec *>(p); });
+    raise(c, 40441, QStringLiteral("JSON syntax error"));
+    return;
+  }
+  if (valid) {
     std::vector<JtRow> rows;
-    levelRows(spec->root, doc, spec->nslots, rows);
+    try {
+      levelRows(spec->root, doc, spec->nslots, rows);
+    } catch (const JtError &e) {
+      if (own) sqlite3_set_auxdata(c, 1, own.release(), [](void *p) { delete static_cast<JtSpec *>(p); });
+      raise(c, e.code, e.text);
+      return;
+    }
     bool first = true;
     for (const JtRow &r : rows) {
       if (!first) out += u',';

@@ -357,8 +357,13 @@ void Parser::parseJsonColumns(Expr &level) {
     }
     c->unit = QStringLiteral("$.") + nt.text;
     if (acceptKw("PATH")) c->unit = parseJsonPath()->op;
+    // ON ERROR / ON EMPTY of the column: options in quant, DEFAULT values as args
     Expr handlers;
-    parseJsonHandlers(handlers, nullptr, nullptr);
+    ExprPtr errDefault, emptyDefault;
+    parseJsonHandlers(handlers, &errDefault, &emptyDefault);
+    c->quant = handlers.op;
+    c->args.push_back(errDefault ? std::move(errDefault) : makeNull(cp));
+    c->args.push_back(emptyDefault ? std::move(emptyDefault) : makeNull(cp));
     c->op = kind;
     c->end = lastEnd();
     level.args.push_back(std::move(c));

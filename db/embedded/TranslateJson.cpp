@@ -237,7 +237,7 @@ QString Translator::jsonTableItem(FromItem &f, Scope &s, std::vector<Rel *> &cre
   QStringList spec;
   std::function<void(Expr &, int)> level = [&](Expr &lv, int depth) {
     checkJsonPathAt(lv.unit, lv.pos);
-    spec << QStringLiteral("%1\x1fR\x1f%2").arg(depth).arg(lv.unit);
+    spec << QStringLiteral("%1\x1fR\x1f%2\x1f%3").arg(depth).arg(lv.unit).arg(depth == 0 ? syntaxOption(lv.op, 'E', 0) : 0);
     for (size_t i = depth == 0 ? 1 : 0; i < lv.args.size(); ++i) {
       Expr &c = *lv.args[i];
       if (c.parts[0] == QLatin1String("$NESTED")) { level(c, depth + 1); continue; }
@@ -269,7 +269,20 @@ QString Translator::jsonTableItem(FromItem &f, Scope &s, std::vector<Rel *> &cre
         fail(3001, QStringLiteral("unimplemented feature: JSON_TABLE column of type %1").arg(tn), c.type->pos);
       }
       if (kind != QLatin1String("O")) checkJsonPathAt(c.unit, c.pos);
-      spec << QStringLiteral("%1\x1f""C\x1f%2\x1f%3\x1f%4").arg(depth).arg(kind, c.unit).arg(length);
+      // a column without an ON ERROR clause follows the table's
+      const int onError = syntaxOption(c.quant, 'E', syntaxOption(e.op, 'E', 0));
+      auto literal = [&](const Expr *d) -> QString {
+        if (!d || d->k == EK::Null) return QString();
+        if (d->k != EK::String && d->k != EK::Number) fail(3001, QStringLiteral("unimplemented feature: JSON_TABLE DEFAULT expression"), d->pos);
+        return QString::fromLatin1(d->op.toUtf8().toHex());
+      };
+      spec << QStringLiteral("%1\x1f""C\x1f%2\x1f%3\x1f%4\x1f%5\x1f%6\x1f%7\x1f%8")
+                  .arg(depth)
+                  .arg(kind, c.unit)
+                  .arg(length)
+                  .arg(onError)
+                  .arg(syntaxOption(c.quant, 'M', -1))
+                  .arg(literal(c.args.size() > 0 ? c.args[0].get() : nullptr), literal(c.args.size() > 1 ? c.args[1].get() : nullptr));
       r->cols.push_back({name, name, t, true});
     }
   };

@@ -123,6 +123,12 @@ class TestEmbeddedJson : public QObject {
         {"without table alias", "SELECT V FROM JSON_TABLE('[1,2,3]', '$[*]' COLUMNS (V NUMBER PATH '$')) WHERE V > 1", "2;3"},
         {"aggregated", "SELECT SUM(V) FROM JSON_TABLE('[1,2,3]', '$[*]' COLUMNS (V NUMBER PATH '$'))", "6"},
         {"column names", "SELECT * FROM JSON_TABLE('{\"a\":1}', '$' COLUMNS (\"Mixed\" NUMBER PATH '$.a')) WHERE \"Mixed\" = 1", "1"},
+        {"invalid document", "SELECT COUNT(*) FROM JSON_TABLE('{oops', '$' COLUMNS (A PATH '$.a'))", "0"},
+        {"invalid document error", "SELECT COUNT(*) FROM JSON_TABLE('{oops', '$' ERROR ON ERROR COLUMNS (A PATH '$.a'))", "ORA-40441"},
+        {"column handlers", "SELECT jt.* FROM JSON_TABLE('{\"a\":\"x\"}', '$' COLUMNS (A NUMBER PATH '$.a' DEFAULT -1 ON ERROR, "
+         "B VARCHAR2(5) PATH '$.b' DEFAULT 'none' ON EMPTY, C NUMBER PATH '$.a')) jt", "-1|none|<null>"},
+        {"column error on error", "SELECT jt.* FROM JSON_TABLE('{\"a\":\"x\"}', '$' COLUMNS (A NUMBER PATH '$.a' ERROR ON ERROR)) jt", "ORA-01722"},
+        {"table error clause reaches columns", "SELECT jt.* FROM JSON_TABLE('{\"a\":{}}', '$' ERROR ON ERROR COLUMNS (A PATH '$.a')) jt", "ORA-40456"},
         {"date column", "SELECT TO_CHAR(D, 'YYYY-MM-DD') FROM JSON_TABLE('{\"d\":\"2024-02-29\"}', '$' COLUMNS (D DATE PATH '$.d'))",
          "2024-02-29"},
     };
