@@ -672,7 +672,7 @@ void fnJsonValue(sqlite3_context *c, int, Args a) {
   resultText(c, text);
 }
 
-// ORA_JSON_QUERY(doc, path, wrapper, pretty, on error, on empty); wrapper 0 none, 1 unconditional, 2 conditional
+// ORA_JSON_QUERY(doc, path, wrapper, pretty, on error, on empty, maximum bytes); wrapper 0 none, 1 unconditional, 2 conditional
 void fnJsonQuery(sqlite3_context *c, int, Args a) {
   if (isNull(a[0])) { sqlite3_result_null(c); return; }
   const auto *steps = pathArg(c, a, 1);
@@ -701,13 +701,22 @@ void fnJsonQuery(sqlite3_context *c, int, Args a) {
       handle(onErr, 40480, QStringLiteral("result cannot be returned without array wrapper"));
       return;
     }
-    resultText(c, jsonText(*hits[0], pretty));
+  }
+  QString text;
+  if (!wrap) {
+    text = jsonText(*hits[0], pretty);
+  } else {
+    JNode arr;
+    arr.t = JNode::Arr;
+    for (const JNode *h : hits) arr.items.push_back(*h);
+    text = jsonText(arr, pretty);
+  }
+  const int max = sqlite3_value_int(a[6]);
+  if (max > 0 && text.toUtf8().size() > max) {
+    handle(onErr, 40478, QStringLiteral("output value too large (maximum: %1)").arg(max));
     return;
   }
-  JNode arr;
-  arr.t = JNode::Arr;
-  for (const JNode *h : hits) arr.items.push_back(*h);
-  resultText(c, jsonText(arr, pretty));
+  resultText(c, text);
 }
 
 // ORA_JSON_EXISTS(doc, path, on error): 1 or 0; on error 1 raises, 2 answers true
@@ -1238,7 +1247,7 @@ void registerJsonFunctions(sqlite3 *db) {
     void (*f)(sqlite3_context *, int, sqlite3_value **);
   };
   static const F fns[] = {
-      {"ORA_JSON_VALUE", 8, fnJsonValue},   {"ORA_JSON_QUERY", 6, fnJsonQuery}, {"ORA_JSON_EXISTS", 3, fnJsonExists},
+      {"ORA_JSON_VALUE", 8, fnJsonValue},   {"ORA_JSON_QUERY", 7, fnJsonQuery}, {"ORA_JSON_EXISTS", 3, fnJsonExists},
       {"ORA_IS_JSON", 3, fnIsJson},         {"ORA_JSON_OBJECT", -1, fnJsonObject}, {"ORA_JSON_ARRAY", -1, fnJsonArray},
       {"ORA_JSON_TABLE", 2, fnJsonTable},   {"ORA_XML_ELEMENT", -1, fnXmlElement}, {"ORA_XML_FOREST", -1, fnXmlForest},
       {"ORA_XML_CONCAT", -1, fnXmlConcat},  {"ORA_XML_TEXT", 2, fnXmlText},

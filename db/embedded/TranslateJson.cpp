@@ -128,13 +128,16 @@ Translator::X Translator::exprJsonXml(Expr &e, Scope &s) {
   }
   if (n == QLatin1String("$JSON_QUERY")) {
     X doc = expr(*e.args[0], s);
-    return {QStringLiteral("ORA_JSON_QUERY(%1, %2, %3, %4, %5, %6)")
+    const bool clob = e.type && e.type->name == QLatin1String("CLOB");
+    const int max = clob ? 0 : (e.type && e.type->length > 0 ? e.type->length : 4000);
+    return {QStringLiteral("ORA_JSON_QUERY(%1, %2, %3, %4, %5, %6, %7)")
                 .arg(doc.sql, sqlString(e.args[1]->op))
                 .arg(handler('W', 0))
                 .arg(handler('P', 0))
                 .arg(handler('E', 0))
-                .arg(handler('M', -1)),
-            XType::text(4000)};
+                .arg(handler('M', -1))
+                .arg(max),
+            clob ? clobType() : XType::text(max)};
   }
   if (n == QLatin1String("$JSON_EXISTS")) {
     X doc = expr(*e.args[0], s);

@@ -88,6 +88,7 @@ class TestEmbeddedJson : public QObject {
         {"query unconditional wrapper", "SELECT JSON_QUERY(DOC, '$.addr' WITH UNCONDITIONAL ARRAY WRAPPER) FROM J_DOCS WHERE ID = 1",
          "[{\"city\":\"Seoul\",\"zip\":\"04524\"}]"},
         {"query pretty", "SELECT JSON_QUERY('{\"a\":{\"b\":[1,2]}}', '$.a' PRETTY) FROM DUAL", "{\n  \"b\" :\n  [\n    1,\n    2\n  ]\n}"},
+        {"query returning too small", "SELECT JSON_QUERY(DOC, '$.addr' RETURNING VARCHAR2(10) ERROR ON ERROR) FROM J_DOCS WHERE ID = 1", "ORA-40478"},
         {"query empty array on error", "SELECT JSON_QUERY(DOC, '$.name' EMPTY ARRAY ON ERROR) FROM J_DOCS WHERE ID = 1", "[]"},
         {"query member of array elements", "SELECT JSON_QUERY(DOC, '$.phones.type' WITH WRAPPER) FROM J_DOCS WHERE ID = 1", "[\"home\",\"work\"]"},
         {"exists filter", "SELECT ID FROM J_DOCS WHERE JSON_EXISTS(DOC, '$.phones?(@.type == \"work\" && @.no starts with \"2\")') ORDER BY ID", "1"},
