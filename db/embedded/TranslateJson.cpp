@@ -22,8 +22,12 @@ bool isJsonValue(const Expr &e) {
   return namedFn(e, {"$JSON_OBJECT", "$JSON_ARRAY", "$JSON_QUERY", "$JSON_OBJECTAGG", "$JSON_ARRAYAGG"});
 }
 
-// Values that are XML already (never escaped again)
-bool isXmlValue(const Expr &e) { return namedFn(e, {"$XMLELEMENT", "$XMLFOREST", "$XMLCONCAT", "$XMLAGG"}); }
+// Values that are XML already (never escaped again), also as the one column of a scalar subquery
+bool isXmlValue(const Expr &e) {
+  if (e.k == EK::Subquery && e.sub && e.sub->block && e.sub->block->items.size() == 1 && e.sub->block->items[0].expr)
+    return isXmlValue(*e.sub->block->items[0].expr);
+  return namedFn(e, {"$XMLELEMENT", "$XMLFOREST", "$XMLCONCAT", "$XMLAGG"});
+}
 
 bool flagAt(const QString &flags, int i) { return i < flags.size() && flags.at(i) == QLatin1Char('j'); }
 

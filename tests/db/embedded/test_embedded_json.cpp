@@ -202,6 +202,8 @@ class TestEmbeddedJson : public QObject {
          "<n>MILLER</n><n>KING</n><n>CLARK</n>"},
         {"agg grouped getclobval", "SELECT DEPTNO, XMLAGG(XMLELEMENT(\"e\", EMPNO) ORDER BY EMPNO).GETCLOBVAL() FROM EMP "
          "WHERE DEPTNO IN (10, 20) GROUP BY DEPTNO ORDER BY 1", "10|<e>7782</e><e>7839</e><e>7934</e>;20|<e>7369</e><e>7566</e><e>7788</e><e>7876</e><e>7902</e>"},
+        {"subquery of xml", "SELECT XMLELEMENT(\"d\", XMLATTRIBUTES(d.DEPTNO AS \"no\"), (SELECT XMLAGG(XMLELEMENT(\"e\", ENAME) ORDER BY ENAME) "
+         "FROM EMP e WHERE e.DEPTNO = d.DEPTNO)) FROM DEPT d WHERE DEPTNO = 10", "<d no=\"10\"><e>CLARK</e><e>KING</e><e>MILLER</e></d>"},
         {"getstringval", "SELECT XMLELEMENT(\"a\", 1).GETSTRINGVAL() || '!' FROM DUAL", "<a>1</a>!"},
         {"concat", "SELECT XMLCONCAT(XMLELEMENT(\"a\", 1), XMLELEMENT(\"b\", 2)) FROM DUAL", "<a>1</a><b>2</b>"},
         {"serialize", "SELECT XMLSERIALIZE(CONTENT XMLELEMENT(\"a\", 'x') AS VARCHAR2(20)) FROM DUAL", "<a>x</a>"},
