@@ -368,9 +368,26 @@ def concurrent_clients():
     expect(not errors, "; ".join(errors[:3]))
 
 
+def json_and_xml():
+    if TARGET != "engine":
+        raise Skip("needs the embedded database")
+    with connect() as c, c.cursor() as cur:
+        cur.execute("""select json_value('{"a":{"b":[10,20]}}', '$.a.b[1]' returning number),
+                              json_object('name' value ename, 'sal' value sal)
+                         from emp where empno = 7839""")
+        expect_eq(cur.fetchone(), (20, '{"name":"KING","sal":5000}'), "JSON_VALUE and JSON_OBJECT")
+        cur.execute("""select jt.n, jt.v from json_table('[{"v":"x"},{"v":"y"}]', '$[*]'
+                         columns (n for ordinality, v varchar2(5) path '$.v')) jt order by 1""")
+        expect_eq(cur.fetchall(), [(1, "x"), (2, "y")], "JSON_TABLE rows")
+        cur.execute("""select xmlagg(xmlelement("e", ename) order by ename).getclobval() from emp where deptno = 10""")
+        expect_eq(cur.fetchone()[0].read(), "<e>CLARK</e><e>KING</e><e>MILLER</e>", "XMLAGG as a CLOB")
+        err = ora_error(lambda: cur.execute("select json_value('{\"a\":', '$.a' error on error) from dual").fetchall())
+        expect_eq(err.code, 40441, "JSON syntax error")
+
+
 SCENARIOS = [connect_12c, connect_by_sid, connect_11g, connect_11g_legacy, wrong_password, unknown_service, scott_queries,
              fetch_100k_array_sizes, data_types, dml_visibility, plsql_out_binds, dbms_output_lines, lob_read,
-             error_offset, cancel_long_query, cancel_database_query, concurrent_clients]
+             error_offset, cancel_long_query, cancel_database_query, concurrent_clients, json_and_xml]
 
 
 def main():

@@ -121,6 +121,10 @@ class TestEmbeddedJson : public QObject {
         {"nested ordinality", "SELECT jt.* FROM JSON_TABLE('{\"a\":[{\"b\":[1,2]},{\"b\":[3]}]}', '$.a[*]' COLUMNS (I FOR ORDINALITY, "
          "NESTED PATH '$.b[*]' COLUMNS (J FOR ORDINALITY, V NUMBER PATH '$'))) jt", "1|1|1;1|2|2;2|1|3"},
         {"default path", "SELECT jt.* FROM JSON_TABLE('{\"X\":1,\"x\":2}', '$' COLUMNS (x NUMBER, \"x\" NUMBER)) jt", "1|2"},
+        {"left join keeps rows", "SELECT d.ID, jt.T FROM J_DOCS d LEFT OUTER JOIN JSON_TABLE(d.DOC, '$.tags[*]' COLUMNS (T PATH '$')) jt ON 1 = 1 "
+         "ORDER BY 1, 2", "1|a;1|b;2|<null>;3|<null>"},
+        {"outer apply", "SELECT d.ID, jt.T FROM J_DOCS d OUTER APPLY JSON_TABLE(d.DOC, '$.tags[*]' COLUMNS (T PATH '$')) jt ORDER BY 1, 2",
+         "1|a;1|b;2|<null>;3|<null>"},
         {"without table alias", "SELECT V FROM JSON_TABLE('[1,2,3]', '$[*]' COLUMNS (V NUMBER PATH '$')) WHERE V > 1", "2;3"},
         {"aggregated", "SELECT SUM(V) FROM JSON_TABLE('[1,2,3]', '$[*]' COLUMNS (V NUMBER PATH '$'))", "6"},
         {"column names", "SELECT * FROM JSON_TABLE('{\"a\":1}', '$' COLUMNS (\"Mixed\" NUMBER PATH '$.a')) WHERE \"Mixed\" = 1", "1"},
