@@ -1213,6 +1213,24 @@ void aggXmlFinal(sqlite3_context *c) {
   resultText(c, o);
 }
 
+// ORA_XML_MARKUP(text, cdata): a CDATA section (a "]]>" inside splits it so
+// that the text stays whole) or a comment (ORA-19041 when the comment would
+// hold two consecutive '-'s)
+void fnXmlMarkup(sqlite3_context *c, int, Args a) {
+  if (isNull(a[0])) { sqlite3_result_null(c); return; }
+  QString t = rawText(a[0]);
+  if (sqlite3_value_int(a[1]) != 0) {
+    t.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
+    resultText(c, QStringLiteral("<![CDATA[%1]]>").arg(t));
+    return;
+  }
+  if (t.contains(QLatin1String("--")) || t.endsWith(QLatin1Char('-'))) {
+    raise(c, 19041, QStringLiteral("Comment data cannot contain two consecutive '-'s"));
+    return;
+  }
+  resultText(c, QStringLiteral("<!--%1-->").arg(t));
+}
+
 // ORA_XML_TEXT(xml, maximum length): serialized text, ORA-19011 beyond the length
 void fnXmlText(sqlite3_context *c, int, Args a) {
   if (isNull(a[0])) { sqlite3_result_null(c); return; }
@@ -1251,7 +1269,7 @@ void registerJsonFunctions(sqlite3 *db) {
       {"ORA_IS_JSON", 3, fnIsJson},         {"ORA_JSON_OBJECT", -1, fnJsonObject}, {"ORA_JSON_ARRAY", -1, fnJsonArray},
       {"ORA_JSON_TABLE", 2, fnJsonTable},   {"ORA_XML_ELEMENT", -1, fnXmlElement}, {"ORA_XML_FOREST", -1, fnXmlForest},
       {"ORA_XML_CONCAT", -1, fnXmlConcat},  {"ORA_XML_TEXT", 2, fnXmlText},
-      {"ORA_JSON_FIT", 2, fnJsonFit},
+      {"ORA_JSON_FIT", 2, fnJsonFit},   {"ORA_XML_MARKUP", 2, fnXmlMarkup},
   };
   for (const F &f : fns) sqlite3_create_function_v2(db, f.name, f.n, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, f.f, nullptr, nullptr, nullptr);
   sqlite3_create_function_v2(db, "ORA_JSON_ARRAYAGG", -1, SQLITE_UTF8, nullptr, nullptr, aggArrayStep, aggArrayFinal, nullptr);

@@ -1360,7 +1360,7 @@ ExprPtr Parser::parseFunctionTail(QStringList name, int p) {
       QStringLiteral("JSON_QUERY"), QStringLiteral("JSON_TABLE"), QStringLiteral("JSON_EXISTS"), QStringLiteral("JSON_SERIALIZE"),
       QStringLiteral("XMLELEMENT"), QStringLiteral("XMLFOREST"), QStringLiteral("XMLATTRIBUTES"), QStringLiteral("XMLTABLE"),
       QStringLiteral("XMLQUERY"), QStringLiteral("XMLSERIALIZE"), QStringLiteral("XMLCAST"), QStringLiteral("JSON_VALUE"),
-      QStringLiteral("XMLAGG"), QStringLiteral("XMLCONCAT")};
+      QStringLiteral("XMLAGG"), QStringLiteral("XMLCONCAT"), QStringLiteral("XMLCDATA"), QStringLiteral("XMLCOMMENT")};
   if (name.size() == 1 && ownSyntax.contains(name[0])) return parseJsonXmlFunction(name[0], p);
   auto e = makeExpr(EK::Func, p);
   e->parts = name;

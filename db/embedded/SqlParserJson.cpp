@@ -131,7 +131,7 @@ QString Parser::parseXmlItemName(const Expr &value, const char *fn, int index) {
 // name(args) of the JSON and XML functions; the name is read, "(" is next.
 ExprPtr Parser::parseJsonXmlFunction(const QString &name, int p) {
   auto unimplemented = [&] { failAt(3001, QStringLiteral("unimplemented feature: %1").arg(name), p); };
-  if (name == QLatin1String("JSON_SERIALIZE") || name == QLatin1String("XMLTABLE") || name == QLatin1String("XMLQUERY") ||
+  if (name == QLatin1String("XMLTABLE") || name == QLatin1String("XMLQUERY") ||
       name == QLatin1String("XMLCAST") || name == QLatin1String("XMLATTRIBUTES"))
     unimplemented();
   ExprPtr e = makeFn(name, p);
@@ -157,6 +157,21 @@ ExprPtr Parser::parseJsonXmlFunction(const QString &name, int p) {
       e->args.push_back(errDefault ? std::move(errDefault) : makeNull(p));
       e->args.push_back(emptyDefault ? std::move(emptyDefault) : makeNull(p));
     }
+  } else if (name == QLatin1String("JSON_SERIALIZE")) {
+    // JSON_SERIALIZE(doc [RETURNING type] [PRETTY] [ASCII] [TRUNCATE] [handlers]): the document in strict syntax
+    e->args.push_back(parseValueExpr());
+    if (peekKw("FORMAT")) { next(); expectKw("JSON"); }
+    for (;;) {
+      const int before = i_;
+      parseJsonReturning(*e);
+      if (acceptKw("PRETTY")) setSyntaxOption(e->op, 'P', 1);
+      acceptKw("ASCII");
+      acceptKw("TRUNCATE");
+      parseJsonHandlers(*e, nullptr, nullptr);
+      if (i_ == before) break;
+    }
+  } else if (name == QLatin1String("XMLCDATA") || name == QLatin1String("XMLCOMMENT")) {
+    e->args.push_back(parseValueExpr());
   } else if (name == QLatin1String("JSON_OBJECT") || name == QLatin1String("JSON_OBJECTAGG")) {
     // [KEY] k VALUE v | k : v, ...
     QString flags;

@@ -19,14 +19,14 @@ bool namedFn(const Expr &e, std::initializer_list<const char *> names) {
 
 // Values that are JSON already (embedded as they are, not as strings)
 bool isJsonValue(const Expr &e) {
-  return namedFn(e, {"$JSON_OBJECT", "$JSON_ARRAY", "$JSON_QUERY", "$JSON_OBJECTAGG", "$JSON_ARRAYAGG"});
+  return namedFn(e, {"$JSON_OBJECT", "$JSON_ARRAY", "$JSON_QUERY", "$JSON_OBJECTAGG", "$JSON_ARRAYAGG", "$JSON_SERIALIZE"});
 }
 
 // Values that are XML already (never escaped again), also as the one column of a scalar subquery
 bool isXmlValue(const Expr &e) {
   if (e.k == EK::Subquery && e.sub && e.sub->block && e.sub->block->items.size() == 1 && e.sub->block->items[0].expr)
     return isXmlValue(*e.sub->block->items[0].expr);
-  return namedFn(e, {"$XMLELEMENT", "$XMLFOREST", "$XMLCONCAT", "$XMLAGG"});
+  return namedFn(e, {"$XMLELEMENT", "$XMLFOREST", "$XMLCONCAT", "$XMLAGG", "$XMLCDATA", "$XMLCOMMENT"});
 }
 
 bool flagAt(const QString &flags, int i) { return i < flags.size() && flags.at(i) == QLatin1Char('j'); }
@@ -143,6 +143,13 @@ Translator::X Translator::exprJsonXml(Expr &e, Scope &s) {
                 .arg(max),
             clob ? clobType() : XType::text(max)};
   }
+  if (n == QLatin1String("$JSON_SERIALIZE")) {
+    X doc = expr(*e.args[0], s);
+    const bool clob = e.type && e.type->name == QLatin1String("CLOB");
+    const int max = clob ? 0 : (e.type && e.type->length > 0 ? e.type->length : 4000);
+    return {QStringLiteral("ORA_JSON_QUERY(%1, '$', 0, %2, %3, -1, %4)").arg(doc.sql).arg(handler('P', 0)).arg(handler('E', 0)).arg(max),
+            clob ? clobType() : XType::text(max)};
+  }
   if (n == QLatin1String("$JSON_EXISTS")) {
     X doc = expr(*e.args[0], s);
     return {QStringLiteral("ORA_JSON_EXISTS(%1, %2, %3)").arg(doc.sql, sqlString(e.args[1]->op)).arg(handler('E', 0)), XType::number()};
@@ -197,6 +204,11 @@ Translator::X Translator::exprJsonXml(Expr &e, Scope &s) {
       parts << sqlString(e.parts[int(k) + 1]) << v.first << v.second;
     }
     return {QStringLiteral("ORA_XML_FOREST(%1)").arg(parts.join(QStringLiteral(", "))), clobType()};
+  }
+  if (n == QLatin1String("$XMLCDATA") || n == QLatin1String("$XMLCOMMENT")) {
+    X x = expr(*e.args[0], s);
+    const bool cdata = n == QLatin1String("$XMLCDATA");
+    return {QStringLiteral("ORA_XML_MARKUP(%1, %2)").arg(x.t.isDate() || x.t.isNumber() ? textDate(x) : x.sql).arg(cdata ? 1 : 0), clobType()};
   }
   if (n == QLatin1String("$XMLCONCAT")) {
     QStringList parts;

@@ -291,7 +291,7 @@ private:
     // constructs not provided name themselves instead of blaming the syntax
     row("match_recognize", "SELECT * FROM EMP MATCH_RECOGNIZE (ORDER BY SAL MEASURES COUNT(*) AS C PATTERN (A+) DEFINE A AS SAL > 0)", "ORA-03001");
     row("model clause", "SELECT EMPNO, S FROM EMP MODEL DIMENSION BY (EMPNO) MEASURES (SAL S) RULES ()", "ORA-03001");
-    row("json_serialize", "SELECT JSON_SERIALIZE('{}') FROM DUAL", "ORA-03001");
+    row("xmltable", "SELECT * FROM XMLTABLE('/a' PASSING XMLTYPE('<a/>'))", "ORA-03001");
     row("xmlquery", "SELECT XMLQUERY('1' RETURNING CONTENT) FROM DUAL", "ORA-03001");
     row("divide by zero", "SELECT 1/0 FROM DUAL", "ORA-01476");
     row("missing expression", "SELECT FROM EMP", "ORA-00936@7");

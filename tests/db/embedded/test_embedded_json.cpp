@@ -167,6 +167,9 @@ class TestEmbeddedJson : public QObject {
         {"objectagg", "SELECT JSON_OBJECTAGG(KEY DNAME VALUE DEPTNO) FROM DEPT WHERE DEPTNO < 30", "{\"ACCOUNTING\":10,\"RESEARCH\":20}"},
         {"objectagg colon", "SELECT JSON_OBJECTAGG(DNAME : LOC) FROM DEPT WHERE DEPTNO = 10", "{\"ACCOUNTING\":\"NEW YORK\"}"},
         {"objectagg not in where", "SELECT 1 FROM DEPT WHERE JSON_OBJECTAGG(DNAME VALUE LOC) IS NULL", "ORA-00934"},
+        {"serialize", "SELECT JSON_SERIALIZE('{a : [1, TRUE]}'), JSON_SERIALIZE('{\"b\":{\"c\":1}}' PRETTY) FROM DUAL",
+         "{\"a\":[1,true]}|{\n  \"b\" :\n  {\n    \"c\" : 1\n  }\n}"},
+        {"serialize error", "SELECT JSON_SERIALIZE('{oops' ERROR ON ERROR) FROM DUAL", "ORA-40441"},
         {"round trip", "SELECT JSON_VALUE(JSON_OBJECT('a' VALUE JSON_ARRAY(10, 20)), '$.a[1]') FROM DUAL", "20"},
     };
   }
@@ -214,6 +217,8 @@ class TestEmbeddedJson : public QObject {
         {"serialize too small", "SELECT XMLSERIALIZE(CONTENT XMLELEMENT(\"a\", 'xyz') AS VARCHAR2(5)) FROM DUAL", "ORA-19011"},
         {"date content", "SELECT XMLELEMENT(\"h\", HIREDATE) FROM EMP WHERE EMPNO = 7839", "<h>1981-11-17</h>"},
         {"decimal content", "SELECT XMLELEMENT(\"v\", 0.5) FROM DUAL", "<v>.5</v>"},
+        {"cdata and comment", "SELECT XMLELEMENT(\"a\", XMLCDATA('<x> & y'), XMLCOMMENT('note')) FROM DUAL", "<a><![CDATA[<x> & y]]><!--note--></a>"},
+        {"comment dashes", "SELECT XMLCOMMENT('a--b') FROM DUAL", "ORA-19041"},
         {"xmltable", "SELECT * FROM XMLTABLE('/a' PASSING XMLTYPE('<a/>'))", "ORA-03001"},
         {"xmlquery", "SELECT XMLQUERY('1' RETURNING CONTENT) FROM DUAL", "ORA-03001"},
     };
