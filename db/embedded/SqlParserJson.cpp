@@ -175,7 +175,18 @@ ExprPtr Parser::parseJsonXmlFunction(const QString &name, int p) {
   } else if (name == QLatin1String("JSON_OBJECT") || name == QLatin1String("JSON_OBJECTAGG")) {
     // [KEY] k VALUE v | k : v, ...
     QString flags;
-    if (!peek().isOp(")") && !peekKw("NULL") && !peekKw("ABSENT") && !peekKw("RETURNING")) {
+    // JSON_OBJECT(*) / JSON_OBJECT(t.*): every column of the FROM items, an EK::Star with the qualifier in parts
+    int k = 0;
+    while (name == QLatin1String("JSON_OBJECT") && (peek(k).kind == Tok::Ident || peek(k).kind == Tok::QuotedIdent) && peek(k + 1).isOp(".")) k += 2;
+    if (name == QLatin1String("JSON_OBJECT") && peek(k).isOp("*") && peek(k + 1).isOp(")")) {
+      auto star = std::make_unique<Expr>(EK::Star, pos());
+      while (!peek().isOp("*")) {
+        const Token &t = next();
+        if (t.kind != Tok::Op) star->parts << t.text;
+      }
+      next();
+      e->args.push_back(std::move(star));
+    } else if (!peek().isOp(")") && !peekKw("NULL") && !peekKw("ABSENT") && !peekKw("RETURNING")) {
       do {
         if (peekKw("KEY") && !peek(1).isOp(",") && !peek(1).isOp(":") && !peekKw("VALUE", 1)) next();
         if (peek().isOp("*")) failAt(3001, QStringLiteral("unimplemented feature: %1(*)").arg(name), pos());

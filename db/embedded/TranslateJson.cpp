@@ -50,6 +50,10 @@ Translator::X fitReturning(const Expr &e, const QString &sql) {
 std::pair<QString, QString> Translator::jsonArg(Expr &e, bool formatJson, Scope &s) {
   X x = expr(e, s);
   if (formatJson || isJsonValue(e)) return {x.sql, QStringLiteral("'j'")};
+  return jsonValueOf(x);
+}
+
+std::pair<QString, QString> Translator::jsonValueOf(const X &x) {
   if (x.t.isDate()) return {QStringLiteral("strftime('%Y-%m-%dT%H:%M:%S', %1)").arg(x.sql), QStringLiteral("'s'")};
   if (x.t.isNumber()) return {x.sql, QStringLiteral("'n'")};
   if (x.t.isRaw()) return {QStringLiteral("hex(%1)").arg(x.sql), QStringLiteral("'s'")};
@@ -159,6 +163,22 @@ Translator::X Translator::exprJsonXml(Expr &e, Scope &s) {
     if (doc.t.isNumber() || doc.t.isDate()) fail(40717, QStringLiteral("invalid data type for IS JSON"), e.pos); // only text and LOBs hold JSON
     const QString call = QStringLiteral("ORA_IS_JSON(%1, %2, %3)").arg(doc.sql).arg(handler('U', 0)).arg(handler('S', 0));
     return {e.neg ? QStringLiteral("(NOT %1)").arg(call) : call, XType::number()};
+  }
+  if (n == QLatin1String("$JSON_OBJECT") && e.args.size() == 1 && e.args[0]->k == EK::Star) {
+    // every column of the FROM items (of those the qualifier names), named as they are
+    const QStringList &q = e.args[0]->parts;
+    QStringList parts{QString::number(handler('A', 0))};
+    bool any = false;
+    for (Rel *r : s.rels) {
+      if (!q.isEmpty() && (!r->matches(q.last()) || (q.size() > 1 && (r->owner != q.first() || !r->alias.isEmpty())))) continue;
+      any = true;
+      for (int i = 0; i < int(r->cols.size()); ++i) {
+        const auto v = jsonValueOf({r->colRef(i), r->cols[size_t(i)].t});
+        parts << sqlString(r->cols[size_t(i)].name) << v.first << v.second;
+      }
+    }
+    if (!any) fail(904, QStringLiteral("\"%1\": invalid identifier").arg(q.isEmpty() ? QStringLiteral("*") : q.join(QStringLiteral("\".\""))), e.pos);
+    return fitReturning(e, QStringLiteral("ORA_JSON_OBJECT(%1)").arg(parts.join(QStringLiteral(", "))));
   }
   if (n == QLatin1String("$JSON_OBJECT")) {
     QStringList parts{QString::number(handler('A', 0))};

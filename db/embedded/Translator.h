@@ -137,6 +137,7 @@ private:
   X aggregateJsonXml(Expr &e, Scope &s, const QString &name);
   QString jsonTableItem(FromItem &f, Scope &s, std::vector<Rel *> &created);
   std::pair<QString, QString> jsonArg(Expr &e, bool formatJson, Scope &s);
+  std::pair<QString, QString> jsonValueOf(const X &x);
   std::pair<QString, QString> xmlArg(Expr &e, Scope &s);
   QString orderKeysSql(std::vector<OrderItem> &order, Scope &s);
   void checkJsonPathAt(const QString &path, int pos);
