@@ -192,6 +192,7 @@ class TestEmbeddedJson : public QObject {
          "CASE WHEN '{\"a\":1,\"a\":2}' IS JSON WITH UNIQUE KEYS THEN 'y' ELSE 'n' END FROM DUAL", "y|n"},
         {"check constraint", "INSERT INTO J_DOCS VALUES (9, 'not json')", "ORA-02290"},
         {"check constraint passes", "INSERT INTO J_DOCS VALUES (9, '[1]')", ""},
+        {"generated json satisfies the check", "UPDATE J_DOCS SET DOC = JSON_OBJECT('id' VALUE ID, 'tags' VALUE JSON_ARRAY('x')) WHERE ID = 3", ""},
     };
   }
 
