@@ -82,7 +82,7 @@ public:
     for (int c = 0; c < n_; ++c) {
       sink_.put(QLatin1StringView("<w:tc><w:tcPr><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"C0C0C0\"/></w:tcPr>"
                                   "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:b/></w:rPr>"));
-      if (!runText(cols_[first_ + c].caption)) return fail(tr("Column %1: the name holds a control character a document cannot carry.").arg(c + 1));
+      if (!runText(cols_[first_ + c].caption)) return fail(tr("%1번째 칼럼명에 문서에 넣을 수 없는 제어 문자가 있습니다.").arg(c + 1));
       sink_.put(QLatin1StringView("</w:r></w:p></w:tc>"));
     }
     sink_.put(QLatin1StringView("</w:tr>"));
@@ -99,7 +99,7 @@ public:
         text_.clear();
         RowStore::appendText(v, text_);
         if (!runText(text_))
-          return fail(tr("Row %1, column %2: the value holds a control character a document cannot carry.")
+          return fail(tr("%1번째 레코드 %2 칼럼: 문서에 넣을 수 없는 제어 문자가 있습니다.")
                           .arg(rows_ + 1)
                           .arg(cols_[first_ + c].caption));
       }
@@ -107,7 +107,7 @@ public:
     }
     sink_.put(QLatin1StringView("</w:tr>"));
     ++rows_;
-    return !sink_.failed() || fail(tr("Cannot write %1: %2").arg(target_, sink_.errorString()));
+    return !sink_.failed() || fail(tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, sink_.errorString()));
   }
 
   bool finish() override {
@@ -119,7 +119,7 @@ public:
                                 "w:footer=\"567\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>"));
     QString err;
     open_ = false;
-    if (!sink_.close(&err)) return fail(tr("Cannot write %1: %2").arg(target_, err));
+    if (!sink_.close(&err)) return fail(tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, err));
 
     // The page header: the title.
     QString headerXml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:hdr ") + kW +
@@ -134,7 +134,7 @@ public:
 
     int zerr = 0;
     zip_t *z = zip_open(QFile::encodeName(file_.tempPath()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
-    if (!z) return fail(tr("Cannot create %1.").arg(target_));
+    if (!z) return fail(tr("%1 파일을 만들 수 없습니다.").arg(target_));
     auto addBuffer = [&](const char *name, const char *data, size_t n) {
       zip_source_t *s = zip_source_buffer(z, data, n, 0);
       if (!s) return false;
@@ -157,12 +157,12 @@ public:
     if (!ok) {
       const QString m = QString::fromUtf8(zip_strerror(z));
       zip_discard(z);
-      return fail(tr("Cannot write %1: %2").arg(target_, m));
+      return fail(tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, m));
     }
     if (zip_close(z) != 0) {
       const QString m = QString::fromUtf8(zip_strerror(z));
       zip_discard(z);
-      return fail(tr("Cannot write %1: %2").arg(target_, m));
+      return fail(tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, m));
     }
     body_.discard();
     if (!file_.commit(&err)) return fail(err);

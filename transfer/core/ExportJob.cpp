@@ -48,7 +48,7 @@ bool ExportJob::run() {
   QString err;
   std::unique_ptr<ExportWriter> writer = createWriter(format, req_.fileName, opt, &err);
   if (!writer) return fail(nullptr, err);
-  if (!source_) return fail(nullptr, tr("There are no rows to save."));
+  if (!source_) return fail(nullptr, tr("저장할 데이터가 없습니다."));
   Q_EMIT started(req_.fileName);
   if (!source_->open(&err)) return fail(nullptr, err);
 
@@ -59,7 +59,7 @@ bool ExportJob::run() {
   QList<ExportColumn> cols;
   for (int k = 0; k < map.size(); ++k) {
     const int i = map[k];
-    if (i < 0 || i >= src.size()) return fail(nullptr, tr("Column %1 is not in the result.").arg(i + 1));
+    if (i < 0 || i >= src.size()) return fail(nullptr, tr("%1번째 칼럼이 결과에 없습니다.").arg(i + 1));
     ExportColumn c{src[i].name, src[i].name, src[i].type, src[i].size};
     if (k < captions_.size() && !captions_[k].isEmpty()) c.caption = captions_[k];
     cols << c;
@@ -102,7 +102,7 @@ bool ExportJob::run() {
   elapsed_ = clock.elapsed();
   if (isCancelled()) {
     writer->abort();
-    error_ = tr("Cancelled after %1 rows; %2 was not changed.").arg(rows_).arg(req_.fileName);
+    error_ = tr("%1건 처리 후 취소되었습니다. %2 파일은 바뀌지 않았습니다.").arg(rows_).arg(req_.fileName);
     Q_EMIT cancelled(rows_);
     return false;
   }

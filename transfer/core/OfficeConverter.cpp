@@ -38,7 +38,7 @@ QString OfficeConverter::program() {
 
 QString OfficeConverter::unavailableReason() {
   if (isAvailable()) return QString();
-  return tr("LibreOffice (soffice) is not installed; it converts .xlsx and .docx into .xls and .doc.");
+  return tr("LibreOffice(soffice)가 설치되어 있지 않습니다. .xls와 .doc는 .xlsx와 .docx를 LibreOffice로 변환하여 만듭니다.");
 }
 
 bool OfficeConverter::convert(const QString &source, const QString &target, int timeoutSec, QString *error) {
@@ -49,7 +49,7 @@ bool OfficeConverter::convert(const QString &source, const QString &target, int 
   }
   QTemporaryDir work;
   if (!work.isValid()) {
-    *error = tr("Cannot create a temporary folder: %1").arg(work.errorString());
+    *error = tr("임시 폴더를 만들 수 없습니다: %1").arg(work.errorString());
     return false;
   }
   const QString ext = QFileInfo(target).suffix().toLower();
@@ -64,26 +64,26 @@ bool OfficeConverter::convert(const QString &source, const QString &target, int 
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start();
   if (!p.waitForStarted(30000)) {
-    *error = tr("Cannot start %1: %2").arg(prog, p.errorString());
+    *error = tr("%1 을(를) 실행할 수 없습니다: %2").arg(prog, p.errorString());
     return false;
   }
   if (!p.waitForFinished(timeoutSec * 1000)) {
     p.kill();
     p.waitForFinished(5000);
-    *error = tr("LibreOffice did not finish the conversion within %1 seconds.").arg(timeoutSec);
+    *error = tr("LibreOffice가 %1초 안에 변환을 끝내지 못했습니다.").arg(timeoutSec);
     return false;
   }
   const QString out = outDir + QLatin1Char('/') + QFileInfo(source).completeBaseName() + QLatin1Char('.') + ext;
   const QString said = QString::fromLocal8Bit(p.readAll()).trimmed();
   if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || QFileInfo(out).size() <= 0) {
-    *error = tr("LibreOffice could not convert the file (exit status %1). %2").arg(p.exitCode()).arg(said);
+    *error = tr("LibreOffice가 파일을 변환하지 못했습니다(종료 코드 %1). %2").arg(p.exitCode()).arg(said);
     return false;
   }
   StagedFile staged;
   if (!staged.create(target, error)) return false;
   QFile::remove(staged.tempPath());
   if (!QFile::copy(out, staged.tempPath())) {
-    *error = tr("Cannot write %1.").arg(target);
+    *error = tr("%1 파일을 쓸 수 없습니다.").arg(target);
     return false;
   }
   return staged.commit(error);
@@ -98,7 +98,7 @@ public:
 
   bool begin(const QList<ExportColumn> &columns) override {
     if (!OfficeConverter::isAvailable()) return fail(OfficeConverter::unavailableReason());
-    if (!dir_.isValid()) return fail(tr("Cannot create a temporary folder: %1").arg(dir_.errorString()));
+    if (!dir_.isValid()) return fail(tr("임시 폴더를 만들 수 없습니다: %1").arg(dir_.errorString()));
     const QString base = QFileInfo(target_).completeBaseName();
     inner_ = format_ == ExportFormat::Xls ? makeXlsxWriter(dir_.filePath(base + QStringLiteral(".xlsx")), opt_)
                                           : makeDocxWriter(dir_.filePath(base + QStringLiteral(".docx")), opt_);
@@ -153,7 +153,7 @@ std::unique_ptr<ExportWriter> createWriter(ExportFormat format, const QString &t
   }
   if (error)
     *error = QCoreApplication::translate("quarn::transfer::ExportWriter",
-                                         "The file name %1 has no extension of a format that can be written "
+                                         "%1 파일의 확장자로 저장 형식을 알 수 없습니다 "
                                          "(.xlsx, .xls, .csv, .sqlite, .docx, .doc, .htm, .xml).")
                  .arg(QFileInfo(target).fileName());
   return nullptr;
