@@ -215,6 +215,10 @@ public:
 
 private:
   lxw_error writeText(lxw_row_t r, lxw_col_t c, const char *p, int n, lxw_format *f) {
+    if (n <= kMaxCellChars) {   // bytes bound the characters
+      buf_.assign(p, size_t(n));
+      return worksheet_write_string(ws_, r, c, buf_.c_str(), f);
+    }
     // Count characters; a text longer than a cell holds is cut with a mark.
     int chars = 0, cut = -1;
     for (int i = 0; i < n; ++i) {
