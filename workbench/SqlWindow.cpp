@@ -7,6 +7,7 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "grid/ResultGrid.h"
+#include "transfer/ExportDialog.h"
 #include "workbench/SqlEditor.h"
 #include "workbench/SqlFilePage.h"
 
@@ -296,8 +297,13 @@ EditorTab *SqlWindow::addTab() {
   });
   connect(t->grid, &ResultGrid::fetchProgress, this, &SqlWindow::fetchProgress);
   connect(t->grid, &ResultGrid::fetchAllFinished, this, &SqlWindow::fetchFinished);
-  connect(t->grid, &ResultGrid::commandRequested, this, [this](const QString &a) {
-    if (a == u"Post")
+  connect(t->grid, &ResultGrid::commandRequested, this, [this, raw](const QString &a) {
+    if (a == u"GridSave") {
+      DataSet *ds = raw->grid->dataSet();
+      transfer::ExportDialog d(this);
+      d.setGrid(raw->grid, ds ? ds->resultTitle() : QString(), ds ? ds->resultSubtitle() : QString());
+      d.exec();
+    } else if (a == u"Post")
       applyChanges(true);
     else if (a == u"FetchAll")
       fetchAll();
