@@ -121,49 +121,9 @@ public:
     open_ = false;
     if (!sink_.close(&err)) return fail(tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, err));
 
-    // The page header: the title.
-    QString headerXml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:hdr ") + kW +
-                        QStringLiteral("><w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:b/><w:sz w:val=\"24\"/></w:rPr><w:t xml:space=\"preserve\">");
-    QString title = opt_.title;
-    title.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('<'), QLatin1String("&lt;")).replace(QLatin1Char('>'), QLatin1String("&gt;"));
-    title.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    for (QChar &ch : title)
-      if (ch.unicode() < 0x20) ch = QLatin1Char(' ');
-    headerXml += title + QStringLiteral("</w:t></w:r></w:p></w:hdr>");
-    header_ = headerXml.toUtf8();
 
-    int zerr = 0;
-    zip_t *z = zip_open(QFile::encodeName(file_.tempPath()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
-    if (!z) return fail(tr("%1 파일을 만들 수 없습니다.").arg(target_));
-    auto addBuffer = [&](const char *name, const char *data, size_t n) {
-      zip_source_t *s = zip_source_buffer(z, data, n, 0);
-      if (!s) return false;
-      if (zip_file_add(z, name, s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-        zip_source_free(s);
-        return false;
-      }
-      return true;
-    };
-    bool ok = addBuffer("[Content_Types].xml", kContentTypes, sizeof kContentTypes - 1) &&
-              addBuffer("_rels/.rels", kRootRels, sizeof kRootRels - 1) &&
-              addBuffer("word/_rels/document.xml.rels", kDocumentRels, sizeof kDocumentRels - 1) &&
-              addBuffer("word/styles.xml", kStyles, sizeof kStyles - 1) &&
-              addBuffer("word/header1.xml", header_.constData(), size_t(header_.size()));
-    if (ok) {
-      zip_source_t *s = zip_source_file(z, QFile::encodeName(body_.tempPath()).constData(), 0, -1);
-      ok = s && zip_file_add(z, "word/document.xml", s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) >= 0;
-      if (s && !ok) zip_source_free(s);
-    }
-    if (!ok) {
-      const QString m = QString::fromUtf8(zip_strerror(z));
-      zip_discard(z);
-      return fail(tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, m));
-    }
-    if (zip_close(z) != 0) {
-      const QString m = QString::fromUtf8(zip_strerror(z));
-      zip_discard(z);
-      return fail(tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, m));
-    }
+    if (!writeDocxPackage(file_.tempPath(), body_.tempPath(), QByteArray(), opt_.title, &err))
+      return fail(tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, err));
     body_.discard();
     if (!file_.commit(&err)) return fail(err);
     return true;
@@ -199,12 +159,62 @@ private:
   TextSink sink_;
   bool open_ = false;
   QList<ExportColumn> cols_;
-  QByteArray header_;
   QString text_;
   int first_ = 0, n_ = 0;
 };
 
 } // namespace
+
+bool writeDocxPackage(const QString &zipPath, const QString &bodyFile, const QByteArray &bodyXml, const QString &headerTitle,
+                      QString *error) {
+  // The page header: the title.
+  QString title = headerTitle;
+  title.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('<'), QLatin1String("&lt;")).replace(QLatin1Char('>'), QLatin1String("&gt;"));
+  for (QChar &ch : title)
+    if (ch.unicode() < 0x20) ch = QLatin1Char(' ');
+  const QByteArray header = (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:hdr ") + kW +
+                             QStringLiteral("><w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:b/><w:sz w:val=\"24\"/></w:rPr><w:t xml:space=\"preserve\">") +
+                             title + QStringLiteral("</w:t></w:r></w:p></w:hdr>"))
+                                .toUtf8();
+  int zerr = 0;
+  zip_t *z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &zerr);
+  if (!z) {
+    *error = QStringLiteral("zip_open %1").arg(zerr);
+    return false;
+  }
+  auto addBuffer = [&](const char *name, const char *data, size_t n) {
+    zip_source_t *s = zip_source_buffer(z, data, n, 0);
+    if (!s) return false;
+    if (zip_file_add(z, name, s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+      zip_source_free(s);
+      return false;
+    }
+    return true;
+  };
+  bool ok = addBuffer("[Content_Types].xml", kContentTypes, sizeof kContentTypes - 1) &&
+            addBuffer("_rels/.rels", kRootRels, sizeof kRootRels - 1) &&
+            addBuffer("word/_rels/document.xml.rels", kDocumentRels, sizeof kDocumentRels - 1) &&
+            addBuffer("word/styles.xml", kStyles, sizeof kStyles - 1) &&
+            addBuffer("word/header1.xml", header.constData(), size_t(header.size()));
+  if (ok) {
+    if (bodyFile.isEmpty()) {
+      ok = addBuffer("word/document.xml", bodyXml.constData(), size_t(bodyXml.size()));
+    } else {
+      zip_source_t *s = zip_source_file(z, QFile::encodeName(bodyFile).constData(), 0, -1);
+      ok = s && zip_file_add(z, "word/document.xml", s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) >= 0;
+      if (s && !ok) zip_source_free(s);
+    }
+  }
+  // zip_close reads the buffers, which live until here.
+  if (!ok || zip_close(z) != 0) {
+    *error = QString::fromUtf8(zip_strerror(z));
+    zip_discard(z);
+    return false;
+  }
+  return true;
+}
+
+QLatin1StringView docxNamespaces() { return kW; }
 
 std::unique_ptr<ExportWriter> makeDocxWriter(const QString &target, const ExportOptions &o) {
   return std::make_unique<DocxWriter>(target, o);

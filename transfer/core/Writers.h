@@ -48,3 +48,14 @@ QString sheetName(const QString &base, int number);   // number 0: the single sh
 int clampRowsPerSheet(qint64 requested, bool headerRow);
 
 } // namespace quarn::transfer
+
+namespace quarn::transfer {
+
+// Packs a word-processor document: the body (document.xml) from a file or,
+// when bodyFile is empty, from bodyXml; the page header shows headerTitle.
+bool writeDocxPackage(const QString &zipPath, const QString &bodyFile, const QByteArray &bodyXml, const QString &headerTitle,
+                      QString *error);
+// The namespace declarations a document.xml root element carries.
+QLatin1StringView docxNamespaces();
+
+} // namespace quarn::transfer
