@@ -219,7 +219,14 @@ bool writeTableDefinitionDocx(const QList<TableDefinition> &tables, const QStrin
     // The column table, its title row repeated on every page.
     body += tableStart({600, 1700, 1900, 1400, 600, 1700, 1400, 1000});
     body += QStringLiteral("<w:tr><w:trPr><w:tblHeader/></w:trPr>");
-    for (const char *h : {"순번", "칼 럼 명", "칼럼설명", "타입", "Null?", "제약조건", "인덱스", "초기값"})
+    for (const char *h : {QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "순번"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "칼 럼 명"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "칼럼설명"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "타입"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "Null?"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "제약조건"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "인덱스"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "초기값")})
       body += cellXml(tr(h), true, true);
     body += QStringLiteral("</w:tr>");
     int n = 0;
@@ -249,7 +256,17 @@ QString tableDefinitionHtml(const QList<TableDefinition> &tables, const QString 
          esc(server) + QStringLiteral(" &nbsp; ") + esc(tr("User ID")) + QStringLiteral(" : ") + esc(user) + QStringLiteral(" &nbsp; ") +
          esc(tr("일 자 :")) + QLatin1Char(' ') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
          QStringLiteral("</p><table width=\"100%\" cellspacing=\"0\"><tr>");
-    for (const char *c : {"NO", "테이블명", "테이블설명", "순번", "칼 럼 명", "칼럼설명", "Null?", "초기값", "인덱스", "타입", "제약조건"})
+    for (const char *c : {QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "NO"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "테이블명"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "테이블설명"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "순번"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "칼 럼 명"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "칼럼설명"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "Null?"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "초기값"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "인덱스"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "타입"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "제약조건")})
       h += QStringLiteral("<th>") + esc(tr(c)) + QStringLiteral("</th>");
     h += QStringLiteral("</tr>");
     int no = 0;
@@ -281,7 +298,14 @@ QString tableDefinitionHtml(const QList<TableDefinition> &tables, const QString 
     row(tr("작 성  일 자"), t.created.isValid() ? t.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(), tr("테이블 타입"), t.type);
     row(tr("레코드 건 수"), t.rowCount >= 0 ? loc.toString(t.rowCount) + QStringLiteral(" 건") : QString(), QString(), QString());
     h += QStringLiteral("</table><br><table width=\"100%\" cellspacing=\"0\"><tr>");
-    for (const char *c : {"순번", "칼럼설명", "칼 럼 명", "타입", "제약조건", "Null?", "초기값", "인덱스"})
+    for (const char *c : {QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "순번"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "칼럼설명"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "칼 럼 명"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "타입"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "제약조건"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "Null?"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "초기값"),
+                        QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "인덱스")})
       h += QStringLiteral("<th>") + esc(tr(c)) + QStringLiteral("</th>");
     h += QStringLiteral("</tr>");
     for (const ColumnDefinition &c : t.columns) {
