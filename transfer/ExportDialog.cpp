@@ -6,6 +6,7 @@
 #include "grid/ResultGrid.h"
 #include "grid/ResultGridModel.h"
 #include "transfer/core/ExportJob.h"
+#include "transfer/core/ExportWriter.h"
 #include "transfer/core/OfficeConverter.h"
 #include "transfer/core/RowSource.h"
 
@@ -162,6 +163,10 @@ void ExportDialog::buildUi() {
   checks->addWidget(writeTitle_);
   checks->addWidget(writeHeader_);
   checks->addStretch();
+  encoding_ = new QComboBox;
+  encoding_->addItems(availableEncodings());   // what the text files are written in, and say they are
+  checks->addWidget(new QLabel(tr("문자집합")));
+  checks->addWidget(encoding_);
   fl->addLayout(checks);
 
   idle_ = new QLabel(tr("저장할 파일타입, 파일명, 타이틀 여부를 선택하고 실행시작 하세요!"));
@@ -359,6 +364,7 @@ void ExportDialog::syncFormat() {
   xmlFullWidth_->setEnabled(id == Xml);
   writeTitle_->setVisible(id == ExcelShow || id == Csv || id == Html);
   writeHeader_->setVisible(id == ExcelShow || id == Csv);
+  encoding_->setEnabled(id == Csv || id == Html || id == Xml);
   const QString p = path_->text().trimmed();
   path_->setText(withExtension(p.isEmpty() ? QDir::home().filePath(QStringLiteral("QuarnDownload")) : p, chosenFormat()));
 }
@@ -415,6 +421,7 @@ ExportRequest ExportDialog::request() const {
   o.tableLines = tableLines_->isChecked();
   o.fullWidth = id == Xml ? xmlFullWidth_->isChecked() : fullWidth_->isChecked();
   o.landscape = landscape_->isChecked();
+  o.encoding = encoding_->currentText();
   o.rowsPerSheet = id == ExcelLarge ? std::max(1, sheetRows_->text().toInt()) : 1048575;
   if (r.format == ExportFormat::Xls) o.rowsPerSheet = std::min(o.rowsPerSheet, 65535);   // what .xls sheets hold
   o.expectedRows = expected_;

@@ -78,7 +78,7 @@ private:
   bool running_ = false;
 
   QStackedWidget *pages_ = nullptr;
-  QComboBox *owner_ = nullptr, *table_ = nullptr, *excelVersion_ = nullptr;
+  QComboBox *owner_ = nullptr, *table_ = nullptr, *excelVersion_ = nullptr, *encoding_ = nullptr;
   QTableView *preview_ = nullptr;
   QButtonGroup *formats_ = nullptr;
   QLineEdit *path_ = nullptr, *sheetRows_ = nullptr;

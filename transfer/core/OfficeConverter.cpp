@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 
 namespace quarn::transfer {
 
@@ -94,7 +95,10 @@ namespace {
 // The .xlsx/.docx writer into a private folder, then the conversion.
 class ConvertingWriter : public ExportWriter {
 public:
-  ConvertingWriter(ExportFormat format, const QString &target, const ExportOptions &o) : ExportWriter(target, o), format_(format) {}
+  ConvertingWriter(ExportFormat format, const QString &target, const ExportOptions &o) : ExportWriter(target, o), format_(format) {
+    // An .xls sheet holds 65536 rows, the header row among them.
+    if (format_ == ExportFormat::Xls) opt_.rowsPerSheet = std::min(opt_.rowsPerSheet, 65535);
+  }
 
   bool begin(const QList<ExportColumn> &columns) override {
     if (!OfficeConverter::isAvailable()) return fail(OfficeConverter::unavailableReason());
