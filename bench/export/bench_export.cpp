@@ -11,7 +11,7 @@
 //   BENCH export_peak_ratio <r> x        large / small (aim: 1.2 or less: flat)
 //
 // Rows: 1,000,000 (memory: 1,000,000 against 100,000); --quick: 20,000
-// (memory: 20,000 against 2,000). Memory is measured in child processes
+// (memory: 20,000 against 2,000); --rows N another count. Memory is measured in child processes
 // (this program with --child), each one export.
 
 #include "db/Query.h"
@@ -229,7 +229,9 @@ int main(int argc, char **argv) {
     return 0;
   }
   const bool quick = args.contains(QStringLiteral("--quick"));
-  const int rows = quick ? 20000 : 1000000;
+  int rows = quick ? 20000 : 1000000;
+  const qsizetype ri = args.indexOf(QStringLiteral("--rows"));
+  if (ri > 0 && ri + 1 < args.size()) rows = std::max(10, args.at(ri + 1).toInt());
   const int reps = quick ? 2 : 1;
 
   const QString base = qEnvironmentVariable("QUARN_TEST_TMP", QDir::tempPath());
