@@ -202,10 +202,7 @@ void ExportDialog::buildUi() {
 
   connect(prev_, &QPushButton::clicked, this, &ExportDialog::previous);
   connect(next_, &QPushButton::clicked, this, &ExportDialog::next);
-  connect(close_, &QPushButton::clicked, this, [this] {
-    if (job_) job_->cancel();
-    else reject();
-  });
+  connect(close_, &QPushButton::clicked, this, &ExportDialog::reject);
   connect(cancel_, &QPushButton::clicked, this, [this] {
     if (job_) job_->cancel();
   });
@@ -219,6 +216,14 @@ void ExportDialog::buildUi() {
   syncFormat();
   resize(720, 560);
   close_->setFocus();
+}
+
+void ExportDialog::reject() {
+  if (job_) {
+    job_->cancel();
+    return;
+  }
+  QDialog::reject();
 }
 
 void ExportDialog::setGrid(ResultGrid *grid, const QString &title, const QString &subtitle, qint64 expectedRows) {

@@ -55,6 +55,9 @@ public:
 Q_SIGNALS:
   void exportFinished(bool ok);
 
+protected:
+  void reject() override;   // Escape or Close while running cancels the run first
+
 private:
   void buildUi();
   void showPage(int page);
