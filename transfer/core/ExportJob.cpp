@@ -5,10 +5,6 @@
 
 namespace quarn::transfer {
 
-namespace {
-QString tr(const char *s) { return QCoreApplication::translate("quarn::transfer::ExportJob", s); }
-} // namespace
-
 ExportJob::ExportJob(ExportRequest request, std::unique_ptr<RowSource> source, QObject *parent)
     : QObject(parent), req_(std::move(request)), source_(std::move(source)) {}
 
