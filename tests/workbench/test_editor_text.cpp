@@ -1,0 +1,230 @@
+// The editor's text commands over tables of cases, and how the PL/SQL
+// command reads a text (call, stored unit, block or plain statement).
+#include "workbench/core/EditorText.h"
+#include "workbench/core/PlSqlUnit.h"
+
+#include <QTest>
+
+using namespace quarn;
+using EditorText::LineOp;
+
+Q_DECLARE_METATYPE(LineOp)
+Q_DECLARE_METATYPE(PlSqlUnit::Kind)
+
+class TestEditorText : public QObject {
+  Q_OBJECT
+private Q_SLOTS:
+  void lineOps_data();
+  void lineOps();
+  void blockLines_data();
+  void blockLines();
+  void caseChange_data();
+  void caseChange();
+  void wordAtCaret_data();
+  void wordAtCaret();
+  void bracketSpans_data();
+  void bracketSpans();
+  void findStatus();
+  void plsqlKind_data();
+  void plsqlKind();
+  void errorLineInEditor();
+};
+
+void TestEditorText::lineOps_data() {
+  QTest::addColumn<LineOp>("op");
+  QTest::addColumn<QString>("line");
+  QTest::addColumn<QString>("result");
+  QTest::newRow("comment") << LineOp::Comment << "select 1" << "-- select 1";
+  QTest::newRow("comment empty") << LineOp::Comment << "" << "-- ";
+  QTest::newRow("uncomment with blank") << LineOp::Uncomment << "-- select 1" << "select 1";
+  QTest::newRow("uncomment no blank") << LineOp::Uncomment << "--note" << "note";
+  QTest::newRow("uncomment after indent") << LineOp::Uncomment << "    -- x" << "    x";
+  QTest::newRow("uncomment after tab") << LineOp::Uncomment << "\t--x" << "\tx";
+  QTest::newRow("trailing comment stays") << LineOp::Uncomment << "x := 1; -- note" << "x := 1; -- note";
+  QTest::newRow("spaced dashes stay") << LineOp::Uncomment << "- - x" << "- - x";
+  QTest::newRow("only first marker") << LineOp::Uncomment << "-- -- x" << "-- x";
+  QTest::newRow("comment then uncomment") << LineOp::Uncomment << "-- a -- b" << "a -- b";
+  QTest::newRow("right") << LineOp::IndentRight << "a" << " a";
+  QTest::newRow("left two blanks") << LineOp::IndentLeft << "  a" << " a";
+  QTest::newRow("left no blank") << LineOp::IndentLeft << "b" << "b";
+  QTest::newRow("left empty") << LineOp::IndentLeft << "" << "";
+  QTest::newRow("left tab stays") << LineOp::IndentLeft << "\ta" << "\ta";
+}
+
+void TestEditorText::lineOps() {
+  QFETCH(LineOp, op);
+  QFETCH(QString, line);
+  QFETCH(QString, result);
+  QCOMPARE(EditorText::applyLineOp(op, line), result);
+}
+
+void TestEditorText::blockLines_data() {
+  QTest::addColumn<bool>("selection");
+  QTest::addColumn<int>("from");
+  QTest::addColumn<int>("to");
+  QTest::addColumn<int>("caret");
+  QTest::addColumn<int>("first");
+  QTest::addColumn<int>("last");
+  QTest::newRow("caret line") << false << 0 << 0 << 4 << 4 << 4;
+  QTest::newRow("lines 3 to 5, ending at column 1") << true << 2 << 4 << 4 << 2 << 4;
+  QTest::newRow("made upward") << true << 6 << 3 << 3 << 3 << 6;
+}
+
+void TestEditorText::blockLines() {
+  QFETCH(bool, selection);
+  QFETCH(int, from);
+  QFETCH(int, to);
+  QFETCH(int, caret);
+  QFETCH(int, first);
+  QFETCH(int, last);
+  int f = -1, l = -1;
+  EditorText::blockLines(selection, from, to, caret, &f, &l);
+  QCOMPARE(f, first);
+  QCOMPARE(l, last);
+}
+
+void TestEditorText::caseChange_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("upper");
+  QTest::addColumn<QString>("lower");
+  QTest::newRow("ascii") << "Select ename" << "SELECT ENAME" << "select ename";
+  QTest::newRow("hangul and symbols") << "사원 e_Name$1" << "사원 E_NAME$1" << "사원 e_name$1";
+  QTest::newRow("non-ascii letters stay") << "straße Éa" << "STRAßE ÉA" << "straße Éa";
+}
+
+void TestEditorText::caseChange() {
+  QFETCH(QString, text);
+  QFETCH(QString, upper);
+  QFETCH(QString, lower);
+  QCOMPARE(EditorText::upperAscii(text), upper);
+  QCOMPARE(EditorText::lowerAscii(text), lower);
+}
+
+void TestEditorText::wordAtCaret_data() {
+  QTest::addColumn<QString>("line");
+  QTest::addColumn<int>("caret");
+  QTest::addColumn<QString>("word");
+  QTest::addColumn<QString>("owner");
+  QTest::addColumn<QString>("name");
+  const QString l = "select * from SCOTT.EMP, DEPT";
+  QTest::newRow("after owner.name") << l << 23 << "SCOTT.EMP" << "SCOTT" << "EMP";
+  QTest::newRow("inside a name") << l << 27 << "DEPT" << "SESSIONUSER" << "DEPT";
+  QTest::newRow("before a call") << "x := pkg.fn(1);" << 7 << "PKG.FN" << "PKG" << "FN";
+  QTest::newRow("lower case") << "desc emp;" << 6 << "EMP" << "SESSIONUSER" << "EMP";
+  QTest::newRow("quoted keeps case") << "from \"Mixed\".\"T.x\" a" << 8 << "\"Mixed\".\"T.x\"" << "Mixed" << "T.x";
+  QTest::newRow("on a blank") << "a  b" << 2 << "" << "SESSIONUSER" << "";
+}
+
+void TestEditorText::wordAtCaret() {
+  QFETCH(QString, line);
+  QFETCH(int, caret);
+  QFETCH(QString, word);
+  QFETCH(QString, owner);
+  QFETCH(QString, name);
+  const EditorText::Word w = EditorText::wordAtCaret(line, caret);
+  QCOMPARE(w.text, word);
+  if (!word.isEmpty())
+    QCOMPARE(line.mid(w.start, w.length).toUpper(), word.toUpper());
+  QString o, n;
+  EditorText::splitObjectName(w.text, "SESSIONUSER", &o, &n);
+  QCOMPARE(o, owner);
+  QCOMPARE(n, name);
+}
+
+void TestEditorText::bracketSpans_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("pos");
+  QTest::addColumn<bool>("forward");
+  QTest::addColumn<QString>("span");
+  const QString t = "select [col] from [tab]";
+  QTest::newRow("first forward") << t << 0 << true << "[col]";
+  QTest::newRow("next forward") << t << 8 << true << "[tab]";
+  QTest::newRow("none left forward") << t << 19 << true << "";
+  QTest::newRow("backward from end") << t << int(t.size()) << false << "[tab]";
+  QTest::newRow("backward from middle") << t << 18 << false << "[col]";
+  QTest::newRow("unclosed") << "a [b" << 0 << true << "";
+}
+
+void TestEditorText::bracketSpans() {
+  QFETCH(QString, text);
+  QFETCH(int, pos);
+  QFETCH(bool, forward);
+  QFETCH(QString, span);
+  int s = -1, n = 0;
+  const bool found = forward ? EditorText::nextBracketSpan(text, pos, &s, &n)
+                             : EditorText::previousBracketSpan(text, pos, &s, &n);
+  QCOMPARE(found, !span.isEmpty());
+  if (found)
+    QCOMPARE(text.mid(s, n), span);
+}
+
+void TestEditorText::findStatus() {
+  QCOMPARE(EditorText::foundText(false, "EMP"), QString("아래로 \"EMP\" 문자를 찾았습니다."));
+  QCOMPARE(EditorText::notFoundText(true, "x"), QString("위  로 \"x\" 문자를 찾을 수 없습니다."));
+  QCOMPARE(EditorText::replacedText(3), QString("3개 문자를 바꾸었습니다."));
+}
+
+void TestEditorText::plsqlKind_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<PlSqlUnit::Kind>("kind");
+  QTest::addColumn<QString>("type");
+  QTest::addColumn<QString>("owner");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("sourceLine");
+  using K = PlSqlUnit::Kind;
+  QTest::newRow("procedure") << "create or replace procedure p1 is begin null; end;" << K::StoredUnit << "PROCEDURE" << "" << "P1" << 0;
+  QTest::newRow("package body on line 3")
+      << "-- header\n\nCREATE OR REPLACE PACKAGE BODY scott.pk AS\nEND;" << K::StoredUnit << "PACKAGE BODY" << "SCOTT" << "PK" << 2;
+  QTest::newRow("kind on its own line") << "create or replace\n  function f return number is begin return 1; end;"
+                                        << K::StoredUnit << "FUNCTION" << "" << "F" << 1;
+  QTest::newRow("editionable trigger") << "CREATE OR REPLACE EDITIONABLE TRIGGER trg BEFORE INSERT ON emp BEGIN NULL; END;"
+                                       << K::StoredUnit << "TRIGGER" << "" << "TRG" << 0;
+  QTest::newRow("noneditionable package") << "create noneditionable package pk is end;" << K::StoredUnit << "PACKAGE" << "" << "PK" << 0;
+  QTest::newRow("type") << "create or replace type t_num as table of number;" << K::StoredUnit << "TYPE" << "" << "T_NUM" << 0;
+  QTest::newRow("type body") << "create or replace type body t_obj as end;" << K::StoredUnit << "TYPE BODY" << "" << "T_OBJ" << 0;
+  QTest::newRow("quoted name") << "create procedure \"My Proc\" is begin null; end;" << K::StoredUnit << "PROCEDURE" << "" << "My Proc" << 0;
+  QTest::newRow("quoted owner and name") << "create function \"a\".\"B\"(x number) return number is begin return x; end;"
+                                         << K::StoredUnit << "FUNCTION" << "a" << "B" << 0;
+  QTest::newRow("comment mentions another kind")
+      << "/* this FUNCTION calls a PACKAGE */\ncreate procedure p2 is begin null; end;" << K::StoredUnit << "PROCEDURE" << "" << "P2" << 1;
+  QTest::newRow("create table") << "create table package (x number)" << K::Statement << "" << "" << "" << 0;
+  QTest::newRow("create view over function")
+      << "create view v as select function_name from t" << K::Statement << "" << "" << "" << 0;
+  QTest::newRow("exec") << "exec scott.p1(1, 'a');" << K::Call << "" << "" << "SCOTT.P1" << 0;
+  QTest::newRow("execute") << "EXECUTE p2" << K::Call << "" << "" << "P2" << 0;
+  QTest::newRow("exec in a string") << "select 'EXEC p1' from dual" << K::Statement << "" << "" << "" << 0;
+  QTest::newRow("exec in a block string")
+      << "begin dbms_output.put_line('EXEC x; CREATE PACKAGE y'); end;" << K::Block << "" << "" << "" << 0;
+  QTest::newRow("declare") << "declare n number; begin null; end;" << K::Block << "" << "" << "" << 0;
+  QTest::newRow("label") << "<<outer>> begin null; end;" << K::Block << "" << "" << "" << 0;
+  QTest::newRow("only a comment") << "-- nothing" << K::Empty << "" << "" << "" << 0;
+}
+
+void TestEditorText::plsqlKind() {
+  QFETCH(QString, text);
+  QFETCH(PlSqlUnit::Kind, kind);
+  QFETCH(QString, type);
+  QFETCH(QString, owner);
+  QFETCH(QString, name);
+  QFETCH(int, sourceLine);
+  const PlSqlUnit u = PlSqlUnit::classify(text);
+  QCOMPARE(u.kind, kind);
+  QCOMPARE(u.type, type);
+  QCOMPARE(u.owner, owner);
+  QCOMPARE(u.name, name);
+  QCOMPARE(u.sourceLine, sourceLine);
+}
+
+void TestEditorText::errorLineInEditor() {
+  const PlSqlUnit call = PlSqlUnit::classify("exec p1(1, 'a;b');");
+  // Only the trailing semicolon goes; one inside an argument stays.
+  QCOMPARE(call.runText, QString("BEGIN p1(1, 'a;b'); END;"));
+  const PlSqlUnit u = PlSqlUnit::classify("\n\ncreate or replace package body pk as\n  x number := ;\nend;");
+  // Error line 2 of the unit, the text starting at editor line 10.
+  QCOMPARE(u.editorLine(2, 10), 13);
+  QVERIFY(u.mentionsDbmsOutput("begin dbms_output.put_line('x'); end;"));
+  QVERIFY(!u.mentionsDbmsOutput("begin null; end; -- dbms_output"));
+}
+
+QTEST_GUILESS_MAIN(TestEditorText)
+#include "test_editor_text.moc"
