@@ -4,6 +4,7 @@
 #include "app/core/Language.h"
 #include "app/core/ProgramDir.h"
 #include "db/drivers/BuiltinDrivers.h"
+#include "workbench/core/SqlStores.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -38,6 +39,9 @@ int main(int argc, char *argv[]) {
 
   quarn::registerBuiltinDrivers();
   quarn::registerToolWindows();
+  // Every run of every SQL window lands in the history file of the data folder.
+  quarn::SqlStores::setFolder(quarn::ProgramDir::paths().dataDir);
+  quarn::setSqlHistory(&quarn::SqlStores::history());
 
   quarn::MainWindow form;
   quarn::installConnectionAndSettingsUi(form);

@@ -2,7 +2,10 @@
 
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexersql.h>
+#include "workbench/core/SqlFormatter.h"
+
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
@@ -34,7 +37,11 @@ SqlEditor::SqlEditor(QWidget *parent, bool highlighting) : QsciScintilla(parent)
   setMarginWidth(0, QStringLiteral("00000"));
   setMarginType(1, QsciScintilla::SymbolMargin);
   setMarginWidth(1, 14);
-  setMarginMarkerMask(1, (1 << MarkRan) | (1 << MarkFirst) | (1 << MarkError));
+  setMarginMarkerMask(1, (1 << MarkRan) | (1 << MarkFirst) | (1 << MarkError) | 0x3FF);
+  for (int d = 0; d < 10; ++d) {
+    markerDefine(QsciScintilla::Bookmark, d);
+    setMarkerBackgroundColor(QColor(0x30, 0x70, 0xd0), d);
+  }
   markerDefine(QsciScintilla::SmallRectangle, MarkRan);
   setMarkerBackgroundColor(QColor(0x9c, 0xc3, 0xf0), MarkRan);
   setMarkerForegroundColor(QColor(0x5a, 0x8c, 0xd0), MarkRan);
@@ -114,23 +121,222 @@ void SqlEditor::selectionLines(int *first, int *last) const {
 }
 
 bool SqlEditor::handlesEditorCommand(const QString &a) const {
-  static const QStringList known = {"Undo", "Redo", "Cut", "Copy", "Paste", "SelectAll", "Delete", "WordWrap"};
-  return known.contains(a);
+  static const QStringList own = {"Undo", "Redo", "Cut", "Copy", "Paste", "StringCut", "StringCopy", "StringPaste",
+                                  "SelectAll", "ClearAll", "Delete", "WordWrap", "SelectNormal", "SelectLine",
+                                  "SelectColumn", "SelectedRight", "SelectedLeft", "SelectedUppercase",
+                                  "SelectedLowercase", "Comment", "UnComment", "SQLFormat"};
+  static const QStringList windowOnes = {"SearchReplace", "Searchnext", "SearchProvious", "SaveEdit", "PrintEdit",
+                                         "Describe", "SQLScriptOpen"};
+  static const QStringList modifying = {"Undo", "Redo", "Cut", "Paste", "StringCut", "StringPaste", "ClearAll",
+                                        "Delete", "SelectedRight", "SelectedLeft", "SelectedUppercase",
+                                        "SelectedLowercase", "Comment", "UnComment", "SQLFormat"};
+  if (own.contains(a))
+    return !(isReadOnly() && modifying.contains(a));
+  return windowCommand_ && windowOnes.contains(a);
 }
 
 void SqlEditor::runEditorCommand(const QString &a) {
+  using EditorText::LineOp;
   if (a == u"Undo") undo();
   else if (a == u"Redo") redo();
-  else if (a == u"Cut") cut();
-  else if (a == u"Copy") copy();
-  else if (a == u"Paste") paste();
+  else if (a == u"Cut" || a == u"StringCut") cut();
+  else if (a == u"Copy" || a == u"StringCopy") copy();
+  else if (a == u"Paste" || a == u"StringPaste") paste();
   else if (a == u"SelectAll") selectAll();
-  else if (a == u"Delete") removeSelectedText();
+  else if (a == u"ClearAll") {
+    selectAll();
+    cut();
+  } else if (a == u"Delete") removeSelectedText();
   else if (a == u"WordWrap") setWrapMode(wrapMode() == WrapNone ? WrapWord : WrapNone);
+  else if (a == u"SelectNormal") setSelectionMode(SelectionMode::Normal);
+  else if (a == u"SelectLine") setSelectionMode(SelectionMode::Lines);
+  else if (a == u"SelectColumn") setSelectionMode(SelectionMode::Column);
+  else if (a == u"SelectedRight") applyLineOp(LineOp::IndentRight);
+  else if (a == u"SelectedLeft") applyLineOp(LineOp::IndentLeft);
+  else if (a == u"Comment") applyLineOp(LineOp::Comment);
+  else if (a == u"UnComment") applyLineOp(LineOp::Uncomment);
+  else if (a == u"SelectedUppercase") changeCase(true);
+  else if (a == u"SelectedLowercase") changeCase(false);
+  else if (a == u"SQLFormat") formatSql();
+  else if (windowCommand_) windowCommand_(a);
 }
 
 bool SqlEditor::editorCommandChecked(const QString &a) const {
-  return a == u"WordWrap" && wrapMode() != WrapNone;
+  if (a == u"WordWrap")
+    return wrapMode() != WrapNone;
+  if (a == u"SelectNormal")
+    return selectionMode() == SelectionMode::Normal;
+  if (a == u"SelectLine")
+    return selectionMode() == SelectionMode::Lines;
+  if (a == u"SelectColumn")
+    return selectionMode() == SelectionMode::Column;
+  return false;
+}
+
+int SqlEditor::charToByte(int pos) const {
+  // QScintilla positions are bytes of the UTF-8 text.
+  return int(text().left(pos).toUtf8().size());
+}
+
+int SqlEditor::byteToChar(int pos) const { return int(QString::fromUtf8(text().toUtf8().left(pos)).size()); }
+
+int SqlEditor::position() const {
+  return byteToChar(int(SendScintilla(SCI_GETCURRENTPOS)));
+}
+
+void SqlEditor::setSelectionRange(int start, int length) {
+  const int a = charToByte(start), b = charToByte(start + length);
+  SendScintilla(SCI_SETSEL, a, b);
+}
+
+void SqlEditor::applyLineOp(EditorText::LineOp op) {
+  if (isReadOnly())
+    return;
+  int l1, i1, l2, i2;
+  getSelection(&l1, &i1, &l2, &i2);
+  int line = 0, index = 0;
+  getCursorPosition(&line, &index);
+  const bool sel = l1 >= 0 && hasSelectedText();
+  int first = 0, last = 0;
+  EditorText::blockLines(sel, l1, l2, line, &first, &last);
+  QStringList block;
+  for (int l = first; l <= last; ++l) {
+    QString t = text(l);
+    while (t.endsWith(QLatin1Char('\n')) || t.endsWith(QLatin1Char('\r')))
+      t.chop(1);
+    block << t;
+  }
+  const QStringList changed = EditorText::applyLineOp(op, block);
+  beginUndoAction();
+  for (int k = 0; k < changed.size(); ++k) {
+    if (changed[k] == block[k])
+      continue;
+    const int l = first + k;
+    setSelection(l, 0, l, lineLength(l) - (text(l).endsWith(QLatin1String("\r\n")) ? 2 : text(l).endsWith(QLatin1Char('\n')) ? 1 : 0));
+    replaceSelectedText(changed[k]);
+  }
+  endUndoAction();
+  // The same line and column coordinates as before.
+  if (sel)
+    setSelection(l1, qMin(i1, lineLength(l1)), l2, qMin(i2, lineLength(l2)));
+  else
+    setCursorPosition(line, qMin(index, lineLength(line)));
+}
+
+void SqlEditor::changeCase(bool upper) {
+  if (isReadOnly() || !hasSelectedText())
+    return;
+  if (selectionMode() == SelectionMode::Column) {
+    // A block selection changes case through the editor's own commands.
+    SendScintilla(upper ? SCI_UPPERCASE : SCI_LOWERCASE);
+    return;
+  }
+  int l1, i1, l2, i2;
+  getSelection(&l1, &i1, &l2, &i2);
+  const QString s = selectedText();
+  const QString c = upper ? EditorText::upperAscii(s) : EditorText::lowerAscii(s);
+  if (c == s)
+    return;
+  replaceSelectedText(c);
+  setSelection(l1, i1, l2, i2);
+}
+
+void SqlEditor::setSelectionMode(SelectionMode m) {
+  const int mode = m == SelectionMode::Column ? SC_SEL_RECTANGLE : m == SelectionMode::Lines ? SC_SEL_LINES : SC_SEL_STREAM;
+  SendScintilla(SCI_SETSELECTIONMODE, mode);
+}
+
+SqlEditor::SelectionMode SqlEditor::selectionMode() const {
+  const long m = SendScintilla(SCI_GETSELECTIONMODE);
+  return m == SC_SEL_RECTANGLE || m == SC_SEL_THIN ? SelectionMode::Column
+         : m == SC_SEL_LINES                       ? SelectionMode::Lines
+                                                   : SelectionMode::Normal;
+}
+
+void SqlEditor::deleteCaretLine() {
+  if (isReadOnly() || lines() == 0)
+    return;
+  SendScintilla(SCI_LINEDELETE);
+}
+
+void SqlEditor::setBookmark(int digit) {
+  if (digit < 0 || digit > 9)
+    return;
+  const int line = caretLine();
+  const int old = bookmarks_[size_t(digit)] >= 0 ? markerLine(bookmarks_[size_t(digit)]) : -1;
+  if (old >= 0)
+    markerDeleteHandle(bookmarks_[size_t(digit)]);
+  bookmarks_[size_t(digit)] = old == line ? -1 : markerAdd(line, digit);
+}
+
+bool SqlEditor::hasBookmark(int digit) const {
+  return digit >= 0 && digit <= 9 && bookmarks_[size_t(digit)] >= 0 && markerLine(bookmarks_[size_t(digit)]) >= 0;
+}
+
+bool SqlEditor::goToBookmark(int digit) {
+  if (!hasBookmark(digit))
+    return false;
+  setCaret(markerLine(bookmarks_[size_t(digit)]), 0);
+  return true;
+}
+
+void SqlEditor::selectBracketSpan(bool forward) {
+  const QString all = text();
+  int from = position();
+  if (forward && hasSelectedText()) {
+    int l1, i1, l2, i2;
+    getSelection(&l1, &i1, &l2, &i2);
+    from = byteToChar(int(SendScintilla(SCI_GETSELECTIONSTART))) + 1;
+  } else if (!forward && hasSelectedText()) {
+    from = byteToChar(int(SendScintilla(SCI_GETSELECTIONSTART)));
+  }
+  int s = 0, n = 0;
+  const bool found = forward ? EditorText::nextBracketSpan(all, from, &s, &n) : EditorText::previousBracketSpan(all, from, &s, &n);
+  if (found)
+    setSelectionRange(s, n);
+}
+
+void SqlEditor::formatSql() {
+  if (isReadOnly())
+    return;
+  const int selStart = byteToChar(int(SendScintilla(SCI_GETSELECTIONSTART)));
+  const int selEnd = byteToChar(int(SendScintilla(SCI_GETSELECTIONEND)));
+  const SqlFormatEdit edit = sqlFormatEdit(text(), selStart, selEnd - selStart);
+  setSelectionRange(edit.start, edit.length);
+  replaceSelectedText(edit.replacement);
+  setSelectionRange(edit.caret, 0);
+}
+
+void SqlEditor::keyPressEvent(QKeyEvent *e) {
+  const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+  const int key = e->key();
+  if (mods == Qt::ShiftModifier && key == Qt::Key_Delete) {
+    if (hasSelectedText())
+      removeSelectedText();
+    return;
+  }
+  if (mods == Qt::ControlModifier && key == Qt::Key_Y) {
+    deleteCaretLine();
+    return;
+  }
+  if (mods == Qt::ControlModifier && (key == Qt::Key_BracketRight || key == Qt::Key_BracketLeft)) {
+    selectBracketSpan(key == Qt::Key_BracketRight);
+    return;
+  }
+  // Ctrl+Shift+digit sets a bookmark; the shifted digit arrives as its symbol.
+  if (mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+    static const QString shifted = QStringLiteral(")!@#$%^&*(");
+    int digit = -1;
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+      digit = key - Qt::Key_0;
+    else if (key < 0x80 && shifted.contains(QChar(key)))
+      digit = int(shifted.indexOf(QChar(key)));
+    if (digit >= 0) {
+      setBookmark(digit);
+      return;
+    }
+  }
+  QsciScintilla::keyPressEvent(e);
 }
 
 void SqlEditor::editorPosition(qint64 *line, qint64 *column, qint64 *lineCount) const {

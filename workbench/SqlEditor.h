@@ -5,15 +5,21 @@
 
 #include "app/core/ShellApi.h"
 
+#include "workbench/core/EditorText.h"
+
 #include <Qsci/qsciscintilla.h>
 #include <QStringList>
+#include <array>
+#include <functional>
 
 namespace quarn {
 
 class SqlEditor : public QsciScintilla, public IEditorCommands {
   Q_OBJECT
 public:
+  // Markers 0..9 are the line bookmarks of the digit keys.
   enum Mark { MarkRan = 10, MarkFirst = 11, MarkError = 14 };
+  enum class SelectionMode { Normal, Lines, Column };
 
   explicit SqlEditor(QWidget *parent = nullptr, bool highlighting = true);
 
@@ -28,6 +34,24 @@ public:
   // The selection's first and last line (0-based); -1 without selection.
   void selectionLines(int *first, int *last) const;
 
+  // ---- editor commands (the text work is EditorText's)
+  void applyLineOp(EditorText::LineOp op);       // over the block's lines, selection kept
+  void changeCase(bool upper);                   // the selection, selection kept
+  void setSelectionMode(SelectionMode m);
+  SelectionMode selectionMode() const;
+  void deleteCaretLine();                        // Ctrl+Y
+  void setBookmark(int digit);                   // Ctrl+Shift+digit; again on the same line: removed
+  bool hasBookmark(int digit) const;
+  bool goToBookmark(int digit);                  // Ctrl+digit
+  void selectBracketSpan(bool forward);          // Ctrl+] / Ctrl+[
+  void formatSql();                              // Ctrl+Shift+F
+  int position() const;                          // caret offset in characters
+  void setSelectionRange(int start, int length); // in characters
+
+  // Commands that need the window around the editor (save, describe, find,
+  // print, open in a new window); the window installs the handler.
+  void setWindowCommandHandler(std::function<bool(const QString &action)> h) { windowCommand_ = std::move(h); }
+
   // IEditorCommands
   bool handlesEditorCommand(const QString &action) const override;
   void runEditorCommand(const QString &action) override;
@@ -38,9 +62,16 @@ Q_SIGNALS:
   void fileDropped(const QString &path);
 
 protected:
+  void keyPressEvent(QKeyEvent *e) override;
   void focusInEvent(QFocusEvent *e) override;
   void dragEnterEvent(QDragEnterEvent *e) override;
   void dropEvent(QDropEvent *e) override;
+
+private:
+  int charToByte(int pos) const;
+  int byteToChar(int pos) const;
+  std::function<bool(const QString &)> windowCommand_;
+  std::array<int, 10> bookmarks_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};   // marker handles
 };
 
 } // namespace quarn

@@ -60,6 +60,7 @@ SqlWindow::SqlWindow(const QString &sessionName, Session *session, QWidget *pare
   };
   aux_ = new Query(session, this);
   scriptSql_ = new Query(session, this);
+  plsql_ = new Query(session, this);
   buildUi();
   installShortcuts();
   addTab();
@@ -162,6 +163,7 @@ void SqlWindow::buildUi() {
     pages_->addTab(w, c);
   }
   buildResultPage();
+  buildToolPages();
   splitter_->setStretchFactor(0, 1);
   splitter_->setStretchFactor(1, 1);
   splitter_->setSizes({WorkbenchSettings::instance().editorHeight, 300});
@@ -215,8 +217,8 @@ void SqlWindow::installShortcuts() {
   sc(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveFile(); });
   sc(QKeySequence(Qt::CTRL | Qt::Key_P), &SqlWindow::prepareParameters);
   sc(QKeySequence(Qt::CTRL | Qt::Key_R), [this] {
-    showResultPage(3);
     Q_EMIT historyRequested();
+    openHistoryDialog();
   });
   sc(QKeySequence(Qt::CTRL | Qt::Key_W), [this] {
     if (pc_->count() > 1)
@@ -226,6 +228,7 @@ void SqlWindow::installShortcuts() {
     if (pc_->count() > 1)
       pc_->setCurrentIndex((pc_->currentIndex() + pc_->count() - 1) % pc_->count());
   });
+  sc(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { goToLine(); });
   sc(QKeySequence(Qt::Key_F1), [this] {
     enlarged_ = !enlarged_;
     pages_->setVisible(!enlarged_);
@@ -233,7 +236,13 @@ void SqlWindow::installShortcuts() {
   sc(QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { pages_->setCurrentIndex(10); });
   for (int n = 1; n <= 10; ++n) {
     const int key = n == 10 ? Qt::Key_0 : Qt::Key_0 + n;
-    sc(QKeySequence(Qt::CTRL | key), [this, n] { showResultPage(n); });
+    sc(QKeySequence(Qt::CTRL | key), [this, n] {
+      // With the focus in the editor a set bookmark of that digit wins.
+      EditorTab *t = currentTab();
+      if (t && t->editor->hasFocus() && t->editor->goToBookmark(n % 10))
+        return;
+      showResultPage(n);
+    });
   }
 }
 
@@ -255,6 +264,15 @@ EditorTab *SqlWindow::addTab() {
   t->editor = new SqlEditor(t->page, s.syntaxHighlighting);
   t->editor->setObjectName(t->stem + QStringLiteral("Edit"));
   t->editor->applyTabSettings(s.tabMode, s.tabStops);
+  {
+    SqlEditor *ed = t->editor;
+    ed->setWindowCommandHandler([this, ed](const QString &a) {
+      for (auto &tab : tabs_)
+        if (tab->editor == ed)
+          return editorWindowCommand(tab.get(), a);
+      return false;
+    });
+  }
   lay->addWidget(t->editor);
 
   t->query = new Query(session_, this);

@@ -14,6 +14,7 @@
 #include "db/Session.h"
 #include "grid/core/ChangeApplier.h"
 #include "workbench/core/ParameterSet.h"
+#include "workbench/core/PlSqlUnit.h"
 #include "workbench/core/RunCancel.h"
 #include "workbench/core/RunContext.h"
 #include "workbench/core/StatementExtractor.h"
@@ -28,8 +29,10 @@ class QCheckBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QSpinBox;
 class QSplitter;
 class QStackedWidget;
+class QTimer;
 class QTabWidget;
 class QToolButton;
 class QsciScintilla;
@@ -39,6 +42,8 @@ namespace quarn {
 class ResultGrid;
 class SqlEditor;
 class SqlFilePage;
+class SqlHistoryView;
+class SavedSqlPage;
 class Query;
 
 
@@ -100,7 +105,7 @@ public:
   void runSelected();                // F6
   void runCtrlEnter();
   void runScripts();                 // F7
-  void runPlSql();                   // F8: hands the unit to plsqlRequested
+  void runPlSql();                   // F8: compiles a stored unit, runs a call or a block
   void runPlan();                    // F9: hands the statement to planRequested
   void prepareParameters();          // Ctrl+P
   bool isRunning() const { return running_; }
@@ -129,6 +134,31 @@ public:
   void saveResultAsTable();                 // " 쿼리결과 다른 테이블로 저장"
   QString currentResultPage() const;
   QWidget *resultPage(const QString &caption) const;
+
+  // ---- history, saved SQL, PL/SQL output
+  enum class PutMode { Insert, Replace, Append };
+  // Puts a statement into the current editor: at the caret, as its whole
+  // text, or after its text with ";" and an empty line between.
+  void putSql(const QString &sql, PutMode mode);
+  void openHistoryDialog();          // Ctrl+R
+  SqlHistoryView *historyView() const { return historyView_; }
+  SavedSqlPage *savedSqlPage() const { return savedPage_; }
+  QsciScintilla *dbmsOutputView() const { return dbmsOutput_; }
+  QToolButton *dbmsOutputToggle() const { return dbmsToggle_; }
+  QSpinBox *dbmsOutputInterval() const { return dbmsInterval_; }
+  // Reads the session's DBMS output into the "DBMS Output" page; skipped
+  // while this window or anyone else runs a call on the session.
+  void pollDbmsOutput(bool force = false);
+
+  // ---- editor commands that need the window
+  // F4: the object under the caret, looked up on this window's session;
+  // tables, views and synonyms are described in the result grid, other
+  // objects show their source. Returns the resolved "OWNER.NAME TYPE".
+  QString describeAtCaret();
+  void printEditor(QsciScintilla *editor);   // print preview
+  bool goToLine();                           // Ctrl+G
+  // The result of the last describe lookup (tests).
+  QString lastDescribed() const { return lastDescribed_; }
 
   // ---- files
   bool openFile(const QString &path, OpenMode mode);
@@ -175,6 +205,14 @@ private:
   void prepareEditing(EditorTab *t);
   void sizeResultColumns(EditorTab *t);
   void recordHistory(const QString &sql);
+  bool editorWindowCommand(EditorTab *t, const QString &action);
+  void showObjectSource(const QString &owner, const QString &name, const QString &type);
+  void buildToolPages();
+  QWidget *buildDbmsOutputPage(QWidget *parent);
+  void appendDbmsOutput(const QStringList &lines);
+  void compileUnit(EditorTab *t, const PlSqlUnit &u, const QString &text, int firstLine);
+  void runBlock(EditorTab *t, const PlSqlUnit &u, const QString &text, int firstLine);
+  void logPlSqlError(EditorTab *t, const QString &text, int firstLine, const DbError &e);
   void setProgress(int value, const QString &status = QString());
   void tabChanged(int index);
   void updateTabIcon(EditorTab *t);
@@ -235,6 +273,15 @@ private:
   QLabel *status_ = nullptr;
   QMenu *openMenu_ = nullptr;
   QString openDir_;
+  SqlHistoryView *historyView_ = nullptr;
+  SavedSqlPage *savedPage_ = nullptr;
+  QsciScintilla *dbmsOutput_ = nullptr;
+  QToolButton *dbmsToggle_ = nullptr;
+  QSpinBox *dbmsInterval_ = nullptr;
+  QTimer *dbmsTimer_ = nullptr;
+  Query *plsql_ = nullptr;         // calls and anonymous blocks
+  QString lastDescribed_;
+  bool describing_ = false;
   bool enlarged_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "grid/ResultGrid.h"
 #include "workbench/ParameterDialog.h"
 #include "workbench/SqlEditor.h"
+#include "workbench/SqlHistoryView.h"
 #include "workbench/ExecutingDialog.h"
 #include "workbench/core/KeyLookup.h"
 #include "workbench/core/ScriptLogText.h"
@@ -106,24 +107,6 @@ void SqlWindow::runCtrlEnter() {
     runSelected();
   else
     runCurrent();
-}
-
-void SqlWindow::runPlSql() {
-  if (!checkRun(false))
-    return;
-  EditorTab *t = currentTab();
-  int first = 0, last = 0;
-  t->editor->selectionLines(&first, &last);
-  const ExtractedStatement st =
-      StatementExtractor::plsqlUnit(t->editor->allLines(), t->editor->selectedText(), first, last);
-  if (!st.ok()) {
-    showMessage(trc("SQL입력"), st.message());
-    return;
-  }
-  t->editor->clearAllMarks();
-  t->editor->markLines(st.firstLine, st.lastLine);
-  writeBackup(t);
-  Q_EMIT plsqlRequested(st.text, st.firstLine);
 }
 
 void SqlWindow::runPlan() {
@@ -240,6 +223,8 @@ void SqlWindow::logError(EditorTab *t, const QString &statement, int firstLine, 
 void SqlWindow::recordHistory(const QString &sql) {
   if (ISqlHistory *h = sqlHistory())
     h->record(connectText(), sql, QDateTime::currentDateTime());
+  if (historyView_ && historyView_->isVisible())
+    historyView_->reload();
 }
 
 // ---------------------------------------------------------------- single statements

@@ -7,3 +7,4 @@ quarn_add_test(NAME test_sqlwindow SOURCES test_sqlwindow.cpp ../grid/FakeResult
 # History and saved SQL stores; the editor's text commands, PL/SQL kinds.
 quarn_add_test(NAME test_sql_history SOURCES test_sql_history.cpp LIBS quarn_workbench_core)
 quarn_add_test(NAME test_editor_text SOURCES test_editor_text.cpp LIBS quarn_workbench_core)
+quarn_add_test(NAME test_sqlwindow_tools SOURCES test_sqlwindow_tools.cpp LIBS quarn_workbench quarn_db_drivers)

@@ -39,7 +39,9 @@ void SqlHistoryStore::record(const QString &connect, const QString &sql, const Q
 bool SqlHistoryStore::add(const QString &connect, const QString &sql, const QDateTime &when) {
   if (!file_.isOpen() || sql.trimmed().isEmpty())
     return false;
-  const QString masked = maskSecrets(sql);
+  QString masked = maskSecrets(sql);
+  while (!masked.isEmpty() && masked.back().isSpace())
+    masked.chop(1);
   return file_.transaction([&] {
     if (!file_.exec("INSERT INTO history(at, connect, sql) VALUES (?1, ?2, ?3)",
                     {when.toMSecsSinceEpoch(), connect, masked}))

@@ -1,0 +1,242 @@
+// The SQL window's tools on the embedded sample database: runs recorded in
+// the history store and found again on the page, editor commands applied
+// to the editor, stored units compiled with their errors at the right
+// editor lines, blocks and calls with their DBMS output, and F4.
+#include "db/Query.h"
+#include "db/Session.h"
+#include "db/drivers/BuiltinDrivers.h"
+#include "workbench/SqlEditor.h"
+#include "workbench/SqlHistoryView.h"
+#include "workbench/SqlWindow.h"
+#include "workbench/core/SqlStores.h"
+
+#include <Qsci/qsciscintilla.h>
+#include <QApplication>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace quarn;
+
+class TestSqlWindowTools : public QObject {
+  Q_OBJECT
+private Q_SLOTS:
+  void initTestCase();
+  void init();
+  void cleanup();
+  void runsAreFoundInTheHistory();
+  void lineCommandsKeepTheSelection();
+  void bookmarksAndLineDeletion();
+  void compileErrorsLandOnEditorLines_data();
+  void compileErrorsLandOnEditorLines();
+  void compileWithoutErrors();
+  void blockOutputOverOneMegabyte();
+  void execCallWithOutBind();
+  void describeUsesTheWindowSession();
+
+private:
+  SqlWindow *makeWindow();
+  QString log() const { return w_->currentTab()->log->text(); }
+  QTemporaryDir tmp_;
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<SqlWindow> w_;
+  QStringList messages_;
+};
+
+void TestSqlWindowTools::initTestCase() {
+  QVERIFY(tmp_.isValid());
+  SqlStores::setFolder(tmp_.filePath("data"));
+  setSqlHistory(&SqlStores::history());
+  registerBuiltinDrivers();
+  if (!DriverRegistry::has("embedded"))
+    QSKIP("embedded database not built");
+  session_ = std::make_unique<Session>();
+  session_->setUserName("SCOTT");
+  session_->setPassword("tiger");
+  session_->setServer("embedded:" + tmp_.filePath("sample.db"));
+  session_->open();
+}
+
+SqlWindow *TestSqlWindowTools::makeWindow() {
+  w_ = std::make_unique<SqlWindow>("S101", session_.get());
+  w_->setBackupDir(tmp_.filePath("SQLBACK"));
+  w_->setUseExecutingWindow(false);
+  w_->setMessageFn([this](const QString &c, const QString &t) { messages_ << c + "|" + t; });
+  w_->setQuestionFn([](const QString &, const QString &) { return SqlWindow::Answer::Yes; });
+  w_->setParameterFn([](ParameterSet *) { return QString(); });
+  w_->resize(1000, 760);
+  w_->show();
+  return w_.get();
+}
+
+void TestSqlWindowTools::init() {
+  messages_.clear();
+  makeWindow();
+}
+
+void TestSqlWindowTools::cleanup() { w_.reset(); }
+
+void TestSqlWindowTools::runsAreFoundInTheHistory() {
+  SqlEditor *ed = w_->currentTab()->editor;
+  const QStringList statements = {"select ename from emp where deptno = 10", "select dname from dept",
+                                  "select count(*) from salgrade"};
+  for (const QString &s : statements) {
+    ed->setText(s);
+    ed->setCaret(0, 0);
+    w_->runCurrent();
+  }
+  QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+  w_->showResultPage(3);
+  SqlHistoryView *v = w_->historyView();
+  QVERIFY(v->isVisible());
+  HistoryFilter f;
+  f.contains = "from dept";
+  QCOMPARE(SqlStores::history().entries(f).size(), 1);
+  QVERIFY(v->table()->rowCount() >= 3);
+  const int last = v->table()->rowCount() - 1;
+  QCOMPARE(v->table()->item(last, 3)->text(), statements.last());
+  QCOMPARE(v->table()->item(last, 1)->text(), QString("SCOTT@") + session_->server());
+  // Put back, then append the one before.
+  w_->putSql(v->currentSql(), SqlWindow::PutMode::Replace);
+  QCOMPARE(ed->text(), statements.last());
+  QVERIFY(v->selectRow(last - 1));
+  w_->putSql(v->currentSql(), SqlWindow::PutMode::Append);
+  QCOMPARE(ed->text(), statements.last() + ";\n\n" + statements[1]);
+}
+
+void TestSqlWindowTools::lineCommandsKeepTheSelection() {
+  SqlEditor *ed = w_->currentTab()->editor;
+  ed->setText("a\nb\nselect x -- keep\nd\ne\nf");
+  // Lines 3 to 5, ending at column 1 of line 5.
+  ed->setSelection(2, 4, 4, 0);
+  ed->runEditorCommand("Comment");
+  QCOMPARE(ed->text(), QString("a\nb\n-- select x -- keep\n-- d\n-- e\nf"));
+  int l1, i1, l2, i2;
+  ed->getSelection(&l1, &i1, &l2, &i2);
+  QCOMPARE(QList<int>({l1, i1, l2, i2}), QList<int>({2, 4, 4, 0}));
+  ed->runEditorCommand("UnComment");
+  QCOMPARE(ed->text(), QString("a\nb\nselect x -- keep\nd\ne\nf"));
+  ed->runEditorCommand("UnComment");   // the trailing comment stays a comment
+  QCOMPARE(ed->text(), QString("a\nb\nselect x -- keep\nd\ne\nf"));
+  ed->setSelection(0, 0, 0, 1);
+  ed->runEditorCommand("SelectedUppercase");
+  QCOMPARE(ed->text(0), QString("A\n"));
+  ed->runEditorCommand("SelectColumn");
+  QVERIFY(ed->editorCommandChecked("SelectColumn"));
+  ed->runEditorCommand("SelectNormal");
+  QVERIFY(ed->editorCommandChecked("SelectNormal"));
+}
+
+void TestSqlWindowTools::bookmarksAndLineDeletion() {
+  SqlEditor *ed = w_->currentTab()->editor;
+  ed->setFocus();
+  ed->setText("one\ntwo\nthree");
+  ed->setCaret(2, 0);
+  QTest::keyClick(ed, Qt::Key_3, Qt::ControlModifier | Qt::ShiftModifier);
+  QVERIFY(ed->hasBookmark(3));
+  ed->setCaret(0, 0);
+  QVERIFY(ed->goToBookmark(3));
+  QCOMPARE(ed->caretLine(), 2);
+  QVERIFY(!ed->goToBookmark(4));
+  ed->setCaret(1, 1);
+  QTest::keyClick(ed, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(ed->text(), QString("one\nthree"));
+  // The bookmark moved with its line.
+  QVERIFY(ed->goToBookmark(3));
+  QCOMPARE(ed->caretLine(), 1);
+}
+
+void TestSqlWindowTools::compileErrorsLandOnEditorLines_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("errorLine");   // 0-based editor line
+  QTest::newRow("package body after other text")
+      << "select 1 from dual;\n\n"
+         "create or replace package body tools_pk as\n"
+         "  procedure p is\n"
+         "  begin\n"
+         "    x := ;\n"
+         "  end;\n"
+         "end;"
+      << 5;
+  QTest::newRow("kind keyword on the next line")
+      << "create or replace\nprocedure tools_p is\nbegin\n  null\nend;" << 4;
+}
+
+void TestSqlWindowTools::compileErrorsLandOnEditorLines() {
+  QFETCH(QString, text);
+  QFETCH(int, errorLine);
+  SqlEditor *ed = w_->currentTab()->editor;
+  ed->setText("create or replace package tools_pk as procedure p; end;");
+  w_->runPlSql();
+  ed->setText(text);
+  // The unit starts below the first statement: select it.
+  const int from = text.startsWith("select") ? 2 : 0;
+  ed->setSelection(from, 0, ed->lines() - 1, ed->lineLength(ed->lines() - 1));
+  w_->runPlSql();
+  QVERIFY2(log().contains("LINE/COL  ERROR"), qPrintable(log()));
+  QVERIFY2(log().contains("건 컴파일 에라입니다"), qPrintable(log()));
+  QVERIFY2(ed->caretLine() == errorLine, qPrintable(log()));
+  QVERIFY(ed->hasMark(errorLine, SqlEditor::MarkError));
+}
+
+void TestSqlWindowTools::compileWithoutErrors() {
+  SqlEditor *ed = w_->currentTab()->editor;
+  ed->setText("create or replace trigger tools_trg before insert on dept for each row\n"
+              "begin\n  :new.dname := upper(:new.dname);\nend;");
+  w_->runPlSql();
+  QVERIFY2(log().contains("TOOLS_TRG TRIGGER를 에라 없시 컴파일하였습니다"), qPrintable(log()));
+  ed->setText("drop trigger tools_trg");
+  ed->setCaret(0, 0);
+  w_->runCurrent();
+}
+
+void TestSqlWindowTools::blockOutputOverOneMegabyte() {
+  SqlEditor *ed = w_->currentTab()->editor;
+  // 12,000 lines of 100 characters: over 1 MB, more than the old 1,000,000 byte limit.
+  ed->setText("begin\n  for i in 1 .. 12000 loop\n    dbms_output.put_line(lpad(i, 100, '.'));\n  end loop;\nend;");
+  w_->runPlSql();
+  QVERIFY2(log().contains("[DBMS Output]"), qPrintable(log()));
+  QsciScintilla *out = w_->dbmsOutputView();
+  const QString all = out->text();
+  QVERIFY(all.size() > 1000000);
+  QVERIFY(all.contains(QString(95, '.') + "12000"));
+  QVERIFY(all.contains(QString(99, '.') + "1\n"));
+  QCOMPARE(w_->currentResultPage(), QString("DBMS Output"));
+}
+
+void TestSqlWindowTools::execCallWithOutBind() {
+  SqlEditor *ed = w_->currentTab()->editor;
+  ed->setText("create or replace procedure tools_double(a in number, b out number) is\n"
+              "begin\n  b := a * 2;\n  dbms_output.put_line('doubled ' || a);\nend;");
+  w_->runPlSql();
+  QVERIFY2(log().contains("에라 없시"), qPrintable(log()));
+  w_->setParameterFn([](ParameterSet *set) {
+    for (int i = 0; i < set->size(); ++i)
+      if ((*set)[i].name.compare("A", Qt::CaseInsensitive) == 0)
+        (*set)[i].value = Value::integer(21);
+    return QString();
+  });
+  ed->setText("exec tools_double(:a, :b);");
+  w_->runPlSql();
+  QVERIFY2(log().contains(":B = '42'") || log().contains(":B = 42"), qPrintable(log()));
+  const QString out = w_->dbmsOutputView()->text();
+  QVERIFY(out.contains("StoredProcedure Start : "));
+  QVERIFY(out.contains("doubled 21"));
+  QVERIFY(out.contains("StoredProcedure End   : "));
+}
+
+void TestSqlWindowTools::describeUsesTheWindowSession() {
+  SqlEditor *ed = w_->currentTab()->editor;
+  ed->setText("select * from scott.emp, dept");
+  ed->setCaret(0, 23);
+  QCOMPARE(w_->describeAtCaret(), QString("SCOTT.EMP TABLE"));
+  QVERIFY2(w_->currentTab()->query->isActive(), qPrintable(messages_.join('\n')));
+  ed->setText("select * from nothing_here");
+  ed->setCaret(0, 20);
+  QVERIFY(w_->describeAtCaret().isEmpty());
+  QVERIFY(messages_.last().startsWith("선택 에라|"));
+}
+
+QTEST_MAIN(TestSqlWindowTools)
+#include "test_sqlwindow_tools.moc"
