@@ -2,6 +2,7 @@
 // command reads a text (call, stored unit, block or plain statement).
 #include "workbench/core/EditorText.h"
 #include "workbench/core/PlSqlUnit.h"
+#include "workbench/core/ResultPrintLayout.h"
 
 #include <QTest>
 
@@ -28,6 +29,9 @@ private Q_SLOTS:
   void plsqlKind_data();
   void plsqlKind();
   void errorLineInEditor();
+  void printLayout_data();
+  void printLayout();
+  void wideReportDropsTheMargin();
 };
 
 void TestEditorText::lineOps_data() {
@@ -224,6 +228,49 @@ void TestEditorText::errorLineInEditor() {
   QCOMPARE(u.editorLine(2, 10), 13);
   QVERIFY(u.mentionsDbmsOutput("begin dbms_output.put_line('x'); end;"));
   QVERIFY(!u.mentionsDbmsOutput("begin null; end; -- dbms_output"));
+}
+
+void TestEditorText::printLayout_data() {
+  QTest::addColumn<bool>("boxed");
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QStringList>("lines");
+  QTest::newRow("plain") << false << "T"
+                         << QStringList{"", "", "       T", "    =======", "", "   sub", "  -------------",
+                                        "  EMPNO ENAME  ", "  -------------", "   7369 SMITH  ", "",
+                                        "   7900 김철수 ", "", "  -------------"};
+  QTest::newRow("boxed") << true << "T"
+                         << QStringList{"", "", "    ┌────────┐", "    │   T    │", "    └────────┘", "", "   sub",
+                                        "  ┌─────┬──────┐", "  │EMPNO│ENAME │", "  ├─────┼──────┤",
+                                        "  │ 7369│SMITH │", "  ├─────┼──────┤", "  │ 7900│김철수│",
+                                        "  └─────┴──────┘"};
+  QTest::newRow("wide title boxed") << true << "사원"
+                                    << QStringList{"", "", "   ┌──────────┐", "   │   사원   │", "   └──────────┘", "",
+                                                   "   sub", "  ┌─────┬──────┐", "  │EMPNO│ENAME │", "  ├─────┼──────┤",
+                                                   "  │ 7369│SMITH │", "  ├─────┼──────┤", "  │ 7900│김철수│",
+                                                   "  └─────┴──────┘"};
+}
+
+void TestEditorText::printLayout() {
+  QFETCH(bool, boxed);
+  QFETCH(QString, title);
+  QFETCH(QStringList, lines);
+  const QList<PrintColumn> cols = {{"EMPNO", 5, true}, {"ENAME", 6, false}};
+  ResultPrintOptions o;
+  o.title = title;
+  o.subtitle = "sub";
+  o.boxed = boxed;
+  QCOMPARE(ResultPrintLayout::build(cols, {{"7369", "SMITH"}, {"7900", "김철수"}}, o), lines);
+}
+
+void TestEditorText::wideReportDropsTheMargin() {
+  QList<PrintColumn> cols;
+  for (int i = 0; i < 8; ++i)
+    cols << PrintColumn{QString("C%1").arg(i), 15, false};
+  QCOMPARE(ResultPrintLayout::textWidth(cols, 1), 128);
+  ResultPrintOptions o;
+  o.topLines = 0;
+  const QStringList got = ResultPrintLayout::build(cols, {}, o);
+  QVERIFY(got[4].startsWith("-"));   // the rule starts at column 1
 }
 
 QTEST_GUILESS_MAIN(TestEditorText)
