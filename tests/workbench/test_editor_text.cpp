@@ -1,5 +1,6 @@
 // The editor's text commands over tables of cases, and how the PL/SQL
 // command reads a text (call, stored unit, block or plain statement).
+#include "workbench/core/CompletionContext.h"
 #include "workbench/core/EditorText.h"
 #include "workbench/core/PlSqlUnit.h"
 #include "workbench/core/ResultPrintLayout.h"
@@ -11,6 +12,7 @@ using EditorText::LineOp;
 
 Q_DECLARE_METATYPE(LineOp)
 Q_DECLARE_METATYPE(PlSqlUnit::Kind)
+Q_DECLARE_METATYPE(CompletionRequest::Kind)
 
 class TestEditorText : public QObject {
   Q_OBJECT
@@ -32,6 +34,8 @@ private Q_SLOTS:
   void printLayout_data();
   void printLayout();
   void wideReportDropsTheMargin();
+  void completionRequest_data();
+  void completionRequest();
 };
 
 void TestEditorText::lineOps_data() {
@@ -271,6 +275,43 @@ void TestEditorText::wideReportDropsTheMargin() {
   o.topLines = 0;
   const QStringList got = ResultPrintLayout::build(cols, {}, o);
   QVERIFY(got[4].startsWith("-"));   // the rule starts at column 1
+}
+
+void TestEditorText::completionRequest_data() {
+  QTest::addColumn<QString>("text");   // "|" marks the caret
+  QTest::addColumn<CompletionRequest::Kind>("kind");
+  QTest::addColumn<QString>("owner");
+  QTest::addColumn<QString>("table");
+  QTest::addColumn<QString>("typed");
+  using K = CompletionRequest::Kind;
+  QTest::newRow("alias before FROM") << "SELECT E.| FROM EMP E" << K::Columns << "" << "EMP" << "";
+  QTest::newRow("alias of owner.table") << "select s.en| from scott.emp s" << K::Columns << "SCOTT" << "EMP" << "en";
+  QTest::newRow("unknown alias") << "SELECT X.| FROM EMP E" << K::Members << "" << "X" << "";
+  QTest::newRow("alias after a comma") << "SELECT * FROM EMP A, DEPT D WHERE D.|" << K::Columns << "" << "DEPT" << "";
+  QTest::newRow("join with AS") << "select * from emp e join dept as d on d.| = e.deptno" << K::Columns << "" << "DEPT" << "";
+  QTest::newRow("table name itself") << "select emp.| from emp" << K::Columns << "" << "EMP" << "";
+  QTest::newRow("schema lists tables") << "select * from SCOTT.|" << K::Tables << "SCOTT" << "" << "";
+  QTest::newRow("quoted alias") << "select \"e\".| from emp \"e\"" << K::Columns << "" << "EMP" << "";
+  QTest::newRow("other statement's alias") << "select * from dept e;\nselect e.| from emp e" << K::Columns << "" << "EMP" << "";
+  QTest::newRow("update") << "update emp x set x.|" << K::Columns << "" << "EMP" << "";
+  QTest::newRow("package") << "begin dbms_output.pu|" << K::Members << "" << "DBMS_OUTPUT" << "pu";
+  QTest::newRow("plain word") << "select * from em|" << K::Tables << "" << "" << "em";
+  QTest::newRow("alias word is a keyword") << "select w.| from emp where 1 = 1" << K::Members << "" << "W" << "";
+}
+
+void TestEditorText::completionRequest() {
+  QFETCH(QString, text);
+  QFETCH(CompletionRequest::Kind, kind);
+  QFETCH(QString, owner);
+  QFETCH(QString, table);
+  QFETCH(QString, typed);
+  const int caret = int(text.indexOf('|'));
+  text.remove(caret, 1);
+  const CompletionRequest r = CompletionContext::at(text, caret, {"SCOTT", "HR"});
+  QCOMPARE(r.kind, kind);
+  QCOMPARE(r.owner, owner);
+  QCOMPARE(r.table, table);
+  QCOMPARE(r.typed, typed);
 }
 
 QTEST_GUILESS_MAIN(TestEditorText)

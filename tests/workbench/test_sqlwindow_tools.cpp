@@ -2,12 +2,14 @@
 // the history store and found again on the page, editor commands applied
 // to the editor, stored units compiled with their errors at the right
 // editor lines, blocks and calls with their DBMS output, and F4.
+#include "db/Driver.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
 #include "workbench/SqlEditor.h"
 #include "workbench/SqlHistoryView.h"
 #include "workbench/SqlWindow.h"
+#include "workbench/core/CompletionCatalog.h"
 #include "workbench/core/SqlStores.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -34,6 +36,7 @@ private Q_SLOTS:
   void blockOutputOverOneMegabyte();
   void execCallWithOutBind();
   void describeUsesTheWindowSession();
+  void completionListsFromTheDictionary();
 
 private:
   SqlWindow *makeWindow();
@@ -236,6 +239,37 @@ void TestSqlWindowTools::describeUsesTheWindowSession() {
   ed->setCaret(0, 20);
   QVERIFY(w_->describeAtCaret().isEmpty());
   QVERIFY(messages_.last().startsWith("선택 에라|"));
+}
+
+void TestSqlWindowTools::completionListsFromTheDictionary() {
+  CompletionCatalog c(session_.get());
+  auto names = [](const QList<CompletionItem> &items) {
+    QStringList out;
+    for (const CompletionItem &i : items)
+      out << i.insert;
+    return out;
+  };
+  const QStringList tables = names(c.tables("SCOTT", false));
+  QVERIFY(tables.contains("EMP"));
+  QVERIFY(tables.contains("DEPT"));
+  c.tables("SCOTT", false);
+  QCOMPARE(c.queriesRun(), 1);   // the second list came from the cache
+  const QList<CompletionItem> cols = c.columns("SCOTT", "EMP");
+  QCOMPARE(names(cols).mid(0, 3), QStringList({"EMPNO", "ENAME", "JOB"}));
+  QCOMPARE(cols[0].detail, QString("NUMBER(4)"));
+  QCOMPARE(cols[1].detail, QString("VARCHAR2(10)"));
+  QVERIFY(c.schemas().contains("SCOTT"));
+  // A name written as a value never becomes SQL.
+  QVERIFY(c.columns("SCOTT", "EMP' OR 'A'='A").isEmpty());
+  const int before = c.queriesRun();
+  c.invalidate();
+  c.columns("SCOTT", "EMP");
+  QCOMPARE(c.queriesRun(), before + 1);
+  session_->run([](DriverConnection &conn) {
+    QList<Param> none;
+    conn.execute("create or replace package tools_cpk as procedure go; function val(x number) return number; end;", none);
+  });
+  QVERIFY(names(c.members("SCOTT", "TOOLS_CPK")).contains("VAL"));
 }
 
 QTEST_MAIN(TestSqlWindowTools)
