@@ -3,6 +3,8 @@
 #include "app/ToolWindowFactory.h"
 #include "app/core/Language.h"
 #include "app/core/ProgramDir.h"
+#include "app/core/Settings.h"
+#include "app/core/SettingsFiles.h"
 #include "db/drivers/BuiltinDrivers.h"
 #include "workbench/core/SqlStores.h"
 
@@ -42,6 +44,26 @@ int main(int argc, char *argv[]) {
   // Every run of every SQL window lands in the history file of the data folder.
   quarn::SqlStores::setFolder(quarn::ProgramDir::paths().dataDir);
   quarn::setSqlHistory(&quarn::SqlStores::history());
+  {
+    // The SQL windows read and write their keys through the program's settings.
+    quarn::Settings &settings = quarn::Settings::instance();
+    quarn::WorkbenchSettings &ws = quarn::WorkbenchSettings::instance();
+    ws.read = [&settings](const QString &section, const QString &key, const QString &def) {
+      return settings.rawValue(section, key, def);
+    };
+    ws.write = [&settings](const QString &section, const QString &key, const QString &value) {
+      settings.setRawValue(section, key, value);
+    };
+    auto loadCompletionSettings = [&settings, &ws] {
+      ws.autoDelayTime = settings.intValue(quarn::Settings::SqlAutoDelayTime);
+      ws.tableComplete = settings.boolValue(quarn::Settings::SqlTableComplete);
+      ws.codeTemplates.clear();
+      for (const quarn::CodeReplacement &c : quarn::loadCodeList(settings.codeListPath()))
+        ws.codeTemplates.append({c.original, c.replacement});
+    };
+    loadCompletionSettings();
+    QObject::connect(&settings, &quarn::Settings::changed, &app, loadCompletionSettings);
+  }
 
   quarn::MainWindow form;
   quarn::installConnectionAndSettingsUi(form);

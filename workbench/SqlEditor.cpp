@@ -2,6 +2,8 @@
 
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexersql.h>
+#include "workbench/core/CompletionContext.h"
+#include "workbench/core/RunContext.h"
 #include "workbench/core/SqlFormatter.h"
 
 #include <QDragEnterEvent>
@@ -307,9 +309,52 @@ void SqlEditor::formatSql() {
   setSelectionRange(edit.caret, 0);
 }
 
+void SqlEditor::replaceWordBefore(const QString &text) {
+  const int caret = position();
+  int start = 0;
+  CompletionContext::wordBefore(this->text(), caret, &start);
+  setSelectionRange(start, caret - start);
+  replaceSelectedText(text);
+}
+
+bool SqlEditor::expandTemplate() {
+  const QList<QPair<QString, QString>> &list = WorkbenchSettings::instance().codeTemplates;
+  if (list.isEmpty() || isReadOnly() || isListActive())
+    return false;
+  const QString word = CompletionContext::wordBefore(text(), position());
+  if (word.isEmpty())
+    return false;
+  for (const auto &t : list) {
+    if (t.first.compare(word, Qt::CaseInsensitive) == 0) {
+      replaceWordBefore(t.second);
+      return true;
+    }
+  }
+  return false;
+}
+
 void SqlEditor::keyPressEvent(QKeyEvent *e) {
   const Qt::KeyboardModifiers mods = e->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
   const int key = e->key();
+  if (key == Qt::Key_Space && mods == Qt::ShiftModifier) {
+    Q_EMIT completionRequested(ListKind::Tables, false);
+    return;
+  }
+  if (key == Qt::Key_Space && mods == Qt::ControlModifier) {
+    Q_EMIT completionRequested(ListKind::Columns, false);
+    return;
+  }
+  if (key == Qt::Key_Space && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+    Q_EMIT completionRequested(ListKind::Functions, false);
+    return;
+  }
+  if (key == Qt::Key_B && mods == Qt::ControlModifier) {
+    Q_EMIT completionRequested(ListKind::Templates, false);
+    return;
+  }
+  if ((key == Qt::Key_Space || key == Qt::Key_Tab || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+      mods == Qt::NoModifier)
+    expandTemplate();
   if (mods == Qt::ShiftModifier && key == Qt::Key_Delete) {
     if (hasSelectedText())
       removeSelectedText();

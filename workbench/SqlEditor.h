@@ -58,8 +58,16 @@ public:
   bool editorCommandChecked(const QString &action) const override;
   void editorPosition(qint64 *line, qint64 *column, qint64 *lineCount) const override;
 
+  enum class ListKind { Tables = 1, Columns, Functions, Templates };
+  // Replaces the word before the caret (letters, digits, _, $, #) by text.
+  void replaceWordBefore(const QString &text);
+  // A template code typed before the caret and ended by Space, Tab or Enter
+  // becomes its expansion; any other key leaves it as typed.
+  bool expandTemplate();
+
 Q_SIGNALS:
   void fileDropped(const QString &path);
+  void completionRequested(SqlEditor::ListKind kind, bool automatic);
 
 protected:
   void keyPressEvent(QKeyEvent *e) override;

@@ -10,6 +10,7 @@
 #include "transfer/ExportDialog.h"
 #include "workbench/SqlEditor.h"
 #include "workbench/SqlFilePage.h"
+#include "workbench/core/CompletionCatalog.h"
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
@@ -264,6 +265,7 @@ EditorTab *SqlWindow::addTab() {
   t->editor = new SqlEditor(t->page, s.syntaxHighlighting);
   t->editor->setObjectName(t->stem + QStringLiteral("Edit"));
   t->editor->applyTabSettings(s.tabMode, s.tabStops);
+  setUpCompletion(t->editor);
   {
     SqlEditor *ed = t->editor;
     ed->setWindowCommandHandler([this, ed](const QString &a) {

@@ -43,6 +43,7 @@ class ResultGrid;
 class SqlEditor;
 class SqlFilePage;
 class SqlHistoryView;
+class CompletionCatalog;
 class SavedSqlPage;
 class Query;
 
@@ -150,6 +151,17 @@ public:
   // while this window or anyone else runs a call on the session.
   void pollDbmsOutput(bool force = false);
 
+  // ---- completion lists (kind: SqlEditor::ListKind)
+  // Opens the list of that kind at the current editor's caret; returns the
+  // entries shown (empty: nothing opened).
+  QStringList showCompletion(int kind, bool automatic = false);
+  CompletionCatalog *completionCatalog() const { return catalog_.get(); }
+  // The schema completion reads by default: the session's current schema.
+  QString currentSchema() const { return currentSchema_; }
+  // Forgets every cached list and re-reads the current schema.
+  void refreshCompletion();
+  void sessionReconnected() override { refreshCompletion(); }
+
   // ---- editor commands that need the window
   // F4: the object under the caret, looked up on this window's session;
   // tables, views and synonyms are described in the result grid, other
@@ -208,6 +220,7 @@ private:
   bool editorWindowCommand(EditorTab *t, const QString &action);
   void showObjectSource(const QString &owner, const QString &name, const QString &type);
   void buildToolPages();
+  void setUpCompletion(SqlEditor *editor);
   QWidget *buildDbmsOutputPage(QWidget *parent);
   void appendDbmsOutput(const QStringList &lines);
   void compileUnit(EditorTab *t, const PlSqlUnit &u, const QString &text, int firstLine);
@@ -281,6 +294,9 @@ private:
   QTimer *dbmsTimer_ = nullptr;
   Query *plsql_ = nullptr;         // calls and anonymous blocks
   QString lastDescribed_;
+  std::unique_ptr<CompletionCatalog> catalog_;
+  QTimer *completionTimer_ = nullptr;
+  QString currentSchema_;
   bool describing_ = false;
   bool enlarged_ = false;
 };

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -363,6 +364,11 @@ void SqlWindow::runStatement(EditorTab *t, QString text, int firstLine, const QS
     logLine(t, ScriptLogText::withElapsed(resultLine, timing_));
   setProgress(90);
   recordHistory(q->sql());
+  // A changed current schema changes what the completion lists read.
+  static const QRegularExpression schemaChange(QStringLiteral(R"(^\s*ALTER\s+SESSION\s+SET\s+CURRENT_SCHEMA\b)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+  if (schemaChange.match(typed).hasMatch())
+    refreshCompletion();
   logLine(t, QString());
   setProgress(-1);
   hideExecuting();

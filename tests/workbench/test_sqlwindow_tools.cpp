@@ -37,6 +37,7 @@ private Q_SLOTS:
   void execCallWithOutBind();
   void describeUsesTheWindowSession();
   void completionListsFromTheDictionary();
+  void completionInTheEditor();
 
 private:
   SqlWindow *makeWindow();
@@ -270,6 +271,43 @@ void TestSqlWindowTools::completionListsFromTheDictionary() {
     conn.execute("create or replace package tools_cpk as procedure go; function val(x number) return number; end;", none);
   });
   QVERIFY(names(c.members("SCOTT", "TOOLS_CPK")).contains("VAL"));
+}
+
+void TestSqlWindowTools::completionInTheEditor() {
+  SqlEditor *ed = w_->currentTab()->editor;
+  ed->setFocus();
+  ed->setText("SELECT e. FROM EMP E");
+  ed->setSelectionRange(9, 0);
+  const QStringList cols = w_->showCompletion(int(SqlEditor::ListKind::Columns), true);
+  QVERIFY(cols.contains("ENAME"));
+  QVERIFY(ed->isListActive());
+  emit ed->userListActivated(int(SqlEditor::ListKind::Columns), "ENAME");
+  QCOMPARE(ed->text(), QString("SELECT e.ENAME FROM EMP E"));
+  // Typing a schema name and "." lists its tables; an alias never does.
+  ed->setText("select * from scott.");
+  ed->setSelectionRange(20, 0);
+  QVERIFY(w_->showCompletion(int(SqlEditor::ListKind::Tables), true).contains("DEPT"));
+  ed->cancelList();
+  // A template code ended by Space becomes its expansion, one ended by "(" does not.
+  WorkbenchSettings::instance().codeTemplates = {{"ssf", "SELECT * FROM"}};
+  ed->setText("");
+  QTest::keyClicks(ed, "ssf");
+  QTest::keyClick(ed, Qt::Key_Space);
+  QCOMPARE(ed->text(), QString("SELECT * FROM "));
+  ed->setText("");
+  QTest::keyClicks(ed, "ssf(");
+  QCOMPARE(ed->text(), QString("ssf("));
+  WorkbenchSettings::instance().codeTemplates.clear();
+  // A schema change forgets the cached lists.
+  const int before = w_->completionCatalog()->queriesRun();
+  ed->setText("alter session set current_schema = \"HR\"");
+  ed->setCaret(0, 0);
+  w_->runCurrent();
+  QCOMPARE(w_->currentSchema(), QString("HR"));
+  ed->setText("select * from ");
+  ed->setSelectionRange(14, 0);
+  QVERIFY(w_->showCompletion(int(SqlEditor::ListKind::Tables)).contains("EMPLOYEES"));
+  QVERIFY(w_->completionCatalog()->queriesRun() > before);
 }
 
 QTEST_MAIN(TestSqlWindowTools)

@@ -4,6 +4,8 @@
 // that run (RunCancel.h).
 
 #include <QDateTime>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,6 +39,9 @@ struct WorkbenchSettings {
   QString tabMode = QStringLiteral("Use Spaces");
   int tabStops = 10;
   QString sqlPath;                   // folder of the open/save dialogs
+  int autoDelayTime = 750;           // ms after "." before the lists open; 0: only on keys
+  bool tableComplete = true;         // public synonyms join the table list
+  QList<QPair<QString, QString>> codeTemplates;   // code, expansion
 
   std::function<QString(const QString &section, const QString &key, const QString &def)> read;
   std::function<void(const QString &section, const QString &key, const QString &value)> write;
