@@ -53,6 +53,24 @@ bool SqlHistoryStore::add(const QString &connect, const QString &sql, const QDat
   });
 }
 
+bool SqlHistoryStore::addMany(const QList<HistoryEntry> &list) {
+  if (!file_.isOpen())
+    return false;
+  return file_.transaction([&] {
+    for (const HistoryEntry &e : list) {
+      QString masked = maskSecrets(e.sql);
+      while (!masked.isEmpty() && masked.back().isSpace())
+        masked.chop(1);
+      if (!masked.isEmpty() &&
+          !file_.exec("INSERT INTO history(at, connect, sql) VALUES (?1, ?2, ?3)", {e.when.toMSecsSinceEpoch(), e.connect, masked}))
+        return false;
+    }
+    return file_.exec("DELETE FROM history WHERE id IN (SELECT id FROM history ORDER BY at DESC, id DESC"
+                      " LIMIT -1 OFFSET ?1)",
+                      {qint64(limit_)});
+  });
+}
+
 QList<HistoryEntry> SqlHistoryStore::entries(const HistoryFilter &f) const {
   QList<HistoryEntry> out;
   if (!file_.isOpen())

@@ -48,6 +48,8 @@ public:
   // ISqlHistory: appends and trims in one transaction.
   void record(const QString &connect, const QString &sql, const QDateTime &when) override;
   bool add(const QString &connect, const QString &sql, const QDateTime &when);
+  // Many records in one transaction (imports, tests); trimmed once at the end.
+  bool addMany(const QList<HistoryEntry> &entries);
 
   // Oldest first, numbered 1, 2, 3 ... over the whole store.
   QList<HistoryEntry> entries(const HistoryFilter &filter = {}) const;
