@@ -86,7 +86,7 @@ void SqlWindow::compileUnit(EditorTab *t, const PlSqlUnit &u, const QString &tex
     session_->run([&](DriverConnection &c) {
       QList<Param> none;
       try {
-        c.execute(text, none);
+        c.execute(u.runText, none);
       } catch (const DbException &e) {
         // "created with compilation errors" is a success; the errors are listed below.
         if (e.code() != 24344 && e.code() != 24345)
@@ -94,7 +94,7 @@ void SqlWindow::compileUnit(EditorTab *t, const PlSqlUnit &u, const QString &tex
       }
     });
   } catch (const DbException &e) {
-    logPlSqlError(t, text, firstLine, e.error());
+    logPlSqlError(t, u.runText, firstLine + u.leadingLines, e.error());
     return;
   }
   setProgress(50);
@@ -199,7 +199,10 @@ void SqlWindow::runBlock(EditorTab *t, const PlSqlUnit &u, const QString &text, 
   } catch (const DbException &e) {
     if (call)
       pollDbmsOutput(true);
-    logPlSqlError(t, text, firstLine, e.error());
+    if (call)
+      logPlSqlError(t, text, firstLine, e.error());
+    else
+      logPlSqlError(t, u.runText, firstLine + u.leadingLines, e.error());
     return;
   }
   setProgress(90);

@@ -174,6 +174,11 @@ void SqlWindow::openHistoryDialog() {
   connect(&dlg, &SqlHistoryDialog::replaceRequested, this, [this](const QString &s) { putSql(s, PutMode::Replace); });
   connect(&dlg, &SqlHistoryDialog::appendRequested, this, [this](const QString &s) { putSql(s, PutMode::Append); });
   dlg.exec();
+  // Back to typing in the editor; without a window manager nothing else
+  // gives the main window back its activation.
+  window()->activateWindow();
+  if (EditorTab *t = currentTab())
+    t->editor->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 } // namespace quarn

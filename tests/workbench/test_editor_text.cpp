@@ -220,7 +220,9 @@ void TestEditorText::plsqlKind() {
   QCOMPARE(u.type, type);
   QCOMPARE(u.owner, owner);
   QCOMPARE(u.name, name);
-  QCOMPARE(u.sourceLine, sourceLine);
+  QCOMPARE(u.leadingLines + u.sourceLine, sourceLine);
+  if (kind != PlSqlUnit::Kind::Call && kind != PlSqlUnit::Kind::Empty)
+    QVERIFY(!u.runText.startsWith("-") && !u.runText.startsWith("/*") && !u.runText.startsWith("\n"));
 }
 
 void TestEditorText::errorLineInEditor() {

@@ -163,6 +163,8 @@ void TestSqlWindowTools::compileErrorsLandOnEditorLines_data() {
          "  end;\n"
          "end;"
       << 5;
+  QTest::newRow("comment line first")
+      << "-- the body\ncreate or replace package body tools_pk as\n  procedure p is\n  begin\n    y := ;\n  end;\nend;" << 4;
   QTest::newRow("kind keyword on the next line")
       << "create or replace\nprocedure tools_p is\nbegin\n  null\nend;" << 4;
 }

@@ -116,7 +116,10 @@ PlSqlUnit PlSqlUnit::classify(const QString &text) {
   Token t;
   if (!sc.next(&t))
     return u;
-  u.runText = text;
+  // Comments before the first keyword are not sent: some servers read a
+  // text that does not start with a keyword as an anonymous block.
+  u.runText = text.mid(t.start);
+  u.leadingLines = t.line;
   if (!t.quoted && (t.word == u"EXEC" || t.word == u"EXECUTE")) {
     u.kind = Kind::Call;
     u.callText = stripTrailingSemicolons(text.mid(t.end));
@@ -191,7 +194,7 @@ PlSqlUnit PlSqlUnit::classify(const QString &text) {
   u.type = type;
   u.owner = owner;
   u.name = name;
-  u.sourceLine = line;
+  u.sourceLine = line - u.leadingLines;
   return u;
 }
 

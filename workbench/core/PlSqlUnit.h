@@ -20,15 +20,18 @@ struct PlSqlUnit {
   QString owner;         // stored unit: as written (unquoted: upper case); empty: the current schema
   QString name;          // stored unit: as the dictionary keeps it; call: the procedure name
   QString callText;      // call: the call as typed, without trailing semicolons
-  QString runText;       // what is sent: the block for a call, the text otherwise
-  // Stored unit: 0-based line within the text where the unit's stored source
+  QString runText;       // what is sent: the block for a call, the text from its first keyword otherwise
+  int leadingLines = 0;  // lines of comments and blanks before the first keyword (not sent)
+  // Stored unit: 0-based line within runText where the unit's stored source
   // starts (the line of its kind keyword, which the dictionary numbers 1).
   int sourceLine = 0;
 
   static PlSqlUnit classify(const QString &text);
   // Editor line (0-based) of a dictionary error line (1-based) of this unit
   // when the text starts at editor line textFirstLine.
-  int editorLine(int errorLine, int textFirstLine) const { return textFirstLine + sourceLine + errorLine - 1; }
+  int editorLine(int errorLine, int textFirstLine) const {
+    return textFirstLine + leadingLines + sourceLine + errorLine - 1;
+  }
   bool mentionsDbmsOutput(const QString &text) const;
 };
 

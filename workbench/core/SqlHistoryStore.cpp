@@ -77,22 +77,25 @@ QList<HistoryEntry> SqlHistoryStore::entries(const HistoryFilter &f) const {
     return out;
   // The numbering runs over the whole store, so a filtered list keeps the
   // numbers the unfiltered one shows.
-  QString sql = QStringLiteral("SELECT id, seq, at, connect, sql FROM (SELECT id, at, connect, sql,"
-                               " ROW_NUMBER() OVER (ORDER BY at, id) seq FROM history) WHERE 1 = 1");
+  // The numbers come from the (at, id) index alone, so the texts are read
+  // only for the records the filter keeps.
+  QString sql = QStringLiteral("SELECT h.id, n.seq, h.at, h.connect, h.sql FROM history h JOIN"
+                               " (SELECT id, ROW_NUMBER() OVER (ORDER BY at, id) seq FROM history INDEXED BY history_at) n"
+                               " ON n.id = h.id WHERE 1 = 1");
   QVariantList binds;
   auto bind = [&](const QString &cond, const QVariant &v) {
     binds << v;
     sql += QStringLiteral(" AND ") + QString(cond).replace(QLatin1Char('#'), QString::number(binds.size()));
   };
   if (!f.connect.isEmpty())
-    bind(QStringLiteral("connect = ?#"), f.connect);
+    bind(QStringLiteral("h.connect = ?#"), f.connect);
   if (!f.contains.isEmpty())
-    bind(QStringLiteral("sql LIKE ?# ESCAPE '\\'"), likePattern(f.contains));
+    bind(QStringLiteral("h.sql LIKE ?# ESCAPE '\\'"), likePattern(f.contains));
   if (f.from.isValid())
-    bind(QStringLiteral("at >= ?#"), f.from.toMSecsSinceEpoch());
+    bind(QStringLiteral("h.at >= ?#"), f.from.toMSecsSinceEpoch());
   if (f.to.isValid())
-    bind(QStringLiteral("at <= ?#"), f.to.toMSecsSinceEpoch());
-  sql += QStringLiteral(" ORDER BY at, id");
+    bind(QStringLiteral("h.at <= ?#"), f.to.toMSecsSinceEpoch());
+  sql += QStringLiteral(" ORDER BY h.at, h.id");
   const QByteArray text = sql.toUtf8();
   file_.exec(text.constData(), binds, [&](sqlite3_stmt *st) {
     HistoryEntry e;
