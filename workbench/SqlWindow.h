@@ -168,6 +168,10 @@ public:
   // objects show their source. Returns the resolved "OWNER.NAME TYPE".
   QString describeAtCaret();
   void printEditor(QsciScintilla *editor);   // print preview
+  // The current result as a fixed-width report ("SQL 결과 출력" with the
+  // editor's text as subtitle), plain or boxed, in a print preview.
+  QStringList resultReport(bool boxed) const;
+  void printResult(bool boxed);
   bool goToLine();                           // Ctrl+G
   // The result of the last describe lookup (tests).
   QString lastDescribed() const { return lastDescribed_; }

@@ -7,9 +7,11 @@
 #include "workbench/FindReplaceDialog.h"
 #include "workbench/SqlEditor.h"
 #include "workbench/core/EditorText.h"
+#include "workbench/core/ResultPrintLayout.h"
 
 #include <Qsci/qsciprinter.h>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QPainter>
@@ -78,6 +80,83 @@ void SqlWindow::printEditor(QsciScintilla *editor) {
       qp->printRange(editor);
   });
   preview.setWindowState(Qt::WindowMaximized);
+  preview.exec();
+}
+
+QStringList SqlWindow::resultReport(bool boxed) const {
+  EditorTab *t = currentTab();
+  if (!t || !t->query->isActive())
+    return {};
+  Query *q = t->query;
+  QList<PrintColumn> cols;
+  QList<QStringList> rows;
+  rows.reserve(q->rowCount());
+  QString cell;
+  for (int r = 0; r < q->rowCount(); ++r) {
+    QStringList row;
+    for (int c = 0; c < q->columns().size(); ++c) {
+      q->textAt(r, c, cell);
+      row << cell;
+    }
+    rows << row;
+  }
+  for (int c = 0; c < q->columns().size(); ++c) {
+    const Column &col = q->columns()[c];
+    PrintColumn pc;
+    pc.label = col.name;
+    pc.numeric = col.typeName.contains(QLatin1String("NUMBER")) || col.typeName.contains(QLatin1String("FLOAT")) ||
+                 col.typeName.startsWith(QLatin1String("BINARY_")) || col.typeName == u"INTEGER";
+    int w = 1;
+    for (const QStringList &r : rows)
+      w = qMax(w, ResultPrintLayout::columnsOf(r[c]));
+    pc.displayWidth = qMin(40, w) + (pc.numeric ? 1 : 0);
+    cols << pc;
+  }
+  ResultPrintOptions o;
+  o.title = tr("SQL 결과 출력");
+  o.subtitle = t->editor->text().simplified().left(200);
+  o.boxed = boxed;
+  return ResultPrintLayout::build(cols, rows, o);
+}
+
+void SqlWindow::printResult(bool boxed) {
+  const QStringList lines = resultReport(boxed);
+  if (lines.isEmpty()) {
+    showMessage(tr("작업오류"), tr("출력할 자료가 없습니다."));
+    return;
+  }
+  int width = 0;
+  for (const QString &l : lines)
+    width = qMax(width, ResultPrintLayout::columnsOf(l));
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setPageOrientation(width >= ResultPrintLayout::LandscapeWidth ? QPageLayout::Landscape : QPageLayout::Portrait);
+  printer.setDocName(tr("질의결과 서식출력"));
+  QPrintPreviewDialog preview(&printer, this);
+  preview.setWindowTitle(tr("질의결과 서식출력"));
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&lines, width](QPrinter *p) {
+    QPainter painter(p);
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // As large as the widest line allows, at most 10 points.
+    const QRectF page = p->pageRect(QPrinter::DevicePixel);
+    for (int pt = 10; pt >= 5; --pt) {
+      f.setPointSize(pt);
+      if (QFontMetricsF(f, p).horizontalAdvance(QLatin1Char('M')) * qMax(1, width) <= page.width())
+        break;
+    }
+    painter.setFont(f);
+    const QFontMetricsF fm(f, p);
+    const double lineHeight = fm.lineSpacing();
+    double y = fm.ascent();
+    for (const QString &l : lines) {
+      if (y + fm.descent() > page.height()) {
+        p->newPage();
+        y = fm.ascent();
+      }
+      painter.drawText(QPointF(0, y), l);
+      y += lineHeight;
+    }
+  });
   preview.exec();
 }
 

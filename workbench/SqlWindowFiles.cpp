@@ -161,6 +161,7 @@ bool SqlWindow::saveFileAs() {
     return false;
   QString encoding = QStringLiteral("UTF-16");
   QString path;
+  QString confirmed;   // the name the file dialog itself asked about
   const QString proposed = QDir(openDir_).filePath(QFileInfo(t->filePath).fileName());
   if (fileDialog_) {
     path = fileDialog_(true, tr("다른 SQL파일로 저장"), proposed, &encoding);
@@ -180,6 +181,7 @@ bool SqlWindow::saveFileAs() {
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
       return false;
     path = dlg.selectedFiles().first();
+    confirmed = path;
     encoding = encodings->currentText();
     const QString filter = dlg.selectedNameFilter();
     if (filter.startsWith(QLatin1String("Sql")) && !path.toUpper().contains(QLatin1String(".SQL")))
@@ -188,6 +190,14 @@ bool SqlWindow::saveFileAs() {
       path += QStringLiteral(".TXT");
   }
   if (path.isEmpty())
+    return false;
+  // A name that got its extension after the dialog (or came from elsewhere)
+  // was never confirmed: an existing file of that name is not overwritten
+  // without asking.
+  if (path != confirmed && QFileInfo(path).absoluteFilePath() != QFileInfo(t->filePath).absoluteFilePath() &&
+      QFileInfo::exists(path) &&
+      ask(tr("SQL 저장"), QLatin1Char('"') + path + QStringLiteral("\" ") + tr("파일이 이미 있습니다. 바꾸시겠습니까?")) !=
+          Answer::Yes)
     return false;
   return saveTabAs(t, path, encoding);
 }

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -101,8 +102,16 @@ void SqlWindow::buildResultPage() {
   newWindow->setText(tr("새창"));
   newWindow->setToolTip(tr("데이터를 새창으로 열기"));
   connect(newWindow, &QToolButton::clicked, this, &SqlWindow::showResultWindow);
+  auto *print = new QToolButton(page);
+  print->setText(tr("출력"));
+  print->setToolTip(tr("질의결과 서식출력"));
+  print->setPopupMode(QToolButton::MenuButtonPopup);
+  auto *printMenu = new QMenu(print);
+  printMenu->addAction(tr("서식 출력"), this, [this] { printResult(true); });
+  print->setMenu(printMenu);
+  connect(print, &QToolButton::clicked, this, [this] { printResult(false); });
   for (QWidget *w : std::initializer_list<QWidget *>{editMode_, saveButton_, countBox_, commaBox_, freezeBox_,
-                                                     lengthBox_, countLabel_, fetchAllButton_, newWindow})
+                                                     lengthBox_, countLabel_, fetchAllButton_, newWindow, print})
     row->addWidget(w);
   row->addStretch();
   lay->addLayout(row);

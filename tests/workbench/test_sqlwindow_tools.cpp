@@ -14,6 +14,7 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
+#include <QFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +39,7 @@ private Q_SLOTS:
   void describeUsesTheWindowSession();
   void completionListsFromTheDictionary();
   void completionInTheEditor();
+  void savingOverAFileAsksFirst();
 
 private:
   SqlWindow *makeWindow();
@@ -238,6 +240,10 @@ void TestSqlWindowTools::describeUsesTheWindowSession() {
   ed->setCaret(0, 23);
   QCOMPARE(w_->describeAtCaret(), QString("SCOTT.EMP TABLE"));
   QVERIFY2(w_->currentTab()->query->isActive(), qPrintable(messages_.join('\n')));
+  // The described columns print as a boxed report.
+  const QStringList report = w_->resultReport(true);
+  QVERIFY(report.size() > 8);
+  QVERIFY(report.join('\n').contains("│EMPNO"));
   ed->setText("select * from nothing_here");
   ed->setCaret(0, 20);
   QVERIFY(w_->describeAtCaret().isEmpty());
@@ -310,6 +316,27 @@ void TestSqlWindowTools::completionInTheEditor() {
   ed->setSelectionRange(14, 0);
   QVERIFY(w_->showCompletion(int(SqlEditor::ListKind::Tables)).contains("EMPLOYEES"));
   QVERIFY(w_->completionCatalog()->queriesRun() > before);
+}
+
+void TestSqlWindowTools::savingOverAFileAsksFirst() {
+  const QString path = tmp_.filePath("kept.sql");
+  {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("keep me");
+  }
+  w_->currentTab()->editor->setText("select 1 from dual");
+  w_->setFileDialogFn([&](bool, const QString &, const QString &, QString *) { return path; });
+  QStringList asked;
+  w_->setQuestionFn([&](const QString &c, const QString &t) {
+    asked << c + "|" + t;
+    return SqlWindow::Answer::No;
+  });
+  QVERIFY(!w_->saveFileAs());
+  QCOMPARE(asked.size(), 1);
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), QByteArray("keep me"));
 }
 
 QTEST_MAIN(TestSqlWindowTools)
