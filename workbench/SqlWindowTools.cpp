@@ -13,6 +13,8 @@
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QSaveFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
@@ -83,6 +85,16 @@ QWidget *SqlWindow::buildDbmsOutputPage(QWidget *parent) {
   wrap->setCheckable(true);
   button(tr("모두 클립보드로 복사"), [this] { QApplication::clipboard()->setText(dbmsOutput_->text()); });
   button(tr(" 스크립트 모두 삭제"), [this] { dbmsOutput_->clear(); });
+  button(tr("파일로 저장"), [this] {
+    // The file dialog asks before it replaces an existing file.
+    const QString path = QFileDialog::getSaveFileName(this, tr("화일로 저장"), QStringLiteral("dbms_output.txt"),
+                                                      QStringLiteral("Text files (*.txt);;All files (*)"));
+    if (path.isEmpty())
+      return;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(dbmsOutput_->text().toUtf8()) < 0 || !f.commit())
+      showMessage(tr("작업오류"), QLatin1Char('"') + path + QStringLiteral("\" ") + tr("파일을 저장할 수 없습니다.  "));
+  });
   dbmsToggle_ = button(QStringLiteral("DBMS Output On/Off"), [this](bool on) {
     if (on && session_ && session_->isConnected()) {
       try {

@@ -6,6 +6,7 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
+#include "workbench/SavedSqlPage.h"
 #include "workbench/SqlEditor.h"
 #include "workbench/SqlHistoryView.h"
 #include "workbench/SqlWindow.h"
@@ -14,6 +15,7 @@
 
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -40,6 +42,7 @@ private Q_SLOTS:
   void completionListsFromTheDictionary();
   void completionInTheEditor();
   void savingOverAFileAsksFirst();
+  void savedSqlPage();
 
 private:
   SqlWindow *makeWindow();
@@ -337,6 +340,34 @@ void TestSqlWindowTools::savingOverAFileAsksFirst() {
   QFile f(path);
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), QByteArray("keep me"));
+}
+
+void TestSqlWindowTools::savedSqlPage() {
+  w_->showResultPage(4);
+  SavedSqlPage *p = w_->savedSqlPage();
+  p->setConfirmFn([](const QString &, const QString &) { return true; });
+  p->addEntry("조회", "부서", "select * from dept");
+  p->addEntry("조회", "사원", "select * from emp");
+  p->addEntry("수정", "급여", "update emp set sal = sal");
+  QCOMPARE(p->table()->rowCount(), 3);
+  QCOMPARE(p->currentSql(), QString("update emp set sal = sal"));
+  p->moveCurrent(-1);
+  QCOMPARE(p->table()->item(1, 2)->text(), QString("급여"));
+  // Filtered by a kind: no saving or reordering until all are shown again.
+  p->kindFilter()->setCurrentIndex(p->kindFilter()->findText("조회"));
+  QCOMPARE(p->table()->rowCount(), 2);
+  const QList<QToolButton *> buttons = p->findChildren<QToolButton *>();
+  int disabled = 0;
+  for (QToolButton *b : buttons)
+    disabled += b->isEnabled() ? 0 : 1;
+  QCOMPARE(disabled, 4);
+  p->table()->setCurrentCell(0, 2);
+  w_->putSql(p->currentSql(), SqlWindow::PutMode::Replace);
+  QCOMPARE(w_->currentTab()->editor->text(), QString("select * from dept"));
+  p->kindFilter()->setCurrentIndex(0);
+  p->table()->setCurrentCell(0, 2);
+  p->deleteCurrent();
+  QCOMPARE(p->table()->rowCount(), 2);
 }
 
 QTEST_MAIN(TestSqlWindowTools)
