@@ -15,6 +15,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QHBoxLayout>
@@ -123,6 +124,12 @@ void SqlWindow::buildUi() {
   connect(cancelButton_, &QToolButton::clicked, this, &SqlWindow::cancelRun);
   cancelAction_ = bar->addWidget(cancelButton_);
   cancelAction_->setVisible(false);
+  schemaBox_ = new QComboBox(bar);
+  schemaBox_->setObjectName(QStringLiteral("CurrentSchema"));
+  schemaBox_->setToolTip(QStringLiteral("Current Schema"));
+  schemaBox_->setMinimumContentsLength(12);
+  schemaBox_->setFocusPolicy(Qt::ClickFocus);
+  bar->addWidget(schemaBox_);
   timingLabel_ = new QLabel(QStringLiteral(" 00:00:00.00 "), bar);
   timingLabel_->setObjectName(QStringLiteral("실행시간"));
   timingLabel_->setToolTip(tr("실행 소요 시간(시:분:초.1/100)"));

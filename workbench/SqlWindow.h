@@ -26,6 +26,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -160,6 +161,10 @@ public:
   QString currentSchema() const { return currentSchema_; }
   // Forgets every cached list and re-reads the current schema.
   void refreshCompletion();
+  // The "Current Schema" box: sets the session's current schema (a quoted
+  // identifier, so any user name works) and re-reads the lists.
+  bool setCurrentSchema(const QString &schema);
+  QComboBox *currentSchemaBox() const { return schemaBox_; }
   void sessionReconnected() override { refreshCompletion(); }
 
   // ---- editor commands that need the window
@@ -205,6 +210,7 @@ Q_SIGNALS:
 protected:
   void closeEvent(QCloseEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
+  bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
   void buildUi();
@@ -225,6 +231,7 @@ private:
   void showObjectSource(const QString &owner, const QString &name, const QString &type);
   void buildToolPages();
   void setUpCompletion(SqlEditor *editor);
+  void fillSchemaBox();
   QWidget *buildDbmsOutputPage(QWidget *parent);
   void appendDbmsOutput(const QStringList &lines);
   void compileUnit(EditorTab *t, const PlSqlUnit &u, const QString &text, int firstLine);
@@ -301,6 +308,7 @@ private:
   std::unique_ptr<CompletionCatalog> catalog_;
   QTimer *completionTimer_ = nullptr;
   QString currentSchema_;
+  QComboBox *schemaBox_ = nullptr;
   bool describing_ = false;
   bool enlarged_ = false;
 };

@@ -9,6 +9,8 @@
 #include "workbench/core/CompletionCatalog.h"
 #include "workbench/core/CompletionContext.h"
 
+#include <QComboBox>
+#include <QEvent>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -33,12 +35,16 @@ QStringList sortedUnique(QStringList l) {
 
 void SqlWindow::setUpCompletion(SqlEditor *ed) {
   if (!catalog_) {
+    // The schema list is read when the box opens; choosing a name switches.
+    schemaBox_->installEventFilter(this);
+    connect(schemaBox_, &QComboBox::activated, this, [this](int i) { setCurrentSchema(schemaBox_->itemText(i)); });
     catalog_ = std::make_unique<CompletionCatalog>(session_);
     completionTimer_ = new QTimer(this);
     completionTimer_->setSingleShot(true);
     connect(completionTimer_, &QTimer::timeout, this, [this] { showCompletion(int(SqlEditor::ListKind::Columns), true); });
     if (session_)
       currentSchema_ = session_->connectedUser();
+    schemaBox_->addItem(currentSchema_);
   }
   connect(ed, &SqlEditor::completionRequested, this,
           [this](SqlEditor::ListKind k, bool automatic) { showCompletion(int(k), automatic); });
@@ -62,6 +68,42 @@ void SqlWindow::setUpCompletion(SqlEditor *ed) {
   });
 }
 
+bool SqlWindow::setCurrentSchema(const QString &schema) {
+  if (!session_ || !session_->isConnected() || schema.isEmpty())
+    return false;
+  QString quoted = schema;
+  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  try {
+    aux_->close();
+    aux_->setSQL(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = \"") + quoted + QLatin1Char('"'));
+    aux_->execute();
+  } catch (const DbException &e) {
+    showMessage(QStringLiteral("SQL Error"), e.message());
+    return false;
+  }
+  refreshCompletion();
+  return true;
+}
+
+bool SqlWindow::eventFilter(QObject *o, QEvent *e) {
+  if (o == schemaBox_ && (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::FocusIn))
+    fillSchemaBox();
+  return QWidget::eventFilter(o, e);
+}
+
+void SqlWindow::fillSchemaBox() {
+  if (!session_ || !session_->isConnected() || !catalog_)
+    return;
+  try {
+    const QStringList names = catalog_->schemas();
+    const QSignalBlocker block(schemaBox_);
+    schemaBox_->clear();
+    schemaBox_->addItems(names);
+    schemaBox_->setCurrentIndex(qMax(0, schemaBox_->findText(currentSchema_)));
+  } catch (const DbException &) {
+  }
+}
+
 void SqlWindow::refreshCompletion() {
   if (catalog_)
     catalog_->invalidate();
@@ -77,6 +119,7 @@ void SqlWindow::refreshCompletion() {
   } catch (const DbException &) {
     currentSchema_ = session_->connectedUser();
   }
+  fillSchemaBox();
 }
 
 QStringList SqlWindow::showCompletion(int kind, bool automatic) {

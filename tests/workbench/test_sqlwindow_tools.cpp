@@ -11,6 +11,7 @@
 #include "workbench/SqlHistoryView.h"
 #include "workbench/SqlWindow.h"
 #include "workbench/core/CompletionCatalog.h"
+#include "workbench/core/DbmsOutputReader.h"
 #include "workbench/core/SqlStores.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -43,6 +44,7 @@ private Q_SLOTS:
   void completionInTheEditor();
   void savingOverAFileAsksFirst();
   void savedSqlPage();
+  void outputPollWaitsForRunningCalls();
 
 private:
   SqlWindow *makeWindow();
@@ -315,10 +317,16 @@ void TestSqlWindowTools::completionInTheEditor() {
   ed->setCaret(0, 0);
   w_->runCurrent();
   QCOMPARE(w_->currentSchema(), QString("HR"));
+  QCOMPARE(w_->currentSchemaBox()->currentText(), QString("HR"));
   ed->setText("select * from ");
   ed->setSelectionRange(14, 0);
   QVERIFY(w_->showCompletion(int(SqlEditor::ListKind::Tables)).contains("EMPLOYEES"));
   QVERIFY(w_->completionCatalog()->queriesRun() > before);
+  // The box switches back; the name goes in as a quoted identifier.
+  QVERIFY(w_->setCurrentSchema("SCOTT"));
+  QCOMPARE(w_->currentSchema(), QString("SCOTT"));
+  QVERIFY(!w_->setCurrentSchema("SCOTT\" cascade"));
+  QCOMPARE(w_->currentSchema(), QString("SCOTT"));
 }
 
 void TestSqlWindowTools::savingOverAFileAsksFirst() {
@@ -368,6 +376,25 @@ void TestSqlWindowTools::savedSqlPage() {
   p->table()->setCurrentCell(0, 2);
   p->deleteCurrent();
   QCOMPARE(p->table()->rowCount(), 2);
+}
+
+void TestSqlWindowTools::outputPollWaitsForRunningCalls() {
+  DbmsOutputReader::enable(session_.get());
+  bool done = false;
+  session_->post(
+      [](DriverConnection &c) {
+        QList<Param> none;
+        c.execute("begin dbms_output.put_line('while busy'); dbms_session.sleep(1); end;", none);
+      },
+      this, [&](std::exception_ptr) { done = true; });
+  QTRY_VERIFY(session_->isBusy());
+  // Neither the reader nor the window's poll queues behind the running call.
+  QVERIFY(!DbmsOutputReader::read(session_.get(), [](const QStringList &) {}));
+  w_->pollDbmsOutput();
+  QVERIFY(!w_->dbmsOutputView()->text().contains("while busy"));
+  QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+  w_->pollDbmsOutput();
+  QVERIFY(w_->dbmsOutputView()->text().contains("while busy"));
 }
 
 QTEST_MAIN(TestSqlWindowTools)
