@@ -7,7 +7,10 @@
 #include "workbench/core/SqlFormatter.h"
 
 #include <QDragEnterEvent>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
@@ -331,6 +334,81 @@ bool SqlEditor::expandTemplate() {
     }
   }
   return false;
+}
+
+QMenu *SqlEditor::buildContextMenu() {
+  auto *m = createStandardContextMenu();
+  if (!m)
+    m = new QMenu(this);
+  auto tr = [](const char *s) { return QCoreApplication::translate("SqlEditor", s); };
+  auto add = [&](QMenu *menu, const QString &text, const QKeySequence &key, auto fn) {
+    QAction *a = menu->addAction(text, this, fn);
+    a->setShortcut(key);
+    a->setShortcutVisibleInContextMenu(true);
+    return a;
+  };
+  m->addSeparator();
+  if (windowCommand_) {
+    add(m, tr("편집탭 추가"), QKeySequence(Qt::CTRL | Qt::Key_T), [this] { windowCommand_(QStringLiteral("NewTab")); });
+    add(m, tr("편집탭 삭제"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T), [this] { windowCommand_(QStringLiteral("CloseTab")); });
+  }
+  add(m, tr("선택영역삭제 "), QKeySequence(Qt::SHIFT | Qt::Key_Delete), [this] {
+    if (hasSelectedText())
+      removeSelectedText();
+  })->setEnabled(!isReadOnly() && hasSelectedText());
+  add(m, tr("한줄삭제 "), QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { deleteCaretLine(); })->setEnabled(!isReadOnly());
+  QMenu *mode = m->addMenu(tr("선택영역 모드"));
+  const SelectionMode current = selectionMode();
+  struct ModeEntry {
+    const char *text;
+    int key;
+    SelectionMode mode;
+  };
+  for (const ModeEntry &e : {ModeEntry{"보통선택", Qt::Key_N, SelectionMode::Normal},
+                             ModeEntry{"라인영역선택", Qt::Key_L, SelectionMode::Lines},
+                             ModeEntry{"칼럼영역선택", Qt::Key_C, SelectionMode::Column}}) {
+    QAction *a = add(mode, tr(e.text), QKeySequence(Qt::CTRL | Qt::SHIFT | e.key), [this, e] { setSelectionMode(e.mode); });
+    a->setCheckable(true);
+    a->setChecked(current == e.mode);
+  }
+  QMenu *set = m->addMenu(tr("라인북마크"));
+  QMenu *go = m->addMenu(tr("라인북마크 가기(Goto)"));
+  bool any = false;
+  for (int n = 1; n <= 10; ++n) {
+    const int digit = n % 10;
+    const QString label = QStringLiteral(" %1").arg(digit) + tr("번");
+    QAction *a = add(set, label, QKeySequence(Qt::CTRL | Qt::SHIFT | (Qt::Key_0 + digit)), [this, digit] { setBookmark(digit); });
+    a->setCheckable(true);
+    a->setChecked(hasBookmark(digit));
+    if (hasBookmark(digit)) {
+      any = true;
+      add(go, label, QKeySequence(Qt::CTRL | (Qt::Key_0 + digit)), [this, digit] { goToBookmark(digit); });
+    }
+  }
+  go->setEnabled(any);
+  add(m, tr("뒤 [Backword]"), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft), [this] { selectBracketSpan(false); });
+  add(m, tr("앞 [Forword]"), QKeySequence(Qt::CTRL | Qt::Key_BracketRight), [this] { selectBracketSpan(true); });
+  QAction *wrap = add(m, tr("SQL문 WordWrap  "), QKeySequence(Qt::CTRL | Qt::Key_K),
+                      [this] { runEditorCommand(QStringLiteral("WordWrap")); });
+  wrap->setCheckable(true);
+  wrap->setChecked(wrapMode() != WrapNone);
+  m->addSeparator();
+  add(m, tr("테이블 자동완성 (Shift+Space)"), QKeySequence(), [this] { Q_EMIT completionRequested(ListKind::Tables, false); });
+  add(m, tr("칼   럼 자동완성 (Ctrl+Space)"), QKeySequence(), [this] { Q_EMIT completionRequested(ListKind::Columns, false); });
+  add(m, tr("예약어 자동완성 (Shift+Ctrl+Space)"), QKeySequence(), [this] { Q_EMIT completionRequested(ListKind::Functions, false); });
+  add(m, tr("코   드 자동완성 (Ctrl+B)"), QKeySequence(), [this] { Q_EMIT completionRequested(ListKind::Templates, false); });
+  if (windowCommand_) {
+    m->addSeparator();
+    add(m, tr("현재 SQL문 지우기"), QKeySequence(), [this] { windowCommand_(QStringLiteral("ClearEditor")); });
+    add(m, tr("현재 SQL문으로 새 SQL창 열기"), QKeySequence(), [this] { windowCommand_(QStringLiteral("SQLScriptOpen")); });
+  }
+  return m;
+}
+
+void SqlEditor::contextMenuEvent(QContextMenuEvent *e) {
+  QMenu *m = buildContextMenu();
+  m->setAttribute(Qt::WA_DeleteOnClose);
+  m->popup(e->globalPos());
 }
 
 void SqlEditor::keyPressEvent(QKeyEvent *e) {

@@ -52,6 +52,10 @@ public:
   // print, open in a new window); the window installs the handler.
   void setWindowCommandHandler(std::function<bool(const QString &action)> h) { windowCommand_ = std::move(h); }
 
+  // The editor's context menu: its own commands and, when a window command
+  // handler is installed, the window's (tabs, clearing, copying to a new tab).
+  QMenu *buildContextMenu();
+
   // IEditorCommands
   bool handlesEditorCommand(const QString &action) const override;
   void runEditorCommand(const QString &action) override;
@@ -71,6 +75,7 @@ Q_SIGNALS:
 
 protected:
   void keyPressEvent(QKeyEvent *e) override;
+  void contextMenuEvent(QContextMenuEvent *e) override;
   void focusInEvent(QFocusEvent *e) override;
   void dragEnterEvent(QDragEnterEvent *e) override;
   void dropEvent(QDropEvent *e) override;

@@ -43,6 +43,15 @@ bool SqlWindow::editorWindowCommand(EditorTab *t, const QString &a) {
   }
   if (a == u"Describe")
     return !describeAtCaret().isEmpty();
+  if (a == u"NewTab")
+    return addTab() != nullptr;
+  if (a == u"CloseTab")
+    return closeTab(int(std::find_if(tabs_.begin(), tabs_.end(), [t](auto &p) { return p.get() == t; }) - tabs_.begin()));
+  if (a == u"ClearEditor") {
+    t->editor->clear();
+    t->editor->setModified(false);
+    return true;
+  }
   if (a == u"SQLScriptOpen") {
     // "현재 SQL문으로 새 SQL창 열기": a new tab holding a copy, unmodified.
     const QString text = t->editor->text();

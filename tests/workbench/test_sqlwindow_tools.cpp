@@ -17,6 +17,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QFile>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -150,6 +151,17 @@ void TestSqlWindowTools::bookmarksAndLineDeletion() {
   QVERIFY(ed->goToBookmark(3));
   QCOMPARE(ed->caretLine(), 2);
   QVERIFY(!ed->goToBookmark(4));
+  {
+    // The context menu shows the set bookmark and offers to go there.
+    std::unique_ptr<QMenu> menu(ed->buildContextMenu());
+    QMenu *go = nullptr;
+    for (QAction *a : menu->actions())
+      if (a->menu() && a->text() == "라인북마크 가기(Goto)")
+        go = a->menu();
+    QVERIFY(go);
+    QCOMPARE(go->actions().size(), 1);
+    QVERIFY(go->actions().first()->text().contains("3"));
+  }
   ed->setCaret(1, 1);
   QTest::keyClick(ed, Qt::Key_Y, Qt::ControlModifier);
   QCOMPARE(ed->text(), QString("one\nthree"));
