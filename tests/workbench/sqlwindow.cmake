@@ -8,3 +8,11 @@ quarn_add_test(NAME test_sqlwindow SOURCES test_sqlwindow.cpp ../grid/FakeResult
 quarn_add_test(NAME test_sql_history SOURCES test_sql_history.cpp LIBS quarn_workbench_core)
 quarn_add_test(NAME test_editor_text SOURCES test_editor_text.cpp LIBS quarn_workbench_core)
 quarn_add_test(NAME test_sqlwindow_tools SOURCES test_sqlwindow_tools.cpp LIBS quarn_workbench quarn_db_drivers)
+# The same window tests through the "net" driver and an in-process listener.
+if(TARGET quarn_db_net AND TARGET quarn_db_embedded)
+  target_link_libraries(test_sqlwindow_tools PRIVATE quarn_db_net quarn_db_embedded)
+  target_compile_definitions(test_sqlwindow_tools PRIVATE QUARN_SQLTOOLS_NET=1)
+  add_test(NAME test_sqlwindow_tools_net COMMAND test_sqlwindow_tools)
+  set_tests_properties(test_sqlwindow_tools_net PROPERTIES TIMEOUT 300
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUARN_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp;QUARN_SQLTOOLS_DRIVER=net")
+endif()

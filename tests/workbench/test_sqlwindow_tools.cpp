@@ -14,6 +14,10 @@
 #include "workbench/core/DbmsOutputReader.h"
 #include "workbench/core/SqlStores.h"
 
+#ifdef QUARN_SQLTOOLS_NET
+#include "tests/db/net/EmbeddedListener.h"
+#endif
+
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QComboBox>
@@ -51,6 +55,9 @@ private:
   SqlWindow *makeWindow();
   QString log() const { return w_->currentTab()->log->text(); }
   QTemporaryDir tmp_;
+#ifdef QUARN_SQLTOOLS_NET
+  std::unique_ptr<testing::EmbeddedListener> listener_;
+#endif
   std::unique_ptr<Session> session_;
   std::unique_ptr<SqlWindow> w_;
   QStringList messages_;
@@ -67,6 +74,16 @@ void TestSqlWindowTools::initTestCase() {
   session_->setUserName("SCOTT");
   session_->setPassword("tiger");
   session_->setServer("embedded:" + tmp_.filePath("sample.db"));
+  if (qEnvironmentVariable("QUARN_SQLTOOLS_DRIVER") == "net") {
+#ifdef QUARN_SQLTOOLS_NET
+    // The same window over our Oracle Net driver and an in-process listener.
+    listener_ = std::make_unique<testing::EmbeddedListener>(tmp_.filePath("sample.db"));
+    session_->setServer(listener_->server());
+    session_->setDriverName("net");
+#else
+    QSKIP("the net driver is not built");
+#endif
+  }
   session_->open();
 }
 
