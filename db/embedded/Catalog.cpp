@@ -299,6 +299,9 @@ void Catalog::createSysViews(sqlite3 *db) {
          {});
   sqlRun(db, QStringLiteral("DELETE FROM \"Q$OBJECTS\" WHERE OWNER='PUBLIC' AND OBJECT_TYPE='SYNONYM' AND OBJECT_ID NOT IN (SELECT OBJ_ID FROM \"Q$SYNONYMS\")"), {});
   tuneDictionaryLookups(db);
+  // Identity columns: a database file from an engine without them gains the table here.
+  sqlExec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"Q$IDENTITY\"(OBJ_ID INTEGER NOT NULL, COLUMN_NAME TEXT NOT NULL, SEQ_OBJ INTEGER NOT NULL, "
+                             "GENERATION_TYPE TEXT NOT NULL, ON_NULL TEXT DEFAULT 'N', START_WITH, PRIMARY KEY(OBJ_ID, COLUMN_NAME))"));
   // A database file from an engine that kept links outside the object list.
   sqlRun(db, QStringLiteral("INSERT OR IGNORE INTO \"Q$OBJECTS\"(OWNER, OBJECT_NAME, OBJECT_TYPE, NAMESPACE, CREATED, LAST_DDL_TIME) "
                             "SELECT OWNER, DB_LINK, 'DATABASE LINK', ?, CREATED, CREATED FROM \"Q$DB_LINKS\""),
@@ -362,8 +365,10 @@ CatObjectPtr Catalog::load(sqlite3_stmt *st) {
   o->targetName = text(8);
   o->targetLink = text(9);
   if (o->type == QLatin1String("TABLE") || o->type == QLatin1String("VIEW")) {
-    auto rows = sqlRows(db_, QStringLiteral("SELECT COLUMN_ID, COLUMN_NAME, DATA_TYPE, DATA_LENGTH, DATA_PRECISION, DATA_SCALE, NULLABLE, "
-                                            "DATA_DEFAULT, CHAR_LENGTH, CHAR_USED FROM \"Q$COLUMNS\" WHERE OBJ_ID=? ORDER BY COLUMN_ID"),
+    auto rows = sqlRows(db_, QStringLiteral("SELECT c.COLUMN_ID, c.COLUMN_NAME, c.DATA_TYPE, c.DATA_LENGTH, c.DATA_PRECISION, c.DATA_SCALE, "
+                                            "c.NULLABLE, c.DATA_DEFAULT, c.CHAR_LENGTH, c.CHAR_USED, i.GENERATION_TYPE, i.ON_NULL "
+                                            "FROM \"Q$COLUMNS\" c LEFT JOIN \"Q$IDENTITY\" i ON i.OBJ_ID = c.OBJ_ID AND i.COLUMN_NAME = c.COLUMN_NAME "
+                                            "WHERE c.OBJ_ID=? ORDER BY c.COLUMN_ID"),
                         {o->id});
     for (const auto &r : rows) {
       CatColumn c;
@@ -377,6 +382,8 @@ CatObjectPtr Catalog::load(sqlite3_stmt *st) {
       c.defaultText = r[7].toString();
       c.charLength = r[8].toInt();
       c.charUsed = r[9].toString();
+      c.identity = r[10].toString();
+      c.defaultOnNull = r[11].toString() == QLatin1String("Y");
       o->columns.push_back(std::move(c));
     }
   }

@@ -31,6 +31,8 @@ struct CatColumn {
   QString defaultText;
   int charLength = 0;
   QString charUsed;   // "B", "C" or ""
+  QString identity;   // identity column: "ALWAYS" or "BY DEFAULT"; empty otherwise
+  bool defaultOnNull = false;
 };
 
 struct CatObject {

@@ -196,6 +196,12 @@ void DdlExecutor::alterAddColumns(Parser &p, const CatObject &t, bool paren) {
   for (auto &d : defs) {
     for (const auto &c : cols)
       if (c.name == d.col.name) ora(1430, QStringLiteral("column being added already exists in table"), d.pos);
+    if (!d.identity.generation.isEmpty()) {
+      if (!typeOfColumn(d.col).isNumber()) ora(30675, QStringLiteral("identity column must be a numeric type"), d.identity.pos);
+      if (sqlScalarInt(db_, QStringLiteral("SELECT count(*) FROM \"Q$IDENTITY\" WHERE OBJ_ID = ?"), {t.id}) > 0)
+        ora(30669, QStringLiteral("table can have only one identity column"), d.identity.pos);
+      d.col.defaultText = createIdentity(t.owner, t.id, d.col.name, d.identity);
+    }
     validateDefault(d.col, t.owner, d.pos);
     bool notNull = false;
     for (auto &k : d.constraints) {
@@ -343,6 +349,7 @@ void DdlExecutor::alterDropColumns(Parser &p, const CatObject &t) {
   for (int i = 0; i < names.size(); ++i)
     if (!t.column(names[i])) ora(904, QStringLiteral("\"%1\": invalid identifier").arg(names[i]), positions[i]);
   if (names.size() >= qsizetype(t.columns.size())) ora(12983, QStringLiteral("cannot drop all columns in a table"), positions[0]);
+  for (const QString &n : names) dropIdentities(t.id, n);
   // constraints over the columns
   for (const auto &r : sqlRows(db_, QStringLiteral("SELECT DISTINCT k.OWNER, k.CONSTRAINT_NAME, k.CONSTRAINT_TYPE FROM \"Q$CONSTRAINTS\" k "
                                                    "JOIN \"Q$CONS_COLUMNS\" cc ON cc.OWNER = k.OWNER AND cc.CONSTRAINT_NAME = k.CONSTRAINT_NAME "
@@ -414,6 +421,7 @@ void DdlExecutor::alterRenameColumn(Parser &p, const CatObject &t) {
                                {t.id}))
     sqlRun(db_, QStringLiteral("UPDATE \"Q$CONSTRAINTS\" SET SEARCH_CONDITION = ? WHERE OWNER = ? AND CONSTRAINT_NAME = ?"),
            {rewrite(r[2].toString()), r[0], r[1]});
+  sqlRun(db_, QStringLiteral("UPDATE \"Q$IDENTITY\" SET COLUMN_NAME = ? WHERE OBJ_ID = ? AND COLUMN_NAME = ?"), {to, t.id, from});
   sqlRun(db_, QStringLiteral("UPDATE \"Q$CONS_COLUMNS\" SET COLUMN_NAME = ? WHERE COLUMN_NAME = ? AND EXISTS (SELECT 1 FROM \"Q$CONSTRAINTS\" k "
                              "WHERE k.OWNER = \"Q$CONS_COLUMNS\".OWNER AND k.CONSTRAINT_NAME = \"Q$CONS_COLUMNS\".CONSTRAINT_NAME AND k.TABLE_OBJ = ?)"),
          {to, from, t.id});

@@ -175,8 +175,10 @@ DdlExecutor::ColumnDef DdlExecutor::parseColumnDef(Parser &p, bool typeOptional)
       d.col.defaultText = p.textBetween(dp, p.lastEnd());
       continue;
     }
-    if (p.peekKw("GENERATED") || p.peekKw("IDENTITY"))
-      ora(3001, QStringLiteral("unimplemented feature: identity columns"), p.pos());
+    if (p.peekKw("GENERATED")) {
+      parseIdentityClause(p, d);
+      continue;
+    }
     if (p.acceptKw("ENCRYPT")) ora(3001, QStringLiteral("unimplemented feature: ENCRYPT"), p.pos());
     ConstraintDef c;
     if (!parseConstraint(p, c, name)) break;

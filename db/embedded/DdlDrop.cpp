@@ -62,6 +62,7 @@ void DdlExecutor::dropObject(Parser &p) {
     CatObjectPtr s = cat_.find(ownerFor(n, npos), n.last());
     if (!s || s->type != QLatin1String("SEQUENCE")) ora(2289, QStringLiteral("sequence does not exist"), npos);
     requireOwnerOrDba(s->owner, npos);
+    checkNotIdentitySequence(*s, true, npos);
     sqlRun(db_, QStringLiteral("DELETE FROM \"Q$SEQUENCES\" WHERE OBJ_ID = ?"), {s->id});
     sqlRun(db_, QStringLiteral("DELETE FROM \"Q$OBJECTS\" WHERE OBJECT_ID = ?"), {s->id});
     return refresh();

@@ -37,6 +37,7 @@ public:
 
   struct ColumnDef;
   struct ConstraintDef;
+  struct IdentitySpec;
 
 private:
   void createTable(Parser &p, bool temporary);
@@ -63,6 +64,11 @@ private:
   QString findConstraint(const CatObject &t, Parser &p, bool *cascadeOut);
   QString defaultValueSql(const CatColumn &c, const CatObject &t);
   void alterSequence(Parser &p);
+  // Identity columns (DdlIdentity.cpp)
+  void parseIdentityClause(Parser &p, ColumnDef &d);
+  QString createIdentity(const QString &owner, qint64 tableObj, const QString &column, const IdentitySpec &spec);
+  void dropIdentities(qint64 tableObj, const QString &column = QString());
+  void checkNotIdentitySequence(const CatObject &seq, bool drop, int pos);
   void alterUser(Parser &p);
   void alterIndex(Parser &p);
   void alterView(Parser &p);

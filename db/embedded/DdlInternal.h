@@ -39,9 +39,17 @@ struct DdlExecutor::ConstraintDef {
   int pos = 0;
 };
 
+struct DdlExecutor::IdentitySpec {
+  QString generation;      // ALWAYS or BY DEFAULT; empty: no identity column
+  bool onNull = false;
+  QString options;         // sequence options as written between the parentheses
+  int pos = 0;
+};
+
 struct DdlExecutor::ColumnDef {
   CatColumn col;
   bool hasType = false;
+  IdentitySpec identity;
   std::vector<ConstraintDef> constraints;
   int pos = 0;
 };

@@ -82,6 +82,7 @@ void DdlExecutor::alterSequence(Parser &p) {
   CatObjectPtr s = cat_.find(ownerFor(n, npos), n.last());
   if (!s || s->type != QLatin1String("SEQUENCE")) ora(2289, QStringLiteral("sequence does not exist"), npos);
   requireOwnerOrDba(s->owner, npos);
+  checkNotIdentitySequence(*s, false, npos);
   auto rows = sqlRows(db_, QStringLiteral("SELECT MIN_VALUE, MAX_VALUE, INCREMENT_BY, CYCLE_FLAG, ORDER_FLAG, CACHE_SIZE, LAST_NUMBER "
                                           "FROM \"Q$SEQUENCES\" WHERE OBJ_ID = ?"),
                       {s->id});

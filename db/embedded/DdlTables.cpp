@@ -116,8 +116,20 @@ void DdlExecutor::createTable(Parser &p, bool temporary) {
   for (const auto &k : cons) primaries += k.type == QLatin1String("P") ? 1 : 0;
   if (primaries > 1) ora(2260, QStringLiteral("table can have only one primary key"), tr.pos);
 
+  const ColumnDef *identity = nullptr;
+  for (const auto &d : cols) {
+    if (d.identity.generation.isEmpty()) continue;
+    if (identity) ora(30669, QStringLiteral("table can have only one identity column"), d.identity.pos);
+    identity = &d;
+  }
   const QString phys = physName(owner, name);
   const qint64 id = insertObject(owner, name, kTable, NsTable, phys, ts, attrsJson(attrs));
+  if (identity)
+    for (auto &c : catCols)
+      if (c.name == identity->col.name) {
+        if (!typeOfColumn(c).isNumber()) ora(30675, QStringLiteral("identity column must be a numeric type"), identity->identity.pos);
+        c.defaultText = createIdentity(owner, id, c.name, identity->identity);
+      }
   if (temporary) sqlRun(db_, QStringLiteral("UPDATE \"Q$OBJECTS\" SET TEMPORARY = 'Y' WHERE OBJECT_ID = ?"), {id});
   if (!tableCluster_.isEmpty()) {
     for (const QString &c : tableClusterColumns_)
@@ -176,6 +188,7 @@ void DdlExecutor::dropTable(const CatObject &t, bool cascadeConstraints) {
     sqlRun(db_, QStringLiteral("DELETE FROM \"Q$CONS_COLUMNS\" WHERE OWNER = ? AND CONSTRAINT_NAME = ?"), {r[0], r[1]});
   }
   sqlRun(db_, QStringLiteral("DELETE FROM \"Q$CONSTRAINTS\" WHERE TABLE_OBJ = ?"), {t.id});
+  dropIdentities(t.id);
   for (const auto &r : sqlRows(db_, QStringLiteral("SELECT OBJ_ID FROM \"Q$INDEXES\" WHERE TABLE_OBJ = ?"), {t.id})) dropIndexObject(r[0].toLongLong());
   for (const auto &r : sqlRows(db_, QStringLiteral("SELECT OBJ_ID FROM \"Q$TRIGGERS\" WHERE TABLE_OBJ = ?"), {t.id})) {
     for (const char *tab : {"Q$TRIGGERS", "Q$SOURCE", "Q$ERRORS"})

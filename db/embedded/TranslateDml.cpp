@@ -86,6 +86,25 @@ static Translator::Rel *targetRel(std::vector<std::unique_ptr<Translator::Rel>> 
   return p;
 }
 
+// The DEFAULT of a column as SQL for one inserted row.
+QString Translator::columnDefaultSql(const CatColumn &c, const CatObject &table) {
+  Parser p(c.defaultText);
+  ExprPtr e = p.parseExpr();
+  Translator sub(cat_, schema_, c.defaultText, links_);
+  XType vt;
+  const QString v = sub.translateConstantExpr(*e, &vt);
+  if (sub.usesNextval_) usesNextval_ = true;
+  return coerceForColumn(v, vt, c, table.owner, table.name);
+}
+
+QString Translator::insertAlwaysIdentity() { return QStringLiteral("cannot insert into a generated always identity column"); }
+
+// A value for a BY DEFAULT ON NULL identity column: NULL takes the next value.
+QString Translator::identityOnNull(const QString &valueSql, const CatColumn &c, const std::function<QString(const CatColumn &)> &defaultSql) {
+  if (!c.defaultOnNull || valueSql == QLatin1String("NULL")) return c.defaultOnNull ? defaultSql(c) : valueSql;
+  return QStringLiteral("COALESCE(%1, %2)").arg(valueSql, defaultSql(c));
+}
+
 Translation Translator::translateInsert(InsertStmt &s) {
   CatObjectPtr o = dmlTarget(cat_, s.table, schema_, links_);
   Translation t;
@@ -112,15 +131,7 @@ Translation Translator::translateInsert(InsertStmt &s) {
     for (const CatColumn *x : cols) listed = listed || x == &c;
     if (!listed) defaulted.push_back(&c);
   }
-  auto defaultSql = [&](const CatColumn &c) {
-    Parser p(c.defaultText);
-    ExprPtr e = p.parseExpr();
-    Translator sub(cat_, schema_, c.defaultText, links_);
-    XType vt;
-    const QString v = sub.translateConstantExpr(*e, &vt);
-    if (sub.usesNextval_) usesNextval_ = true;
-    return coerceForColumn(v, vt, c, o->owner, o->name);
-  };
+  auto defaultSql = [&](const CatColumn &c) { return columnDefaultSql(c, *o); };
   QStringList names;
   for (const CatColumn *c : cols) names << sqlQuote(c->name);
   for (const CatColumn *c : defaulted) names << sqlQuote(c->name);
@@ -135,8 +146,11 @@ Translation Translator::translateInsert(InsertStmt &s) {
     if (r.columns.size() < cols.size()) throw DbException(947, QStringLiteral("not enough values"), s.select->pos);
     QStringList vals;
     const QString q = newAlias("q");
-    for (size_t i = 0; i < cols.size(); ++i)
-      vals << coerceForColumn(q + QLatin1Char('.') + sqlQuote(r.columns[i].sqlName), r.columns[i].type, *cols[i], o->owner, o->name);
+    for (size_t i = 0; i < cols.size(); ++i) {
+      if (cols[i]->identity == QLatin1String("ALWAYS")) throw DbException(32795, insertAlwaysIdentity(), s.select->pos);
+      vals << identityOnNull(coerceForColumn(q + QLatin1Char('.') + sqlQuote(r.columns[i].sqlName), r.columns[i].type, *cols[i], o->owner, o->name),
+                             *cols[i], defaultSql);
+    }
     for (const CatColumn *c : defaulted) vals << defaultSql(*c);
     sql += QStringLiteral("SELECT %1 FROM (%2) AS %3").arg(vals.join(QStringLiteral(", ")), r.sql, q);
   } else {
@@ -149,8 +163,9 @@ Translation Translator::translateInsert(InsertStmt &s) {
         vals << (cols[i]->defaultText.isEmpty() ? QStringLiteral("NULL") : defaultSql(*cols[i]));
         continue;
       }
+      if (cols[i]->identity == QLatin1String("ALWAYS")) throw DbException(32795, insertAlwaysIdentity(), e.pos);
       X x = expr(e, sc);
-      vals << coerceForColumn(x.sql, x.t, *cols[i], o->owner, o->name);
+      vals << identityOnNull(coerceForColumn(x.sql, x.t, *cols[i], o->owner, o->name), *cols[i], defaultSql);
     }
     for (const CatColumn *c : defaulted) vals << defaultSql(*c);
     sql += QStringLiteral("VALUES (%1)").arg(vals.join(QStringLiteral(", ")));
@@ -186,6 +201,8 @@ Translation Translator::translateUpdate(UpdateStmt &s) {
     for (int i = 0; i < set.cols.size(); ++i) {
       const CatColumn *c = o->column(set.cols[i]);
       if (!c) throw DbException(904, QStringLiteral("\"%1\": invalid identifier").arg(set.cols[i]), set.colPos[size_t(i)]);
+      if (c->identity == QLatin1String("ALWAYS"))
+        throw DbException(32796, QStringLiteral("cannot update a generated always identity column"), set.colPos[size_t(i)]);
       cols.push_back(c);
     }
     if (set.sub) {
@@ -317,6 +334,8 @@ Translation Translator::translateMerge(MergeStmt &m) {
       if (set.sub || set.cols.size() != 1) throw DbException(3001, QStringLiteral("unimplemented feature: MERGE with a row subquery"), m.on->pos);
       const CatColumn *c = o->column(set.cols[0]);
       if (!c) throw DbException(904, QStringLiteral("\"%1\": invalid identifier").arg(set.cols[0]), set.colPos[0]);
+      if (c->identity == QLatin1String("ALWAYS"))
+        throw DbException(32796, QStringLiteral("cannot update a generated always identity column"), set.colPos[0]);
       sc.clause = Clause::Value;
       X x = expr(*set.value, sc);
       names << sqlQuote(c->name);
@@ -354,10 +373,18 @@ Translation Translator::translateMerge(MergeStmt &m) {
     is.rels.push_back(sr);
     is.clause = Clause::Value;
     QStringList names, vals;
+    auto defaultSql = [&](const CatColumn &c) { return columnDefaultSql(c, *o); };
     for (size_t i = 0; i < cols.size(); ++i) {
+      if (cols[i]->identity == QLatin1String("ALWAYS")) throw DbException(32795, insertAlwaysIdentity(), m.insertValues[i]->pos);
       X x = expr(*m.insertValues[i], is);
       names << sqlQuote(cols[i]->name);
-      vals << coerceForColumn(x.sql, x.t, *cols[i], o->owner, o->name);
+      vals << identityOnNull(coerceForColumn(x.sql, x.t, *cols[i], o->owner, o->name), *cols[i], defaultSql);
+    }
+    // columns left out take their DEFAULT (an identity column its next value)
+    for (const auto &c : o->columns) {
+      if (c.defaultText.isEmpty() || std::find(cols.begin(), cols.end(), &c) != cols.end()) continue;
+      names << sqlQuote(c.name);
+      vals << defaultSql(c);
     }
     // the match test runs against the target under its own alias
     const QString ta = newAlias("mt");

@@ -156,6 +156,9 @@ private:
   QString newAlias(const char *prefix);
   QString exprName(const Expr &e) const;
   QString returningSql(const Returning &r, Scope &sc, Translation &t, int pos);
+  QString columnDefaultSql(const CatColumn &c, const CatObject &table);
+  static QString insertAlwaysIdentity();
+  static QString identityOnNull(const QString &valueSql, const CatColumn &c, const std::function<QString(const CatColumn &)> &defaultSql);
   [[noreturn]] void fail(int code, const QString &msg, int pos) const;
   QString textDate(const X &x) const;   // date -> text with NLS format (for || and LIKE)
   X coerceTo(const X &x, const XType &target) const; // implicit conversion for comparisons
