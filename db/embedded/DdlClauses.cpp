@@ -185,6 +185,7 @@ DdlExecutor::ColumnDef DdlExecutor::parseColumnDef(Parser &p, bool typeOptional)
     if (c.nullOnly) continue;
     d.constraints.push_back(std::move(c));
   }
+  dropImplicitNotNull(d);
   return d;
 }
 

@@ -66,6 +66,7 @@ private:
   void alterSequence(Parser &p);
   // Identity columns (DdlIdentity.cpp)
   void parseIdentityClause(Parser &p, ColumnDef &d);
+  static void dropImplicitNotNull(ColumnDef &d);
   QString createIdentity(const QString &owner, qint64 tableObj, const QString &column, const IdentitySpec &spec);
   void dropIdentities(qint64 tableObj, const QString &column = QString());
   void checkNotIdentitySequence(const CatObject &seq, bool drop, int pos);

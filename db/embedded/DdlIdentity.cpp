@@ -53,6 +53,17 @@ void DdlExecutor::parseIdentityClause(Parser &p, ColumnDef &d) {
   d.constraints.push_back(std::move(nn));
 }
 
+// An identity column declared NOT NULL as well keeps the declared constraint only.
+void DdlExecutor::dropImplicitNotNull(ColumnDef &d) {
+  if (d.identity.generation.isEmpty()) return;
+  int declared = 0;
+  for (const auto &c : d.constraints) declared += c.notNull && !(c.name.isEmpty() && c.pos == d.identity.pos) ? 1 : 0;
+  if (declared == 0) return;
+  d.constraints.erase(std::remove_if(d.constraints.begin(), d.constraints.end(),
+                                     [&](const ConstraintDef &c) { return c.notNull && c.name.isEmpty() && c.pos == d.identity.pos; }),
+                      d.constraints.end());
+}
+
 QString DdlExecutor::createIdentity(const QString &owner, qint64 tableObj, const QString &column, const IdentitySpec &spec) {
   const QString seq = QStringLiteral("ISEQ$$_%1").arg(tableObj);
   Parser sp(sqlQuote(owner) + QLatin1Char('.') + sqlQuote(seq) + QLatin1Char(' ') + spec.options);

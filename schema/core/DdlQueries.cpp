@@ -196,6 +196,14 @@ const Template templates[] = {
      "  FROM ALL_OBJECTS{L}\n"
      " WHERE OWNER = :OWNER\n"
      "   AND OBJECT_NAME = :OBJECT_NAME"},
+    {DdlQueryId::TableIdentityColumns, "TableIdentityColumns",
+     "SELECT I.COLUMN_NAME, I.GENERATION_TYPE, I.IDENTITY_OPTIONS, C.DEFAULT_ON_NULL\n"
+     "  FROM ALL_TAB_IDENTITY_COLS{L} I, ALL_TAB_COLUMNS{L} C\n"
+     " WHERE I.OWNER = :OWNER\n"
+     "   AND I.TABLE_NAME = :TABLE_NAME\n"
+     "   AND C.OWNER = I.OWNER\n"
+     "   AND C.TABLE_NAME = I.TABLE_NAME\n"
+     "   AND C.COLUMN_NAME = I.COLUMN_NAME"},
 };
 
 const Template &find(DdlQueryId id) {

@@ -40,6 +40,7 @@ enum class DdlQueryId {
   ClusterColumns,      // :OWNER :CLUSTER_NAME
   Library,             // :OWNER :LIBRARY_NAME
   ObjectTypes,         // :OWNER :OBJECT_NAME
+  TableIdentityColumns, // :OWNER :TABLE_NAME; servers from version 12
 };
 
 namespace DdlQueries {
