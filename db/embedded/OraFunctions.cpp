@@ -1416,6 +1416,7 @@ void registerOraFunctions(sqlite3 *db, FnContext *ctx) {
   registerMathFunctions(db);
   registerDumpFunctions(db);
   registerJsonFunctions(db);
+  registerSampleFunctions(db);
 }
 
 } // namespace quarn::embedded

@@ -43,6 +43,8 @@ struct FnContext {
 
 // Registers every ORA_* function on db with ctx as user data.
 void registerOraFunctions(sqlite3 *db, FnContext *ctx);
+// ORA_SAMPLE(percent, seed or NULL, rowid) of SAMPLE clauses (TranslateSample.cpp)
+void registerSampleFunctions(sqlite3 *db);
 
 // ROWID text of a row: object id and SQLite rowid in Oracle's 18-character
 // shape. Decoding returns -1 for text that is not such a ROWID.

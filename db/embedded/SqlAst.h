@@ -136,6 +136,9 @@ struct FromItem {
   bool lateral = false; // LATERAL inline view, or the right side of CROSS / OUTER APPLY
   std::unique_ptr<PivotClause> pivot;
   ExprPtr tableFunc; // TableFunc: JSON_TABLE(...) with its column tree
+  // SAMPLE [BLOCK] (percent) [SEED (seed)] of a table; percent < 0: none
+  double samplePercent = -1;
+  qint64 sampleSeed = -1;
   // Join
   std::unique_ptr<FromItem> left, right;
   QString joinType; // INNER, LEFT, RIGHT, FULL, CROSS

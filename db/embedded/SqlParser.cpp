@@ -667,7 +667,8 @@ FromPtr Parser::parseFromBase() {
   }
   f->kind = FromItem::Table;
   f->table = parseTableRef();
-  if (peekKw("PARTITION") || peekKw("SAMPLE") || (peekKw("AS") && peekKw("OF", 1)))
+  if (peekKw("SAMPLE")) parseSampleClause(*f);
+  if (peekKw("PARTITION") || (peekKw("AS") && peekKw("OF", 1)))
     fail(3001, QStringLiteral("unimplemented feature: %1").arg(peek().text));
   if (peekKw("AS") && (peek(1).kind == Tok::Ident || peek(1).kind == Tok::QuotedIdent)) next();
   if (aliasAllowed(peek())) f->alias = next().text;

@@ -32,6 +32,8 @@ public:
   QStringList parseDottedName();        // a.b.c
   TableRef parseTableRef();             // [owner.]name[@link]
   void expectEnd();                     // optional ';' then end of text
+  // SAMPLE [BLOCK] (percent) [SEED (seed)] after a table name (TranslateSample.cpp)
+  void parseSampleClause(FromItem &f);
 
   // Token access.
   const Token &peek(int ahead = 0) const;

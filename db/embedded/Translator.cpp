@@ -292,9 +292,14 @@ QString Translator::fromItem(FromItem &f, Scope &s, Scope *outer, std::vector<Re
     created.push_back(r);
     if (r->objId) {
       CatObjectPtr o = cat_.findById(r->objId);
+      if (f.samplePercent >= 0) {
+        if (o->type != QLatin1String("TABLE")) fail(3001, QStringLiteral("unimplemented feature: SAMPLE of a view"), f.pos);
+        return sampledTable(f, o->phys, *r) + QStringLiteral(" AS ") + r->sqlAlias;
+      }
       return sqlQuote(o->phys) + QStringLiteral(" AS ") + r->sqlAlias;
     }
     // CTE
+    if (f.samplePercent >= 0) fail(3001, QStringLiteral("unimplemented feature: SAMPLE of a WITH query"), f.pos);
     for (Scope *sc = &s; sc; sc = sc->parent)
       for (Cte *c : sc->ctes)
         if (c->name == r->name) return c->sqlName + QStringLiteral(" AS ") + r->sqlAlias;

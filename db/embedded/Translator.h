@@ -129,6 +129,7 @@ private:
   bool windowLimitPending_ = false;
   QueryResult block(QueryBlock &b, Scope *outer, std::vector<OrderItem> *orderBy, const QString &limitSql, Query *owner);
   QString fromItem(FromItem &f, Scope &s, Scope *outer, std::vector<Rel *> &created);
+  QString sampledTable(const FromItem &f, const QString &phys, Rel &r);
   Rel *tableRel(const TableRef &t, const QString &alias, Scope &s, int pos);
   Rel *subqueryRel(Query &q, const QString &alias, Scope *outer, QString &sqlOut);
   QString pivotItem(FromItem &f, Scope &s, Scope *outer, std::vector<Rel *> &created);
