@@ -176,6 +176,7 @@ void EmbeddedCursor::putCell(int i, RowBatch &out) const {
   case FkAny:
   case FkTimestampTz:
   case FkIntervalYM:
+  case FkIntervalDS:
     break;
   }
   out.addValue(value(i));
@@ -229,6 +230,17 @@ Value EmbeddedCursor::value(int i) const {
       return Value::text(QStringLiteral("%1%2-%3").arg(m < 0 ? QLatin1Char('-') : QLatin1Char('+')).arg(am / 12, 2, 10, QLatin1Char('0')).arg(am % 12, 2, 10, QLatin1Char('0')));
     }
     break;
+  case FkIntervalDS:
+    // a day count as Oracle shows a DAY TO SECOND interval: +DD HH:MI:SS.FFFFFF
+    // (a column of TEXT affinity holds the day count as text)
+    if (t == SQLITE_FLOAT || t == SQLITE_INTEGER)
+      return Value::text(intervalDSText(sqlite3_column_double(st_, i), cols_[i].precision, cols_[i].scale));
+    if (t == SQLITE_TEXT) {
+      bool ok = false;
+      const double days = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st_, i))).toDouble(&ok);
+      if (ok) return Value::text(intervalDSText(days, cols_[i].precision, cols_[i].scale));
+    }
+    break;
   case FkAny:
     break;
   }
@@ -253,6 +265,32 @@ Value EmbeddedCursor::value(int i) const {
   }
 }
 
+QString intervalDSText(double days, int dayDigits, int fractionDigits) {
+  if (dayDigits <= 0 || dayDigits > 9) dayDigits = 2;
+  if (fractionDigits < 0 || fractionDigits > 9) fractionDigits = 6;
+  // day numbers are doubles: whole microseconds are what they hold exactly
+  const qint64 us = std::llround(days * 86400e6);
+  quint64 a = quint64(us < 0 ? -us : us);
+  // fewer fractional digits round, as Oracle rounds to the fractional precision
+  if (fractionDigits < 6) {
+    quint64 unit = 1;
+    for (int k = fractionDigits; k < 6; ++k) unit *= 10;
+    a = (a + unit / 2) / unit * unit;
+  }
+  const quint64 secs = a / 1000000;
+  QString s = QStringLiteral("%1%2 %3:%4:%5")
+                  .arg(us < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                  .arg(secs / 86400, dayDigits, 10, QLatin1Char('0'))
+                  .arg(secs / 3600 % 24, 2, 10, QLatin1Char('0'))
+                  .arg(secs / 60 % 60, 2, 10, QLatin1Char('0'))
+                  .arg(secs % 60, 2, 10, QLatin1Char('0'));
+  if (fractionDigits > 0) {
+    QString f = QStringLiteral("%1").arg(a % 1000000, 6, 10, QLatin1Char('0')) + QStringLiteral("000");
+    s += QLatin1Char('.') + f.left(fractionDigits);
+  }
+  return s;
+}
+
 FetchKind fetchKindOf(const XType &t) {
   switch (t.dt) {
   case DataType::Number: case DataType::BinaryDouble: case DataType::BinaryFloat: return FkNumber;
@@ -262,7 +300,8 @@ FetchKind fetchKindOf(const XType &t) {
   case DataType::Raw: case DataType::LongRaw: case DataType::Blob: return FkBytes;
   case DataType::RowId: return FkRowId;
   case DataType::IntervalYM: return FkIntervalYM;
-  case DataType::Unknown: case DataType::IntervalDS: return FkAny;
+  case DataType::IntervalDS: return FkIntervalDS;
+  case DataType::Unknown: return FkAny;
   default: return FkText;
   }
 }

@@ -13,10 +13,12 @@ namespace quarn::embedded {
 class EmbeddedSession;
 
 // How the cells of a column are read back from SQLite.
-enum FetchKind : quint8 { FkNumber, FkText, FkDate, FkTimestamp, FkTimestampTz, FkBytes, FkAny, FkRowId, FkIntervalYM };
+enum FetchKind : quint8 { FkNumber, FkText, FkDate, FkTimestamp, FkTimestampTz, FkBytes, FkAny, FkRowId, FkIntervalYM, FkIntervalDS };
 
 // The fetch kind of a query column of the given type.
 FetchKind fetchKindOf(const XType &t);
+// A day count as Oracle shows an INTERVAL DAY(dayDigits) TO SECOND(fractionDigits).
+QString intervalDSText(double days, int dayDigits, int fractionDigits);
 
 class EmbeddedCursor : public DriverCursor {
 public:

@@ -1271,7 +1271,7 @@ ExprPtr Parser::parsePrimary() {
       if (acceptKw("TO")) {
         const Token &u2 = next();
         e->unit += QStringLiteral(" TO ") + u2.text;
-        precision();
+        e->unit += precision();
       }
       e->end = lastEnd();
       return e;

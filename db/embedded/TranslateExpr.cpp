@@ -213,8 +213,10 @@ Translator::X Translator::expr(Expr &e, Scope &s) {
     else if (u == QLatin1String("MINUTE")) days = v.toDouble(&ok) / 1440;
     else if (u == QLatin1String("SECOND")) days = v.toDouble(&ok) / 86400;
     else if (u.startsWith(QLatin1String("DAY TO")) || u.startsWith(QLatin1String("HOUR TO")) || u.startsWith(QLatin1String("MINUTE TO"))) {
-      // 'D HH:MI:SS' / 'HH:MI' / 'MI:SS'
+      // 'D HH:MI:SS' / 'HH:MI' / 'MI:SS'; a sign applies to the whole interval
       QString rest = v;
+      const bool negative = rest.startsWith(QLatin1Char('-'));
+      if (negative || rest.startsWith(QLatin1Char('+'))) rest = rest.mid(1);
       double d = 0;
       if (u.startsWith(QLatin1String("DAY"))) {
         const int sp = int(rest.indexOf(QLatin1Char(' ')));
@@ -228,13 +230,17 @@ Translator::X Translator::expr(Expr &e, Scope &s) {
       } else {
         secs = hms.value(0).toDouble() * 3600 + hms.value(1).toDouble() * 60 + hms.value(2).toDouble();
       }
-      days = d + secs / 86400;
+      days = (d + secs / 86400) * (negative ? -1 : 1);
     } else {
       fail(3001, QStringLiteral("unimplemented feature: INTERVAL %1 literal").arg(u), e.pos);
     }
     if (!ok) fail(1867, QStringLiteral("the interval is invalid"), e.pos);
-    XType t;
-    t.dt = DataType::IntervalDS;
+    // fractional seconds are shown when SECOND closes the literal: 6 digits
+    // unless "... TO SECOND(n)" says otherwise
+    XType t = XType::intervalDS(leading, u.endsWith(QLatin1String("SECOND")) || u.contains(QLatin1String("SECOND(")) ? 6 : 0);
+    static const QRegularExpression frac(QStringLiteral("TO\\s+SECOND\\s*\\(\\s*(\\d+)\\s*\\)\\s*$"));
+    if (const auto fm = frac.match(e.unit); fm.hasMatch()) t.scale = fm.captured(1).toInt();
+    if (t.scale > 9) fail(30088, QStringLiteral("datetime/interval precision is out of range"), e.pos);
     return {QString::number(days, 'g', 17), t};
   }
   case EK::Extract: {
@@ -444,16 +450,23 @@ Translator::X Translator::exprArith(Expr &e, Scope &s) {
       fail(932, QStringLiteral("inconsistent datatypes: expected INTERVAL YEAR TO MONTH got INTERVAL DAY TO SECOND"), e.pos);
     if (a.t.isDate() && b.t.isDate()) {
       if (op == QLatin1String("+")) fail(975, QStringLiteral("date + date not allowed"), e.pos);
+      // DATE - DATE is a day count; with a timestamp on either side, an INTERVAL DAY(9) TO SECOND(9)
+      // (timestamps are day numbers kept to the millisecond: so is their difference)
+      if (a.t.isTimestamp() || b.t.isTimestamp())
+        return {QStringLiteral("(round((%1 - %2) * 86400000.0) / 86400000.0)").arg(a.sql, b.sql), XType::intervalDS(9, 9)};
       return {QStringLiteral("(%1 - %2)").arg(a.sql, b.sql), XType::number()};
     }
+    // a day-to-second interval moves a timestamp and keeps its type
     if (a.t.isDate()) {
       if (b.t.isText()) b = coerceTo(b, XType::number());
-      return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), a.t.isTimestamp() ? XType::date() : a.t};
+      const bool keep = !a.t.isTimestamp() || b.t.dt == DataType::IntervalDS;
+      return {QStringLiteral("(%1 %2 %3)").arg(a.sql, op, b.sql), keep ? a.t : XType::date()};
     }
     if (b.t.isDate()) {
       if (op == QLatin1String("-")) fail(932, QStringLiteral("inconsistent datatypes: expected NUMBER got DATE"), e.pos);
       if (a.t.isText()) a = coerceTo(a, XType::number());
-      return {QStringLiteral("(%1 + %2)").arg(a.sql, b.sql), b.t.isTimestamp() ? XType::date() : b.t};
+      const bool keep = !b.t.isTimestamp() || a.t.dt == DataType::IntervalDS;
+      return {QStringLiteral("(%1 + %2)").arg(a.sql, b.sql), keep ? b.t : XType::date()};
     }
   }
   // a bind of unknown type is read as a number here, as Oracle converts it
@@ -1060,9 +1073,7 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
     const QString unit = e.args[1]->k == EK::String ? e.args[1]->op.toUpper() : QString();
     double div = unit == QLatin1String("DAY") ? 1 : unit == QLatin1String("HOUR") ? 24 : unit == QLatin1String("MINUTE") ? 1440 : unit == QLatin1String("SECOND") ? 86400 : 0;
     if (div == 0) fail(3001, QStringLiteral("unimplemented feature: NUMTODSINTERVAL unit"), e.pos);
-    XType t;
-    t.dt = DataType::IntervalDS;
-    return {QStringLiteral("(%1 / %2.0)").arg(a[0].sql).arg(div), t};
+    return {QStringLiteral("(%1 / %2.0)").arg(a[0].sql).arg(div), XType::intervalDS(9, 9)};
   }
   if (n == QLatin1String("DBMS_RANDOM.VALUE")) {
     need(0, 2);

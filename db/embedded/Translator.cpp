@@ -44,6 +44,10 @@ XType typeOfColumn(const CatColumn &c) {
   } else {
     t.size = c.dataLength;
     if (t.isTimestamp()) t.scale = c.scale < 0 ? 6 : c.scale;
+    if (t.dt == DataType::IntervalDS) {
+      t.prec = c.precision < 0 ? 2 : c.precision;
+      t.scale = c.scale < 0 ? 6 : c.scale;
+    }
   }
   if (c.dataType == QLatin1String("BINARY_DOUBLE")) t.dt = DataType::BinaryDouble;
   if (c.dataType == QLatin1String("BINARY_FLOAT")) t.dt = DataType::BinaryFloat;

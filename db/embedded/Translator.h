@@ -35,6 +35,8 @@ struct XType {
   static XType date() { XType t; t.dt = DataType::Date; t.size = 7; return t; }
   static XType timestamp() { XType t; t.dt = DataType::Timestamp; t.size = 11; t.scale = 6; return t; }
   static XType raw(int size = 2000) { XType t; t.dt = DataType::Raw; t.size = size; return t; }
+  // INTERVAL DAY(days) TO SECOND(fraction)
+  static XType intervalDS(int days, int fraction) { XType t; t.dt = DataType::IntervalDS; t.size = 11; t.prec = days; t.scale = fraction; return t; }
   bool isDate() const { return dt == DataType::Date || dt == DataType::Timestamp || dt == DataType::TimestampTZ || dt == DataType::TimestampLTZ; }
   bool isTimestamp() const { return dt == DataType::Timestamp || dt == DataType::TimestampTZ || dt == DataType::TimestampLTZ; }
   bool isNumber() const { return dt == DataType::Number || dt == DataType::BinaryDouble || dt == DataType::BinaryFloat; }
