@@ -168,9 +168,13 @@ void fnFromTz(sqlite3_context *c, int, sqlite3_value **a) {
   if (const auto probe = tzParseLiteral(QStringLiteral("2000-01-01 00:00:00 ") + zone)) {
     offset = probe->offsetFromUtc();
   } else {
-    const QTimeZone region(zone.toUtf8());
-    if (!region.isValid()) { fail(c, 1882, QStringLiteral("timezone region not found")); return; }
-    offset = region.offsetFromUtc(QDateTime(wall.date(), wall.time(), region));
+    // a region stays with the value (TZR, EXTRACT(TIMEZONE_REGION)), spelt as the zone database spells it
+    const QString name = normalizeZone(zone);
+    const QTimeZone region(name.toUtf8());
+    if (name.isEmpty() || !region.isValid()) { fail(c, 1882, QStringLiteral("timezone region not found")); return; }
+    const QByteArray t = tzCanonical(QDateTime(wall.date(), wall.time(), region)).toUtf8();
+    sqlite3_result_text(c, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    return;
   }
   const QByteArray t = tzCanonical(QDateTime(wall.date(), wall.time(), Qt::OffsetFromUTC, offset)).toUtf8();
   sqlite3_result_text(c, t.constData(), int(t.size()), SQLITE_TRANSIENT);

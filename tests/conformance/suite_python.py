@@ -385,9 +385,59 @@ def json_and_xml():
         expect_eq(err.code, 40441, "JSON syntax error")
 
 
+def dialect_values():
+    """Identity columns, day-to-second and year-to-month intervals, zoned
+    timestamps with regions and PIVOT, as the engine gives them to a client."""
+    if TARGET != "engine":
+        raise Skip("engine only")
+    with connect() as c, c.cursor() as cur:
+        cur.execute("create table conf_ident (id number generated always as identity (start with 10), v varchar2(10))")
+        new_id = cur.var(int)
+        cur.execute("begin insert into conf_ident (v) values ('a') returning id into :id; end;", id=new_id)
+        expect_eq(new_id.getvalue(), 10, "RETURNING gives the generated value")
+        cur.execute("insert into conf_ident (v) select ename from emp where deptno = 10")
+        cur.execute("select min(id), max(id), count(*) from conf_ident")
+        expect_eq(cur.fetchone(), (10, 13, 4), "identity values of a multi-row insert")
+        err = ora_error(lambda: cur.execute("insert into conf_ident (id, v) values (1, 'x')"))
+        expect_eq(err.code, 32795, "inserting into an ALWAYS identity column")
+        cur.execute("select identity_column from user_tab_columns where table_name = 'CONF_IDENT' order by column_id")
+        expect_eq(cur.fetchall(), [("YES",), ("NO",)], "IDENTITY_COLUMN")
+        c.rollback()
+
+        cur.execute("select interval '1 2:03:04.5' day to second, numtodsinterval(-90, 'minute'), "
+                    "timestamp '2024-01-02 00:00:00.25' - timestamp '2024-01-01 00:00:00' from dual")
+        expect_eq(cur.fetchone(), (datetime.timedelta(days=1, hours=2, minutes=3, seconds=4.5),
+                                   datetime.timedelta(minutes=-90), datetime.timedelta(days=1, seconds=0.25)),
+                  "day-to-second intervals")
+        expect_eq([d[1] for d in cur.description], [oracledb.DB_TYPE_INTERVAL_DS] * 3, "interval column types")
+        if hasattr(oracledb, "IntervalYM"):  # clients from 2.2 fetch its values
+            cur.execute("select interval '1-2' year to month from dual")
+            expect_eq(cur.description[0][1], oracledb.DB_TYPE_INTERVAL_YM, "year-to-month column type")
+            expect_eq(cur.fetchone()[0], oracledb.IntervalYM(1, 2), "year-to-month value")
+        else:  # older clients refuse the column by its wire type
+            try:
+                cur.execute("select interval '1-2' year to month from dual")
+                raise AssertionError("year-to-month column fetched by a client without the type")
+            except oracledb.NotSupportedError as e:
+                expect("DB_TYPE_INTERVAL_YM" in str(e), f"year-to-month column type: {e}")
+
+        cur.execute("select from_tz(timestamp '2024-07-15 10:00:00', 'Europe/Paris'), "
+                    "to_char(from_tz(timestamp '2024-07-15 10:00:00', 'Europe/Paris'), 'TZR TZH:TZM'), "
+                    "extract(timezone_region from from_tz(timestamp '2024-01-15 10:00:00', 'America/New_York')) from dual")
+        expect_eq(cur.fetchone(), (datetime.datetime(2024, 7, 15, 10, 0), "Europe/Paris +02:00", "America/New_York"),
+                  "zoned timestamps with regions")
+        expect_eq(cur.description[0][1], oracledb.DB_TYPE_TIMESTAMP_TZ, "zoned column type")
+
+        cur.execute("select * from (select deptno, job, sal from emp) "
+                    "pivot (sum(sal) as s, count(*) as n for deptno in (10 as d10, 20 as d20)) order by job")
+        expect_eq([d[0] for d in cur.description], ["JOB", "D10_S", "D10_N", "D20_S", "D20_N"], "PIVOT columns")
+        expect_eq(cur.fetchone(), ("ANALYST", None, 0, 6000, 2), "first PIVOT row")
+
+
 SCENARIOS = [connect_12c, connect_by_sid, connect_11g, connect_11g_legacy, wrong_password, unknown_service, scott_queries,
              fetch_100k_array_sizes, data_types, dml_visibility, plsql_out_binds, dbms_output_lines, lob_read,
-             error_offset, cancel_long_query, cancel_database_query, concurrent_clients, json_and_xml]
+             error_offset, cancel_long_query, cancel_database_query, concurrent_clients, json_and_xml,
+             dialect_values]
 
 
 def main():

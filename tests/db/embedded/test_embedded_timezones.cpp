@@ -132,6 +132,9 @@ private slots:
                                      << "2023-12-31 19:00 -05:00";
     QTest::newRow("at time zone region") << "" << "SELECT TO_CHAR(TIMESTAMP '2024-07-01 12:00:00 UTC' AT TIME ZONE 'America/New_York', 'HH24:MI TZR TZD') FROM DUAL"
                                          << "08:00 America/New_York EDT";
+    QTest::newRow("from_tz region") << "" << "SELECT TO_CHAR(FROM_TZ(TIMESTAMP '2024-07-15 10:00:00', 'europe/paris'), 'HH24:MI TZR TZH:TZM') || ' ' || "
+                                               "EXTRACT(TIMEZONE_REGION FROM FROM_TZ(TIMESTAMP '2024-01-15 10:00:00', 'America/New_York')) FROM DUAL"
+                                    << "10:00 Europe/Paris +02:00 America/New_York";
     QTest::newRow("at time zone offset") << "" << "SELECT TO_CHAR(TIMESTAMP '2024-07-01 12:00:00 UTC' AT TIME ZONE '+05:30', 'HH24:MI TZR') FROM DUAL"
                                          << "17:30 +05:30";
     QTest::newRow("at time zone keeps the instant") << "" << "SELECT COUNT(*) FROM DUAL WHERE TIMESTAMP '2024-07-01 12:00:00 UTC' AT TIME ZONE 'Asia/Tokyo' = "
