@@ -812,6 +812,9 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
   QStringList nameParts = e.parts;
   if (nameParts.size() == 2 && (nameParts[0] == QLatin1String("SYS") || nameParts[0] == QLatin1String("STANDARD"))) nameParts.removeFirst();
   const QString n = nameParts.join(QLatin1Char('.'));
+  // collection values (COLLECT, the SYS.ODCI...LIST constructors) have no form in this engine yet
+  if (n == QLatin1String("COLLECT") || n.startsWith(QLatin1String("ODCI")))
+    fail(3001, QStringLiteral("unimplemented feature: collection values (%1)").arg(n), e.pos);
   if (isAggregateName(n)) return aggregateOrAnalytic(e, s, n);
   if (n.startsWith(QLatin1String("$JSON")) || n.startsWith(QLatin1String("$XML")) || n.startsWith(QLatin1String("$IS JSON")))
     return exprJsonXml(e, s);

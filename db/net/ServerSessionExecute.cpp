@@ -53,7 +53,12 @@ ColumnMeta describeColumn(const Column &c, int position) {
   case DataType::TimestampTZ: m.oraType = ora::TimestampTZ; m.maxSize = 13; m.scale = qint8(c.scale > 0 && c.scale <= 9 ? c.scale : 6); break;
   case DataType::TimestampLTZ: m.oraType = ora::TimestampLTZ; m.maxSize = 11; m.scale = qint8(c.scale > 0 && c.scale <= 9 ? c.scale : 6); break;
   case DataType::IntervalYM: m.oraType = ora::IntervalYM; m.maxSize = 5; m.precision = 2; break;
-  case DataType::IntervalDS: m.oraType = ora::IntervalDS; m.maxSize = 11; m.precision = 2; m.scale = 6; break;
+  case DataType::IntervalDS:
+    m.oraType = ora::IntervalDS;
+    m.maxSize = 11;
+    m.precision = quint8(c.precision > 0 && c.precision <= 9 ? c.precision : 2);
+    m.scale = qint8(c.scale >= 0 && c.scale <= 9 ? c.scale : 6);
+    break;
   case DataType::Raw: m.oraType = ora::Raw; m.maxSize = quint32(c.size > 0 ? qMin(c.size, 32767) : 2000); m.size = m.maxSize; break;
   case DataType::LongRaw: m.oraType = ora::LongRaw; break;
   case DataType::Clob: m.oraType = ora::Clob; m.csfrm = ora::CsfrmImplicit; m.charsetId = CharsetAL32UTF8; m.maxSize = 4000; break;

@@ -410,6 +410,7 @@ def dialect_values():
                                    datetime.timedelta(minutes=-90), datetime.timedelta(days=1, seconds=0.25)),
                   "day-to-second intervals")
         expect_eq([d[1] for d in cur.description], [oracledb.DB_TYPE_INTERVAL_DS] * 3, "interval column types")
+        expect_eq([(d[4], d[5]) for d in cur.description], [(2, 6), (9, 9), (9, 9)], "interval precisions")
         if hasattr(oracledb, "IntervalYM"):  # clients from 2.2 fetch its values
             cur.execute("select interval '1-2' year to month from dual")
             expect_eq(cur.description[0][1], oracledb.DB_TYPE_INTERVAL_YM, "year-to-month column type")
