@@ -10,7 +10,9 @@ namespace quarn {
 
 namespace {
 
-QString tr(const char *s) { return QCoreApplication::translate("KeychainVault", s); }
+struct KeychainVaultText {
+  Q_DECLARE_TR_FUNCTIONS(KeychainVault)
+};
 
 // Runs a job to its end or the time limit. Returns false on time-out; the
 // job then deletes itself whenever it finishes.
@@ -37,14 +39,14 @@ QString describe(QKeychain::Error e, const QString &detail) {
   switch (e) {
   case QKeychain::NoBackendAvailable:
   case QKeychain::NotImplemented:
-    return tr("시스템 키체인 서비스(Secret Service 또는 KWallet)가 실행되고 있지 않아 비밀번호를 보관할 수 없습니다. "
+    return KeychainVaultText::tr("시스템 키체인 서비스(Secret Service 또는 KWallet)가 실행되고 있지 않아 비밀번호를 보관할 수 없습니다. "
               "연결할 때마다 비밀번호를 입력하세요.");
   case QKeychain::AccessDeniedByUser:
   case QKeychain::AccessDenied:
-    return tr("시스템 키체인에 접근할 수 없습니다 (거부됨). 연결할 때마다 비밀번호를 입력하세요.");
+    return KeychainVaultText::tr("시스템 키체인에 접근할 수 없습니다 (거부됨). 연결할 때마다 비밀번호를 입력하세요.");
   default:
     // Mostly: no session bus or no keychain daemon on this desktop.
-    return tr("시스템 키체인 서비스에 연결할 수 없어 비밀번호를 보관할 수 없습니다 (%1). "
+    return KeychainVaultText::tr("시스템 키체인 서비스에 연결할 수 없어 비밀번호를 보관할 수 없습니다 (%1). "
               "연결할 때마다 비밀번호를 입력하세요.")
         .arg(detail);
   }
@@ -61,7 +63,7 @@ bool KeychainVault::isAvailable(QString *why) {
     job->setKey(QStringLiteral("quarn-availability-probe"));
     if (!runJob(job, timeoutMs_)) {
       probed_ = 0;
-      why_ = tr("시스템 키체인이 응답하지 않아 비밀번호를 보관할 수 없습니다. 연결할 때마다 비밀번호를 입력하세요.");
+      why_ = KeychainVaultText::tr("시스템 키체인이 응답하지 않아 비밀번호를 보관할 수 없습니다. 연결할 때마다 비밀번호를 입력하세요.");
     } else {
       const auto e = job->error();
       probed_ = (e == QKeychain::NoError || e == QKeychain::EntryNotFound) ? 1 : 0;
@@ -83,7 +85,7 @@ std::optional<QString> KeychainVault::read(const QString &key, QString *error) {
   job->setKey(key);
   if (!runJob(job, timeoutMs_)) {
     if (error)
-      *error = tr("시스템 키체인이 응답하지 않습니다.");
+      *error = KeychainVaultText::tr("시스템 키체인이 응답하지 않습니다.");
     return std::nullopt;
   }
   std::optional<QString> out;
@@ -104,7 +106,7 @@ bool KeychainVault::write(const QString &key, const QString &password, QString *
   job->setTextData(password);
   if (!runJob(job, timeoutMs_)) {
     if (error)
-      *error = tr("시스템 키체인이 응답하지 않습니다.");
+      *error = KeychainVaultText::tr("시스템 키체인이 응답하지 않습니다.");
     return false;
   }
   const bool ok = job->error() == QKeychain::NoError;
@@ -122,7 +124,7 @@ bool KeychainVault::remove(const QString &key, QString *error) {
   job->setKey(key);
   if (!runJob(job, timeoutMs_)) {
     if (error)
-      *error = tr("시스템 키체인이 응답하지 않습니다.");
+      *error = KeychainVaultText::tr("시스템 키체인이 응답하지 않습니다.");
     return false;
   }
   const auto e = job->error();

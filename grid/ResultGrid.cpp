@@ -25,9 +25,6 @@
 namespace quarn {
 
 namespace {
-const char *const Ctx = "ResultGrid";
-QString tr(const char *s) { return QCoreApplication::translate(Ctx, s); }
-
 const QStringList &gridActions() {
   static const QStringList a = {
       "SingleRowView", "GridColumnSetup", "ColumnSizeNormal", "ColumnSizetodata", "ColumnSizetoheaders",

@@ -340,7 +340,6 @@ QMenu *SqlEditor::buildContextMenu() {
   auto *m = createStandardContextMenu();
   if (!m)
     m = new QMenu(this);
-  auto tr = [](const char *s) { return QCoreApplication::translate("SqlEditor", s); };
   auto add = [&](QMenu *menu, const QString &text, const QKeySequence &key, auto fn) {
     QAction *a = menu->addAction(text, this, fn);
     a->setShortcut(key);
@@ -364,9 +363,9 @@ QMenu *SqlEditor::buildContextMenu() {
     int key;
     SelectionMode mode;
   };
-  for (const ModeEntry &e : {ModeEntry{"보통선택", Qt::Key_N, SelectionMode::Normal},
-                             ModeEntry{"라인영역선택", Qt::Key_L, SelectionMode::Lines},
-                             ModeEntry{"칼럼영역선택", Qt::Key_C, SelectionMode::Column}}) {
+  for (const ModeEntry &e : {ModeEntry{QT_TRANSLATE_NOOP("quarn::SqlEditor", "보통선택"), Qt::Key_N, SelectionMode::Normal},
+                             ModeEntry{QT_TRANSLATE_NOOP("quarn::SqlEditor", "라인영역선택"), Qt::Key_L, SelectionMode::Lines},
+                             ModeEntry{QT_TRANSLATE_NOOP("quarn::SqlEditor", "칼럼영역선택"), Qt::Key_C, SelectionMode::Column}}) {
     QAction *a = add(mode, tr(e.text), QKeySequence(Qt::CTRL | Qt::SHIFT | e.key), [this, e] { setSelectionMode(e.mode); });
     a->setCheckable(true);
     a->setChecked(current == e.mode);

@@ -19,6 +19,7 @@
 #include "workbench/core/RunContext.h"
 #include "workbench/core/StatementExtractor.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -62,6 +63,12 @@ struct EditorTab {
   ParameterSet params;          // values of the query's parameters and macros
   bool modified = false;
   ApplyTarget target;           // where edits of the result go
+};
+
+// Texts of the run and result commands, translated in the context "SqlWindow"
+// that the statement checks and the script log share.
+struct SqlWindowText {
+  Q_DECLARE_TR_FUNCTIONS(SqlWindow)
 };
 
 class SqlWindow : public QWidget, public IToolWindow {
@@ -249,8 +256,6 @@ private:
   bool confirmDiscardEdits(EditorTab *t);
   QString connectText() const;
   void updateResultButtons();
-  // Texts of the run and result commands, translated in the context "SqlWindow".
-  static QString trc(const char *source);
 
   QString sessionName_;
   QPointer<Session> session_;

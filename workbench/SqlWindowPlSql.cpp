@@ -39,12 +39,12 @@ void SqlWindow::runPlSql() {
   const ExtractedStatement st =
       StatementExtractor::plsqlUnit(t->editor->allLines(), t->editor->selectedText(), first, last);
   if (!st.ok()) {
-    showMessage(trc("SQL입력"), st.message());
+    showMessage(SqlWindowText::tr("SQL입력"), st.message());
     return;
   }
   const PlSqlUnit unit = PlSqlUnit::classify(st.text);
   if (unit.kind == PlSqlUnit::Kind::Empty) {
-    showMessage(trc("SQL입력"), trc("실행할 SQL문이 없습니다."));
+    showMessage(SqlWindowText::tr("SQL입력"), SqlWindowText::tr("실행할 SQL문이 없습니다."));
     return;
   }
   t->editor->clearAllMarks();
@@ -54,10 +54,10 @@ void SqlWindow::runPlSql() {
   Running guard(running_);
   QElapsedTimer clock;
   clock.start();
-  setProgress(10, trc("실행중..."));
+  setProgress(10, SqlWindowText::tr("실행중..."));
   beginRun();
   logLine(t, QString());
-  logLine(t, trc("◆ PROCEDURE 실행 시작 ◆"));
+  logLine(t, SqlWindowText::tr("◆ PROCEDURE 실행 시작 ◆"));
   logLine(t, st.text, true);
   logLine(t, QString());
   writeBackup(t);
@@ -73,7 +73,7 @@ void SqlWindow::runPlSql() {
   timingLabel_->setText(QLatin1Char(' ') + timing_ + QLatin1Char(' '));
   pc_->setTabToolTip(pc_->indexOf(t->page), timing_);
   recordHistory(st.text);
-  logLine(t, QLatin1Char('\n') + trc("명령을 처리하였습니다."));
+  logLine(t, QLatin1Char('\n') + SqlWindowText::tr("명령을 처리하였습니다."));
   logLine(t, QString());
   setProgress(-1);
 }
@@ -131,7 +131,7 @@ void SqlWindow::compileUnit(EditorTab *t, const PlSqlUnit &u, const QString &tex
   }
   const QString what = u.name + QLatin1Char(' ') + u.type;
   if (rows.isEmpty()) {
-    logLine(t, QStringLiteral("\n☞ ") + what + trc("를 에라 없시 컴파일하였습니다"));
+    logLine(t, QStringLiteral("\n☞ ") + what + SqlWindowText::tr("를 에라 없시 컴파일하였습니다"));
     return;
   }
   logLine(t, QStringLiteral("\nLINE/COL  ERROR\n--------- ") + QString(76, QLatin1Char('-')));
@@ -151,7 +151,7 @@ void SqlWindow::compileUnit(EditorTab *t, const PlSqlUnit &u, const QString &tex
   }
   const int line = u.editorLine(rows.first().line, firstLine);
   t->editor->setCaret(qBound(0, line, qMax(0, t->editor->lines() - 1)), qMax(0, rows.first().position - 1));
-  logLine(t, QStringLiteral("☞ ") + what + trc("의 ") + QString::number(rows.size()) + trc("건 컴파일 에라입니다"));
+  logLine(t, QStringLiteral("☞ ") + what + SqlWindowText::tr("의 ") + QString::number(rows.size()) + SqlWindowText::tr("건 컴파일 에라입니다"));
 }
 
 void SqlWindow::runBlock(EditorTab *t, const PlSqlUnit &u, const QString &text, int firstLine) {

@@ -167,7 +167,7 @@ void SqlWindow::saveResultAsTable() {
     for (int i = 0; i < aux_->paramCount() && i < t->query->paramCount(); ++i)
       aux_->setParam(i, t->query->params()[i].value, t->query->params()[i].type);
     aux_->execute();
-    showMessage(trc("테이블 복사"), trc("SQL문 실행결과를 ") + name + trc(" 테이블로 저장하였습니다."));
+    showMessage(SqlWindowText::tr("테이블 복사"), SqlWindowText::tr("SQL문 실행결과를 ") + name + SqlWindowText::tr(" 테이블로 저장하였습니다."));
   } catch (const DbException &e) {
     showMessage(QStringLiteral("SQL Error"), e.message());
   }
@@ -178,7 +178,7 @@ void SqlWindow::saveResultAsTable() {
 bool SqlWindow::confirmDiscardEdits(EditorTab *t) {
   if (!t->grid->gridModel()->hasPendingChanges())
     return true;
-  return ask(trc("저장"), trc("저장하지 않은 수정 데이터가 있습니다.\r\r저장하지 않고 계속 하겠습니까 ?")) == Answer::Yes;
+  return ask(SqlWindowText::tr("저장"), SqlWindowText::tr("저장하지 않은 수정 데이터가 있습니다.\r\r저장하지 않고 계속 하겠습니까 ?")) == Answer::Yes;
 }
 
 // The key columns of the result's table, which the edits are written by.
@@ -223,7 +223,7 @@ void SqlWindow::prepareEditing(EditorTab *t) {
   t->grid->gridModel()->setKeyFields(t->target.keyFields);
   t->grid->gridModel()->setEditable(canModify);
   if (!canModify)
-    showMessage(trc("조회모드"), trc("키 정보가 없어서 조회모드 입니다.\r\r수정하려면 [ROWID]를 추가하거나,\r\r조회하려면 조회모드를 선택하세요!"));
+    showMessage(SqlWindowText::tr("조회모드"), SqlWindowText::tr("키 정보가 없어서 조회모드 입니다.\r\r수정하려면 [ROWID]를 추가하거나,\r\r조회하려면 조회모드를 선택하세요!"));
 }
 
 bool SqlWindow::resultEditable() const {
@@ -237,7 +237,7 @@ void SqlWindow::updateResultButtons() {
   EditorTab *t = currentTab();
   saveButton_->setEnabled(t && resultEditable() && WorkbenchSettings::instance().cacheUpdateMode);
   fetchAllButton_->setEnabled(t && t->query->isActive());
-  fetchAllButton_->setText(t && t->grid->isFetchingAll() ? trc("데이터 모두 가져오기 취소") : trc("데이터 모두 가져오기"));
+  fetchAllButton_->setText(t && t->grid->isFetchingAll() ? SqlWindowText::tr("데이터 모두 가져오기 취소") : SqlWindowText::tr("데이터 모두 가져오기"));
 }
 
 // ---------------------------------------------------------------- column widths
@@ -297,7 +297,7 @@ void SqlWindow::fetchAll() {
   }
   if (!t->query->canFetchMore())
     return;
-  setProgress(0, trc("조회중..."));
+  setProgress(0, SqlWindowText::tr("조회중..."));
   t->grid->startFetchAll();
   updateResultButtons();
 }
@@ -327,7 +327,7 @@ bool SqlWindow::applyChanges(bool confirm) {
   ResultGridModel *m = t->grid->gridModel();
   if (!m->hasPendingChanges())
     return true;
-  if (confirm && ask(trc("저장"), trc("테이블 테이터를 저장 하겠습니까 ?")) != Answer::Yes)
+  if (confirm && ask(SqlWindowText::tr("저장"), SqlWindowText::tr("테이블 테이터를 저장 하겠습니까 ?")) != Answer::Yes)
     return false;
   const QList<RowChange> changes = m->pendingChanges();
   QList<ApplyStatement> statements;
@@ -337,7 +337,7 @@ bool SqlWindow::applyChanges(bool confirm) {
     showMessage(QStringLiteral("SQL Error"), error);
     return false;
   }
-  setProgress(50, trc("저장중..."));
+  setProgress(50, SqlWindowText::tr("저장중..."));
   Session *s = session_;
   const bool autoCommit = s->autoCommit();
   const bool hadTransaction = s->inTransaction();

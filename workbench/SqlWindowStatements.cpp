@@ -34,8 +34,6 @@ struct RunGuard {
 };
 } // namespace
 
-QString SqlWindow::trc(const char *s) { return QCoreApplication::translate("SqlWindow", s); }
-
 RunCancelPtr SqlWindow::beginRun() {
   runCancel_ = std::make_shared<RunCancel>();
   return runCancel_;
@@ -78,7 +76,7 @@ void SqlWindow::runCurrent() {
   if (st.caretLine >= 0 && st.caretLine != t->editor->caretLine())
     t->editor->setCaret(st.caretLine, 0);
   if (!st.ok()) {
-    showMessage(trc("SQL입력"), st.message());
+    showMessage(SqlWindowText::tr("SQL입력"), st.message());
     return;
   }
   t->editor->clearAllMarks();
@@ -94,7 +92,7 @@ void SqlWindow::runSelected() {
   t->editor->selectionLines(&first, &last);
   const ExtractedStatement st = StatementExtractor::selection(t->editor->selectedText(), first, last);
   if (!st.ok()) {
-    showMessage(trc("SQL입력"), st.message());
+    showMessage(SqlWindowText::tr("SQL입력"), st.message());
     return;
   }
   t->editor->clearAllMarks();
@@ -123,7 +121,7 @@ void SqlWindow::runPlan() {
     st = StatementExtractor::current(t->editor->allLines(), t->editor->caretLine());
   }
   if (!st.ok()) {
-    showMessage(trc("SQL입력"), st.message());
+    showMessage(SqlWindowText::tr("SQL입력"), st.message());
     return;
   }
   Q_EMIT planRequested(StatementExtractor::removeTrailingSemicolons(st.text));
@@ -171,7 +169,7 @@ void SqlWindow::prepareParameters() {
       return;
     }
     if (!st.ok()) {
-      showMessage(trc("SQL입력"), st.message());
+      showMessage(SqlWindowText::tr("SQL입력"), st.message());
       return;
     }
     logLine(t, QString());
@@ -292,7 +290,7 @@ void SqlWindow::runStatement(EditorTab *t, QString text, int firstLine, const QS
   t->grid->gridModel()->setKeyFields({});
   t->grid->gridModel()->clearSortMarks();
   t->target = ApplyTarget();
-  setProgress(10, trc("조회중..."));
+  setProgress(10, SqlWindowText::tr("조회중..."));
   QElapsedTimer clock;
   clock.start();
 
@@ -328,7 +326,7 @@ void SqlWindow::runStatement(EditorTab *t, QString text, int firstLine, const QS
       if (countBox_->isChecked())
         countRows();
       else
-        countLabel_->setText(trc("(건)"));
+        countLabel_->setText(SqlWindowText::tr("(건)"));
       resultLine = ScriptLogText::rowsSelected(q->rowCount());
       q->setResultTitle(QStringLiteral("Quarn Query결과"));
     } else {
@@ -336,7 +334,7 @@ void SqlWindow::runStatement(EditorTab *t, QString text, int firstLine, const QS
       if (code == FcPlSqlBlock) {
         // Blocks run through the PL/SQL command; here the text is only prepared.
       } else {
-        setProgress(10, trc("실행중..."));
+        setProgress(10, SqlWindowText::tr("실행중..."));
         q->execute();
         resultLine = ScriptLogText::executeResult(code, q->rowsAffected());
         showResultPage(6);
@@ -417,7 +415,7 @@ void SqlWindow::runScripts() {
   QElapsedTimer clock;
   clock.start();
   freezeBox_->setChecked(false);
-  setProgress(0, trc("실행중..."));
+  setProgress(0, SqlWindowText::tr("실행중..."));
   const RunCancelPtr cancel = beginRun();
   int executing = 0;
   if (useExecutingWindow_)

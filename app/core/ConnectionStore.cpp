@@ -14,7 +14,9 @@ namespace quarn {
 
 namespace {
 
-QString tr(const char *s) { return QCoreApplication::translate("ConnectionStore", s); }
+struct ConnectionStoreText {
+  Q_DECLARE_TR_FUNCTIONS(ConnectionStore)
+};
 
 // Field sizes: the host, SID/service and alias fields are wider than the
 // classic 20/50 characters because a service name ("SN=sales.example.com")
@@ -71,7 +73,7 @@ QString ConnectionEntry::databaseText(bool direct) const {
   if (!direct)
     return database;
   if (isEmbedded())
-    return tr("내장 샘플 DB");
+    return ConnectionStoreText::tr("내장 샘플 DB");
   return serverIp + u':' + port + u':' + sid;
 }
 
@@ -95,7 +97,7 @@ ConnectionStore::LoadResult ConnectionStore::load() {
 
   QString problem;
   if (fi.size() == 0) {
-    problem = tr("파일이 비어 있습니다.");
+    problem = ConnectionStoreText::tr("파일이 비어 있습니다.");
   } else {
     try {
       MemoryTable t;
@@ -109,7 +111,7 @@ ConnectionStore::LoadResult ConnectionStore::load() {
         for (const FieldDef &d : t.fieldDefs())
           found = found || d.name.compare(f, Qt::CaseInsensitive) == 0;
         if (!found)
-          problem = tr("필드 %1이(가) 없습니다.").arg(f);
+          problem = ConnectionStoreText::tr("필드 %1이(가) 없습니다.").arg(f);
       }
       if (problem.isEmpty()) {
         t.open();
@@ -154,11 +156,11 @@ ConnectionStore::LoadResult ConnectionStore::load() {
   r.recovered = true;
   r.movedTo = asideName(path_);
   if (QFile::rename(path_, r.movedTo)) {
-    r.message = tr("연결 목록 파일 %1을(를) 읽을 수 없습니다 (%2).\n이 파일은 %3(으)로 옮겨 두었고, 새 목록으로 시작합니다.")
+    r.message = ConnectionStoreText::tr("연결 목록 파일 %1을(를) 읽을 수 없습니다 (%2).\n이 파일은 %3(으)로 옮겨 두었고, 새 목록으로 시작합니다.")
                     .arg(QDir::toNativeSeparators(path_), problem, QDir::toNativeSeparators(r.movedTo));
   } else {
     r.movedTo.clear();
-    r.message = tr("연결 목록 파일 %1을(를) 읽을 수 없습니다 (%2).\n파일을 옮기지 못해 그대로 두었습니다. 저장하면 새 목록으로 바뀝니다.")
+    r.message = ConnectionStoreText::tr("연결 목록 파일 %1을(를) 읽을 수 없습니다 (%2).\n파일을 옮기지 못해 그대로 두었습니다. 저장하면 새 목록으로 바뀝니다.")
                     .arg(QDir::toNativeSeparators(path_), problem);
   }
   return r;
@@ -284,7 +286,7 @@ ConnectionEntry ConnectionStore::embeddedSample() {
   e.auth = QStringLiteral("Normal");
   e.pwSave = false;
   e.connectTime = QDateTime::currentDateTime();
-  e.comment = tr("내장 샘플 데이터베이스 (SCOTT / tiger)");
+  e.comment = ConnectionStoreText::tr("내장 샘플 데이터베이스 (SCOTT / tiger)");
   e.commitMode = false;
   e.useUnicode = true;
   return e;

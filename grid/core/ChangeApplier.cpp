@@ -8,8 +8,9 @@
 namespace quarn {
 
 namespace {
-const char *const Ctx = "ChangeApplier";
-QString tr(const char *s) { return QCoreApplication::translate(Ctx, s); }
+struct ChangeApplierText {
+  Q_DECLARE_TR_FUNCTIONS(ChangeApplier)
+};
 
 Param bind(const QString &name, const Column &col, const Value &v) {
   Param p;
@@ -74,7 +75,7 @@ bool ChangeApplier::build(const ApplyTarget &t, const QList<RowChange> &changes,
   out.clear();
   if (t.table.isEmpty()) {
     if (error)
-      *error = tr("수정할 테이블을 알 수 없습니다.");
+      *error = ChangeApplierText::tr("수정할 테이블을 알 수 없습니다.");
     return false;
   }
   const QString table = tableName(t);
@@ -119,7 +120,7 @@ bool ChangeApplier::build(const ApplyTarget &t, const QList<RowChange> &changes,
       QString where;
       if (!whereClause(t, ch.original, where, st.params)) {
         if (error)
-          *error = tr("ROWID나 기본키 값이 없어서 %1번째 행을 저장할 수 없습니다.").arg(ch.row + 1);
+          *error = ChangeApplierText::tr("ROWID나 기본키 값이 없어서 %1번째 행을 저장할 수 없습니다.").arg(ch.row + 1);
         return false;
       }
       st.sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) + where;
@@ -129,7 +130,7 @@ bool ChangeApplier::build(const ApplyTarget &t, const QList<RowChange> &changes,
       QString where;
       if (!whereClause(t, ch.original, where, st.params)) {
         if (error)
-          *error = tr("ROWID나 기본키 값이 없어서 %1번째 행을 삭제할 수 없습니다.").arg(ch.row + 1);
+          *error = ChangeApplierText::tr("ROWID나 기본키 값이 없어서 %1번째 행을 삭제할 수 없습니다.").arg(ch.row + 1);
         return false;
       }
       st.sql = QStringLiteral("DELETE FROM ") + table + where;
@@ -177,7 +178,7 @@ ApplyResult ChangeApplier::run(const QList<ApplyStatement> &statements,
     }
     if (st.expectOneRow && affected != 1) {
       const int row = st.change >= 0 && st.change < changes.size() ? changes[st.change].row : -1;
-      stop(st, tr("%1번째 행이 조회한 뒤에 데이터베이스에서 바뀌었거나 삭제되어 %2개의 행이 처리되었습니다.\n"
+      stop(st, ChangeApplierText::tr("%1번째 행이 조회한 뒤에 데이터베이스에서 바뀌었거나 삭제되어 %2개의 행이 처리되었습니다.\n"
                   "저장을 취소하고 모든 변경을 롤백하였습니다. 다시 조회한 뒤 수정하세요.")
                    .arg(row + 1)
                    .arg(affected));

@@ -8,7 +8,6 @@
 namespace quarn::GridCommands {
 
 namespace {
-const char *const Ctx = "GridCommands";
 
 std::vector<int> allColumns(const GridTable &t, const std::vector<int> &columns) {
   if (!columns.empty())
@@ -126,13 +125,13 @@ QString sumDisplay(const QString &sumText) {
 }
 
 QString sumMessage(const QString &fieldName, const QString &sumText) {
-  return QStringLiteral("  ") + fieldName + QCoreApplication::translate(Ctx, " 의 합계 = ") +
+  return QStringLiteral("  ") + fieldName + QCoreApplication::translate("GridCommands", " 의 합계 = ") +
          sumDisplay(sumText) + QStringLiteral("  ") + QStringLiteral("\r\r") +
          QStringLiteral(" (Copyed Clipboard...)");
 }
 
 QString countMessage(const QString &fieldName, qint64 count) {
-  return QStringLiteral("  ") + fieldName + QCoreApplication::translate(Ctx, " 의 데이터 건수 = ") +
+  return QStringLiteral("  ") + fieldName + QCoreApplication::translate("GridCommands", " 의 데이터 건수 = ") +
          NumberFormat::formatInteger(count) + QStringLiteral("  ") + QStringLiteral("\r\r") +
          QStringLiteral(" (Copyed Clipboard...)");
 }
@@ -262,7 +261,7 @@ QString replaceOrderBy(const QString &sql, const QString &orderBy) {
 
 QString positionText(qint64 record, qint64 count) {
   return NumberFormat::formatInteger(record) + QLatin1Char('/') + NumberFormat::formatInteger(count) +
-         QLatin1Char(' ') + QCoreApplication::translate(Ctx, "건");
+         QLatin1Char(' ') + QCoreApplication::translate("GridCommands", "건");
 }
 
 } // namespace quarn::GridCommands

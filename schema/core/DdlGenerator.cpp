@@ -18,10 +18,12 @@ namespace {
 
 using namespace DdlText;
 
-QString tr(const char *s) { return QCoreApplication::translate("DdlGenerator", s); }
+struct DdlGeneratorText {
+  Q_DECLARE_TR_FUNCTIONS(DdlGenerator)
+};
 
 [[noreturn]] void throwText(const QString &message) { throw DbException(DbError{0, message, -1}); }
-[[noreturn]] void notFound() { throwText(tr("객체를 찾을 수 없습니다.")); }
+[[noreturn]] void notFound() { throwText(DdlGeneratorText::tr("객체를 찾을 수 없습니다.")); }
 
 // How an object is named in failure comments: as the dictionary holds it.
 QString subjectOf(const QString &owner, const QString &name) {
@@ -38,14 +40,14 @@ QString guarded(const QString &subject, F &&build) {
   } catch (const std::exception &e) {
     return errorComment(subject, QString::fromLocal8Bit(e.what()));
   } catch (...) {
-    return errorComment(subject, tr("알 수 없는 오류가 발생했습니다."));
+    return errorComment(subject, DdlGeneratorText::tr("알 수 없는 오류가 발생했습니다."));
   }
 }
 
 class Reader {
 public:
   explicit Reader(const DdlContext &ctx) : ctx_(ctx) {
-    if (!ctx.session) throwText(tr("세션이 없습니다."));
+    if (!ctx.session) throwText(DdlGeneratorText::tr("세션이 없습니다."));
   }
   DictionaryRows operator()(DdlQueryId id, const DictionaryBinds &binds) const {
     return readDictionary(ctx_.session, id, ctx_.dbLinkSuffix, binds);
@@ -192,7 +194,7 @@ QString createTableText(const DictionaryRows &storage, const DictionaryRows &col
                         const QStringList &keyColumns, const QString &owner, const QString &table, bool pre9,
                         const QHash<QString, QString> &identity = {}) {
   const bool temporary = storage.text(0, "TEMPORARY") == QLatin1String("Y");
-  QString s = header(tr("테이블 생성")) + Cr +
+  QString s = header(DdlGeneratorText::tr("테이블 생성")) + Cr +
               (temporary ? QStringLiteral("CREATE GLOBAL TEMPORARY TABLE ") : QStringLiteral("CREATE TABLE ")) +
               qualified(owner, table) + Cr + QStringLiteral("    (") + Cr;
   for (int i = 0; i < cols.size(); ++i) {
@@ -221,7 +223,7 @@ QString createTableText(const DictionaryRows &storage, const DictionaryRows &col
     const bool session = storage.text(0, "DURATION") == QLatin1String("SYS$SESSION");
     lines << (session ? QStringLiteral("    ON COMMIT PRESERVE ROWS") : QStringLiteral("    ON COMMIT DELETE ROWS"));
   } else {
-    lines << QStringLiteral("    ") + tr("-- 수정하여 사용하세요!");
+    lines << QStringLiteral("    ") + DdlGeneratorText::tr("-- 수정하여 사용하세요!");
     auto item = [&](const char *col, const QString &prefix) {
       if (!storage.isNull(0, col)) lines << prefix + storage.text(0, col);
     };
@@ -346,7 +348,7 @@ void appendIndexes(const Reader &read, const DictionaryRows &rows, const QString
         for (int k = 0; k < e.size(); ++k)
           expressions.insert(e.text(k, "COLUMN_POSITION"), chopTrailingSpace(e.text(k, "COLUMN_EXPRESSION")));
       }
-      text += namedHeader(tr("인덱스 생성"), idx) + Cr + QStringLiteral("CREATE ");
+      text += namedHeader(DdlGeneratorText::tr("인덱스 생성"), idx) + Cr + QStringLiteral("CREATE ");
       if (rows.text(i, "UNIQUENESS") == QLatin1String("UNIQUE")) text += QStringLiteral("UNIQUE ");
       if (rows.text(i, "INDEX_TYPE").endsWith(QLatin1String("BITMAP"))) text += QStringLiteral("BITMAP ");
       text += QStringLiteral("INDEX ") + qualified(owner, idx) + QStringLiteral(" ON ") +
@@ -419,7 +421,7 @@ QString tableIndexText(const Reader &read, const QString &owner, const QString &
   const int pk = primaryKeyRow(cons);
   if (pk >= 0) {
     const QString cn = cons.text(pk, "CONSTRAINT_NAME");
-    text = namedHeader(tr(" PRIMARY KEY 생성"), cn) + Cr + QStringLiteral("ALTER TABLE ") + qualified(owner, table) +
+    text = namedHeader(DdlGeneratorText::tr(" PRIMARY KEY 생성"), cn) + Cr + QStringLiteral("ALTER TABLE ") + qualified(owner, table) +
            QStringLiteral(" ADD ( ") + Cr;
     if (cons.text(pk, "GENERATED") != QLatin1String("GENERATED NAME"))
       text += QStringLiteral("    CONSTRAINT ") + name(cn) + Cr;
@@ -514,7 +516,7 @@ QString MakeTableScript(const DdlContext &ctx, const QString &owner, const QStri
 
   QString script;
   if (options.Drop)
-    addPart(script, header(tr("테이블 삭제")) + Cr + QStringLiteral("DROP TABLE ") + qualified(owner, table) +
+    addPart(script, header(DdlGeneratorText::tr("테이블 삭제")) + Cr + QStringLiteral("DROP TABLE ") + qualified(owner, table) +
                         QStringLiteral(" CASCADE CONSTRAINTS;"));
   if (options.Columns) {
     if (!colsError.isEmpty())
@@ -573,14 +575,14 @@ QString MakeViewScript(const DdlContext &ctx, const QString &owner, const QStrin
   const Reader read(ctx);
   QString script;
   if (options.Drop)
-    addPart(script, header(tr("뷰 삭제")) + Cr + QStringLiteral("DROP VIEW ") + qualified(owner, view) +
+    addPart(script, header(DdlGeneratorText::tr("뷰 삭제")) + Cr + QStringLiteral("DROP VIEW ") + qualified(owner, view) +
                         QLatin1Char(';'));
   if (options.Columns) {
     addPart(script, guarded(subject, [&]() -> QString {
               const DictionaryRows c = read(DdlQueryId::ViewColumns, ownerName("TABLE_NAME", owner, view));
               QStringList lines;
               for (int i = 0; i < c.size(); ++i) lines << QStringLiteral("       ") + name(c.text(i, "COLUMN_NAME"));
-              return header(tr("뷰생성 ")) + Cr + QStringLiteral("CREATE or REPLACE VIEW ") + qualified(owner, view) +
+              return header(DdlGeneratorText::tr("뷰생성 ")) + Cr + QStringLiteral("CREATE or REPLACE VIEW ") + qualified(owner, view) +
                      Cr + QLatin1Char('(') + Cr + lines.join(QLatin1Char(',') + QString(Cr)) + Cr +
                      QLatin1Char(')') + Cr + QStringLiteral("AS") + Cr + text.text(0, "TEXT") + QLatin1Char(';');
             }));
@@ -600,7 +602,7 @@ QString MakeSynonymScript(const DdlContext &ctx, const QString &owner, const QSt
     const DictionaryRows r = read(DdlQueryId::Synonym, ownerName("SYNONYM_NAME", owner, synonym));
     if (r.isEmpty()) notFound();
     const bool isPublic = r.text(0, "OWNER") == QLatin1String("PUBLIC");
-    QString s = header(tr("SYNONYM생성")) + Cr + QStringLiteral("CREATE ");
+    QString s = header(DdlGeneratorText::tr("SYNONYM생성")) + Cr + QStringLiteral("CREATE ");
     if (isPublic) s += QStringLiteral("PUBLIC ");
     s += QStringLiteral("SYNONYM ") + (isPublic ? name(synonym) : qualified(owner, synonym)) + Cr +
          QStringLiteral("    FOR ");
@@ -619,7 +621,7 @@ QString MakeMViewScript(const DdlContext &ctx, const QString &owner, const QStri
     const DictionaryRows r = read(DdlQueryId::MView, ownerName("TABLE_NAME", owner, mview));
     if (r.isEmpty()) notFound();
     QStringList lines;
-    lines << header(tr("M뷰생성 ")) << QStringLiteral("CREATE MATERIALIZED VIEW ") + qualified(owner, mview);
+    lines << header(DdlGeneratorText::tr("M뷰생성 ")) << QStringLiteral("CREATE MATERIALIZED VIEW ") + qualified(owner, mview);
     const QString build = r.text(0, "BUILD_MODE");
     if (build == QLatin1String("PREBUILT")) {
       lines << QStringLiteral("    ON PREBUILT TABLE");
@@ -680,7 +682,7 @@ QString MakeConstraintScript(const DdlContext &ctx, const QString &owner, const 
     if (r.isEmpty()) notFound();
     const DictionaryRows cols = read(DdlQueryId::ConstraintColumns, ownerName("CONSTRAINT_NAME", owner, constraint));
     const QString type = r.text(0, "CONSTRAINT_TYPE");
-    QString s = namedHeader(tr("제약조건 생성"), r.text(0, "CONSTRAINT_NAME")) + Cr + QStringLiteral("ALTER TABLE ") +
+    QString s = namedHeader(DdlGeneratorText::tr("제약조건 생성"), r.text(0, "CONSTRAINT_NAME")) + Cr + QStringLiteral("ALTER TABLE ") +
                 qualified(owner, r.text(0, "TABLE_NAME")) + QStringLiteral(" ADD ( ") + Cr;
     if (r.text(0, "GENERATED") != QLatin1String("GENERATED NAME"))
       s += QStringLiteral("    CONSTRAINT ") + name(r.text(0, "CONSTRAINT_NAME")) + Cr;
@@ -692,7 +694,7 @@ QString MakeConstraintScript(const DdlContext &ctx, const QString &owner, const 
           read(DdlQueryId::ReferencedColumns, {{QStringLiteral("R_OWNER"), r.text(0, "R_OWNER")},
                                                {QStringLiteral("R_CONSTRAINT_NAME"), r.text(0, "R_CONSTRAINT_NAME")}});
       if (ref.isEmpty())
-        throwText(tr("참조하는 키를 찾을 수 없습니다: %1").arg(subjectOf(r.text(0, "R_OWNER"), r.text(0, "R_CONSTRAINT_NAME"))));
+        throwText(DdlGeneratorText::tr("참조하는 키를 찾을 수 없습니다: %1").arg(subjectOf(r.text(0, "R_OWNER"), r.text(0, "R_CONSTRAINT_NAME"))));
       const int last = ref.size() - 1;
       s += QStringLiteral("    FOREIGN KEY ( ") + columnList(cols) + QStringLiteral(" )") + Cr +
            QStringLiteral("    REFERENCES ") + qualified(ref.text(last, "OWNER"), ref.text(last, "TABLE_NAME")) +
@@ -723,11 +725,11 @@ QString MakeSourceScript(const DdlContext &ctx, const QString &owner, const QStr
     };
     const DictionaryRows r = read(DdlQueryId::Source, binds(type));
     if (r.isEmpty()) notFound();
-    QString s = header(tr("%1 생성").arg(type)) + Cr + QStringLiteral("CREATE or REPLACE ") + sourceText(r);
+    QString s = header(DdlGeneratorText::tr("%1 생성").arg(type)) + Cr + QStringLiteral("CREATE or REPLACE ") + sourceText(r);
     if (!s.contains(QLatin1Char(';'))) s += QLatin1Char(';');
     if (type == QLatin1String("PACKAGE")) {
       const DictionaryRows body = read(DdlQueryId::Source, binds(QStringLiteral("PACKAGE BODY")));
-      s += cr2() + header(tr("PACKAGE BODY 생성")) + Cr;
+      s += cr2() + header(DdlGeneratorText::tr("PACKAGE BODY 생성")) + Cr;
       if (body.isEmpty())
         s += QStringLiteral("    -- PACKAGE BODY(") + name + QStringLiteral(") is not Defined...");
       else
@@ -743,7 +745,7 @@ QString MakeTriggerScript(const DdlContext &ctx, const QString &owner, const QSt
     const DictionaryRows r = read(DdlQueryId::Trigger, ownerName("TRIGGER_NAME", owner, trigger));
     if (r.isEmpty()) notFound();
     const QString title = r.text(0, "TRIGGER_NAME") + QStringLiteral(" after ") + r.text(0, "TRIGGERING_EVENT");
-    QString s = namedHeader(tr("트리거 생성"), title) + Cr + QStringLiteral("CREATE or REPLACE TRIGGER ") +
+    QString s = namedHeader(DdlGeneratorText::tr("트리거 생성"), title) + Cr + QStringLiteral("CREATE or REPLACE TRIGGER ") +
                 chopTrailingSpace(r.text(0, "DESCRIPTION"));
     const QString when = chopTrailingSpace(r.text(0, "WHEN_CLAUSE"));
     if (!when.trimmed().isEmpty()) s += QStringLiteral(" WHEN(") + when + QLatin1Char(')');
@@ -751,7 +753,7 @@ QString MakeTriggerScript(const DdlContext &ctx, const QString &owner, const QSt
     if (!body.endsWith(QLatin1Char(';'))) body += QLatin1Char(';');
     s += Cr + body;
     if (r.text(0, "STATUS") == QLatin1String("DISABLED"))
-      s += cr2() + namedHeader(tr("트리거 사용 중지"), r.text(0, "TRIGGER_NAME")) + Cr +
+      s += cr2() + namedHeader(DdlGeneratorText::tr("트리거 사용 중지"), r.text(0, "TRIGGER_NAME")) + Cr +
            QStringLiteral("ALTER TRIGGER ") + qualified(owner, r.text(0, "TRIGGER_NAME")) + QStringLiteral(" DISABLE;");
     return s;
   });
@@ -777,7 +779,7 @@ QString MakeSequenceScript(const DdlContext &ctx, const QString &owner, const QS
       if (compareIntegers(start, minV) < 0) start = minV;
     }
     QStringList lines;
-    lines << header(tr("SEQUENCE생성"))
+    lines << header(DdlGeneratorText::tr("SEQUENCE생성"))
           << QStringLiteral("CREATE  SEQUENCE  ") + qualified(owner, sequence)
           << QStringLiteral("    START WITH ") + start << QStringLiteral("    INCREMENT BY ") + inc;
     if (!descending && isDefaultMaxValue(maxV))
@@ -810,7 +812,7 @@ QString MakeDBLinkScript(const DdlContext &ctx, const QString &owner, const QStr
     QString create = QStringLiteral("CREATE ");
     if (r.text(row, "OWNER") == QLatin1String("PUBLIC")) create += QStringLiteral("PUBLIC ");
     create += QStringLiteral("DATABASE LINK ") + quoted(r.text(row, "DB_LINK"));
-    lines << header(tr("DBLINK생성")) << create;
+    lines << header(DdlGeneratorText::tr("DBLINK생성")) << create;
     if (!r.isNull(row, "USERNAME")) {
       lines << QStringLiteral("    CONNECT TO ") + name(r.text(row, "USERNAME"));
       lines << QStringLiteral("    IDENTIFIED BY ") + quoted(QStringLiteral("<pwd>"));
@@ -827,7 +829,7 @@ QString MakeClusterScript(const DdlContext &ctx, const QString &owner, const QSt
     if (c.isEmpty()) notFound();
     const DictionaryRows cols = read(DdlQueryId::ClusterColumns, ownerName("CLUSTER_NAME", owner, cluster));
     const bool pre9 = read.version() < 9;
-    QString s = header(tr("CLUSTER생성")) + Cr + QStringLiteral("CREATE CLUSTER ") +
+    QString s = header(DdlGeneratorText::tr("CLUSTER생성")) + Cr + QStringLiteral("CREATE CLUSTER ") +
                 qualified(owner, cluster) + Cr + QStringLiteral("    (");
     for (int i = 0; i < cols.size(); ++i) {
       const QString n = name(cols.text(i, "COLUMN_NAME"));
@@ -855,7 +857,7 @@ QString MakeLibraryScript(const DdlContext &ctx, const QString &owner, const QSt
     const Reader read(ctx);
     const DictionaryRows r = read(DdlQueryId::Library, ownerName("LIBRARY_NAME", owner, library));
     if (r.isEmpty()) notFound();
-    return header(tr("LIBRARY생성")) + Cr + QStringLiteral("CREATE OR REPLACE LIBRARY ") +
+    return header(DdlGeneratorText::tr("LIBRARY생성")) + Cr + QStringLiteral("CREATE OR REPLACE LIBRARY ") +
            qualified(owner, library) + Cr + QStringLiteral("    IS ") + literal(r.text(0, "FILE_SPEC")) +
            QLatin1Char(';');
   });
@@ -863,7 +865,7 @@ QString MakeLibraryScript(const DdlContext &ctx, const QString &owner, const QSt
 
 DictionaryQuery MakeDescQuery(const QString &descText, const QString &defaultOwner, const QString &dbLinkSuffix) {
   if (!DdlQueries::isValidLinkSuffix(dbLinkSuffix))
-    throwText(tr("데이터베이스 링크 이름이 올바르지 않습니다: %1").arg(dbLinkSuffix));
+    throwText(DdlGeneratorText::tr("데이터베이스 링크 이름이 올바르지 않습니다: %1").arg(dbLinkSuffix));
   return KeyLookup::descQuery(descText, defaultOwner, dbLinkSuffix);
 }
 

@@ -10,7 +10,9 @@ namespace quarn {
 
 namespace {
 
-QString tr(const char *s) { return QCoreApplication::translate("DdlGenerator", s); }
+struct DdlGeneratorText {
+  Q_DECLARE_TR_FUNCTIONS(DdlGenerator)
+};
 
 const char *const typeOrder[] = {
     "MATERIALIZED VIEW", "TABLE", "VIEW", "SYNONYM", "SEQUENCE", "PACKAGE", "PROCEDURE", "FUNCTION",
@@ -89,7 +91,7 @@ QString MakeObjectScript(const DdlContext &ctx, const QString &owner, const QStr
   if (t == QLatin1String("LIBRARY")) return MakeLibraryScript(ctx, owner, name);
   if (isSourceType(t)) return MakeSourceScript(ctx, owner, name, t);
   return DdlText::errorComment(owner + QLatin1Char('.') + name,
-                               tr("스크립트를 만들 수 없는 객체 유형입니다: %1").arg(objectType));
+                               DdlGeneratorText::tr("스크립트를 만들 수 없는 객체 유형입니다: %1").arg(objectType));
 }
 
 QList<GeneratedStatement> splitGeneratedScript(const QString &script) {

@@ -13,7 +13,9 @@ namespace quarn::transfer {
 
 namespace {
 
-QString tr(const char *s) { return QCoreApplication::translate("quarn::transfer::ExportWriter", s); }
+struct ExportWriterText {
+  Q_DECLARE_TR_FUNCTIONS(quarn::transfer::ExportWriter)
+};
 
 const char kContentTypes[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -82,7 +84,7 @@ public:
     for (int c = 0; c < n_; ++c) {
       sink_.put(QLatin1StringView("<w:tc><w:tcPr><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"C0C0C0\"/></w:tcPr>"
                                   "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:b/></w:rPr>"));
-      if (!runText(cols_[first_ + c].caption)) return fail(tr("%1번째 칼럼명에 문서에 넣을 수 없는 제어 문자가 있습니다.").arg(c + 1));
+      if (!runText(cols_[first_ + c].caption)) return fail(ExportWriterText::tr("%1번째 칼럼명에 문서에 넣을 수 없는 제어 문자가 있습니다.").arg(c + 1));
       sink_.put(QLatin1StringView("</w:r></w:p></w:tc>"));
     }
     sink_.put(QLatin1StringView("</w:tr>"));
@@ -99,7 +101,7 @@ public:
         text_.clear();
         RowStore::appendText(v, text_);
         if (!runText(text_))
-          return fail(tr("%1번째 레코드 %2 칼럼: 문서에 넣을 수 없는 제어 문자가 있습니다.")
+          return fail(ExportWriterText::tr("%1번째 레코드 %2 칼럼: 문서에 넣을 수 없는 제어 문자가 있습니다.")
                           .arg(rows_ + 1)
                           .arg(cols_[first_ + c].caption));
       }
@@ -107,7 +109,7 @@ public:
     }
     sink_.put(QLatin1StringView("</w:tr>"));
     ++rows_;
-    return !sink_.failed() || fail(tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, sink_.errorString()));
+    return !sink_.failed() || fail(ExportWriterText::tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, sink_.errorString()));
   }
 
   bool finish() override {
@@ -119,11 +121,11 @@ public:
                                 "w:footer=\"567\" w:gutter=\"0\"/></w:sectPr></w:body></w:document>"));
     QString err;
     open_ = false;
-    if (!sink_.close(&err)) return fail(tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, err));
+    if (!sink_.close(&err)) return fail(ExportWriterText::tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, err));
 
 
     if (!writeDocxPackage(file_.tempPath(), body_.tempPath(), QByteArray(), opt_.title, &err))
-      return fail(tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, err));
+      return fail(ExportWriterText::tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, err));
     body_.discard();
     if (!file_.commit(&err)) return fail(err);
     return true;

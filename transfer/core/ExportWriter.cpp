@@ -9,7 +9,9 @@
 namespace quarn::transfer {
 
 namespace {
-QString tr(const char *s) { return QCoreApplication::translate("quarn::transfer::ExportWriter", s); }
+struct ExportWriterText {
+  Q_DECLARE_TR_FUNCTIONS(quarn::transfer::ExportWriter)
+};
 
 struct FormatInfo {
   ExportFormat format;
@@ -73,17 +75,17 @@ bool StagedFile::create(const QString &target, QString *error) {
   discard();
   const QFileInfo fi(target);
   if (fi.fileName().isEmpty()) {
-    *error = tr("파일명이 없습니다.");
+    *error = ExportWriterText::tr("파일명이 없습니다.");
     return false;
   }
   if (fi.isDir()) {
-    *error = tr("%1 은(는) 폴더입니다.").arg(target);
+    *error = ExportWriterText::tr("%1 은(는) 폴더입니다.").arg(target);
     return false;
   }
   QTemporaryFile tmp(fi.absolutePath() + QStringLiteral("/.") + fi.fileName() + QStringLiteral(".XXXXXX.part"));
   tmp.setAutoRemove(false);
   if (!tmp.open()) {
-    *error = tr("%1 폴더에 쓸 수 없습니다: %2").arg(QDir::toNativeSeparators(fi.absolutePath()), tmp.errorString());
+    *error = ExportWriterText::tr("%1 폴더에 쓸 수 없습니다: %2").arg(QDir::toNativeSeparators(fi.absolutePath()), tmp.errorString());
     return false;
   }
   temp_ = tmp.fileName();
@@ -98,7 +100,7 @@ bool StagedFile::create(const QString &target, QString *error) {
 bool StagedFile::commit(QString *error) {
   if (temp_.isEmpty()) return false;
   if (std::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0) {
-    *error = tr("%1 파일을 바꿀 수 없습니다: %2").arg(QDir::toNativeSeparators(target_), QString::fromLocal8Bit(strerror(errno)));
+    *error = ExportWriterText::tr("%1 파일을 바꿀 수 없습니다: %2").arg(QDir::toNativeSeparators(target_), QString::fromLocal8Bit(strerror(errno)));
     discard();
     return false;
   }
@@ -128,7 +130,7 @@ bool TextSink::open(const QString &path, const QString &encoding, QString *error
     enc_ = QStringEncoder(encodingName_.toLatin1().constData());
     dec_ = QStringDecoder(encodingName_.toLatin1().constData());
     if (!enc_.isValid() || !dec_.isValid()) {
-      *error = tr("%1 문자집합을 사용할 수 없습니다.").arg(encodingName_);
+      *error = ExportWriterText::tr("%1 문자집합을 사용할 수 없습니다.").arg(encodingName_);
       return false;
     }
   }

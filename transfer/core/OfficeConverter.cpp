@@ -15,7 +15,9 @@
 namespace quarn::transfer {
 
 namespace {
-QString tr(const char *s) { return QCoreApplication::translate("quarn::transfer::OfficeConverter", s); }
+struct OfficeConverterText {
+  Q_DECLARE_TR_FUNCTIONS(quarn::transfer::OfficeConverter)
+};
 
 QString filterFor(const QString &ext) {
   if (ext == QLatin1String("xls")) return QStringLiteral("xls:MS Excel 97");
@@ -39,7 +41,7 @@ QString OfficeConverter::program() {
 
 QString OfficeConverter::unavailableReason() {
   if (isAvailable()) return QString();
-  return tr("LibreOffice(soffice)가 설치되어 있지 않습니다. .xls와 .doc는 .xlsx와 .docx를 LibreOffice로 변환하여 만듭니다.");
+  return OfficeConverterText::tr("LibreOffice(soffice)가 설치되어 있지 않습니다. .xls와 .doc는 .xlsx와 .docx를 LibreOffice로 변환하여 만듭니다.");
 }
 
 bool OfficeConverter::convert(const QString &source, const QString &target, int timeoutSec, QString *error) {
@@ -50,7 +52,7 @@ bool OfficeConverter::convert(const QString &source, const QString &target, int 
   }
   QTemporaryDir work;
   if (!work.isValid()) {
-    *error = tr("임시 폴더를 만들 수 없습니다: %1").arg(work.errorString());
+    *error = OfficeConverterText::tr("임시 폴더를 만들 수 없습니다: %1").arg(work.errorString());
     return false;
   }
   const QString ext = QFileInfo(target).suffix().toLower();
@@ -65,26 +67,26 @@ bool OfficeConverter::convert(const QString &source, const QString &target, int 
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start();
   if (!p.waitForStarted(30000)) {
-    *error = tr("%1 을(를) 실행할 수 없습니다: %2").arg(prog, p.errorString());
+    *error = OfficeConverterText::tr("%1 을(를) 실행할 수 없습니다: %2").arg(prog, p.errorString());
     return false;
   }
   if (!p.waitForFinished(timeoutSec * 1000)) {
     p.kill();
     p.waitForFinished(5000);
-    *error = tr("LibreOffice가 %1초 안에 변환을 끝내지 못했습니다.").arg(timeoutSec);
+    *error = OfficeConverterText::tr("LibreOffice가 %1초 안에 변환을 끝내지 못했습니다.").arg(timeoutSec);
     return false;
   }
   const QString out = outDir + QLatin1Char('/') + QFileInfo(source).completeBaseName() + QLatin1Char('.') + ext;
   const QString said = QString::fromLocal8Bit(p.readAll()).trimmed();
   if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || QFileInfo(out).size() <= 0) {
-    *error = tr("LibreOffice가 파일을 변환하지 못했습니다(종료 코드 %1). %2").arg(p.exitCode()).arg(said);
+    *error = OfficeConverterText::tr("LibreOffice가 파일을 변환하지 못했습니다(종료 코드 %1). %2").arg(p.exitCode()).arg(said);
     return false;
   }
   StagedFile staged;
   if (!staged.create(target, error)) return false;
   QFile::remove(staged.tempPath());
   if (!QFile::copy(out, staged.tempPath())) {
-    *error = tr("%1 파일을 쓸 수 없습니다.").arg(target);
+    *error = OfficeConverterText::tr("%1 파일을 쓸 수 없습니다.").arg(target);
     return false;
   }
   return staged.commit(error);
@@ -102,7 +104,7 @@ public:
 
   bool begin(const QList<ExportColumn> &columns) override {
     if (!OfficeConverter::isAvailable()) return fail(OfficeConverter::unavailableReason());
-    if (!dir_.isValid()) return fail(tr("임시 폴더를 만들 수 없습니다: %1").arg(dir_.errorString()));
+    if (!dir_.isValid()) return fail(OfficeConverterText::tr("임시 폴더를 만들 수 없습니다: %1").arg(dir_.errorString()));
     const QString base = QFileInfo(target_).completeBaseName();
     inner_ = format_ == ExportFormat::Xls ? makeXlsxWriter(dir_.filePath(base + QStringLiteral(".xlsx")), opt_)
                                           : makeDocxWriter(dir_.filePath(base + QStringLiteral(".docx")), opt_);

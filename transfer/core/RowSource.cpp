@@ -10,7 +10,9 @@
 namespace quarn::transfer {
 
 namespace {
-QString tr(const char *s) { return QCoreApplication::translate("quarn::transfer::RowSource", s); }
+struct RowSourceText {
+  Q_DECLARE_TR_FUNCTIONS(quarn::transfer::RowSource)
+};
 } // namespace
 
 StatementSource::StatementSource(Session *session, QString sql, QList<Param> params, int batchRows)
@@ -20,7 +22,7 @@ StatementSource::~StatementSource() { close(); }
 
 bool StatementSource::open(QString *error) {
   if (!session_ || !session_->isConnected()) {
-    *error = tr("데이터베이스에 연결되어 있지 않습니다.");
+    *error = RowSourceText::tr("데이터베이스에 연결되어 있지 않습니다.");
     return false;
   }
   try {
@@ -33,7 +35,7 @@ bool StatementSource::open(QString *error) {
     return false;
   }
   if (!cursor_) {
-    *error = tr("레코드를 돌려주는 SQL이 아닙니다.");
+    *error = RowSourceText::tr("레코드를 돌려주는 SQL이 아닙니다.");
     return false;
   }
   columns_ = cursor_->columns();
@@ -78,11 +80,11 @@ DataSetSource::DataSetSource(DataSet *ds, int batchRows) : ds_(ds), batchRows_(b
 
 bool DataSetSource::open(QString *error) {
   if (!ds_) {
-    *error = tr("DataSet 프로퍼티가 설정되어 있지 않습니다.");
+    *error = RowSourceText::tr("DataSet 프로퍼티가 설정되어 있지 않습니다.");
     return false;
   }
   if (!ds_->isActive()) {
-    *error = tr("DataSet이 열려 있지 않습니다.");
+    *error = RowSourceText::tr("DataSet이 열려 있지 않습니다.");
     return false;
   }
   columns_ = ds_->columns();
@@ -93,7 +95,7 @@ bool DataSetSource::open(QString *error) {
 bool DataSetSource::next(RowChunk &chunk, QString *error) {
   chunk = RowChunk{};
   if (!ds_) {
-    *error = tr("저장 중에 DataSet이 닫혔습니다.");
+    *error = RowSourceText::tr("저장 중에 DataSet이 닫혔습니다.");
     return false;
   }
   try {

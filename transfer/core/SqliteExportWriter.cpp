@@ -16,7 +16,9 @@ namespace quarn::transfer {
 
 namespace {
 
-QString tr(const char *s) { return QCoreApplication::translate("quarn::transfer::ExportWriter", s); }
+struct ExportWriterText {
+  Q_DECLARE_TR_FUNCTIONS(quarn::transfer::ExportWriter)
+};
 
 QString quoted(const QString &name) {
   QString q = name;
@@ -50,7 +52,7 @@ public:
       path = staged_.tempPath();
     }
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-      return sqlFail(tr("%1 데이터베이스를 열 수 없습니다").arg(target_));
+      return sqlFail(ExportWriterText::tr("%1 데이터베이스를 열 수 없습니다").arg(target_));
     sqlite3_busy_timeout(db_, 2000);
     if (!exec("BEGIN IMMEDIATE")) return false;
     inTx_ = true;
@@ -62,7 +64,7 @@ public:
     sqlite3_bind_text(st, 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
     const bool exists = st && sqlite3_step(st) == SQLITE_ROW;
     sqlite3_finalize(st);
-    if (!st) return sqlFail(tr("%1 데이터베이스를 읽을 수 없습니다").arg(target_));
+    if (!st) return sqlFail(ExportWriterText::tr("%1 데이터베이스를 읽을 수 없습니다").arg(target_));
 
     QStringList names, defs, marks;
     for (const ExportColumn &c : cols_) {
@@ -72,14 +74,14 @@ public:
       marks << QStringLiteral("?");
     }
     if (exists && !opt_.appendToTable)
-      return fail(tr("%2 에 %1 테이블이 이미 있습니다. 다른 제목을 쓰거나 기존 테이블에 추가하도록 선택하세요.").arg(table_, target_));
+      return fail(ExportWriterText::tr("%2 에 %1 테이블이 이미 있습니다. 다른 제목을 쓰거나 기존 테이블에 추가하도록 선택하세요.").arg(table_, target_));
     if (!exists && !exec((QStringLiteral("CREATE TABLE ") + quoted(table_) + QStringLiteral(" (") + defs.join(QStringLiteral(", ")) + QLatin1Char(')')).toUtf8()))
       return false;
     const QByteArray ins = (QStringLiteral("INSERT INTO ") + quoted(table_) + QStringLiteral(" (") + names.join(QStringLiteral(", ")) +
                             QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'))
                                .toUtf8();
     if (sqlite3_prepare_v2(db_, ins.constData(), int(ins.size()), &insert_, nullptr) != SQLITE_OK)
-      return sqlFail(tr("%1 테이블에 레코드를 추가할 수 없습니다").arg(table_));
+      return sqlFail(ExportWriterText::tr("%1 테이블에 레코드를 추가할 수 없습니다").arg(table_));
     return true;
   }
 
@@ -105,18 +107,18 @@ public:
     }
     const int rc = sqlite3_step(insert_);
     sqlite3_reset(insert_);
-    if (rc != SQLITE_DONE) return sqlFail(tr("%1번째 레코드").arg(rows_ + 1));
+    if (rc != SQLITE_DONE) return sqlFail(ExportWriterText::tr("%1번째 레코드").arg(rows_ + 1));
     ++rows_;
     return true;
   }
 
   bool finish() override {
-    if (!db_) return fail(tr("데이터베이스가 열려 있지 않습니다."));
+    if (!db_) return fail(ExportWriterText::tr("데이터베이스가 열려 있지 않습니다."));
     sqlite3_finalize(insert_);
     insert_ = nullptr;
     if (!exec("COMMIT")) return false;
     inTx_ = false;
-    if (sqlite3_close(db_) != SQLITE_OK) return sqlFail(tr("%1 을(를) 닫을 수 없습니다").arg(target_));
+    if (sqlite3_close(db_) != SQLITE_OK) return sqlFail(ExportWriterText::tr("%1 을(를) 닫을 수 없습니다").arg(target_));
     db_ = nullptr;
     QString err;
     if (!existed_ && !staged_.commit(&err)) return fail(err);
@@ -165,11 +167,11 @@ private:
   }
   bool exec(const QByteArray &sql) {
     if (sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
-      return sqlFail(tr("%1 실패").arg(QString::fromUtf8(sql.left(60))));
+      return sqlFail(ExportWriterText::tr("%1 실패").arg(QString::fromUtf8(sql.left(60))));
     return true;
   }
   bool sqlFail(const QString &what) {
-    return fail(what + QStringLiteral(": ") + (db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : tr("메모리 부족")));
+    return fail(what + QStringLiteral(": ") + (db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : ExportWriterText::tr("메모리 부족")));
   }
 
   StagedFile staged_;

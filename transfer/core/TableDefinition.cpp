@@ -12,7 +12,9 @@ namespace quarn::transfer {
 
 namespace {
 
-QString tr(const char *s) { return QCoreApplication::translate("quarn::transfer::TableDefinition", s); }
+struct TableDefinitionText {
+  Q_DECLARE_TR_FUNCTIONS(quarn::transfer::TableDefinition)
+};
 
 QString quotedName(const QString &n) {
   QString q = n;
@@ -211,10 +213,10 @@ bool writeTableDefinitionDocx(const QList<TableDefinition> &tables, const QStrin
     auto row4 = [&](const QString &a, const QString &b, const QString &c, const QString &d) {
       body += QStringLiteral("<w:tr>") + cellXml(a, true, true) + cellXml(b) + cellXml(c, true, true) + cellXml(d) + QStringLiteral("</w:tr>");
     };
-    row4(tr("D B  서 버"), server, tr("User ID"), user);
-    row4(tr("테이블 이름"), t.name, tr("작 성  일 자"), t.created.isValid() ? t.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString());
-    row4(tr("테이블 타입"), t.type, tr("테이블공간명"), t.tablespace);
-    body += QStringLiteral("<w:tr>") + cellXml(tr("테이블 설명"), true, true) + cellXml(t.comment, false, false, 3) + QStringLiteral("</w:tr>");
+    row4(TableDefinitionText::tr("D B  서 버"), server, TableDefinitionText::tr("User ID"), user);
+    row4(TableDefinitionText::tr("테이블 이름"), t.name, TableDefinitionText::tr("작 성  일 자"), t.created.isValid() ? t.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString());
+    row4(TableDefinitionText::tr("테이블 타입"), t.type, TableDefinitionText::tr("테이블공간명"), t.tablespace);
+    body += QStringLiteral("<w:tr>") + cellXml(TableDefinitionText::tr("테이블 설명"), true, true) + cellXml(t.comment, false, false, 3) + QStringLiteral("</w:tr>");
     body += QStringLiteral("</w:tbl><w:p/>");
     // The column table, its title row repeated on every page.
     body += tableStart({600, 1700, 1900, 1400, 600, 1700, 1400, 1000});
@@ -227,7 +229,7 @@ bool writeTableDefinitionDocx(const QList<TableDefinition> &tables, const QStrin
                         QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "제약조건"),
                         QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "인덱스"),
                         QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "초기값")})
-      body += cellXml(tr(h), true, true);
+      body += cellXml(TableDefinitionText::tr(h), true, true);
     body += QStringLiteral("</w:tr>");
     int n = 0;
     for (const ColumnDefinition &c : t.columns) {
@@ -242,7 +244,7 @@ bool writeTableDefinitionDocx(const QList<TableDefinition> &tables, const QStrin
                          "w:gutter=\"0\"/></w:sectPr></w:body></w:document>");
   StagedFile file;
   if (!file.create(path, error)) return false;
-  if (!writeDocxPackage(file.tempPath(), QString(), body.toUtf8(), tr("테이블 명세서"), error)) return false;
+  if (!writeDocxPackage(file.tempPath(), QString(), body.toUtf8(), TableDefinitionText::tr("테이블 명세서"), error)) return false;
   return file.commit(error);
 }
 
@@ -252,9 +254,9 @@ QString tableDefinitionHtml(const QList<TableDefinition> &tables, const QString 
                              "th{background:#D9D9D9} h2{text-align:center}</style></head><body>");
   const QLocale loc;
   if (landscape) {
-    h += QStringLiteral("<h2>") + esc(tr("테이블 명세서")) + QStringLiteral("</h2><p>") + esc(tr("DB 서버")) + QStringLiteral(" : ") +
-         esc(server) + QStringLiteral(" &nbsp; ") + esc(tr("User ID")) + QStringLiteral(" : ") + esc(user) + QStringLiteral(" &nbsp; ") +
-         esc(tr("일 자 :")) + QLatin1Char(' ') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+    h += QStringLiteral("<h2>") + esc(TableDefinitionText::tr("테이블 명세서")) + QStringLiteral("</h2><p>") + esc(TableDefinitionText::tr("DB 서버")) + QStringLiteral(" : ") +
+         esc(server) + QStringLiteral(" &nbsp; ") + esc(TableDefinitionText::tr("User ID")) + QStringLiteral(" : ") + esc(user) + QStringLiteral(" &nbsp; ") +
+         esc(TableDefinitionText::tr("일 자 :")) + QLatin1Char(' ') + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
          QStringLiteral("</p><table width=\"100%\" cellspacing=\"0\"><tr>");
     for (const char *c : {QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "NO"),
                         QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "테이블명"),
@@ -267,7 +269,7 @@ QString tableDefinitionHtml(const QList<TableDefinition> &tables, const QString 
                         QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "인덱스"),
                         QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "타입"),
                         QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "제약조건")})
-      h += QStringLiteral("<th>") + esc(tr(c)) + QStringLiteral("</th>");
+      h += QStringLiteral("<th>") + esc(TableDefinitionText::tr(c)) + QStringLiteral("</th>");
     h += QStringLiteral("</tr>");
     int no = 0;
     for (const TableDefinition &t : tables) {
@@ -288,15 +290,15 @@ QString tableDefinitionHtml(const QList<TableDefinition> &tables, const QString 
   for (const TableDefinition &t : tables) {
     h += first ? QStringLiteral("<div>") : QStringLiteral("<div style=\"page-break-before:always\">");
     first = false;
-    h += QStringLiteral("<h2>") + esc(tr("테이블 명세서")) + QStringLiteral("</h2><table width=\"100%\" cellspacing=\"0\">");
+    h += QStringLiteral("<h2>") + esc(TableDefinitionText::tr("테이블 명세서")) + QStringLiteral("</h2><table width=\"100%\" cellspacing=\"0\">");
     auto row = [&](const QString &a, const QString &b, const QString &c, const QString &d) {
       h += QStringLiteral("<tr><th>%1</th><td>%2</td><th>%3</th><td>%4</td></tr>").arg(esc(a), esc(b), esc(c), esc(d));
     };
-    row(tr("D B  서 버"), server, tr("User ID"), t.owner);
-    row(tr("테이블 이름"), t.name, tr("테이블 설명"), t.comment.section(QLatin1Char('\n'), 0, 0));
-    row(tr("테이블 크기"), t.sizeBytes > 0 ? loc.toString(t.sizeBytes) + QStringLiteral(" Byte") : QString(), tr("테이블공간명"), t.tablespace);
-    row(tr("작 성  일 자"), t.created.isValid() ? t.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(), tr("테이블 타입"), t.type);
-    row(tr("레코드 건 수"), t.rowCount >= 0 ? loc.toString(t.rowCount) + QStringLiteral(" 건") : QString(), QString(), QString());
+    row(TableDefinitionText::tr("D B  서 버"), server, TableDefinitionText::tr("User ID"), t.owner);
+    row(TableDefinitionText::tr("테이블 이름"), t.name, TableDefinitionText::tr("테이블 설명"), t.comment.section(QLatin1Char('\n'), 0, 0));
+    row(TableDefinitionText::tr("테이블 크기"), t.sizeBytes > 0 ? loc.toString(t.sizeBytes) + QStringLiteral(" Byte") : QString(), TableDefinitionText::tr("테이블공간명"), t.tablespace);
+    row(TableDefinitionText::tr("작 성  일 자"), t.created.isValid() ? t.created.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : QString(), TableDefinitionText::tr("테이블 타입"), t.type);
+    row(TableDefinitionText::tr("레코드 건 수"), t.rowCount >= 0 ? loc.toString(t.rowCount) + QStringLiteral(" 건") : QString(), QString(), QString());
     h += QStringLiteral("</table><br><table width=\"100%\" cellspacing=\"0\"><tr>");
     for (const char *c : {QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "순번"),
                         QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "칼럼설명"),
@@ -306,7 +308,7 @@ QString tableDefinitionHtml(const QList<TableDefinition> &tables, const QString 
                         QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "Null?"),
                         QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "초기값"),
                         QT_TRANSLATE_NOOP("quarn::transfer::TableDefinition", "인덱스")})
-      h += QStringLiteral("<th>") + esc(tr(c)) + QStringLiteral("</th>");
+      h += QStringLiteral("<th>") + esc(TableDefinitionText::tr(c)) + QStringLiteral("</th>");
     h += QStringLiteral("</tr>");
     for (const ColumnDefinition &c : t.columns) {
       h += QStringLiteral("<tr><td>%1</td><td>%2</td><td>%3</td><td>%4</td><td>%5</td><td>%6</td><td>%7</td><td>%8</td></tr>")

@@ -10,7 +10,9 @@ namespace quarn::transfer {
 
 namespace {
 
-QString tr(const char *s) { return QCoreApplication::translate("quarn::transfer::ExportWriter", s); }
+struct ExportWriterText {
+  Q_DECLARE_TR_FUNCTIONS(quarn::transfer::ExportWriter)
+};
 
 const QLatin1StringView kEol("\r\n");
 
@@ -45,16 +47,16 @@ protected:
   bool closeAndCommit() {
     QString err;
     sinkOpen_ = false;
-    if (!sink_.close(&err)) return fail(tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, err));
+    if (!sink_.close(&err)) return fail(ExportWriterText::tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, err));
     if (!file_.commit(&err)) return fail(err);
     return true;
   }
   bool checkSink() {
-    if (sink_.failed()) return fail(tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, sink_.errorString()));
+    if (sink_.failed()) return fail(ExportWriterText::tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, sink_.errorString()));
     return true;
   }
   bool unencodable(int column) {
-    return fail(tr("%1번째 레코드 %2 칼럼: \"%3\" 문자는 %4 문자집합으로 저장할 수 없습니다.")
+    return fail(ExportWriterText::tr("%1번째 레코드 %2 칼럼: \"%3\" 문자는 %4 문자집합으로 저장할 수 없습니다.")
                     .arg(rows_ + 1)
                     .arg(column >= 0 && column < cols_.size() ? cols_[column].caption : QString())
                     .arg(sink_.unencodable(), sink_.encodingName()));
@@ -220,7 +222,7 @@ private:
     return true;
   }
   QString badChar(int column) const {
-    return tr("%1번째 레코드 %2 칼럼: 이 형식에 넣을 수 없는 제어 문자가 있습니다.")
+    return ExportWriterText::tr("%1번째 레코드 %2 칼럼: 이 형식에 넣을 수 없는 제어 문자가 있습니다.")
         .arg(rows_ + 1)
         .arg(column >= 0 ? cols_[column].caption : QString());
   }
@@ -267,7 +269,7 @@ public:
       sink_.put(openTags_[i]);
       cellText(c, text_);
       if (!putEscaped(sink_, text_))
-        return fail(tr("%1번째 레코드 %2 칼럼: XML에 넣을 수 없는 제어 문자가 있습니다.")
+        return fail(ExportWriterText::tr("%1번째 레코드 %2 칼럼: XML에 넣을 수 없는 제어 문자가 있습니다.")
                         .arg(rows_ + 1)
                         .arg(cols_[i].caption));
       sink_.put(closeTags_[i]);
@@ -339,8 +341,8 @@ private:
     }
     s.put(QLatin1StringView("   </tr>\r\n   </xsl:for-each>\r\n</table>\r\n</center></body>\r\n</html>\r\n"
                             "</xsl:template>\r\n</xsl:stylesheet>\r\n"));
-    if (!s.close(&err)) return fail(tr("%1 파일을 쓸 수 없습니다: %2").arg(xslTarget(), err));
-    if (!ok) return fail(tr("제목 또는 칼럼명에 XML에 넣을 수 없는 제어 문자가 있습니다."));
+    if (!s.close(&err)) return fail(ExportWriterText::tr("%1 파일을 쓸 수 없습니다: %2").arg(xslTarget(), err));
+    if (!ok) return fail(ExportWriterText::tr("제목 또는 칼럼명에 XML에 넣을 수 없는 제어 문자가 있습니다."));
     return true;
   }
 

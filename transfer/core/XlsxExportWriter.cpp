@@ -16,7 +16,9 @@ namespace quarn::transfer {
 
 namespace {
 
-QString tr(const char *s) { return QCoreApplication::translate("quarn::transfer::ExportWriter", s); }
+struct ExportWriterText {
+  Q_DECLARE_TR_FUNCTIONS(quarn::transfer::ExportWriter)
+};
 
 constexpr int kMaxCellChars = 32767;      // what a cell holds
 constexpr double kMaxColumnWidth = 40;
@@ -61,7 +63,7 @@ public:
     cols_ = columns;
     first_ = rowIdOffset(columns, opt_);
     n_ = int(cols_.size()) - first_;
-    if (n_ > 16384) return fail(tr("한 시트에는 칼럼을 16384개까지만 넣을 수 있습니다."));
+    if (n_ > 16384) return fail(ExportWriterText::tr("한 시트에는 칼럼을 16384개까지만 넣을 수 있습니다."));
     QString err;
     if (!file_.create(target_, &err)) return fail(err);
     perSheet_ = clampRowsPerSheet(opt_.rowsPerSheet, opt_.writeHeader);
@@ -72,7 +74,7 @@ public:
     o.tmpdir = tmpdir_.data();
     o.use_zip64 = LXW_TRUE;
     wb_ = workbook_new_opt(path.constData(), &o);
-    if (!wb_) return fail(tr("%1 통합 문서를 만들 수 없습니다.").arg(target_));
+    if (!wb_) return fail(ExportWriterText::tr("%1 통합 문서를 만들 수 없습니다.").arg(target_));
     header_ = workbook_add_format(wb_);
     format_set_bold(header_);
     format_set_bg_color(header_, kHeaderRgb);
@@ -179,7 +181,7 @@ public:
         break;
       }
       if (e != LXW_NO_ERROR)
-        return fail(tr("%1번째 레코드 %2 칼럼: %3").arg(rows_ + 1).arg(cols_[first_ + c].caption, QString::fromUtf8(lxw_strerror(e))));
+        return fail(ExportWriterText::tr("%1번째 레코드 %2 칼럼: %3").arg(rows_ + 1).arg(cols_[first_ + c].caption, QString::fromUtf8(lxw_strerror(e))));
       if (w > widths_[size_t(c)]) widths_[size_t(c)] = w;
     }
     ++inSheet_;
@@ -188,13 +190,13 @@ public:
   }
 
   bool finish() override {
-    if (!wb_) return fail(tr("통합 문서가 시작되지 않았습니다."));
+    if (!wb_) return fail(ExportWriterText::tr("통합 문서가 시작되지 않았습니다."));
     finishSheet();
     const lxw_error e = workbook_close(wb_);
     wb_ = nullptr;
     if (e != LXW_NO_ERROR) {
       file_.discard();
-      return fail(tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, QString::fromUtf8(lxw_strerror(e))));
+      return fail(ExportWriterText::tr("%1 파일을 쓸 수 없습니다: %2").arg(target_, QString::fromUtf8(lxw_strerror(e))));
     }
     QString err;
     if (!file_.commit(&err)) return fail(err);
@@ -241,7 +243,7 @@ private:
     const QString name = sheetName(base_, number);
     const QByteArray utf8 = name.toUtf8();
     ws_ = workbook_add_worksheet(wb_, utf8.constData());
-    if (!ws_) return fail(tr("%1 시트를 추가할 수 없습니다.").arg(name));
+    if (!ws_) return fail(ExportWriterText::tr("%1 시트를 추가할 수 없습니다.").arg(name));
     names_ << name;
     inSheet_ = 0;
     std::fill(widths_.begin(), widths_.end(), 0);

@@ -9,7 +9,6 @@
 namespace quarn {
 
 namespace {
-const char *const Ctx = "ParameterDialog";
 
 QDateTime parseDateTime(const QString &text, bool withTime) {
   const QString t = text.trimmed();
@@ -165,7 +164,7 @@ bool ParameterSet::commitValue(int index, const QString &text, bool nullChecked,
   }
   auto fail = [&](const QString &what) {
     if (error)
-      *error = QCoreApplication::translate(Ctx, "'%1'은(는) 올바른 %2 값이 아닙니다.").arg(text, what);
+      *error = QCoreApplication::translate("ParameterDialog", "'%1'은(는) 올바른 %2 값이 아닙니다.").arg(text, what);
     return false;
   };
   const BindType t = typeFromText(shownType);

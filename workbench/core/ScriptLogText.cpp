@@ -5,8 +5,9 @@
 namespace quarn::ScriptLogText {
 
 namespace {
-const char *const Ctx = "SqlWindow";
-QString tr(const char *s) { return QCoreApplication::translate(Ctx, s); }
+struct SqlWindowText {
+  Q_DECLARE_TR_FUNCTIONS(SqlWindow)
+};
 
 } // namespace
 
@@ -42,42 +43,42 @@ QString countText(qint64 n) {
 }
 
 QString rowsSelected(qint64 rows) {
-  return QString::number(rows) + tr(" 개의 행이 선택되었습니다.");
+  return QString::number(rows) + SqlWindowText::tr(" 개의 행이 선택되었습니다.");
 }
 
 QString rowsSelectedInScript(qint64 rows) {
-  return QString::number(rows) + tr(" 개의 행이 선택되었습니다.(결과 : 실행 데이터)");
+  return QString::number(rows) + SqlWindowText::tr(" 개의 행이 선택되었습니다.(결과 : 실행 데이터)");
 }
 
 QString executeResult(int code, qint64 rowsProcessed) {
   if (code == FcInsert || code == FcUpdate || code == FcDelete || rowsProcessed >= 1)
-    return QString::number(rowsProcessed) + tr(" 개의 행을 처리하였습니다.");
+    return QString::number(rowsProcessed) + SqlWindowText::tr(" 개의 행을 처리하였습니다.");
   if (code == FcCommit)
-    return tr("커밋 하였습니다.");
+    return SqlWindowText::tr("커밋 하였습니다.");
   if (code == FcRollback)
-    return tr("롤백 하였습니다.");
-  return tr("명령을 처리하였습니다.");
+    return SqlWindowText::tr("롤백 하였습니다.");
+  return SqlWindowText::tr("명령을 처리하였습니다.");
 }
 
 QString withElapsed(const QString &line, const QString &elapsed) {
   return line + QStringLiteral(" (\"") + elapsed + QStringLiteral("\")");
 }
 
-QString scriptStarted() { return tr(">> 다중 스크립트 실행 시작 <<") + QLatin1Char('\r'); }
+QString scriptStarted() { return SqlWindowText::tr(">> 다중 스크립트 실행 시작 <<") + QLatin1Char('\r'); }
 
 QString scriptSummary(int executed, int errors) {
-  return QLatin1Char('\r') + QString::number(executed) + tr("개의 스크립트(정상:") +
-         QString::number(executed - errors) + tr(", 에라:") + QString::number(errors) +
-         tr(")가 처리되였습니다.");
+  return QLatin1Char('\r') + QString::number(executed) + SqlWindowText::tr("개의 스크립트(정상:") +
+         QString::number(executed - errors) + SqlWindowText::tr(", 에라:") + QString::number(errors) +
+         SqlWindowText::tr(")가 처리되였습니다.");
 }
 
-QString countLabel(qint64 n) { return countText(n) + QLatin1Char(' ') + tr("건"); }
+QString countLabel(qint64 n) { return countText(n) + QLatin1Char(' ') + SqlWindowText::tr("건"); }
 
 QString fetchProgress(qint64 fetched, qint64 total) {
   if (fetched >= total)
-    return countText(fetched) + QLatin1Char(' ') + tr("건") + QStringLiteral(" Fetched");
+    return countText(fetched) + QLatin1Char(' ') + SqlWindowText::tr("건") + QStringLiteral(" Fetched");
   return countText(fetched) + QStringLiteral(" / ") + countText(total) + QLatin1Char(' ') +
-         tr("건") + QStringLiteral(" Fetched");
+         SqlWindowText::tr("건") + QStringLiteral(" Fetched");
 }
 
 TextPosition errorPosition(const QString &statement, int offset, int firstEditorLine) {

@@ -5,7 +5,6 @@
 namespace quarn {
 
 namespace {
-const char *const Ctx = "SqlWindow";
 const QString CrLf = QStringLiteral("\r\n");
 
 bool isControlOrSpace(QChar c) { return c.unicode() < 33; }
@@ -14,8 +13,8 @@ bool isControlOrSpace(QChar c) { return c.unicode() < 33; }
 QString ExtractedStatement::message() const {
   switch (status) {
   case Status::Ok: return {};
-  case Status::NoStatement: return QCoreApplication::translate(Ctx, "SQL문을 지정하세요.");
-  case Status::TooShort: return QCoreApplication::translate(Ctx, "실행 할 SQL문을 선택하세요.");
+  case Status::NoStatement: return QCoreApplication::translate("SqlWindow", "SQL문을 지정하세요.");
+  case Status::TooShort: return QCoreApplication::translate("SqlWindow", "실행 할 SQL문을 선택하세요.");
   }
   return {};
 }
@@ -138,18 +137,18 @@ RunRefusal StatementExtractor::checkRun(bool connected, bool hasTab, int textLen
 QString StatementExtractor::refusalMessage(RunRefusal r) {
   switch (r) {
   case RunRefusal::None: return {};
-  case RunRefusal::NotConnected: return QCoreApplication::translate(Ctx, "DataBase에 연결되지 않았습니다.");
-  case RunRefusal::NoTab: return QCoreApplication::translate(Ctx, "새 SQL을 열어 SQL문을 입력하세요.");
-  case RunRefusal::TextTooShort: return QCoreApplication::translate(Ctx, "SQL문을 입력하세요.");
-  case RunRefusal::AlreadyRunning: return QCoreApplication::translate(Ctx, "  이미 실행하고 있습니다.  ");
+  case RunRefusal::NotConnected: return QCoreApplication::translate("SqlWindow", "DataBase에 연결되지 않았습니다.");
+  case RunRefusal::NoTab: return QCoreApplication::translate("SqlWindow", "새 SQL을 열어 SQL문을 입력하세요.");
+  case RunRefusal::TextTooShort: return QCoreApplication::translate("SqlWindow", "SQL문을 입력하세요.");
+  case RunRefusal::AlreadyRunning: return QCoreApplication::translate("SqlWindow", "  이미 실행하고 있습니다.  ");
   }
   return {};
 }
 
 QString StatementExtractor::refusalCaption(RunRefusal r) {
   if (r == RunRefusal::NotConnected)
-    return QCoreApplication::translate(Ctx, "SQL실행 에라");
-  return QCoreApplication::translate(Ctx, "SQL입력");
+    return QCoreApplication::translate("SqlWindow", "SQL실행 에라");
+  return QCoreApplication::translate("SqlWindow", "SQL입력");
 }
 
 QString StatementExtractor::removeTrailingSemicolons(const QString &text) {

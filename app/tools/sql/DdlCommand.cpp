@@ -11,7 +11,9 @@ namespace quarn::sqltool {
 
 namespace {
 
-QString tr(const char *s) { return QCoreApplication::translate("quarn-sql", s); }
+struct SqlToolText {
+  Q_DECLARE_TR_FUNCTIONS(SqlTool)
+};
 
 // Splits at unquoted occurrences of sep.
 QStringList splitOutsideQuotes(const QString &text, QChar sep) {
@@ -55,7 +57,7 @@ int runDdl(SqlToolContext &ctx) {
     try {
       const QStringList types = objectTypesOf(dc, target.owner, target.name);
       if (types.isEmpty()) {
-        err << "quarn-sql: " << tr("%1.%2: no such object").arg(target.owner, target.name) << '\n';
+        err << "quarn-sql: " << SqlToolText::tr("%1.%2: no such object").arg(target.owner, target.name) << '\n';
         return 1;
       }
       type = types.first();
@@ -97,14 +99,14 @@ bool parseDdlTarget(const QString &text, DdlTarget &target, QString *error) {
   target = DdlTarget();
   if (byColon.size() > 1) {
     target.type = byColon.takeLast().simplified().toUpper();
-    if (target.type.isEmpty()) return fail(tr("--ddl: the type after ':' is empty"));
+    if (target.type.isEmpty()) return fail(SqlToolText::tr("--ddl: the type after ':' is empty"));
   }
   const QStringList parts = splitOutsideQuotes(byColon.join(QLatin1Char(':')), QLatin1Char('.'));
-  if (parts.size() > 2) return fail(tr("--ddl: expected OWNER.NAME[:TYPE], got %1").arg(text));
+  if (parts.size() > 2) return fail(SqlToolText::tr("--ddl: expected OWNER.NAME[:TYPE], got %1").arg(text));
   target.name = identifier(parts.last());
   if (parts.size() == 2) target.owner = identifier(parts.first());
   if (target.name.isEmpty() || (parts.size() == 2 && target.owner.isEmpty()))
-    return fail(tr("--ddl: expected OWNER.NAME[:TYPE], got %1").arg(text));
+    return fail(SqlToolText::tr("--ddl: expected OWNER.NAME[:TYPE], got %1").arg(text));
   return true;
 }
 

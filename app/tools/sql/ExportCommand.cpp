@@ -20,7 +20,9 @@ namespace quarn::sqltool {
 
 namespace {
 
-QString tr(const char *s) { return QCoreApplication::translate("quarn-sql", s); }
+struct SqlToolText {
+  Q_DECLARE_TR_FUNCTIONS(SqlTool)
+};
 
 bool readAll(const QList<Source> &sources, QString *text, QString *error) {
   for (const Source &s : sources) {
@@ -32,7 +34,7 @@ bool readAll(const QList<Source> &sources, QString *text, QString *error) {
     const bool ok = s.kind == Source::StandardInput ? f.open(stdin, QIODevice::ReadOnly)
                                                     : (f.setFileName(s.value), f.open(QIODevice::ReadOnly));
     if (!ok) {
-      *error = tr("cannot read %1: %2").arg(s.value, f.errorString());
+      *error = SqlToolText::tr("cannot read %1: %2").arg(s.value, f.errorString());
       return false;
     }
     *text += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
@@ -54,7 +56,7 @@ int runExport(SqlToolContext &ctx) {
   for (const ScriptStatement &st : SqlText::splitScript(text))
     if (st.type != ScriptStatement::Type::ClientCommand) statements << st;
   if (statements.size() != 1) {
-    err << "quarn-sql: " << tr("--export takes exactly one query (-e or -f), %1 given").arg(statements.size()) << '\n';
+    err << "quarn-sql: " << SqlToolText::tr("--export takes exactly one query (-e or -f), %1 given").arg(statements.size()) << '\n';
     return 2;
   }
 
@@ -63,7 +65,7 @@ int runExport(SqlToolContext &ctx) {
   if (a.has(QStringLiteral("--export-format"))) {
     req.format = transfer::formatForFileName(QStringLiteral("x.") + a.value(QStringLiteral("--export-format")));
     if (req.format == transfer::ExportFormat::Unknown) {
-      err << "quarn-sql: " << tr("unknown export format %1").arg(a.value(QStringLiteral("--export-format"))) << '\n';
+      err << "quarn-sql: " << SqlToolText::tr("unknown export format %1").arg(a.value(QStringLiteral("--export-format"))) << '\n';
       return 2;
     }
   }
@@ -83,7 +85,7 @@ int runExport(SqlToolContext &ctx) {
     bool ok = false;
     o.rowsPerSheet = a.value(QStringLiteral("--sheet-rows")).toInt(&ok);
     if (!ok || o.rowsPerSheet < 1) {
-      err << "quarn-sql: " << tr("--sheet-rows needs a positive number") << '\n';
+      err << "quarn-sql: " << SqlToolText::tr("--sheet-rows needs a positive number") << '\n';
       return 2;
     }
   }
@@ -92,7 +94,7 @@ int runExport(SqlToolContext &ctx) {
   transfer::ExportJob job(req, std::make_unique<transfer::StatementSource>(ctx.session, statements.first().text));
   QObject::connect(&job, &transfer::ExportJob::progress, [&](qint64 rows, qint64) {
     if (!quiet) {
-      err << '\r' << tr("%1 rows").arg(rows);
+      err << '\r' << SqlToolText::tr("%1 rows").arg(rows);
       err.flush();
     }
   });
@@ -104,7 +106,7 @@ int runExport(SqlToolContext &ctx) {
     return 1;
   }
   if (!quiet) {
-    err << tr("%1 rows written to %2 (%3)")
+    err << SqlToolText::tr("%1 rows written to %2 (%3)")
                .arg(job.rowsWritten())
                .arg(QDir::toNativeSeparators(job.writtenFiles().join(QStringLiteral(", "))), transfer::ExportJob::elapsedText(job.elapsedMs()))
         << '\n';

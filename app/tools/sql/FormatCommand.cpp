@@ -9,7 +9,9 @@ namespace quarn::sqltool {
 
 namespace {
 
-QString tr(const char *s) { return QCoreApplication::translate("quarn-sql", s); }
+struct SqlToolText {
+  Q_DECLARE_TR_FUNCTIONS(SqlTool)
+};
 
 bool readSource(const Source &s, QString *text, QString *error) {
   if (s.kind == Source::Text) {
@@ -20,7 +22,7 @@ bool readSource(const Source &s, QString *text, QString *error) {
   const bool opened = s.kind == Source::StandardInput ? f.open(stdin, QIODevice::ReadOnly)
                                                       : (f.setFileName(s.value), f.open(QIODevice::ReadOnly));
   if (!opened) {
-    *error = tr("cannot read %1: %2").arg(s.value, f.errorString());
+    *error = SqlToolText::tr("cannot read %1: %2").arg(s.value, f.errorString());
     return false;
   }
   *text = QString::fromUtf8(f.readAll());

@@ -11,7 +11,9 @@ namespace quarn::sqltool {
 
 namespace {
 
-QString tr(const char *s) { return QCoreApplication::translate("quarn-sql", s); }
+struct SqlToolText {
+  Q_DECLARE_TR_FUNCTIONS(SqlTool)
+};
 
 ServerOutputSetting &current() {
   static ServerOutputSetting s;
@@ -134,14 +136,14 @@ bool parseServerOutput(const QString &setText, ServerOutputSetting &setting, QSt
   if (k < w.size() && w[k] == QLatin1String("ON")) s.on = true;
   else if (k < w.size() && w[k] == QLatin1String("OFF")) s.on = false;
   else {
-    *error = tr("SP2-0265: serveroutput must be set to ON or OFF");
+    *error = SqlToolText::tr("SP2-0265: serveroutput must be set to ON or OFF");
     return false;
   }
   ++k;
   while (k < w.size()) {
     if (w[k] == QLatin1String("SIZE") || w[k] == QLatin1String("SIZ")) {
       if (k + 1 >= w.size()) {
-        *error = tr("SP2-0547: size option %1 out of range (2000 through 1000000)").arg(QString());
+        *error = SqlToolText::tr("SP2-0547: size option %1 out of range (2000 through 1000000)").arg(QString());
         return false;
       }
       if (w[k + 1] == QLatin1String("UNLIMITED") || w[k + 1] == QLatin1String("UNL")) {
@@ -150,7 +152,7 @@ bool parseServerOutput(const QString &setText, ServerOutputSetting &setting, QSt
         bool ok = false;
         const qint64 n = w[k + 1].toLongLong(&ok);
         if (!ok || n < 2000 || n > 1000000) {
-          *error = tr("SP2-0547: size option %1 out of range (2000 through 1000000)").arg(w[k + 1]);
+          *error = SqlToolText::tr("SP2-0547: size option %1 out of range (2000 through 1000000)").arg(w[k + 1]);
           return false;
         }
         s.size = n;
@@ -159,7 +161,7 @@ bool parseServerOutput(const QString &setText, ServerOutputSetting &setting, QSt
     } else if (w[k] == QLatin1String("FORMAT") || w[k] == QLatin1String("FOR")) {
       k += 2; // WRAPPED / WORD_WRAPPED / TRUNCATED: lines are printed as they are
     } else {
-      *error = tr("SP2-0158: unknown SET SERVEROUTPUT option \"%1\"").arg(w[k]);
+      *error = SqlToolText::tr("SP2-0158: unknown SET SERVEROUTPUT option \"%1\"").arg(w[k]);
       return false;
     }
   }

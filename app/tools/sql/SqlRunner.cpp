@@ -11,7 +11,9 @@ namespace quarn::sqltool {
 
 namespace {
 
-QString tr(const char *s) { return QCoreApplication::translate("quarn-sql", s); }
+struct SqlToolText {
+  Q_DECLARE_TR_FUNCTIONS(SqlTool)
+};
 
 // Columns a character takes on a terminal: East Asian wide and full-width
 // characters take two, combining marks none.
@@ -51,7 +53,7 @@ QString csvField(const QString &s) {
 }
 
 QString rowsText(qint64 n, const char *what) {
-  return n == 1 ? tr("1 row %1.").arg(QLatin1String(what)) : tr("%1 rows %2.").arg(n).arg(QLatin1String(what));
+  return n == 1 ? SqlToolText::tr("1 row %1.").arg(QLatin1String(what)) : SqlToolText::tr("%1 rows %2.").arg(n).arg(QLatin1String(what));
 }
 
 // SQL*Plus-like feedback for statements without rows.
@@ -61,49 +63,49 @@ QString feedback(const StatementInfo &info, qint64 rows) {
   case 5: return rowsText(rows, "updated");
   case 9: return rowsText(rows, "deleted");
   case 189: return rowsText(rows, "merged");
-  case 1: return tr("Table created.");
-  case 10: return tr("View created.");
-  case 12: return tr("Role created.");
-  case 13: return tr("Sequence created.");
-  case 19: return tr("User created.");
-  case 20: return tr("Index created.");
-  case 24: return tr("Procedure created.");
-  case 30: return tr("Synonym created.");
-  case 59: return tr("Trigger created.");
-  case 77: return tr("Type created.");
-  case 81: return tr("Type body created.");
-  case 91: return tr("Function created.");
-  case 94: return tr("Package created.");
-  case 97: return tr("Package body created.");
-  case 26: return tr("Table altered.");
-  case 41: return tr("Index altered.");
-  case 14: return tr("Sequence altered.");
-  case 53: return tr("User altered.");
-  case 8: return tr("Table dropped.");
-  case 7: return tr("View dropped.");
-  case 16: return tr("Sequence dropped.");
-  case 21: return tr("Index dropped.");
-  case 31: return tr("Synonym dropped.");
-  case 11: return tr("User dropped.");
-  case 68: return tr("Procedure dropped.");
-  case 93: return tr("Function dropped.");
-  case 96: return tr("Package dropped.");
-  case 61: return tr("Trigger dropped.");
-  case 85: return tr("Table truncated.");
-  case 37: return tr("Table renamed.");
-  case 38: return tr("Comment created.");
-  case 28: return tr("Grant succeeded.");
-  case 29: return tr("Revoke succeeded.");
-  case 54: return tr("Commit complete.");
-  case 55: return tr("Rollback complete.");
-  case 56: return tr("Savepoint created.");
-  case 52: return tr("Session altered.");
-  case 34: return tr("PL/SQL procedure successfully completed.");
-  case 170: return tr("Call completed.");
+  case 1: return SqlToolText::tr("Table created.");
+  case 10: return SqlToolText::tr("View created.");
+  case 12: return SqlToolText::tr("Role created.");
+  case 13: return SqlToolText::tr("Sequence created.");
+  case 19: return SqlToolText::tr("User created.");
+  case 20: return SqlToolText::tr("Index created.");
+  case 24: return SqlToolText::tr("Procedure created.");
+  case 30: return SqlToolText::tr("Synonym created.");
+  case 59: return SqlToolText::tr("Trigger created.");
+  case 77: return SqlToolText::tr("Type created.");
+  case 81: return SqlToolText::tr("Type body created.");
+  case 91: return SqlToolText::tr("Function created.");
+  case 94: return SqlToolText::tr("Package created.");
+  case 97: return SqlToolText::tr("Package body created.");
+  case 26: return SqlToolText::tr("Table altered.");
+  case 41: return SqlToolText::tr("Index altered.");
+  case 14: return SqlToolText::tr("Sequence altered.");
+  case 53: return SqlToolText::tr("User altered.");
+  case 8: return SqlToolText::tr("Table dropped.");
+  case 7: return SqlToolText::tr("View dropped.");
+  case 16: return SqlToolText::tr("Sequence dropped.");
+  case 21: return SqlToolText::tr("Index dropped.");
+  case 31: return SqlToolText::tr("Synonym dropped.");
+  case 11: return SqlToolText::tr("User dropped.");
+  case 68: return SqlToolText::tr("Procedure dropped.");
+  case 93: return SqlToolText::tr("Function dropped.");
+  case 96: return SqlToolText::tr("Package dropped.");
+  case 61: return SqlToolText::tr("Trigger dropped.");
+  case 85: return SqlToolText::tr("Table truncated.");
+  case 37: return SqlToolText::tr("Table renamed.");
+  case 38: return SqlToolText::tr("Comment created.");
+  case 28: return SqlToolText::tr("Grant succeeded.");
+  case 29: return SqlToolText::tr("Revoke succeeded.");
+  case 54: return SqlToolText::tr("Commit complete.");
+  case 55: return SqlToolText::tr("Rollback complete.");
+  case 56: return SqlToolText::tr("Savepoint created.");
+  case 52: return SqlToolText::tr("Session altered.");
+  case 34: return SqlToolText::tr("PL/SQL procedure successfully completed.");
+  case 170: return SqlToolText::tr("Call completed.");
   default: break;
   }
   if (info.kind == StatementKind::Dml) return rowsText(rows, "processed");
-  return tr("Statement processed.");
+  return SqlToolText::tr("Statement processed.");
 }
 
 } // namespace
@@ -119,15 +121,15 @@ void SqlRunner::message(const QString &text) {
 
 void SqlRunner::reportError(const DbError &e, const ScriptStatement &st, const QString &origin) {
   QTextStream &err = *ctx_.err;
-  const QString where = origin.isEmpty() ? QString() : tr(" in %1").arg(origin);
+  const QString where = origin.isEmpty() ? QString() : SqlToolText::tr(" in %1").arg(origin);
   if (e.offset >= 0) {
     int line = 1, col = 1;
     SqlText::lineColumn(st.text, e.offset, &line, &col);
-    err << tr("ERROR at line %1, column %2 (offset %3)%4:").arg(st.line + line).arg(col).arg(e.offset).arg(where) << '\n';
+    err << SqlToolText::tr("ERROR at line %1, column %2 (offset %3)%4:").arg(st.line + line).arg(col).arg(e.offset).arg(where) << '\n';
   } else {
-    err << tr("ERROR in the statement at line %1%2:").arg(st.line + 1).arg(where) << '\n';
+    err << SqlToolText::tr("ERROR in the statement at line %1%2:").arg(st.line + 1).arg(where) << '\n';
   }
-  err << (e.message.isEmpty() ? tr("unknown error") : e.message) << '\n';
+  err << (e.message.isEmpty() ? SqlToolText::tr("unknown error") : e.message) << '\n';
   err.flush();
 }
 
@@ -244,7 +246,7 @@ void SqlRunner::printQuery(const QString &sql) {
     throw;
   }
   release();
-  message(total == 0 ? tr("no rows selected") : rowsText(total, "selected"));
+  message(total == 0 ? SqlToolText::tr("no rows selected") : rowsText(total, "selected"));
 }
 
 bool SqlRunner::handleCommand(const ScriptStatement &st) {
@@ -258,7 +260,7 @@ bool SqlRunner::handleCommand(const ScriptStatement &st) {
   } else if (cmd == QLatin1String("EXIT") || cmd == QLatin1String("QUIT")) {
     exit_ = true;
   } else {
-    *ctx_.err << tr("Command not supported here, ignored: %1").arg(st.text.section(QLatin1Char('\n'), 0, 0)) << '\n';
+    *ctx_.err << SqlToolText::tr("Command not supported here, ignored: %1").arg(st.text.section(QLatin1Char('\n'), 0, 0)) << '\n';
     ctx_.err->flush();
   }
   return true;

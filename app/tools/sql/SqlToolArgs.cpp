@@ -17,7 +17,9 @@ template <class T> QList<T> &list() {
   static QList<T> l;
   return l;
 }
-QString tr(const char *s) { return QCoreApplication::translate("quarn-sql", s); }
+struct SqlToolText {
+  Q_DECLARE_TR_FUNCTIONS(SqlTool)
+};
 } // namespace
 
 void SqlToolRegistry::addOption(const ToolOption &o) { list<ToolOption>().append(o); }
@@ -81,12 +83,12 @@ bool parseArgs(const QStringList &argv, Args &args, QString *error) {
       args.csv = true;
     } else if (a == QLatin1String("-e")) {
       Source s;
-      if (!value(s.value)) return fail(tr("-e needs an SQL text"));
+      if (!value(s.value)) return fail(SqlToolText::tr("-e needs an SQL text"));
       s.kind = Source::Text;
       args.sources << s;
     } else if (a == QLatin1String("-f")) {
       Source s;
-      if (!value(s.value)) return fail(tr("-f needs a file name"));
+      if (!value(s.value)) return fail(SqlToolText::tr("-f needs a file name"));
       s.kind = s.value == QLatin1String("-") ? Source::StandardInput : Source::File;
       args.sources << s;
     } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
@@ -102,19 +104,19 @@ bool parseArgs(const QStringList &argv, Args &args, QString *error) {
       const ToolOption *opt = nullptr;
       for (const ToolOption &o : SqlToolRegistry::options())
         if (o.name == name) opt = &o;
-      if (!opt) return fail(tr("unknown option %1").arg(a));
+      if (!opt) return fail(SqlToolText::tr("unknown option %1").arg(a));
       QString v;
       if (opt->takesValue) {
         if (hasInline) v = inlineValue;
-        else if (!value(v)) return fail(tr("%1 needs a value (%2)").arg(name, opt->valueName));
+        else if (!value(v)) return fail(SqlToolText::tr("%1 needs a value (%2)").arg(name, opt->valueName));
       } else if (hasInline) {
-        return fail(tr("%1 takes no value").arg(name));
+        return fail(SqlToolText::tr("%1 takes no value").arg(name));
       }
       args.options[name] << v;
     } else if (args.connect.isEmpty()) {
       args.connect = a;
     } else {
-      return fail(tr("unexpected argument %1 (SQL goes after -e)").arg(a));
+      return fail(SqlToolText::tr("unexpected argument %1 (SQL goes after -e)").arg(a));
     }
   }
   return true;
@@ -138,12 +140,12 @@ bool parseConnect(const QString &textIn, ConnectTarget &t, QString *error) {
   }
   // The password may contain '@'; the target follows the last one.
   const int at = int(text.lastIndexOf(QLatin1Char('@')));
-  if (at <= 0) return fail(tr("CONNECT must be user[/password]@target, e.g. scott@embedded"));
+  if (at <= 0) return fail(SqlToolText::tr("CONNECT must be user[/password]@target, e.g. scott@embedded"));
   const QString cred = text.left(at);
   t.server = text.mid(at + 1).trimmed();
   if (t.server.size() >= 2 && t.server.startsWith(QLatin1Char('"')) && t.server.endsWith(QLatin1Char('"')))
     t.server = t.server.mid(1, t.server.size() - 2).trimmed();
-  if (t.server.isEmpty()) return fail(tr("no target after '@' in %1").arg(textIn));
+  if (t.server.isEmpty()) return fail(SqlToolText::tr("no target after '@' in %1").arg(textIn));
   const bool embedded = t.server.compare(QLatin1String("embedded"), Qt::CaseInsensitive) == 0 ||
                         t.server.startsWith(QLatin1String("embedded:"), Qt::CaseInsensitive);
   t.driver = embedded ? QStringLiteral("embedded") : QStringLiteral("net");
@@ -158,7 +160,7 @@ bool parseConnect(const QString &textIn, ConnectTarget &t, QString *error) {
   } else {
     t.user = cred;
   }
-  if (t.user.isEmpty()) return fail(tr("no user name in %1").arg(textIn));
+  if (t.user.isEmpty()) return fail(SqlToolText::tr("no user name in %1").arg(textIn));
   return true;
 }
 
@@ -210,7 +212,7 @@ bool readPassword(const QString &prompt, QString &password, QString *error) {
     ::close(fd);
     if (ok) return true;
   }
-  if (error) *error = tr("no password given, no terminal to ask on, and QUARN_PASSWORD is not set");
+  if (error) *error = SqlToolText::tr("no password given, no terminal to ask on, and QUARN_PASSWORD is not set");
   return false;
 }
 

@@ -20,7 +20,9 @@ using namespace quarn;
 using namespace quarn::sqltool;
 
 namespace {
-QString tr(const char *s) { return QCoreApplication::translate("quarn-sql", s); }
+struct SqlToolText {
+  Q_DECLARE_TR_FUNCTIONS(SqlTool)
+};
 
 // Ctrl-C while a statement runs cancels the statement (the session is kept);
 // at any other time it ends the program as usual.
@@ -69,7 +71,7 @@ int main(int argc, char **argv) {
   if (mode && !mode->needsConnection) return mode->run(ctx);
 
   if (ctx.args.connect.isEmpty()) {
-    err << "quarn-sql: " << tr("CONNECT is missing") << "\n\n" << usage();
+    err << "quarn-sql: " << SqlToolText::tr("CONNECT is missing") << "\n\n" << usage();
     return 2;
   }
   ConnectTarget target;
@@ -77,7 +79,7 @@ int main(int argc, char **argv) {
     err << "quarn-sql: " << problem << '\n';
     return 2;
   }
-  if (!target.passwordGiven && !readPassword(tr("Password for %1: ").arg(target.user), target.password, &problem)) {
+  if (!target.passwordGiven && !readPassword(SqlToolText::tr("Password for %1: ").arg(target.user), target.password, &problem)) {
     err << "quarn-sql: " << problem << '\n';
     return 2;
   }
@@ -123,7 +125,7 @@ int main(int argc, char **argv) {
     } else if (s.kind == Source::File) {
       QFile f(s.value);
       if (!f.open(QIODevice::ReadOnly)) {
-        err << "quarn-sql: " << tr("cannot read %1: %2").arg(s.value, f.errorString()) << '\n';
+        err << "quarn-sql: " << SqlToolText::tr("cannot read %1: %2").arg(s.value, f.errorString()) << '\n';
         err.flush();
         session.close();
         return 1;
