@@ -2,54 +2,689 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ko_KR">
 <context>
+    <name>ChangeApplier</name>
+    <message>
+        <source>수정할 테이블을 알 수 없습니다.</source>
+        <translation>The table to update is unknown.</translation>
+    </message>
+    <message>
+        <source>ROWID나 기본키 값이 없어서 %1번째 행을 저장할 수 없습니다.</source>
+        <translation>Row %1 cannot be saved: it has no ROWID or primary key value.</translation>
+    </message>
+    <message>
+        <source>ROWID나 기본키 값이 없어서 %1번째 행을 삭제할 수 없습니다.</source>
+        <translation>Row %1 cannot be deleted: it has no ROWID or primary key value.</translation>
+    </message>
+    <message>
+        <source>%1번째 행이 조회한 뒤에 데이터베이스에서 바뀌었거나 삭제되어 %2개의 행이 처리되었습니다.
+저장을 취소하고 모든 변경을 롤백하였습니다. 다시 조회한 뒤 수정하세요.</source>
+        <translation>Row %1 was changed or deleted in the database after it was queried, so %2 rows were affected.
+The save was cancelled and all changes were rolled back. Query again, then edit.</translation>
+    </message>
+</context>
+<context>
+    <name>ConnectionStore</name>
+    <message>
+        <source>내장 샘플 DB</source>
+        <translation>Built-in sample DB</translation>
+    </message>
+    <message>
+        <source>파일이 비어 있습니다.</source>
+        <translation>The file is empty.</translation>
+    </message>
+    <message>
+        <source>필드 %1이(가) 없습니다.</source>
+        <translation>Field %1 is missing.</translation>
+    </message>
+    <message>
+        <source>연결 목록 파일 %1을(를) 읽을 수 없습니다 (%2).
+이 파일은 %3(으)로 옮겨 두었고, 새 목록으로 시작합니다.</source>
+        <translation>The connection list file %1 cannot be read (%2).
+It was moved to %3; starting with a new list.</translation>
+    </message>
+    <message>
+        <source>연결 목록 파일 %1을(를) 읽을 수 없습니다 (%2).
+파일을 옮기지 못해 그대로 두었습니다. 저장하면 새 목록으로 바뀝니다.</source>
+        <translation>The connection list file %1 cannot be read (%2).
+It could not be moved and was left as it is. Saving replaces it with a new list.</translation>
+    </message>
+    <message>
+        <source>내장 샘플 데이터베이스 (SCOTT / tiger)</source>
+        <translation>Built-in sample database (SCOTT / tiger)</translation>
+    </message>
+</context>
+<context>
     <name>DdlGenerator</name>
     <message>
         <source>데이터베이스 링크 이름이 올바르지 않습니다: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Invalid database link name: %1</translation>
+    </message>
+    <message>
+        <source>객체를 찾을 수 없습니다.</source>
+        <translation>Object not found.</translation>
+    </message>
+    <message>
+        <source>알 수 없는 오류가 발생했습니다.</source>
+        <translation>An unknown error occurred.</translation>
+    </message>
+    <message>
+        <source>세션이 없습니다.</source>
+        <translation>There is no session.</translation>
+    </message>
+    <message>
+        <source>테이블 생성</source>
+        <translation>Create table</translation>
+    </message>
+    <message>
+        <source>-- 수정하여 사용하세요!</source>
+        <translation>-- Edit before use!</translation>
+    </message>
+    <message>
+        <source>인덱스 생성</source>
+        <translation>Create index</translation>
+    </message>
+    <message>
+        <source> PRIMARY KEY 생성</source>
+        <translation> Create PRIMARY KEY</translation>
+    </message>
+    <message>
+        <source>테이블 삭제</source>
+        <translation>Drop table</translation>
+    </message>
+    <message>
+        <source>뷰 삭제</source>
+        <translation>Drop view</translation>
+    </message>
+    <message>
+        <source>뷰생성 </source>
+        <translation>Create view </translation>
+    </message>
+    <message>
+        <source>SYNONYM생성</source>
+        <translation>Create SYNONYM</translation>
+    </message>
+    <message>
+        <source>M뷰생성 </source>
+        <translation>Create materialized view </translation>
+    </message>
+    <message>
+        <source>제약조건 생성</source>
+        <translation>Create constraint</translation>
+    </message>
+    <message>
+        <source>참조하는 키를 찾을 수 없습니다: %1</source>
+        <translation>Referenced key not found: %1</translation>
+    </message>
+    <message>
+        <source>%1 생성</source>
+        <translation>Create %1</translation>
+    </message>
+    <message>
+        <source>PACKAGE BODY 생성</source>
+        <translation>Create PACKAGE BODY</translation>
+    </message>
+    <message>
+        <source>트리거 생성</source>
+        <translation>Create trigger</translation>
+    </message>
+    <message>
+        <source>트리거 사용 중지</source>
+        <translation>Disable trigger</translation>
+    </message>
+    <message>
+        <source>SEQUENCE생성</source>
+        <translation>Create SEQUENCE</translation>
+    </message>
+    <message>
+        <source>DBLINK생성</source>
+        <translation>Create DBLINK</translation>
+    </message>
+    <message>
+        <source>CLUSTER생성</source>
+        <translation>Create CLUSTER</translation>
+    </message>
+    <message>
+        <source>LIBRARY생성</source>
+        <translation>Create LIBRARY</translation>
+    </message>
+    <message>
+        <source>스크립트를 만들 수 없는 객체 유형입니다: %1</source>
+        <translation>No script can be made for this object type: %1</translation>
     </message>
 </context>
 <context>
     <name>EditorText</name>
     <message>
         <source>위  로</source>
-        <translation type="unfinished"></translation>
+        <translation>Up</translation>
     </message>
     <message>
         <source>아래로</source>
-        <translation type="unfinished"></translation>
+        <translation>Down</translation>
     </message>
     <message>
         <source> 문자를 찾았습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation> found.</translation>
     </message>
     <message>
         <source> 문자를 찾을 수 없습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation> not found.</translation>
     </message>
     <message>
         <source>개 문자를 바꾸었습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation> occurrences replaced.</translation>
+    </message>
+</context>
+<context>
+    <name>GridCommands</name>
+    <message>
+        <source> 의 합계 = </source>
+        <translation> sum = </translation>
+    </message>
+    <message>
+        <source> 의 데이터 건수 = </source>
+        <translation> record count = </translation>
+    </message>
+    <message>
+        <source>건</source>
+        <translation>rows</translation>
+    </message>
+</context>
+<context>
+    <name>KeychainVault</name>
+    <message>
+        <source>시스템 키체인 서비스(Secret Service 또는 KWallet)가 실행되고 있지 않아 비밀번호를 보관할 수 없습니다. 연결할 때마다 비밀번호를 입력하세요.</source>
+        <translation>The system keychain service (Secret Service or KWallet) is not running, so the password cannot be stored. Enter the password at each connection.</translation>
+    </message>
+    <message>
+        <source>시스템 키체인에 접근할 수 없습니다 (거부됨). 연결할 때마다 비밀번호를 입력하세요.</source>
+        <translation>Access to the system keychain was denied. Enter the password at each connection.</translation>
+    </message>
+    <message>
+        <source>시스템 키체인 서비스에 연결할 수 없어 비밀번호를 보관할 수 없습니다 (%1). 연결할 때마다 비밀번호를 입력하세요.</source>
+        <translation>The system keychain service cannot be reached, so the password cannot be stored (%1). Enter the password at each connection.</translation>
+    </message>
+    <message>
+        <source>시스템 키체인이 응답하지 않아 비밀번호를 보관할 수 없습니다. 연결할 때마다 비밀번호를 입력하세요.</source>
+        <translation>The system keychain does not respond, so the password cannot be stored. Enter the password at each connection.</translation>
+    </message>
+    <message>
+        <source>시스템 키체인이 응답하지 않습니다.</source>
+        <translation>The system keychain does not respond.</translation>
+    </message>
+</context>
+<context>
+    <name>ParameterDialog</name>
+    <message>
+        <source>&apos;%1&apos;은(는) 올바른 %2 값이 아닙니다.</source>
+        <translation>&apos;%1&apos; is not a valid %2 value.</translation>
     </message>
 </context>
 <context>
     <name>PasswordVault</name>
     <message>
         <source>이 프로그램에는 키체인 지원이 없어 비밀번호를 보관할 수 없습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>This program was built without keychain support and cannot store passwords.</translation>
     </message>
 </context>
 <context>
     <name>ResultGrid</name>
     <message>
         <source>&apos;%1&apos;은(는) %2 칼럼 %3에 맞지 않는 값입니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>&apos;%1&apos; is not a valid value for column %2 (%3).</translation>
     </message>
 </context>
 <context>
     <name>SqlFormatter</name>
     <message>
         <source> SQL 문법 에라 ....</source>
-        <translation type="unfinished"></translation>
+        <translation> SQL syntax error ....</translation>
+    </message>
+</context>
+<context>
+    <name>SqlTool</name>
+    <message>
+        <source>%1.%2: no such object</source>
+        <translation>%1.%2: no such object</translation>
+    </message>
+    <message>
+        <source>--ddl: the type after &apos;:&apos; is empty</source>
+        <translation>--ddl: the type after &apos;:&apos; is empty</translation>
+    </message>
+    <message>
+        <source>--ddl: expected OWNER.NAME[:TYPE], got %1</source>
+        <translation>--ddl: expected OWNER.NAME[:TYPE], got %1</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>--export takes exactly one query (-e or -f), %1 given</source>
+        <translation>--export takes exactly one query (-e or -f), %1 given</translation>
+    </message>
+    <message>
+        <source>unknown export format %1</source>
+        <translation>unknown export format %1</translation>
+    </message>
+    <message>
+        <source>--sheet-rows needs a positive number</source>
+        <translation>--sheet-rows needs a positive number</translation>
+    </message>
+    <message>
+        <source>%1 rows</source>
+        <translation>%1 rows</translation>
+    </message>
+    <message>
+        <source>%1 rows written to %2 (%3)</source>
+        <translation>%1 rows written to %2 (%3)</translation>
+    </message>
+    <message>
+        <source>CONNECT is missing</source>
+        <translation>CONNECT is missing</translation>
+    </message>
+    <message>
+        <source>Password for %1: </source>
+        <translation>Password for %1: </translation>
+    </message>
+    <message>
+        <source>SP2-0265: serveroutput must be set to ON or OFF</source>
+        <translation>SP2-0265: serveroutput must be set to ON or OFF</translation>
+    </message>
+    <message>
+        <source>SP2-0547: size option %1 out of range (2000 through 1000000)</source>
+        <translation>SP2-0547: size option %1 out of range (2000 through 1000000)</translation>
+    </message>
+    <message>
+        <source>SP2-0158: unknown SET SERVEROUTPUT option &quot;%1&quot;</source>
+        <translation>SP2-0158: unknown SET SERVEROUTPUT option &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>1 row %1.</source>
+        <translation>1 row %1.</translation>
+    </message>
+    <message>
+        <source>%1 rows %2.</source>
+        <translation>%1 rows %2.</translation>
+    </message>
+    <message>
+        <source>Table created.</source>
+        <translation>Table created.</translation>
+    </message>
+    <message>
+        <source>View created.</source>
+        <translation>View created.</translation>
+    </message>
+    <message>
+        <source>Role created.</source>
+        <translation>Role created.</translation>
+    </message>
+    <message>
+        <source>Sequence created.</source>
+        <translation>Sequence created.</translation>
+    </message>
+    <message>
+        <source>User created.</source>
+        <translation>User created.</translation>
+    </message>
+    <message>
+        <source>Index created.</source>
+        <translation>Index created.</translation>
+    </message>
+    <message>
+        <source>Procedure created.</source>
+        <translation>Procedure created.</translation>
+    </message>
+    <message>
+        <source>Synonym created.</source>
+        <translation>Synonym created.</translation>
+    </message>
+    <message>
+        <source>Trigger created.</source>
+        <translation>Trigger created.</translation>
+    </message>
+    <message>
+        <source>Type created.</source>
+        <translation>Type created.</translation>
+    </message>
+    <message>
+        <source>Type body created.</source>
+        <translation>Type body created.</translation>
+    </message>
+    <message>
+        <source>Function created.</source>
+        <translation>Function created.</translation>
+    </message>
+    <message>
+        <source>Package created.</source>
+        <translation>Package created.</translation>
+    </message>
+    <message>
+        <source>Package body created.</source>
+        <translation>Package body created.</translation>
+    </message>
+    <message>
+        <source>Table altered.</source>
+        <translation>Table altered.</translation>
+    </message>
+    <message>
+        <source>Index altered.</source>
+        <translation>Index altered.</translation>
+    </message>
+    <message>
+        <source>Sequence altered.</source>
+        <translation>Sequence altered.</translation>
+    </message>
+    <message>
+        <source>User altered.</source>
+        <translation>User altered.</translation>
+    </message>
+    <message>
+        <source>Table dropped.</source>
+        <translation>Table dropped.</translation>
+    </message>
+    <message>
+        <source>View dropped.</source>
+        <translation>View dropped.</translation>
+    </message>
+    <message>
+        <source>Sequence dropped.</source>
+        <translation>Sequence dropped.</translation>
+    </message>
+    <message>
+        <source>Index dropped.</source>
+        <translation>Index dropped.</translation>
+    </message>
+    <message>
+        <source>Synonym dropped.</source>
+        <translation>Synonym dropped.</translation>
+    </message>
+    <message>
+        <source>User dropped.</source>
+        <translation>User dropped.</translation>
+    </message>
+    <message>
+        <source>Procedure dropped.</source>
+        <translation>Procedure dropped.</translation>
+    </message>
+    <message>
+        <source>Function dropped.</source>
+        <translation>Function dropped.</translation>
+    </message>
+    <message>
+        <source>Package dropped.</source>
+        <translation>Package dropped.</translation>
+    </message>
+    <message>
+        <source>Trigger dropped.</source>
+        <translation>Trigger dropped.</translation>
+    </message>
+    <message>
+        <source>Table truncated.</source>
+        <translation>Table truncated.</translation>
+    </message>
+    <message>
+        <source>Table renamed.</source>
+        <translation>Table renamed.</translation>
+    </message>
+    <message>
+        <source>Comment created.</source>
+        <translation>Comment created.</translation>
+    </message>
+    <message>
+        <source>Grant succeeded.</source>
+        <translation>Grant succeeded.</translation>
+    </message>
+    <message>
+        <source>Revoke succeeded.</source>
+        <translation>Revoke succeeded.</translation>
+    </message>
+    <message>
+        <source>Commit complete.</source>
+        <translation>Commit complete.</translation>
+    </message>
+    <message>
+        <source>Rollback complete.</source>
+        <translation>Rollback complete.</translation>
+    </message>
+    <message>
+        <source>Savepoint created.</source>
+        <translation>Savepoint created.</translation>
+    </message>
+    <message>
+        <source>Session altered.</source>
+        <translation>Session altered.</translation>
+    </message>
+    <message>
+        <source>PL/SQL procedure successfully completed.</source>
+        <translation>PL/SQL procedure successfully completed.</translation>
+    </message>
+    <message>
+        <source>Call completed.</source>
+        <translation>Call completed.</translation>
+    </message>
+    <message>
+        <source>Statement processed.</source>
+        <translation>Statement processed.</translation>
+    </message>
+    <message>
+        <source> in %1</source>
+        <translation> in %1</translation>
+    </message>
+    <message>
+        <source>ERROR at line %1, column %2 (offset %3)%4:</source>
+        <translation>ERROR at line %1, column %2 (offset %3)%4:</translation>
+    </message>
+    <message>
+        <source>ERROR in the statement at line %1%2:</source>
+        <translation>ERROR in the statement at line %1%2:</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>no rows selected</source>
+        <translation>no rows selected</translation>
+    </message>
+    <message>
+        <source>Command not supported here, ignored: %1</source>
+        <translation>Command not supported here, ignored: %1</translation>
+    </message>
+    <message>
+        <source>-e needs an SQL text</source>
+        <translation>-e needs an SQL text</translation>
+    </message>
+    <message>
+        <source>-f needs a file name</source>
+        <translation>-f needs a file name</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>unknown option %1</translation>
+    </message>
+    <message>
+        <source>%1 needs a value (%2)</source>
+        <translation>%1 needs a value (%2)</translation>
+    </message>
+    <message>
+        <source>%1 takes no value</source>
+        <translation>%1 takes no value</translation>
+    </message>
+    <message>
+        <source>unexpected argument %1 (SQL goes after -e)</source>
+        <translation>unexpected argument %1 (SQL goes after -e)</translation>
+    </message>
+    <message>
+        <source>CONNECT must be user[/password]@target, e.g. scott@embedded</source>
+        <translation>CONNECT must be user[/password]@target, e.g. scott@embedded</translation>
+    </message>
+    <message>
+        <source>no target after &apos;@&apos; in %1</source>
+        <translation>no target after &apos;@&apos; in %1</translation>
+    </message>
+    <message>
+        <source>no user name in %1</source>
+        <translation>no user name in %1</translation>
+    </message>
+    <message>
+        <source>no password given, no terminal to ask on, and QUARN_PASSWORD is not set</source>
+        <translation>no password given, no terminal to ask on, and QUARN_PASSWORD is not set</translation>
+    </message>
+</context>
+<context>
+    <name>SqlWindow</name>
+    <message>
+        <source> 개의 행이 선택되었습니다.</source>
+        <translation> rows selected.</translation>
+    </message>
+    <message>
+        <source> 개의 행이 선택되었습니다.(결과 : 실행 데이터)</source>
+        <translation> rows selected. (result: execution data)</translation>
+    </message>
+    <message>
+        <source> 개의 행을 처리하였습니다.</source>
+        <translation> rows processed.</translation>
+    </message>
+    <message>
+        <source>커밋 하였습니다.</source>
+        <translation>Commit complete.</translation>
+    </message>
+    <message>
+        <source>롤백 하였습니다.</source>
+        <translation>Rollback complete.</translation>
+    </message>
+    <message>
+        <source>명령을 처리하였습니다.</source>
+        <translation>Command processed.</translation>
+    </message>
+    <message>
+        <source>&gt;&gt; 다중 스크립트 실행 시작 &lt;&lt;</source>
+        <translation>&gt;&gt; Multiple script run started &lt;&lt;</translation>
+    </message>
+    <message>
+        <source>개의 스크립트(정상:</source>
+        <translation> scripts (OK:</translation>
+    </message>
+    <message>
+        <source>, 에라:</source>
+        <translation>, errors:</translation>
+    </message>
+    <message>
+        <source>)가 처리되였습니다.</source>
+        <translation>) processed.</translation>
+    </message>
+    <message>
+        <source>건</source>
+        <translation>rows</translation>
+    </message>
+    <message>
+        <source>SQL문을 지정하세요.</source>
+        <translation>Specify an SQL statement.</translation>
+    </message>
+    <message>
+        <source>실행 할 SQL문을 선택하세요.</source>
+        <translation>Select the SQL statement to run.</translation>
+    </message>
+    <message>
+        <source>DataBase에 연결되지 않았습니다.</source>
+        <translation>Not connected to a database.</translation>
+    </message>
+    <message>
+        <source>새 SQL을 열어 SQL문을 입력하세요.</source>
+        <translation>Open a new SQL tab and enter an SQL statement.</translation>
+    </message>
+    <message>
+        <source>SQL문을 입력하세요.</source>
+        <translation>Enter an SQL statement.</translation>
+    </message>
+    <message>
+        <source>  이미 실행하고 있습니다.  </source>
+        <translation>  Already running.  </translation>
+    </message>
+    <message>
+        <source>SQL실행 에라</source>
+        <translation>SQL Execution Error</translation>
+    </message>
+    <message>
+        <source>SQL입력</source>
+        <translation>SQL Input</translation>
+    </message>
+    <message>
+        <source>실행할 SQL문이 없습니다.</source>
+        <translation>There is no SQL statement to run.</translation>
+    </message>
+    <message>
+        <source>실행중...</source>
+        <translation>Running...</translation>
+    </message>
+    <message>
+        <source>◆ PROCEDURE 실행 시작 ◆</source>
+        <translation>◆ PROCEDURE run started ◆</translation>
+    </message>
+    <message>
+        <source>를 에라 없시 컴파일하였습니다</source>
+        <translation> compiled without errors</translation>
+    </message>
+    <message>
+        <source>의 </source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>건 컴파일 에라입니다</source>
+        <translation> compilation errors</translation>
+    </message>
+    <message>
+        <source>테이블 복사</source>
+        <translation>Copy Table</translation>
+    </message>
+    <message>
+        <source>SQL문 실행결과를 </source>
+        <translation>The query result was saved to the table </translation>
+    </message>
+    <message>
+        <source> 테이블로 저장하였습니다.</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>저장하지 않은 수정 데이터가 있습니다.<byte value="xd"/><byte value="xd"/>저장하지 않고 계속 하겠습니까 ?</source>
+        <translation>There are unsaved changes.<byte value="xd"/><byte value="xd"/>Continue without saving?</translation>
+    </message>
+    <message>
+        <source>조회모드</source>
+        <translation>Read-Only Mode</translation>
+    </message>
+    <message>
+        <source>키 정보가 없어서 조회모드 입니다.<byte value="xd"/><byte value="xd"/>수정하려면 [ROWID]를 추가하거나,<byte value="xd"/><byte value="xd"/>조회하려면 조회모드를 선택하세요!</source>
+        <translation>There is no key information, so the result is read-only.<byte value="xd"/><byte value="xd"/>To edit, add [ROWID] to the query,<byte value="xd"/><byte value="xd"/>or choose read-only mode to just query!</translation>
+    </message>
+    <message>
+        <source>데이터 모두 가져오기 취소</source>
+        <translation>Cancel Fetch All</translation>
+    </message>
+    <message>
+        <source>데이터 모두 가져오기</source>
+        <translation>Fetch All Data</translation>
+    </message>
+    <message>
+        <source>조회중...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>테이블 테이터를 저장 하겠습니까 ?</source>
+        <translation>Save the table data?</translation>
+    </message>
+    <message>
+        <source>저장중...</source>
+        <translation>Saving...</translation>
+    </message>
+    <message>
+        <source>(건)</source>
+        <translation>(rows)</translation>
     </message>
 </context>
 <context>
@@ -94,590 +729,421 @@
     <name>main</name>
     <message>
         <source>시작할 때 연결 창 대신 이 데이터베이스로 바로 연결합니다 (sample: 내장 샘플 데이터베이스, SCOTT).</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn</name>
-    <message>
-        <source>시스템 키체인 서비스(Secret Service 또는 KWallet)가 실행되고 있지 않아 비밀번호를 보관할 수 없습니다. 연결할 때마다 비밀번호를 입력하세요.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>시스템 키체인에 접근할 수 없습니다 (거부됨). 연결할 때마다 비밀번호를 입력하세요.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>객체를 찾을 수 없습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>테이블 생성</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>-- 수정하여 사용하세요!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>인덱스 생성</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> PRIMARY KEY 생성</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>테이블 삭제</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>뷰 삭제</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>뷰생성 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SYNONYM생성</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>M뷰생성 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>제약조건 생성</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>참조하는 키를 찾을 수 없습니다: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 생성</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>PACKAGE BODY 생성</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>트리거 생성</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>트리거 사용 중지</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SEQUENCE생성</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>DBLINK생성</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>CLUSTER생성</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>LIBRARY생성</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>데이터베이스 링크 이름이 올바르지 않습니다: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>스크립트를 만들 수 없는 객체 유형입니다: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>시스템 키체인 서비스에 연결할 수 없어 비밀번호를 보관할 수 없습니다 (%1). 연결할 때마다 비밀번호를 입력하세요.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn::ChangeApplier</name>
-    <message>
-        <source>수정할 테이블을 알 수 없습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ROWID나 기본키 값이 없어서 %1번째 행을 저장할 수 없습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ROWID나 기본키 값이 없어서 %1번째 행을 삭제할 수 없습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1번째 행이 조회한 뒤에 데이터베이스에서 바뀌었거나 삭제되어 %2개의 행이 처리되었습니다.
-저장을 취소하고 모든 변경을 롤백하였습니다. 다시 조회한 뒤 수정하세요.</source>
-        <translation type="unfinished"></translation>
+        <translation>At start, connect to this database directly instead of showing the connect window (sample: the built-in sample database, SCOTT).</translation>
     </message>
 </context>
 <context>
     <name>quarn::ColumnSetupDialog</name>
     <message>
         <source>위로</source>
-        <translation type="unfinished"></translation>
+        <translation>Up</translation>
     </message>
     <message>
         <source>아래로</source>
-        <translation type="unfinished"></translation>
+        <translation>Down</translation>
     </message>
     <message>
         <source>폰트...</source>
-        <translation type="unfinished"></translation>
+        <translation>Font...</translation>
     </message>
 </context>
 <context>
     <name>quarn::ConnectDialog</name>
     <message>
         <source>연결하기...</source>
-        <translation type="unfinished"></translation>
+        <translation>Connect...</translation>
     </message>
     <message>
         <source> Direct Login (직접 연결) </source>
-        <translation type="unfinished"></translation>
+        <translation> Direct Login </translation>
     </message>
     <message>
         <source>SQL*Net Login (오라클 클라이언트 연결 : 미추천)</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL*Net Login (through the Oracle client: not recommended)</translation>
     </message>
     <message>
         <source> 새로 연결</source>
-        <translation type="unfinished"></translation>
+        <translation> Connect</translation>
     </message>
     <message>
         <source>  닫   기</source>
-        <translation type="unfinished"></translation>
+        <translation>  Close</translation>
     </message>
     <message>
         <source>No</source>
-        <translation type="unfinished"></translation>
+        <translation>No</translation>
     </message>
     <message>
         <source>연결설명</source>
-        <translation type="unfinished"></translation>
+        <translation>Description</translation>
     </message>
     <message>
         <source>사용자</source>
-        <translation type="unfinished"></translation>
+        <translation>User</translation>
     </message>
     <message>
         <source>데이터베이스</source>
-        <translation type="unfinished"></translation>
+        <translation>Database</translation>
     </message>
     <message>
         <source>연결모드</source>
-        <translation type="unfinished"></translation>
+        <translation>Connect Mode</translation>
     </message>
     <message>
         <source>커밋모드</source>
-        <translation type="unfinished"></translation>
+        <translation>Commit Mode</translation>
     </message>
     <message>
         <source>유니코드</source>
-        <translation type="unfinished"></translation>
+        <translation>Unicode</translation>
     </message>
     <message>
         <source>패스워드저장</source>
-        <translation type="unfinished"></translation>
+        <translation>Save Password</translation>
     </message>
     <message>
         <source>패그워드저장</source>
-        <translation type="unfinished"></translation>
+        <translation>Save Password</translation>
     </message>
     <message>
         <source>마지막연결</source>
-        <translation type="unfinished"></translation>
+        <translation>Last Connected</translation>
     </message>
     <message>
         <source>연결사용</source>
-        <translation type="unfinished"></translation>
+        <translation>Times Used</translation>
     </message>
     <message>
         <source>패스워드</source>
-        <translation type="unfinished"></translation>
+        <translation>Password</translation>
     </message>
     <message>
         <source>Shift+Ctrl을 누른 채 누르면 입력한 비밀번호를 보여 줍니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>Click while holding Shift+Ctrl to show the entered password.</translation>
     </message>
     <message>
         <source>호스트 또는 호스트:포트/서비스</source>
-        <translation type="unfinished"></translation>
+        <translation>Host or host:port/service</translation>
     </message>
     <message>
         <source>SID 또는 SN=서비스</source>
-        <translation type="unfinished"></translation>
+        <translation>SID or SN=service</translation>
     </message>
     <message>
         <source>서버</source>
-        <translation type="unfinished"></translation>
+        <translation>Server</translation>
     </message>
     <message>
         <source>포트</source>
-        <translation type="unfinished"></translation>
+        <translation>Port</translation>
     </message>
     <message>
         <source>SID</source>
-        <translation type="unfinished"></translation>
+        <translation>SID</translation>
     </message>
     <message>
         <source>저장</source>
-        <translation type="unfinished">Save</translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>No AutoCommit</source>
-        <translation type="unfinished"></translation>
+        <translation>No AutoCommit</translation>
     </message>
     <message>
         <source>Use Unicode</source>
-        <translation type="unfinished"></translation>
+        <translation>Use Unicode</translation>
     </message>
     <message>
         <source>신규</source>
-        <translation type="unfinished"></translation>
+        <translation>New</translation>
     </message>
     <message>
         <source>삭제</source>
-        <translation type="unfinished">Delete</translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>연결테스트</source>
-        <translation type="unfinished"></translation>
+        <translation>Test</translation>
     </message>
     <message>
         <source>설치된 클라이언트</source>
-        <translation type="unfinished"></translation>
+        <translation>Installed Clients</translation>
     </message>
     <message>
         <source>Connect Info     </source>
-        <translation type="unfinished"></translation>
+        <translation>Connect Info     </translation>
     </message>
     <message>
         <source>Net Configuration</source>
-        <translation type="unfinished"></translation>
+        <translation>Net Configuration</translation>
     </message>
     <message>
         <source>TNSNames Editor  </source>
-        <translation type="unfinished"></translation>
+        <translation>TNSNames Editor  </translation>
     </message>
     <message>
         <source>AutoCommit</source>
-        <translation type="unfinished"></translation>
+        <translation>AutoCommit</translation>
     </message>
     <message>
         <source>비밀번호를 시스템 키체인에 보관합니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>Stores the password in the system keychain.</translation>
     </message>
     <message>
         <source>비밀번호 보관 불가: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Password cannot be stored: %1</translation>
     </message>
     <message>
         <source>연결 목록을 저장하지 못했습니다: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>The connection list could not be saved: %1</translation>
     </message>
     <message>
         <source>프로그램에 들어 있는 샘플 데이터베이스입니다. 두 번 누르면 SCOTT로 연결합니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>The sample database built into the program. Double-click to connect as SCOTT.</translation>
     </message>
     <message>
         <source>Oracle SQL*NET이 설치되어 있지 않습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>Oracle SQL*Net is not installed.</translation>
     </message>
     <message>
         <source>이름 파일(tnsnames.ora)이 없습니다: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>No names file (tnsnames.ora): %1</translation>
     </message>
     <message>
         <source>이름 파일: %1 (별칭 %2개)</source>
-        <translation type="unfinished"></translation>
+        <translation>Names file: %1 (%2 aliases)</translation>
     </message>
     <message>
         <source>읽지 못한 부분 %1건: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 unreadable parts: %2</translation>
     </message>
     <message>
         <source> 외</source>
-        <translation type="unfinished"></translation>
+        <translation> and more</translation>
     </message>
     <message>
         <source>연결하기</source>
-        <translation type="unfinished">Connect</translation>
+        <translation>Connect</translation>
     </message>
     <message>
         <source>연결 목록을 저장하지 못했습니다.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>The connection list could not be saved.
+%1</translation>
     </message>
     <message>
         <source>비밀번호를 시스템 키체인에 보관하지 못했습니다.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>The password could not be stored in the system keychain.
+%1</translation>
     </message>
     <message>
         <source>연결할 항목을 목록에서 고르거나 &quot;신규&quot;로 만드세요.</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose a connection from the list or create one with &quot;New&quot;.</translation>
     </message>
     <message>
         <source>사용자를 입력하세요.</source>
-        <translation type="unfinished"></translation>
+        <translation>Enter a user.</translation>
     </message>
     <message>
         <source>데이터베이스(별칭)를 고르세요.</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose a database (alias).</translation>
     </message>
     <message>
         <source>이름 파일(tnsnames.ora)이 없어 별칭 &apos;%1&apos;을(를) 찾을 수 없습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>There is no names file (tnsnames.ora), so the alias &apos;%1&apos; cannot be found.</translation>
     </message>
     <message>
         <source>별칭 &apos;%1&apos;이(가) 이름 파일 %2에 없습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>The alias &apos;%1&apos; is not in the names file %2.</translation>
     </message>
     <message>
         <source>연결은 되었지만 연결 목록을 저장하지 못했습니다.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Connected, but the connection list could not be saved.
+%1</translation>
     </message>
     <message>
         <source>연결은 되었지만 비밀번호를 시스템 키체인에 보관하지 못했습니다.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Connected, but the password could not be stored in the system keychain.
+%1</translation>
     </message>
     <message>
         <source>연결 테스트</source>
-        <translation type="unfinished"></translation>
+        <translation>Connection Test</translation>
     </message>
     <message>
         <source><byte value="xd"/>      연결 테스트를 성공했습니다.      <byte value="xd"/></source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>      The connection test succeeded.      <byte value="xd"/></translation>
     </message>
     <message>
         <source><byte value="xd"/>      연결 테스트를 실패했습니다.      <byte value="xd"/>      </source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>      The connection test failed.      <byte value="xd"/>      </translation>
     </message>
     <message>
         <source>SQL*Net 환경설정</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL*Net Configuration</translation>
     </message>
     <message>
         <source>별칭을 고르세요.</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose an alias.</translation>
     </message>
     <message>
         <source>별칭 &apos;%1&apos;이(가) 이름 파일에 없습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>The alias &apos;%1&apos; is not in the names file.</translation>
     </message>
     <message>
         <source>연결 대상: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Connect target: %1</translation>
     </message>
     <message>
         <source>TNSNames Editor</source>
-        <translation type="unfinished"></translation>
+        <translation>TNSNames Editor</translation>
     </message>
     <message>
         <source>이름 파일을 열 프로그램이 없습니다: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>There is no program to open the names file: %1</translation>
     </message>
     <message>
         <source>실행 Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Run Error</translation>
     </message>
     <message>
         <source>Oracle Easy Config<byte value="xd"/>프로그램이 인스톨 되지 않았습니다</source>
-        <translation type="unfinished"></translation>
+        <translation>Oracle Easy Config<byte value="xd"/>is not installed</translation>
     </message>
     <message>
         <source>내장 샘플 데이터베이스가 이 프로그램에 들어 있지 않아 연결할 수 없습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>This program has no built-in sample database, so it cannot connect to it.</translation>
     </message>
     <message>
         <source>Oracle Net 드라이버가 아직 이 프로그램에 없어 서버나 별칭으로는 연결할 수 없습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>This program has no Oracle Net driver yet, so it cannot connect to a server or alias.</translation>
     </message>
     <message>
         <source>내장 샘플 데이터베이스로는 연결할 수 있습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn::ConnectionEntry</name>
-    <message>
-        <source>내장 샘플 DB</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn::ConnectionStore</name>
-    <message>
-        <source>파일이 비어 있습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>필드 %1이(가) 없습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>연결 목록 파일 %1을(를) 읽을 수 없습니다 (%2).
-이 파일은 %3(으)로 옮겨 두었고, 새 목록으로 시작합니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>연결 목록 파일 %1을(를) 읽을 수 없습니다 (%2).
-파일을 옮기지 못해 그대로 두었습니다. 저장하면 새 목록으로 바뀝니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>내장 샘플 데이터베이스 (SCOTT / tiger)</source>
-        <translation type="unfinished"></translation>
+        <translation>It can connect to the built-in sample database.</translation>
     </message>
 </context>
 <context>
     <name>quarn::ConsolePty</name>
     <message>
         <source>이미 실행 중입니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>Already running.</translation>
     </message>
     <message>
         <source>실행할 수 없는 프로그램입니다: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>The program cannot be run: %1</translation>
     </message>
     <message>
         <source>가상 터미널을 만들 수 없습니다: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>A pseudo terminal cannot be created: %1</translation>
     </message>
 </context>
 <context>
     <name>quarn::ConsoleWidget</name>
     <message>
         <source>[프로그램이 끝났습니다 (종료 코드 %1)]</source>
-        <translation type="unfinished"></translation>
+        <translation>[The program ended (exit code %1)]</translation>
     </message>
 </context>
 <context>
     <name>quarn::ExecutingDialog</name>
     <message>
         <source>SQL 실행시간 : 0 초</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL execution time: 0 s</translation>
     </message>
     <message>
         <source>SQL 실행시간 : </source>
-        <translation type="unfinished"></translation>
+        <translation>SQL execution time: </translation>
     </message>
     <message>
         <source> 초</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn::F</name>
-    <message>
-        <source>알 수 없는 오류가 발생했습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation> s</translation>
     </message>
 </context>
 <context>
     <name>quarn::FindReplaceDialog</name>
     <message>
         <source>문자 찾기/바꾸기</source>
-        <translation type="unfinished"></translation>
+        <translation>Find/Replace</translation>
     </message>
     <message>
         <source>찾는 문자</source>
-        <translation type="unfinished"></translation>
+        <translation>Find what</translation>
     </message>
     <message>
         <source>바꿀 문자</source>
-        <translation type="unfinished"></translation>
+        <translation>Replace with</translation>
     </message>
     <message>
         <source>방향</source>
-        <translation type="unfinished"></translation>
+        <translation>Direction</translation>
     </message>
     <message>
         <source>위  로</source>
-        <translation type="unfinished"></translation>
+        <translation>Up</translation>
     </message>
     <message>
         <source>아래로</source>
-        <translation type="unfinished"></translation>
+        <translation>Down</translation>
     </message>
     <message>
         <source>옵션</source>
-        <translation type="unfinished"></translation>
+        <translation>Options</translation>
     </message>
     <message>
         <source>대소문자 구분</source>
-        <translation type="unfinished"></translation>
+        <translation>Match case</translation>
     </message>
     <message>
         <source>완전한 단어</source>
-        <translation type="unfinished"></translation>
+        <translation>Whole words</translation>
     </message>
     <message>
         <source>선택된 문장</source>
-        <translation type="unfinished"></translation>
+        <translation>Selected text</translation>
     </message>
     <message>
         <source>정규식</source>
-        <translation type="unfinished"></translation>
+        <translation>Regular expression</translation>
     </message>
     <message>
         <source>범위</source>
-        <translation type="unfinished"></translation>
+        <translation>Scope</translation>
     </message>
     <message>
         <source>처음부터</source>
-        <translation type="unfinished"></translation>
+        <translation>From the start</translation>
     </message>
     <message>
         <source>현재부터</source>
-        <translation type="unfinished"></translation>
+        <translation>From the cursor</translation>
     </message>
     <message>
         <source>찾기(F3)</source>
-        <translation type="unfinished"></translation>
+        <translation>Find (F3)</translation>
     </message>
     <message>
         <source>바 꾸 기</source>
-        <translation type="unfinished"></translation>
+        <translation>Replace</translation>
     </message>
     <message>
         <source>모두바꿈</source>
-        <translation type="unfinished"></translation>
+        <translation>Replace All</translation>
     </message>
     <message>
         <source>Undo   </source>
-        <translation type="unfinished"></translation>
+        <translation>Undo   </translation>
     </message>
     <message>
         <source>Redo   </source>
-        <translation type="unfinished"></translation>
+        <translation>Redo   </translation>
     </message>
     <message>
         <source>닫    기</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn::KeychainVault</name>
-    <message>
-        <source>시스템 키체인이 응답하지 않아 비밀번호를 보관할 수 없습니다. 연결할 때마다 비밀번호를 입력하세요.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>시스템 키체인이 응답하지 않습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
@@ -1167,147 +1633,148 @@
     <name>quarn::PageSetupDialog</name>
     <message>
         <source>출력 쪽 설정</source>
-        <translation type="unfinished"></translation>
+        <translation>Page Setup</translation>
     </message>
     <message>
         <source>왼쪽(&amp;L)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Left</translation>
     </message>
     <message>
         <source>오른쪽(&amp;R)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Right</translation>
     </message>
     <message>
         <source>위쪽(&amp;T)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Top</translation>
     </message>
     <message>
         <source>아래쪽(&amp;B)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Bottom</translation>
     </message>
     <message>
         <source>&amp;Inches</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Inches</translation>
     </message>
     <message>
         <source>&amp;Millimeters</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Millimeters</translation>
     </message>
     <message>
         <source>여백</source>
-        <translation type="unfinished"></translation>
+        <translation>Margins</translation>
     </message>
     <message>
         <source>세로방향(&amp;P)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Portrait</translation>
     </message>
     <message>
         <source>가로방향(&amp;S)</source>
-        <translation type="unfinished"></translation>
+        <translation>Land&amp;scape</translation>
     </message>
     <message>
         <source>용지 방향</source>
-        <translation type="unfinished"></translation>
+        <translation>Orientation</translation>
     </message>
     <message>
         <source>출력</source>
-        <translation type="unfinished">Print</translation>
+        <translation>Print</translation>
     </message>
     <message>
         <source>제목</source>
-        <translation type="unfinished"></translation>
+        <translation>Title</translation>
     </message>
     <message>
         <source>아래쪽</source>
-        <translation type="unfinished"></translation>
+        <translation>Bottom</translation>
     </message>
     <message>
         <source>위쪽</source>
-        <translation type="unfinished"></translation>
+        <translation>Top</translation>
     </message>
     <message>
         <source>없음</source>
-        <translation type="unfinished"></translation>
+        <translation>None</translation>
     </message>
     <message>
         <source>페이지 번호</source>
-        <translation type="unfinished"></translation>
+        <translation>Page Number</translation>
     </message>
     <message>
         <source>문장 I</source>
-        <translation type="unfinished"></translation>
+        <translation>Text I</translation>
     </message>
     <message>
         <source>문장II</source>
-        <translation type="unfinished"></translation>
+        <translation>Text II</translation>
     </message>
     <message>
         <source>머리말</source>
-        <translation type="unfinished"></translation>
+        <translation>Header</translation>
     </message>
     <message>
         <source>꼬리말</source>
-        <translation type="unfinished"></translation>
+        <translation>Footer</translation>
     </message>
     <message>
         <source>기본값으로 설정(&amp;D)</source>
-        <translation type="unfinished"></translation>
+        <translation>Set as &amp;Default</translation>
     </message>
     <message>
         <source>프린터 설정(&amp;S)...</source>
-        <translation type="unfinished"></translation>
+        <translation>Printer &amp;Setup...</translation>
     </message>
     <message>
         <source>저장</source>
-        <translation type="unfinished">Save</translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>취소</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>왼쪽</source>
-        <translation type="unfinished"></translation>
+        <translation>Left</translation>
     </message>
     <message>
         <source>중앙</source>
-        <translation type="unfinished"></translation>
+        <translation>Center</translation>
     </message>
     <message>
         <source>오른쪽</source>
-        <translation type="unfinished"></translation>
+        <translation>Right</translation>
     </message>
     <message>
         <source>글꼴(&amp;F)...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Font...</translation>
     </message>
     <message>
         <source>글꼴</source>
-        <translation type="unfinished"></translation>
+        <translation>Font</translation>
     </message>
     <message>
         <source>기본값으로 설정 하시겠습니까 ? </source>
-        <translation type="unfinished"></translation>
+        <translation>Set these as the defaults? </translation>
     </message>
     <message>
         <source>회사명</source>
-        <translation type="unfinished"></translation>
+        <translation>Company name</translation>
     </message>
     <message>
         <source>설정 파일을 저장하지 못했습니다.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>The settings file could not be saved.
+%1</translation>
     </message>
 </context>
 <context>
     <name>quarn::ParameterDialog</name>
     <message>
         <source>확인</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>취소</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
@@ -1361,294 +1828,240 @@
     </message>
 </context>
 <context>
-    <name>quarn::Reader</name>
-    <message>
-        <source>세션이 없습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
     <name>quarn::RecordViewDialog</name>
     <message>
         <source>레코드 보기</source>
-        <translation type="unfinished"></translation>
+        <translation>Record View</translation>
     </message>
     <message>
         <source>칼럼설명</source>
-        <translation type="unfinished"></translation>
+        <translation>Column Comment</translation>
     </message>
 </context>
 <context>
     <name>quarn::ResultGrid</name>
     <message>
         <source>정렬(헤드클릭), 칼럼이동(Shift+헤드이동), 다중선택(Ctrl+LMouse, Shift+LMouse, Shift+↑↓, Ctrl+LMouse드래그...)</source>
-        <translation type="unfinished"></translation>
+        <translation>Sort (click a header), move a column (Shift+drag a header), multiple selection (Ctrl+left mouse, Shift+left mouse, Shift+↑↓, Ctrl+left mouse drag...)</translation>
     </message>
     <message>
         <source>데이터 입력</source>
-        <translation type="unfinished"></translation>
+        <translation>Data Entry</translation>
     </message>
     <message>
         <source>칼럼 합계</source>
-        <translation type="unfinished">Column Sum</translation>
+        <translation>Column Sum</translation>
     </message>
     <message>
         <source>칼럼 레코드 건수</source>
-        <translation type="unfinished">Column Record Count</translation>
+        <translation>Column Record Count</translation>
     </message>
     <message>
         <source>데이터 정렬</source>
-        <translation type="unfinished">Sort Data</translation>
+        <translation>Sort Data</translation>
     </message>
     <message>
         <source>저장하지 않은 수정 데이터가 있습니다. 저장하거나 수정을 취소한 뒤 정렬하세요.</source>
-        <translation type="unfinished"></translation>
+        <translation>There are unsaved changes. Save or cancel them before sorting.</translation>
     </message>
     <message>
         <source> 데이터 한 레코드 보기</source>
-        <translation type="unfinished"></translation>
+        <translation> Single Record View</translation>
     </message>
     <message>
         <source> 칼럼 선택</source>
-        <translation type="unfinished"></translation>
+        <translation> Column Setup</translation>
     </message>
     <message>
         <source> 칼럼 사이즈</source>
-        <translation type="unfinished"></translation>
+        <translation> Column Size</translation>
     </message>
     <message>
         <source> 데이터 레코드 추가</source>
-        <translation type="unfinished"></translation>
+        <translation> Insert Record</translation>
     </message>
     <message>
         <source> 데이터 레코드 복사 삽입</source>
-        <translation type="unfinished"></translation>
+        <translation> Insert Copy of Record</translation>
     </message>
     <message>
         <source> 데이터 레코드 수정취소</source>
-        <translation type="unfinished"></translation>
+        <translation> Cancel Record Changes</translation>
     </message>
     <message>
         <source> 레코드 모두선택</source>
-        <translation type="unfinished"></translation>
+        <translation> Select All Records</translation>
     </message>
     <message>
         <source> 선택레코드 잘라내기</source>
-        <translation type="unfinished"></translation>
+        <translation> Cut Selected Records</translation>
     </message>
     <message>
         <source> 선택레코드 복사</source>
-        <translation type="unfinished"></translation>
+        <translation> Copy Selected Records</translation>
     </message>
     <message>
         <source> 선택레코드 복사(헤드포함)</source>
-        <translation type="unfinished"></translation>
+        <translation> Copy Selected Records (with Header)</translation>
     </message>
     <message>
         <source> 클립보드에서 붙여넣기</source>
-        <translation type="unfinished"></translation>
+        <translation> Paste from Clipboard</translation>
     </message>
     <message>
         <source> 선택레코드 삭제</source>
-        <translation type="unfinished"></translation>
+        <translation> Delete Selected Records</translation>
     </message>
     <message>
         <source> 삭제 레코드 보기</source>
-        <translation type="unfinished"></translation>
+        <translation> Show Deleted Records</translation>
     </message>
     <message>
         <source> 데이터 모두 가져오기 취소</source>
-        <translation type="unfinished"></translation>
+        <translation> Cancel Fetch All</translation>
     </message>
     <message>
         <source> 데이터 모두 가져오기</source>
-        <translation type="unfinished"></translation>
+        <translation> Fetch All Data</translation>
     </message>
     <message>
         <source> 데이터 Grid 화면 폰트</source>
-        <translation type="unfinished"></translation>
+        <translation> Data Grid Font</translation>
     </message>
     <message>
         <source> 의 필드타입</source>
-        <translation type="unfinished"></translation>
+        <translation> Field Type</translation>
     </message>
     <message>
         <source> 데이터 다중 정렬</source>
-        <translation type="unfinished"></translation>
+        <translation> Multi-Column Sort</translation>
     </message>
     <message>
         <source> 데이터 필터(한 칼럼)</source>
-        <translation type="unfinished"></translation>
+        <translation> Filter Data (One Column)</translation>
     </message>
     <message>
         <source> 데이터 필터(Where 조건)</source>
-        <translation type="unfinished"></translation>
+        <translation> Filter Data (Where Condition)</translation>
     </message>
     <message>
         <source> 데이터 찾기</source>
-        <translation type="unfinished"></translation>
+        <translation> Find Data</translation>
     </message>
     <message>
         <source> 쿼리결과 다른 테이블로 저장</source>
-        <translation type="unfinished"></translation>
+        <translation> Save Query Result to Another Table</translation>
     </message>
     <message>
         <source> 쿼리결과 데이터베이스로 저장</source>
-        <translation type="unfinished"></translation>
+        <translation> Save Query Result to Database</translation>
     </message>
     <message>
         <source> 화면 파일로 저장(xls,mdb,doc...)</source>
-        <translation type="unfinished"></translation>
+        <translation> Save Grid to File (xls,mdb,doc...)</translation>
     </message>
     <message>
         <source> 화일 읽기(xls,mdb)</source>
-        <translation type="unfinished"></translation>
+        <translation> Load File (xls,mdb)</translation>
     </message>
 </context>
 <context>
     <name>quarn::SavedSqlPage</name>
     <message>
         <source>연결 서버별 필터링</source>
-        <translation type="unfinished"></translation>
+        <translation>Filter by connected server</translation>
     </message>
     <message>
         <source>추가</source>
-        <translation type="unfinished">Insert</translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>선택된 레코드에 SQL문 추가</source>
-        <translation type="unfinished"></translation>
+        <translation>Add the SQL statement to the selected record</translation>
     </message>
     <message>
         <source>내 SQL</source>
-        <translation type="unfinished"></translation>
+        <translation>My SQL</translation>
     </message>
     <message>
         <source>종류</source>
-        <translation type="unfinished"></translation>
+        <translation>Kind</translation>
     </message>
     <message>
         <source>제목</source>
-        <translation type="unfinished"></translation>
+        <translation>Title</translation>
     </message>
     <message>
         <source>저장</source>
-        <translation type="unfinished">Save</translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>MY SQL문 저장</source>
-        <translation type="unfinished"></translation>
+        <translation>Save to My SQL</translation>
     </message>
     <message>
         <source>삭제</source>
-        <translation type="unfinished">Delete</translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>선택된 SQL문 삭제</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete the selected SQL statement</translation>
     </message>
     <message>
         <source>위로</source>
-        <translation type="unfinished"></translation>
+        <translation>Up</translation>
     </message>
     <message>
         <source>선택된 SQL문 순서 위로</source>
-        <translation type="unfinished"></translation>
+        <translation>Move the selected SQL statement up</translation>
     </message>
     <message>
         <source>아래</source>
-        <translation type="unfinished"></translation>
+        <translation>Down</translation>
     </message>
     <message>
         <source>선택된 SQL문 순서 아래로</source>
-        <translation type="unfinished"></translation>
+        <translation>Move the selected SQL statement down</translation>
     </message>
     <message>
         <source>바꾸기</source>
-        <translation type="unfinished"></translation>
+        <translation>Replace</translation>
     </message>
     <message>
         <source>선택된 SQL문을 Script창으로 바꾸기</source>
-        <translation type="unfinished"></translation>
+        <translation>Replace the Script window text with the selected SQL statement</translation>
     </message>
     <message>
         <source>Script창 추가</source>
-        <translation type="unfinished"></translation>
+        <translation>Add to Script</translation>
     </message>
     <message>
         <source>선택된 SQL문 Script창으로 추가하기</source>
-        <translation type="unfinished"></translation>
+        <translation>Add the selected SQL statement to the Script window</translation>
     </message>
     <message>
         <source>SQL문 WordWrap</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL WordWrap</translation>
     </message>
     <message>
         <source>My SQL문</source>
-        <translation type="unfinished"></translation>
+        <translation>My SQL</translation>
     </message>
     <message>
         <source>순번</source>
-        <translation type="unfinished"></translation>
+        <translation>No.</translation>
     </message>
     <message>
         <source>등록일</source>
-        <translation type="unfinished"></translation>
+        <translation>Added</translation>
     </message>
     <message>
         <source>현재 SQL문 삭제</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete Current SQL</translation>
     </message>
     <message>
         <source>   현재 SQL문을 삭제하겠습니까 ?   </source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn::ScriptLogText</name>
-    <message>
-        <source> 개의 행이 선택되었습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 개의 행이 선택되었습니다.(결과 : 실행 데이터)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 개의 행을 처리하였습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>커밋 하였습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>롤백 하였습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>명령을 처리하였습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>&gt;&gt; 다중 스크립트 실행 시작 &lt;&lt;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>개의 스크립트(정상:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>, 에라:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>)가 처리되였습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>건</source>
-        <translation type="unfinished">rows</translation>
+        <translation>   Delete the current SQL statement?   </translation>
     </message>
 </context>
 <context>
@@ -1656,668 +2069,684 @@
     <message>
         <source>설정 파일을 저장할 수 없습니다: %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>The settings file cannot be saved: %1
+%2</translation>
     </message>
 </context>
 <context>
     <name>quarn::SettingsDialog</name>
     <message>
         <source>환경설정</source>
-        <translation type="unfinished">Settings</translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <source>일반관리</source>
-        <translation type="unfinished"></translation>
+        <translation>General</translation>
     </message>
     <message>
         <source>Table관리자</source>
-        <translation type="unfinished"></translation>
+        <translation>Table Manager</translation>
     </message>
     <message>
         <source>SQL Script </source>
-        <translation type="unfinished"></translation>
+        <translation>SQL Script </translation>
     </message>
     <message>
         <source>Session관리자</source>
-        <translation type="unfinished"></translation>
+        <translation>Session Manager</translation>
     </message>
     <message>
         <source> 그리드 </source>
-        <translation type="unfinished"></translation>
+        <translation> Grid </translation>
     </message>
     <message>
         <source>저장</source>
-        <translation type="unfinished">Save</translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>닫 기</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>(다시 시작시 적용)</source>
-        <translation type="unfinished"></translation>
+        <translation>(applies at the next start)</translation>
     </message>
     <message>
         <source>화면 폰트 설정</source>
-        <translation type="unfinished"></translation>
+        <translation>Screen Font</translation>
     </message>
     <message>
         <source>화면 폰트예</source>
-        <translation type="unfinished"></translation>
+        <translation>Screen font sample</translation>
     </message>
     <message>
         <source>출력 폰트 설정</source>
-        <translation type="unfinished"></translation>
+        <translation>Print Font</translation>
     </message>
     <message>
         <source>출력 폰트예</source>
-        <translation type="unfinished"></translation>
+        <translation>Print font sample</translation>
     </message>
     <message>
         <source>XP Style Screen</source>
-        <translation type="unfinished"></translation>
+        <translation>XP Style Screen</translation>
     </message>
     <message>
         <source>(XP이상에서 재 시작시 적용)</source>
-        <translation type="unfinished"></translation>
+        <translation>(XP or later; applies at the next start)</translation>
     </message>
     <message>
         <source>시작시 Connect창 열기</source>
-        <translation type="unfinished"></translation>
+        <translation>Open the Connect window at start</translation>
     </message>
     <message>
         <source>마지막 연결로 자동 연결</source>
-        <translation type="unfinished"></translation>
+        <translation>Connect automatically to the last connection</translation>
     </message>
     <message>
         <source> 분</source>
-        <translation type="unfinished"></translation>
+        <translation> min</translation>
     </message>
     <message>
         <source>DBMS Connection Timeout Setting(0:Polling 안함, 60:60분 간격으로 DB Connect Polling)</source>
-        <translation type="unfinished"></translation>
+        <translation>DBMS connection timeout setting (0: no polling, 60: poll the DB connection every 60 minutes)</translation>
     </message>
     <message>
         <source>Connect 유지 Polling Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Keep-Alive Polling Time</translation>
     </message>
     <message>
         <source>Database Connect 화면</source>
-        <translation type="unfinished"></translation>
+        <translation>Database Connect Window</translation>
     </message>
     <message>
         <source>한번도 Database에 연결하지 않았습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>Never connected to a database.</translation>
     </message>
     <message>
         <source>테마</source>
-        <translation type="unfinished"></translation>
+        <translation>Theme</translation>
     </message>
     <message>
         <source>회  색</source>
-        <translation type="unfinished"></translation>
+        <translation>Gray</translation>
     </message>
     <message>
         <source>진회색</source>
-        <translation type="unfinished"></translation>
+        <translation>Dark Gray</translation>
     </message>
     <message>
         <source>하늘색</source>
-        <translation type="unfinished"></translation>
+        <translation>Sky Blue</translation>
     </message>
     <message>
         <source>오피스2003색</source>
-        <translation type="unfinished"></translation>
+        <translation>Office 2003</translation>
     </message>
     <message>
         <source>원도우비스타</source>
-        <translation type="unfinished"></translation>
+        <translation>Windows Vista</translation>
     </message>
     <message>
         <source>사용자정의색</source>
-        <translation type="unfinished"></translation>
+        <translation>Custom</translation>
     </message>
     <message>
         <source>   없음       </source>
-        <translation type="unfinished"></translation>
+        <translation>   None       </translation>
     </message>
     <message>
         <source>화면크기 최대화</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximize</translation>
     </message>
     <message>
         <source>종료시 확인</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirm on exit</translation>
     </message>
     <message>
         <source>DB-Link 보기</source>
-        <translation type="unfinished"></translation>
+        <translation>Show DB-Links</translation>
     </message>
     <message>
         <source>Main 화면</source>
-        <translation type="unfinished"></translation>
+        <translation>Main Window</translation>
     </message>
     <message>
         <source>시작시 화면크기 최대화</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximize at start</translation>
     </message>
     <message>
         <source>신규세션 자동열기</source>
-        <translation type="unfinished"></translation>
+        <translation>Open a new session automatically</translation>
     </message>
     <message>
         <source>없음</source>
-        <translation type="unfinished"></translation>
+        <translation>None</translation>
     </message>
     <message>
         <source>마우스휠 수크롤</source>
-        <translation type="unfinished"></translation>
+        <translation>Mouse wheel scroll</translation>
     </message>
     <message>
         <source>행</source>
-        <translation type="unfinished"></translation>
+        <translation>lines</translation>
     </message>
     <message>
         <source>Child 화면(기능 화면)</source>
-        <translation type="unfinished"></translation>
+        <translation>Child Windows (Tool Windows)</translation>
     </message>
     <message>
         <source>AutoCommit</source>
-        <translation type="unfinished"></translation>
+        <translation>AutoCommit</translation>
     </message>
     <message>
         <source>No AutoCommit</source>
-        <translation type="unfinished"></translation>
+        <translation>No AutoCommit</translation>
     </message>
     <message>
         <source>연결시 트랜젝션 모드</source>
-        <translation type="unfinished"></translation>
+        <translation>Transaction mode on connect</translation>
     </message>
     <message>
         <source>확인</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>No AutoCommit / 종료시</source>
-        <translation type="unfinished"></translation>
+        <translation>No AutoCommit / on exit</translation>
     </message>
     <message>
         <source>트랜젝션</source>
-        <translation type="unfinished"></translation>
+        <translation>Transaction</translation>
     </message>
     <message>
         <source>수정모드</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit mode</translation>
     </message>
     <message>
         <source>연동 (스크롤할 때 선택한 테이블 따라가기)</source>
-        <translation type="unfinished"></translation>
+        <translation>Linked (follow the selected table when scrolling)</translation>
     </message>
     <message>
         <source>Primary Key 순으로 정렬</source>
-        <translation type="unfinished"></translation>
+        <translation>Sort by primary key</translation>
     </message>
     <message>
         <source>칼럼설명 보기</source>
-        <translation type="unfinished"></translation>
+        <translation>Show column comments</translation>
     </message>
     <message>
         <source>숫자콤마</source>
-        <translation type="unfinished"></translation>
+        <translation>Thousands separators</translation>
     </message>
     <message>
         <source>건수조회</source>
-        <translation type="unfinished"></translation>
+        <translation>Count rows</translation>
     </message>
     <message>
         <source>툴버튼위치</source>
-        <translation type="unfinished"></translation>
+        <translation>Tool Button Position</translation>
     </message>
     <message>
         <source>좌</source>
-        <translation type="unfinished"></translation>
+        <translation>Left</translation>
     </message>
     <message>
         <source>상</source>
-        <translation type="unfinished"></translation>
+        <translation>Top</translation>
     </message>
     <message>
         <source>우</source>
-        <translation type="unfinished"></translation>
+        <translation>Right</translation>
     </message>
     <message>
         <source>하</source>
-        <translation type="unfinished"></translation>
+        <translation>Bottom</translation>
     </message>
     <message>
         <source>설  정</source>
-        <translation type="unfinished"></translation>
+        <translation>Settings</translation>
     </message>
     <message>
         <source>편집기 폰트</source>
-        <translation type="unfinished"></translation>
+        <translation>Editor font</translation>
     </message>
     <message>
         <source>편집기 높이</source>
-        <translation type="unfinished"></translation>
+        <translation>Editor height</translation>
     </message>
     <message>
         <source>바탕색</source>
-        <translation type="unfinished"></translation>
+        <translation>Background</translation>
     </message>
     <message>
         <source>SQL 폴더</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL folder</translation>
     </message>
     <message>
         <source> SQL 폴더 선택</source>
-        <translation type="unfinished"></translation>
+        <translation> Choose the SQL Folder</translation>
     </message>
     <message>
         <source>종료시 저장 확인</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirm saving on exit</translation>
     </message>
     <message>
         <source>탭 방식</source>
-        <translation type="unfinished"></translation>
+        <translation>Tabs</translation>
     </message>
     <message>
         <source>SQL 편집기</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL Editor</translation>
     </message>
     <message>
         <source>Syntax Highlighting</source>
-        <translation type="unfinished"></translation>
+        <translation>Syntax Highlighting</translation>
     </message>
     <message>
         <source>예약어</source>
-        <translation type="unfinished"></translation>
+        <translation>Keywords</translation>
     </message>
     <message>
         <source>글자색</source>
-        <translation type="unfinished"></translation>
+        <translation>Text colour</translation>
     </message>
     <message>
         <source>주석</source>
-        <translation type="unfinished"></translation>
+        <translation>Comments</translation>
     </message>
     <message>
         <source>원본문자</source>
-        <translation type="unfinished"></translation>
+        <translation>Abbreviation</translation>
     </message>
     <message>
         <source>변경문자</source>
-        <translation type="unfinished"></translation>
+        <translation>Replacement</translation>
     </message>
     <message>
         <source>추가</source>
-        <translation type="unfinished">Insert</translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>삭제</source>
-        <translation type="unfinished">Delete</translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>편집</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <source>사용방법 : &quot;원본문자&quot;를 입력하고 Spacebar를 치면 &quot;변경문자&quot;로 자동으로 바뀐다.</source>
-        <translation type="unfinished"></translation>
+        <translation>Usage: type an &quot;Abbreviation&quot; and press the Spacebar; it is replaced by its &quot;Replacement&quot;.</translation>
     </message>
     <message>
         <source>SQL문 자동완성 (코드 등록)</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL Auto-Completion (Codes)</translation>
     </message>
     <message>
         <source>칼럼 주석 생성</source>
-        <translation type="unfinished"></translation>
+        <translation>Generate column comments</translation>
     </message>
     <message>
         <source>칼럼 한 줄씩 정렬</source>
-        <translation type="unfinished"></translation>
+        <translation>One column per line</translation>
     </message>
     <message>
         <source>수정 모드로 실행</source>
-        <translation type="unfinished"></translation>
+        <translation>Run in edit mode</translation>
     </message>
     <message>
         <source>실행중 화면 보기</source>
-        <translation type="unfinished"></translation>
+        <translation>Show the running window</translation>
     </message>
     <message>
         <source>Plan User</source>
-        <translation type="unfinished"></translation>
+        <translation>Plan User</translation>
     </message>
     <message>
         <source>Plan Table</source>
-        <translation type="unfinished"></translation>
+        <translation>Plan Table</translation>
     </message>
     <message>
         <source>자동완성 지연시간</source>
-        <translation type="unfinished"></translation>
+        <translation>Completion delay</translation>
     </message>
     <message>
         <source>테이블 자동완성에 시노님 포함</source>
-        <translation type="unfinished"></translation>
+        <translation>Include synonyms in table completion</translation>
     </message>
     <message>
         <source>프로그램 코드 변환</source>
-        <translation type="unfinished"></translation>
+        <translation>Program Code Conversion</translation>
     </message>
     <message>
         <source>SQL 생성 / 실행</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL Generation / Run</translation>
     </message>
     <message>
         <source>자동 새로고침 간격 (초)</source>
-        <translation type="unfinished"></translation>
+        <translation>Auto refresh interval (s)</translation>
     </message>
     <message>
         <source>트랜잭션 경과 1 (초)</source>
-        <translation type="unfinished"></translation>
+        <translation>Transaction age 1 (s)</translation>
     </message>
     <message>
         <source>트랜잭션 경과 2 (초)</source>
-        <translation type="unfinished"></translation>
+        <translation>Transaction age 2 (s)</translation>
     </message>
     <message>
         <source>트랜잭션 경과 3 (초)</source>
-        <translation type="unfinished"></translation>
+        <translation>Transaction age 3 (s)</translation>
     </message>
     <message>
         <source>트랜잭션 경과 4 (배)</source>
-        <translation type="unfinished"></translation>
+        <translation>Transaction age 4 (times)</translation>
     </message>
     <message>
         <source>Lock 로그 자동 저장</source>
-        <translation type="unfinished"></translation>
+        <translation>Save the lock log automatically</translation>
     </message>
     <message>
         <source>시트당 행 수 (최대 60000)</source>
-        <translation type="unfinished"></translation>
+        <translation>Rows per sheet (at most 60000)</translation>
     </message>
     <message>
         <source>완료 후 창 닫기</source>
-        <translation type="unfinished"></translation>
+        <translation>Close the window when done</translation>
     </message>
     <message>
         <source>Excel 다운로드</source>
-        <translation type="unfinished"></translation>
+        <translation>Excel Download</translation>
     </message>
     <message>
         <source>기본색</source>
-        <translation type="unfinished"></translation>
+        <translation>Default colour</translation>
     </message>
     <message>
         <source>데이터그리드의 칼럼 최대 길이</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximum column width of the data grid</translation>
     </message>
     <message>
         <source>칼럼길이 자동맞춤</source>
-        <translation type="unfinished"></translation>
+        <translation>Fit column widths automatically</translation>
     </message>
     <message>
         <source>그리드</source>
-        <translation type="unfinished"></translation>
+        <translation>Grid</translation>
     </message>
     <message>
         <source>코드 목록을 저장하지 못했습니다: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>The code list could not be saved: %1</translation>
     </message>
     <message>
         <source>설정 파일을 저장하지 못했습니다.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>The settings file could not be saved.
+%1</translation>
     </message>
     <message>
         <source>건</source>
-        <translation type="unfinished">rows</translation>
+        <translation>rows</translation>
     </message>
 </context>
 <context>
     <name>quarn::SqlEditor</name>
     <message>
         <source>편집탭 추가</source>
-        <translation type="unfinished"></translation>
+        <translation>New Tab</translation>
     </message>
     <message>
         <source>편집탭 삭제</source>
-        <translation type="unfinished"></translation>
+        <translation>Close Tab</translation>
     </message>
     <message>
         <source>선택영역삭제 </source>
-        <translation type="unfinished"></translation>
+        <translation>Delete Selection </translation>
     </message>
     <message>
         <source>한줄삭제 </source>
-        <translation type="unfinished"></translation>
+        <translation>Delete Line </translation>
     </message>
     <message>
         <source>선택영역 모드</source>
-        <translation type="unfinished">Selection Mode</translation>
+        <translation>Selection Mode</translation>
     </message>
     <message>
         <source>라인북마크</source>
-        <translation type="unfinished"></translation>
+        <translation>Line Bookmarks</translation>
     </message>
     <message>
         <source>라인북마크 가기(Goto)</source>
-        <translation type="unfinished"></translation>
+        <translation>Go to Line Bookmark</translation>
     </message>
     <message>
         <source>번</source>
-        <translation type="unfinished"></translation>
+        <translation> </translation>
     </message>
     <message>
         <source>뒤 [Backword]</source>
-        <translation type="unfinished"></translation>
+        <translation>Back [Backward]</translation>
     </message>
     <message>
         <source>앞 [Forword]</source>
-        <translation type="unfinished"></translation>
+        <translation>Forward [Forward]</translation>
     </message>
     <message>
         <source>SQL문 WordWrap  </source>
-        <translation type="unfinished"></translation>
+        <translation>SQL WordWrap  </translation>
     </message>
     <message>
         <source>테이블 자동완성 (Shift+Space)</source>
-        <translation type="unfinished"></translation>
+        <translation>Table Completion (Shift+Space)</translation>
     </message>
     <message>
         <source>칼   럼 자동완성 (Ctrl+Space)</source>
-        <translation type="unfinished"></translation>
+        <translation>Column Completion (Ctrl+Space)</translation>
     </message>
     <message>
         <source>예약어 자동완성 (Shift+Ctrl+Space)</source>
-        <translation type="unfinished"></translation>
+        <translation>Keyword Completion (Shift+Ctrl+Space)</translation>
     </message>
     <message>
         <source>코   드 자동완성 (Ctrl+B)</source>
-        <translation type="unfinished"></translation>
+        <translation>Code Completion (Ctrl+B)</translation>
     </message>
     <message>
         <source>현재 SQL문 지우기</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear Current SQL</translation>
     </message>
     <message>
         <source>현재 SQL문으로 새 SQL창 열기</source>
-        <translation type="unfinished"></translation>
+        <translation>Open Current SQL in a New SQL Window</translation>
+    </message>
+    <message>
+        <source>보통선택</source>
+        <translation>Normal Selection</translation>
+    </message>
+    <message>
+        <source>라인영역선택</source>
+        <translation>Line Selection</translation>
+    </message>
+    <message>
+        <source>칼럼영역선택</source>
+        <translation>Column Selection</translation>
     </message>
 </context>
 <context>
     <name>quarn::SqlFilePage</name>
     <message>
         <source>SQL화일을 드래그 앤 드롭하여 열기</source>
-        <translation type="unfinished"></translation>
+        <translation>Drag and drop an SQL file to open it</translation>
     </message>
     <message>
         <source>큰아이콘</source>
-        <translation type="unfinished"></translation>
+        <translation>Large Icons</translation>
     </message>
     <message>
         <source>아이콘</source>
-        <translation type="unfinished"></translation>
+        <translation>Icons</translation>
     </message>
     <message>
         <source>간단히</source>
-        <translation type="unfinished"></translation>
+        <translation>List</translation>
     </message>
     <message>
         <source>자세히</source>
-        <translation type="unfinished"></translation>
+        <translation>Details</translation>
     </message>
 </context>
 <context>
     <name>quarn::SqlHistoryDialog</name>
     <message>
         <source>SQL 문장 실행이력 불러오기 (Ctrl+R)</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL History (Ctrl+R)</translation>
     </message>
     <message>
         <source>선택</source>
-        <translation type="unfinished"></translation>
+        <translation>Select</translation>
     </message>
     <message>
         <source>선택된 SQL문을 SQL Script로 가져오기</source>
-        <translation type="unfinished"></translation>
+        <translation>Load the selected SQL statement into the SQL Script</translation>
     </message>
     <message>
         <source>추가</source>
-        <translation type="unfinished">Insert</translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>선택된 SQL문을 SQL Script로 추가하기</source>
-        <translation type="unfinished"></translation>
+        <translation>Add the selected SQL statement to the SQL Script</translation>
     </message>
     <message>
         <source>닫기</source>
-        <translation type="unfinished">Close</translation>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
     <name>quarn::SqlHistoryView</name>
     <message>
         <source>연결 서버별 필터링</source>
-        <translation type="unfinished"></translation>
+        <translation>Filter by connected server</translation>
     </message>
     <message>
         <source>SQL문 검색</source>
-        <translation type="unfinished"></translation>
+        <translation>Search SQL</translation>
     </message>
     <message>
         <source>전체 기간</source>
-        <translation type="unfinished"></translation>
+        <translation>All time</translation>
     </message>
     <message>
         <source>오늘</source>
-        <translation type="unfinished"></translation>
+        <translation>Today</translation>
     </message>
     <message>
         <source>최근 7일</source>
-        <translation type="unfinished"></translation>
+        <translation>Last 7 days</translation>
     </message>
     <message>
         <source>최근 30일</source>
-        <translation type="unfinished"></translation>
+        <translation>Last 30 days</translation>
     </message>
     <message>
         <source>삭제</source>
-        <translation type="unfinished">Delete</translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>선택된 SQL문 삭제</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete the selected SQL statement</translation>
     </message>
     <message>
         <source>복사</source>
-        <translation type="unfinished">Copy</translation>
+        <translation>Copy</translation>
     </message>
     <message>
         <source>클립보드로 복사</source>
-        <translation type="unfinished"></translation>
+        <translation>Copy to the clipboard</translation>
     </message>
     <message>
         <source>바꾸기</source>
-        <translation type="unfinished"></translation>
+        <translation>Replace</translation>
     </message>
     <message>
         <source>선택된 SQL문을 Script창으로 바꾸기</source>
-        <translation type="unfinished"></translation>
+        <translation>Replace the Script window text with the selected SQL statement</translation>
     </message>
     <message>
         <source>추가</source>
-        <translation type="unfinished">Insert</translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>선택된 SQL문 추가하기</source>
-        <translation type="unfinished"></translation>
+        <translation>Add the selected SQL statement</translation>
     </message>
     <message>
         <source>SQL문 WordWrap</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL WordWrap</translation>
     </message>
     <message>
         <source>이전 SQL문</source>
-        <translation type="unfinished"></translation>
+        <translation>Previous SQL</translation>
     </message>
     <message>
         <source>순번</source>
-        <translation type="unfinished"></translation>
+        <translation>No.</translation>
     </message>
     <message>
         <source>연결 서버</source>
-        <translation type="unfinished"></translation>
+        <translation>Server</translation>
     </message>
     <message>
         <source>사용일자</source>
-        <translation type="unfinished"></translation>
+        <translation>Last Used</translation>
     </message>
     <message>
         <source>현재 SQL문 삭제</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete Current SQL</translation>
     </message>
     <message>
         <source>   현재 SQL문을 삭제하겠습니까 ?   </source>
-        <translation type="unfinished"></translation>
+        <translation>   Delete the current SQL statement?   </translation>
     </message>
 </context>
 <context>
     <name>quarn::SqlPlusWindow</name>
     <message>
         <source>Oracle SQL*Plus 1</source>
-        <translation type="unfinished"></translation>
+        <translation>Oracle SQL*Plus 1</translation>
     </message>
     <message>
         <source>SQL*Plus 열기</source>
-        <translation type="unfinished"></translation>
+        <translation>Open SQL*Plus</translation>
     </message>
     <message>
         <source>SQL*Plus 닫기</source>
-        <translation type="unfinished"></translation>
+        <translation>Close SQL*Plus</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="unfinished"></translation>
+        <translation>Exit</translation>
     </message>
     <message>
         <source>SQL*PLUS Error</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL*PLUS Error</translation>
     </message>
     <message>
         <source>SQL*Plus 탭은 %1개까지 열 수 있습니다. 열린 탭을 모두 닫으면 다시 1번부터 엽니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>At most %1 SQL*Plus tabs can be open. When all open tabs are closed, numbering starts again at 1.</translation>
     </message>
     <message>
         <source>SQL*Plus %1</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL*Plus %1</translation>
     </message>
     <message>
         <source>SQL*PLUS
 
 프로그램이 인스톨 되지 않았습니다</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL*PLUS
+
+is not installed</translation>
     </message>
 </context>
 <context>
@@ -2328,1100 +2757,765 @@
     </message>
     <message>
         <source>커서 있는 문장 실행 (F5)</source>
-        <translation type="unfinished"></translation>
+        <translation>Run Statement at Cursor (F5)</translation>
     </message>
     <message>
         <source>선택된 문장 실행 (F6)</source>
-        <translation type="unfinished"></translation>
+        <translation>Run Selected Statement (F6)</translation>
     </message>
     <message>
         <source>모든 문장 실행 (F7)</source>
-        <translation type="unfinished"></translation>
+        <translation>Run All Statements (F7)</translation>
     </message>
     <message>
         <source>PL/SQL 컴파일 or 실행(F8)|선택된 문장이나 전체 PL/SQL 컴파일 or 실행</source>
-        <translation type="unfinished"></translation>
+        <translation>Compile or Run PL/SQL (F8)|Compile or run the selected text or the whole PL/SQL</translation>
     </message>
     <message>
         <source>PLAN 실행 (F9)|커서가 있는 문장이나 선택된 문장의 PLAN 실행</source>
-        <translation type="unfinished"></translation>
+        <translation>Explain Plan (F9)|Explain the plan of the statement at the cursor or the selected statement</translation>
     </message>
     <message>
         <source>열기</source>
-        <translation type="unfinished"></translation>
+        <translation>Open</translation>
     </message>
     <message>
         <source>저장</source>
-        <translation type="unfinished">Save</translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>SQL파일 저장 (Ctrl+S)</source>
-        <translation type="unfinished"></translation>
+        <translation>Save SQL File (Ctrl+S)</translation>
     </message>
     <message>
         <source>다른이름으로 저장</source>
-        <translation type="unfinished"></translation>
+        <translation>Save As</translation>
     </message>
     <message>
         <source>편집탭 추가</source>
-        <translation type="unfinished"></translation>
+        <translation>New Tab</translation>
     </message>
     <message>
         <source>새 SQL창 열기</source>
-        <translation type="unfinished"></translation>
+        <translation>New SQL Tab</translation>
     </message>
     <message>
         <source>편집탭 삭제</source>
-        <translation type="unfinished"></translation>
+        <translation>Close Tab</translation>
     </message>
     <message>
         <source>현재 SQL창 닫기</source>
-        <translation type="unfinished"></translation>
+        <translation>Close Current SQL Tab</translation>
     </message>
     <message>
         <source>파라메터값입력</source>
-        <translation type="unfinished"></translation>
+        <translation>Parameters</translation>
     </message>
     <message>
         <source>파라메터값입력 (Ctrl+P)</source>
-        <translation type="unfinished"></translation>
+        <translation>Parameter Values (Ctrl+P)</translation>
     </message>
     <message>
         <source> 실행취소</source>
-        <translation type="unfinished"></translation>
+        <translation> Cancel Run</translation>
     </message>
     <message>
         <source>실행 소요 시간(시:분:초.1/100)</source>
-        <translation type="unfinished"></translation>
+        <translation>Run time (h:min:s.1/100)</translation>
     </message>
     <message>
         <source>SQL문 Enter값 적용</source>
-        <translation type="unfinished"></translation>
+        <translation>Keep line breaks in SQL</translation>
     </message>
     <message>
         <source>수정</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <source>조회</source>
-        <translation type="unfinished"></translation>
+        <translation>Query</translation>
     </message>
     <message>
         <source>수정 모드</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit Mode</translation>
     </message>
     <message>
         <source>조회 모드</source>
-        <translation type="unfinished"></translation>
+        <translation>Read-Only Mode</translation>
     </message>
     <message>
         <source>CachedUpdate 모드에서 수정후 데이타베이스로 저장(단순 SELECT만 저장 할 수 있음)</source>
-        <translation type="unfinished"></translation>
+        <translation>Save the edits made in cached update mode to the database (only simple SELECTs can be saved)</translation>
     </message>
     <message>
         <source>건수</source>
-        <translation type="unfinished"></translation>
+        <translation>Count</translation>
     </message>
     <message>
         <source>건수조회이면 총 레코드 건수, 아니면 Fetched건수</source>
-        <translation type="unfinished"></translation>
+        <translation>Total record count when counting rows is on, otherwise the fetched count</translation>
     </message>
     <message>
         <source>(건)</source>
-        <translation type="unfinished"></translation>
+        <translation>(rows)</translation>
     </message>
     <message>
         <source>콤마</source>
-        <translation type="unfinished"></translation>
+        <translation>Comma</translation>
     </message>
     <message>
         <source>숫자 칼럼 콤마</source>
-        <translation type="unfinished"></translation>
+        <translation>Thousands separators in number columns</translation>
     </message>
     <message>
         <source>틀고정</source>
-        <translation type="unfinished"></translation>
+        <translation>Freeze</translation>
     </message>
     <message>
         <source>현 칼럼에서 틀고정</source>
-        <translation type="unfinished"></translation>
+        <translation>Freeze columns up to the current column</translation>
     </message>
     <message>
         <source>길이</source>
-        <translation type="unfinished"></translation>
+        <translation>Width</translation>
     </message>
     <message>
         <source>칼럼길이 자동맞춤</source>
-        <translation type="unfinished"></translation>
+        <translation>Fit column widths automatically</translation>
     </message>
     <message>
         <source>데이터 모두 가져오기</source>
-        <translation type="unfinished"></translation>
+        <translation>Fetch All Data</translation>
     </message>
     <message>
         <source> 백그라운드로 데이터 모두 가져오기</source>
-        <translation type="unfinished"></translation>
+        <translation> Fetch All Data in the Background</translation>
     </message>
     <message>
         <source>SQL 저장</source>
-        <translation type="unfinished"></translation>
+        <translation>Save SQL</translation>
     </message>
     <message>
         <source>SQL문을 저장 하겠습니까 ? </source>
-        <translation type="unfinished"></translation>
+        <translation>Save the SQL? </translation>
     </message>
     <message>
         <source>SQL문을 저장 하겠습니까 ? <byte value="xd"/><byte value="xd"/>(Yes : 저장 선택, No : 모두 취소)</source>
-        <translation type="unfinished"></translation>
+        <translation>Save the SQL? <byte value="xd"/><byte value="xd"/>(Yes: choose what to save, No: discard all)</translation>
     </message>
     <message>
         <source>SQL 파일 Error</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL File Error</translation>
     </message>
     <message>
         <source>파일이 없습니다.  </source>
-        <translation type="unfinished"></translation>
+        <translation>The file does not exist.  </translation>
     </message>
     <message>
         <source>파일을 읽을 수 없습니다.  </source>
-        <translation type="unfinished"></translation>
+        <translation>The file cannot be read.  </translation>
     </message>
     <message>
         <source>SQL파일 읽기</source>
-        <translation type="unfinished"></translation>
+        <translation>Open SQL File</translation>
     </message>
     <message>
         <source>파일 열기(새 탭에...)</source>
-        <translation type="unfinished"></translation>
+        <translation>Open File (in a New Tab...)</translation>
     </message>
     <message>
         <source>파일 열기(현재 탭에 바꾸기...)</source>
-        <translation type="unfinished"></translation>
+        <translation>Open File (Replace Current Tab...)</translation>
     </message>
     <message>
         <source>파일 열기(현재 탭에 붙이기...)</source>
-        <translation type="unfinished"></translation>
+        <translation>Open File (Append to Current Tab...)</translation>
     </message>
     <message>
         <source>파일 열기(최후 작성 화일...)</source>
-        <translation type="unfinished"></translation>
+        <translation>Open File (Recent Files...)</translation>
     </message>
     <message>
         <source>다른 SQL파일로 저장</source>
-        <translation type="unfinished"></translation>
+        <translation>Save as Another SQL File</translation>
     </message>
     <message>
         <source>인코딩</source>
-        <translation type="unfinished"></translation>
+        <translation>Encoding</translation>
     </message>
     <message>
         <source>파일을 저장할 수 없습니다.  </source>
-        <translation type="unfinished"></translation>
+        <translation>The file cannot be saved.  </translation>
     </message>
     <message>
         <source>테이블 복사</source>
-        <translation type="unfinished"></translation>
+        <translation>Copy Table</translation>
     </message>
     <message>
         <source>새 테이블 이름</source>
-        <translation type="unfinished"></translation>
+        <translation>New table name</translation>
     </message>
     <message>
         <source>새창</source>
-        <translation type="unfinished"></translation>
+        <translation>New Window</translation>
     </message>
     <message>
         <source>데이터를 새창으로 열기</source>
-        <translation type="unfinished"></translation>
+        <translation>Open the data in a new window</translation>
     </message>
     <message>
         <source>닫기</source>
-        <translation type="unfinished">Close</translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>줄 이동</source>
-        <translation type="unfinished"></translation>
+        <translation>Go to Line</translation>
     </message>
     <message>
         <source>줄 번호</source>
-        <translation type="unfinished"></translation>
+        <translation>Line number</translation>
     </message>
     <message>
         <source>SQL문 출력</source>
-        <translation type="unfinished"></translation>
+        <translation>Print SQL</translation>
     </message>
     <message>
         <source>SQL 결과 출력</source>
-        <translation type="unfinished"></translation>
+        <translation>Print SQL Result</translation>
     </message>
     <message>
         <source>작업오류</source>
-        <translation type="unfinished"></translation>
+        <translation>Error</translation>
     </message>
     <message>
         <source>출력할 자료가 없습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>There is nothing to print.</translation>
     </message>
     <message>
         <source>질의결과 서식출력</source>
-        <translation type="unfinished"></translation>
+        <translation>Formatted Query Result</translation>
     </message>
     <message>
         <source>SQL실행 에라</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL Execution Error</translation>
     </message>
     <message>
         <source>DataBase에 연결되지 않았습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>Not connected to a database.</translation>
     </message>
     <message>
         <source>선택 에라</source>
-        <translation type="unfinished"></translation>
+        <translation>Selection Error</translation>
     </message>
     <message>
         <source>선택한 오브젝트가 없습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>No object is selected.</translation>
     </message>
     <message>
         <source>닫  기</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>파일이 이미 있습니다. 바꾸시겠습니까?</source>
-        <translation type="unfinished"></translation>
+        <translation>The file already exists. Replace it?</translation>
     </message>
     <message>
         <source>출력</source>
-        <translation type="unfinished">Print</translation>
+        <translation>Print</translation>
     </message>
     <message>
         <source>서식 출력</source>
-        <translation type="unfinished"></translation>
+        <translation>Formatted Output</translation>
     </message>
     <message>
         <source>모두 클립보드로 복사</source>
-        <translation type="unfinished"></translation>
+        <translation>Copy All to Clipboard</translation>
     </message>
     <message>
         <source> 스크립트 모두 삭제</source>
-        <translation type="unfinished"></translation>
+        <translation> Clear Script Output</translation>
     </message>
     <message>
         <source>파일로 저장</source>
-        <translation type="unfinished"></translation>
+        <translation>Save to File</translation>
     </message>
     <message>
         <source>화일로 저장</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn::sqltool</name>
-    <message>
-        <source>1 row %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 rows %2.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Table created.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>View created.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Role created.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Sequence created.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>User created.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Index created.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Procedure created.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Synonym created.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Trigger created.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Type created.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Type body created.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Function created.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Package created.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Package body created.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Table altered.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Index altered.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Sequence altered.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>User altered.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Table dropped.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>View dropped.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Sequence dropped.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Index dropped.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Synonym dropped.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>User dropped.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Procedure dropped.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Function dropped.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Package dropped.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Trigger dropped.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Table truncated.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Table renamed.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Comment created.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Grant succeeded.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Revoke succeeded.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Commit complete.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Rollback complete.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Savepoint created.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Session altered.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>PL/SQL procedure successfully completed.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Call completed.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Statement processed.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>-e needs an SQL text</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>-f needs a file name</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>unknown option %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 needs a value (%2)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 takes no value</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>unexpected argument %1 (SQL goes after -e)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>CONNECT must be user[/password]@target, e.g. scott@embedded</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>no target after &apos;@&apos; in %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>no user name in %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>no password given, no terminal to ask on, and QUARN_PASSWORD is not set</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1.%2: no such object</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--ddl: the type after &apos;:&apos; is empty</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--ddl: expected OWNER.NAME[:TYPE], got %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>cannot read %1: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--export takes exactly one query (-e or -f), %1 given</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>unknown export format %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>--sheet-rows needs a positive number</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 rows</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 rows written to %2 (%3)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SP2-0265: serveroutput must be set to ON or OFF</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SP2-0547: size option %1 out of range (2000 through 1000000)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>SP2-0158: unknown SET SERVEROUTPUT option &quot;%1&quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn::sqltool::SqlRunner</name>
-    <message>
-        <source> in %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ERROR at line %1, column %2 (offset %3)%4:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>ERROR in the statement at line %1%2:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>unknown error</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>no rows selected</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Command not supported here, ignored: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn::transfer</name>
-    <message>
-        <source>D B  서 버</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>User ID</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>테이블 이름</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>작 성  일 자</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>테이블 타입</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>테이블공간명</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>테이블 설명</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>테이블 명세서</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>DB 서버</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>일 자 :</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>테이블 크기</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>레코드 건 수</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn::transfer::ConvertingWriter</name>
-    <message>
-        <source>임시 폴더를 만들 수 없습니다: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn::transfer::DataSetSource</name>
-    <message>
-        <source>DataSet 프로퍼티가 설정되어 있지 않습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>DataSet이 열려 있지 않습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>저장 중에 DataSet이 닫혔습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn::transfer::DocxWriter</name>
-    <message>
-        <source>%1번째 칼럼명에 문서에 넣을 수 없는 제어 문자가 있습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1번째 레코드 %2 칼럼: 문서에 넣을 수 없는 제어 문자가 있습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 파일을 쓸 수 없습니다: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Save to File</translation>
     </message>
 </context>
 <context>
     <name>quarn::transfer::ExportDialog</name>
     <message>
         <source>파일로 저장... </source>
-        <translation type="unfinished"></translation>
+        <translation>Save to File... </translation>
     </message>
     <message>
         <source>Owner</source>
-        <translation type="unfinished"></translation>
+        <translation>Owner</translation>
     </message>
     <message>
         <source>Table</source>
-        <translation type="unfinished"></translation>
+        <translation>Table</translation>
     </message>
     <message>
         <source>읽은 데이터</source>
-        <translation type="unfinished"></translation>
+        <translation>Data read</translation>
     </message>
     <message>
         <source>파일 타입</source>
-        <translation type="unfinished"></translation>
+        <translation>File Type</translation>
     </message>
     <message>
         <source>MS Excel (대량 파일로 저장)</source>
-        <translation type="unfinished"></translation>
+        <translation>MS Excel (large: save to file)</translation>
     </message>
     <message>
         <source>MS Excel (소량 화면에 보기)</source>
-        <translation type="unfinished"></translation>
+        <translation>MS Excel (small: show on screen)</translation>
     </message>
     <message>
         <source>MS Excel 쉼표분리(CSV)</source>
-        <translation type="unfinished"></translation>
+        <translation>MS Excel comma-separated (CSV)</translation>
     </message>
     <message>
         <source>SQLite (.sqlite)</source>
-        <translation type="unfinished"></translation>
+        <translation>SQLite (.sqlite)</translation>
     </message>
     <message>
         <source>MS Word (DOC)</source>
-        <translation type="unfinished"></translation>
+        <translation>MS Word (DOC)</translation>
     </message>
     <message>
         <source>HTML Table</source>
-        <translation type="unfinished"></translation>
+        <translation>HTML Table</translation>
     </message>
     <message>
         <source>XML Table</source>
-        <translation type="unfinished"></translation>
+        <translation>XML Table</translation>
     </message>
     <message>
         <source>Excel 2007~2019 (.xlsx)</source>
-        <translation type="unfinished"></translation>
+        <translation>Excel 2007~2019 (.xlsx)</translation>
     </message>
     <message>
         <source>Excel 97~2003 (.xls, LibreOffice 변환)</source>
-        <translation type="unfinished"></translation>
+        <translation>Excel 97~2003 (.xls, converted by LibreOffice)</translation>
     </message>
     <message>
         <source>건씩 이어받기</source>
-        <translation type="unfinished"></translation>
+        <translation> rows per fetch</translation>
     </message>
     <message>
         <source>Excel화면 진행 과정 보기</source>
-        <translation type="unfinished"></translation>
+        <translation>Show progress in Excel</translation>
     </message>
     <message>
         <source>Word화면 보기</source>
-        <translation type="unfinished"></translation>
+        <translation>Show in Word</translation>
     </message>
     <message>
         <source>세로</source>
-        <translation type="unfinished"></translation>
+        <translation>Portrait</translation>
     </message>
     <message>
         <source>가로</source>
-        <translation type="unfinished"></translation>
+        <translation>Landscape</translation>
     </message>
     <message>
         <source>.doc (LibreOffice 변환)</source>
-        <translation type="unfinished"></translation>
+        <translation>.doc (converted by LibreOffice)</translation>
     </message>
     <message>
         <source>Table Line 표함</source>
-        <translation type="unfinished"></translation>
+        <translation>Include table lines</translation>
     </message>
     <message>
         <source>Table 넓이 100%</source>
-        <translation type="unfinished"></translation>
+        <translation>Table width 100%</translation>
     </message>
     <message>
         <source>저장할 파일을 선택하세요</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the file to save to</translation>
     </message>
     <message>
         <source>파일선택</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose File</translation>
     </message>
     <message>
         <source>제목저장</source>
-        <translation type="unfinished"></translation>
+        <translation>Save title</translation>
     </message>
     <message>
         <source>칼럼명 저장</source>
-        <translation type="unfinished"></translation>
+        <translation>Save column names</translation>
     </message>
     <message>
         <source>문자집합</source>
-        <translation type="unfinished"></translation>
+        <translation>Character set</translation>
     </message>
     <message>
         <source>저장할 파일타입, 파일명, 타이틀 여부를 선택하고 실행시작 하세요!</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the file type, file name and whether to include a title, then press Start!</translation>
     </message>
     <message>
         <source>취소</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>완료 후 창 닫기</source>
-        <translation type="unfinished"></translation>
+        <translation>Close the window when done</translation>
     </message>
     <message>
         <source>이전으로</source>
-        <translation type="unfinished"></translation>
+        <translation>Back</translation>
     </message>
     <message>
         <source>다음으로</source>
-        <translation type="unfinished"></translation>
+        <translation>Next</translation>
     </message>
     <message>
         <source>닫기</source>
-        <translation type="unfinished">Close</translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>파일로 저장(Ver 3.0)...(%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Save to File (Ver 3.0)...(%1)</translation>
     </message>
     <message>
         <source>테이블 익스포트(Ver 3.0)...</source>
-        <translation type="unfinished"></translation>
+        <translation>Table Export (Ver 3.0)...</translation>
     </message>
     <message>
         <source>SQL Error</source>
-        <translation type="unfinished"></translation>
+        <translation>SQL Error</translation>
     </message>
     <message>
         <source>실행시작</source>
-        <translation type="unfinished"></translation>
+        <translation>Start</translation>
     </message>
     <message>
         <source>파일로 저장</source>
-        <translation type="unfinished"></translation>
+        <translation>Save to File</translation>
     </message>
     <message>
         <source>로 저장중...</source>
-        <translation type="unfinished"></translation>
+        <translation>: saving...</translation>
     </message>
     <message>
         <source>확인</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>   %1 파일로 바꾸시겠습니까 ?   </source>
-        <translation type="unfinished"></translation>
+        <translation>   Replace the file %1?   </translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished"></translation>
+        <translation>Error</translation>
     </message>
     <message>
         <source>DataSet 프로퍼티가 설정되어 있지 않습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>The DataSet property is not set.</translation>
     </message>
     <message>
         <source>시작시간 : </source>
-        <translation type="unfinished"></translation>
+        <translation>Start time: </translation>
     </message>
     <message>
         <source>처리건수 : %1 / %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Processed: %1 / %2</translation>
     </message>
     <message>
         <source>경과시간 : </source>
-        <translation type="unfinished"></translation>
+        <translation>Elapsed: </translation>
     </message>
     <message>
         <source>소요시간 : </source>
-        <translation type="unfinished"></translation>
+        <translation>Time taken: </translation>
     </message>
     <message>
         <source>로 저장 완료</source>
-        <translation type="unfinished"></translation>
+        <translation>: saved</translation>
     </message>
     <message>
         <source>로 저장 취소</source>
-        <translation type="unfinished"></translation>
+        <translation>: save cancelled</translation>
     </message>
     <message>
         <source>로 저장 실패</source>
-        <translation type="unfinished"></translation>
+        <translation>: save failed</translation>
     </message>
 </context>
 <context>
     <name>quarn::transfer::ExportJob</name>
     <message>
         <source>저장할 데이터가 없습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>There is no data to save.</translation>
     </message>
     <message>
         <source>%1번째 칼럼이 결과에 없습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>Column %1 is not in the result.</translation>
     </message>
     <message>
         <source>%1건 처리 후 취소되었습니다. %2 파일은 바뀌지 않았습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancelled after %1 rows. The file %2 was not changed.</translation>
     </message>
 </context>
 <context>
     <name>quarn::transfer::ExportWriter</name>
     <message>
         <source>%1 파일의 확장자로 저장 형식을 알 수 없습니다 (.xlsx, .xls, .csv, .sqlite, .docx, .doc, .htm, .xml).</source>
-        <translation type="unfinished"></translation>
+        <translation>The save format cannot be told from the extension of %1 (.xlsx, .xls, .csv, .sqlite, .docx, .doc, .htm, .xml).</translation>
     </message>
-</context>
-<context>
-    <name>quarn::transfer::HtmlWriter</name>
+    <message>
+        <source>%1번째 칼럼명에 문서에 넣을 수 없는 제어 문자가 있습니다.</source>
+        <translation>The name of column %1 has a control character a document cannot hold.</translation>
+    </message>
+    <message>
+        <source>%1번째 레코드 %2 칼럼: 문서에 넣을 수 없는 제어 문자가 있습니다.</source>
+        <translation>Record %1, column %2: a control character a document cannot hold.</translation>
+    </message>
+    <message>
+        <source>%1 파일을 쓸 수 없습니다: %2</source>
+        <translation>The file %1 cannot be written: %2</translation>
+    </message>
+    <message>
+        <source>파일명이 없습니다.</source>
+        <translation>No file name.</translation>
+    </message>
+    <message>
+        <source>%1 은(는) 폴더입니다.</source>
+        <translation>%1 is a folder.</translation>
+    </message>
+    <message>
+        <source>%1 폴더에 쓸 수 없습니다: %2</source>
+        <translation>The folder %1 cannot be written to: %2</translation>
+    </message>
+    <message>
+        <source>%1 파일을 바꿀 수 없습니다: %2</source>
+        <translation>The file %1 cannot be replaced: %2</translation>
+    </message>
+    <message>
+        <source>%1 문자집합을 사용할 수 없습니다.</source>
+        <translation>The character set %1 is not available.</translation>
+    </message>
+    <message>
+        <source>%1 데이터베이스를 열 수 없습니다</source>
+        <translation>The database %1 cannot be opened</translation>
+    </message>
+    <message>
+        <source>%1 데이터베이스를 읽을 수 없습니다</source>
+        <translation>The database %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>%2 에 %1 테이블이 이미 있습니다. 다른 제목을 쓰거나 기존 테이블에 추가하도록 선택하세요.</source>
+        <translation>%2 already has a table %1. Use another title or choose to append to the existing table.</translation>
+    </message>
+    <message>
+        <source>%1 테이블에 레코드를 추가할 수 없습니다</source>
+        <translation>Records cannot be added to the table %1</translation>
+    </message>
+    <message>
+        <source>%1번째 레코드</source>
+        <translation>record %1</translation>
+    </message>
+    <message>
+        <source>데이터베이스가 열려 있지 않습니다.</source>
+        <translation>The database is not open.</translation>
+    </message>
+    <message>
+        <source>%1 을(를) 닫을 수 없습니다</source>
+        <translation>%1 cannot be closed</translation>
+    </message>
+    <message>
+        <source>%1 실패</source>
+        <translation>%1 failed</translation>
+    </message>
+    <message>
+        <source>메모리 부족</source>
+        <translation>Out of memory</translation>
+    </message>
+    <message>
+        <source>%1번째 레코드 %2 칼럼: &quot;%3&quot; 문자는 %4 문자집합으로 저장할 수 없습니다.</source>
+        <translation>Record %1, column %2: the character &quot;%3&quot; cannot be saved in the character set %4.</translation>
+    </message>
     <message>
         <source>%1번째 레코드 %2 칼럼: 이 형식에 넣을 수 없는 제어 문자가 있습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>Record %1, column %2: a control character this format cannot hold.</translation>
+    </message>
+    <message>
+        <source>%1번째 레코드 %2 칼럼: XML에 넣을 수 없는 제어 문자가 있습니다.</source>
+        <translation>Record %1, column %2: a control character XML cannot hold.</translation>
+    </message>
+    <message>
+        <source>제목 또는 칼럼명에 XML에 넣을 수 없는 제어 문자가 있습니다.</source>
+        <translation>The title or a column name has a control character XML cannot hold.</translation>
+    </message>
+    <message>
+        <source>한 시트에는 칼럼을 16384개까지만 넣을 수 있습니다.</source>
+        <translation>A sheet holds at most 16384 columns.</translation>
+    </message>
+    <message>
+        <source>%1 통합 문서를 만들 수 없습니다.</source>
+        <translation>The workbook %1 cannot be created.</translation>
+    </message>
+    <message>
+        <source>%1번째 레코드 %2 칼럼: %3</source>
+        <translation>Record %1, column %2: %3</translation>
+    </message>
+    <message>
+        <source>통합 문서가 시작되지 않았습니다.</source>
+        <translation>The workbook has not been started.</translation>
+    </message>
+    <message>
+        <source>%1 시트를 추가할 수 없습니다.</source>
+        <translation>The sheet %1 cannot be added.</translation>
     </message>
 </context>
 <context>
     <name>quarn::transfer::OfficeConverter</name>
     <message>
         <source>LibreOffice(soffice)가 설치되어 있지 않습니다. .xls와 .doc는 .xlsx와 .docx를 LibreOffice로 변환하여 만듭니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>LibreOffice (soffice) is not installed. .xls and .doc files are made by converting .xlsx and .docx with LibreOffice.</translation>
     </message>
     <message>
         <source>임시 폴더를 만들 수 없습니다: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>A temporary folder cannot be created: %1</translation>
     </message>
     <message>
         <source>%1 을(를) 실행할 수 없습니다: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 cannot be run: %2</translation>
     </message>
     <message>
         <source>LibreOffice가 %1초 안에 변환을 끝내지 못했습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>LibreOffice did not finish the conversion within %1 seconds.</translation>
     </message>
     <message>
         <source>LibreOffice가 파일을 변환하지 못했습니다(종료 코드 %1). %2</source>
-        <translation type="unfinished"></translation>
+        <translation>LibreOffice could not convert the file (exit code %1). %2</translation>
     </message>
     <message>
         <source>%1 파일을 쓸 수 없습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>The file %1 cannot be written.</translation>
     </message>
 </context>
 <context>
-    <name>quarn::transfer::SqliteWriter</name>
-    <message>
-        <source>%1 데이터베이스를 열 수 없습니다</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 데이터베이스를 읽을 수 없습니다</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%2 에 %1 테이블이 이미 있습니다. 다른 제목을 쓰거나 기존 테이블에 추가하도록 선택하세요.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 테이블에 레코드를 추가할 수 없습니다</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1번째 레코드</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>데이터베이스가 열려 있지 않습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 을(를) 닫을 수 없습니다</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 실패</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>메모리 부족</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn::transfer::StagedFile</name>
-    <message>
-        <source>파일명이 없습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 은(는) 폴더입니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 폴더에 쓸 수 없습니다: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 파일을 바꿀 수 없습니다: %2</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn::transfer::StatementSource</name>
+    <name>quarn::transfer::RowSource</name>
     <message>
         <source>데이터베이스에 연결되어 있지 않습니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>Not connected to a database.</translation>
     </message>
     <message>
         <source>레코드를 돌려주는 SQL이 아닙니다.</source>
-        <translation type="unfinished"></translation>
+        <translation>The SQL does not return records.</translation>
+    </message>
+    <message>
+        <source>DataSet 프로퍼티가 설정되어 있지 않습니다.</source>
+        <translation>The DataSet property is not set.</translation>
+    </message>
+    <message>
+        <source>DataSet이 열려 있지 않습니다.</source>
+        <translation>The DataSet is not open.</translation>
+    </message>
+    <message>
+        <source>저장 중에 DataSet이 닫혔습니다.</source>
+        <translation>The DataSet was closed while saving.</translation>
     </message>
 </context>
 <context>
     <name>quarn::transfer::TableDefinition</name>
     <message>
         <source>순번</source>
-        <translation type="unfinished"></translation>
+        <translation>No.</translation>
     </message>
     <message>
         <source>칼 럼 명</source>
-        <translation type="unfinished"></translation>
+        <translation>Column Name</translation>
     </message>
     <message>
         <source>칼럼설명</source>
-        <translation type="unfinished"></translation>
+        <translation>Column Comment</translation>
     </message>
     <message>
         <source>타입</source>
-        <translation type="unfinished"></translation>
+        <translation>Type</translation>
     </message>
     <message>
         <source>Null?</source>
-        <translation type="unfinished"></translation>
+        <translation>Null?</translation>
     </message>
     <message>
         <source>제약조건</source>
-        <translation type="unfinished"></translation>
+        <translation>Constraints</translation>
     </message>
     <message>
         <source>인덱스</source>
-        <translation type="unfinished"></translation>
+        <translation>Index</translation>
     </message>
     <message>
         <source>초기값</source>
-        <translation type="unfinished"></translation>
+        <translation>Default</translation>
     </message>
     <message>
         <source>NO</source>
-        <translation type="unfinished"></translation>
+        <translation>NO</translation>
     </message>
     <message>
         <source>테이블명</source>
-        <translation type="unfinished"></translation>
+        <translation>Table Name</translation>
     </message>
     <message>
         <source>테이블설명</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn::transfer::TextSink</name>
-    <message>
-        <source>%1 문자집합을 사용할 수 없습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn::transfer::TextWriterBase</name>
-    <message>
-        <source>%1 파일을 쓸 수 없습니다: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Table Comment</translation>
     </message>
     <message>
-        <source>%1번째 레코드 %2 칼럼: &quot;%3&quot; 문자는 %4 문자집합으로 저장할 수 없습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn::transfer::XlsxWriter</name>
-    <message>
-        <source>한 시트에는 칼럼을 16384개까지만 넣을 수 있습니다.</source>
-        <translation type="unfinished"></translation>
+        <source>D B  서 버</source>
+        <translation>DB Server</translation>
     </message>
     <message>
-        <source>%1 통합 문서를 만들 수 없습니다.</source>
-        <translation type="unfinished"></translation>
+        <source>User ID</source>
+        <translation>User ID</translation>
     </message>
     <message>
-        <source>%1번째 레코드 %2 칼럼: %3</source>
-        <translation type="unfinished"></translation>
+        <source>테이블 이름</source>
+        <translation>Table Name</translation>
     </message>
     <message>
-        <source>통합 문서가 시작되지 않았습니다.</source>
-        <translation type="unfinished"></translation>
+        <source>작 성  일 자</source>
+        <translation>Date</translation>
     </message>
     <message>
-        <source>%1 파일을 쓸 수 없습니다: %2</source>
-        <translation type="unfinished"></translation>
+        <source>테이블 타입</source>
+        <translation>Table Type</translation>
     </message>
     <message>
-        <source>%1 시트를 추가할 수 없습니다.</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>quarn::transfer::XmlWriter</name>
-    <message>
-        <source>%1번째 레코드 %2 칼럼: XML에 넣을 수 없는 제어 문자가 있습니다.</source>
-        <translation type="unfinished"></translation>
+        <source>테이블공간명</source>
+        <translation>Tablespace</translation>
     </message>
     <message>
-        <source>%1 파일을 쓸 수 없습니다: %2</source>
-        <translation type="unfinished"></translation>
+        <source>테이블 설명</source>
+        <translation>Table Comment</translation>
     </message>
     <message>
-        <source>제목 또는 칼럼명에 XML에 넣을 수 없는 제어 문자가 있습니다.</source>
-        <translation type="unfinished"></translation>
+        <source>테이블 명세서</source>
+        <translation>Table Definition</translation>
+    </message>
+    <message>
+        <source>DB 서버</source>
+        <translation>DB Server</translation>
+    </message>
+    <message>
+        <source>일 자 :</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <source>테이블 크기</source>
+        <translation>Table Size</translation>
+    </message>
+    <message>
+        <source>레코드 건 수</source>
+        <translation>Record Count</translation>
     </message>
 </context>
 </TS>
