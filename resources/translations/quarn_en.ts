@@ -811,7 +811,7 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     </message>
     <message>
         <source>연결사용</source>
-        <translation>Times Used</translation>
+        <translation>Oracle Home</translation>
     </message>
     <message>
         <source>패스워드</source>
@@ -2833,7 +2833,7 @@ is not installed</translation>
     </message>
     <message>
         <source>조회</source>
-        <translation>Query</translation>
+        <translation>Read Only</translation>
     </message>
     <message>
         <source>수정 모드</source>
