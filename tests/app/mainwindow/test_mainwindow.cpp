@@ -11,6 +11,10 @@
 #include "app/core/Settings.h"
 #include "app/core/ShellApi.h"
 #include "db/Session.h"
+#include "grid/core/GridCommands.h"
+#include "workbench/SqlWindow.h"
+#include "workbench/core/ScriptLogText.h"
+#include "workbench/core/StatementExtractor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 using namespace quarn;
@@ -148,6 +154,7 @@ private Q_SLOTS:
   void positionPanelAndWheelPaging();
   void busyIndicatorShowsAndHides();
   void languageMenuStoresTheValue();
+  void englishReachesTextsBuiltOutsideWindows();
   void unbuiltCommandsStayVisibleButGreyed();
   void everyAreaRegistersItsWindows();
 
@@ -664,6 +671,24 @@ void TestMainWindow::languageMenuStoresTheValue() {
   QVERIFY(env);
   QMetaObject::invokeMethod(env, "aboutToShow");
   QVERIFY(form->action(QStringLiteral("Action_Korean"))->isChecked());
+}
+
+// Texts composed by plain-logic helpers (statement checks, script log, grid
+// sums) and by the SQL window's shared context come out in English once the
+// English translation is installed.
+void TestMainWindow::englishReachesTextsBuiltOutsideWindows() {
+  QVERIFY(LanguageSetting::installTranslators(QStringLiteral("ENU")) > 0);
+  const auto removeTranslators = qScopeGuard([] {
+    for (QTranslator *t : QCoreApplication::instance()->findChildren<QTranslator *>()) {
+      QCoreApplication::removeTranslator(t);
+      delete t;
+    }
+  });
+  QCOMPARE(StatementExtractor::refusalMessage(RunRefusal::NotConnected), QStringLiteral("Not connected to a database."));
+  QCOMPARE(StatementExtractor::refusalMessage(RunRefusal::AlreadyRunning), QStringLiteral("  Already running.  "));
+  QCOMPARE(ScriptLogText::scriptSummary(3, 1), QStringLiteral("\r3 scripts (OK:2, errors:1) processed."));
+  QVERIFY(GridCommands::sumMessage(QStringLiteral("SAL"), QStringLiteral("10")).startsWith(QStringLiteral("  SAL sum = ")));
+  QCOMPARE(SqlWindowText::tr("SQL입력"), QStringLiteral("SQL Input"));
 }
 
 void TestMainWindow::unbuiltCommandsStayVisibleButGreyed() {
