@@ -1099,9 +1099,18 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
       names << sqlQuote(c.sql);
       cols << r->sqlAlias + QLatin1Char('.') + sqlQuote(c.sql);
     }
-    anchorCols << QStringLiteral("1") << QStringLiteral("'/' || %1.\"__RID\" || '/'").arg(r->sqlAlias) << r->sqlAlias + QStringLiteral(".\"__RID\"");
-    recCols << QStringLiteral("p.\"__LVL\" + 1") << QStringLiteral("p.\"__PATH\" || %1.\"__RID\" || '/'").arg(r->sqlAlias)
-            << r->sqlAlias + QStringLiteral(".\"__RID\"");
+    // The path of row ids serves the cycle check alone, which needs PRIOR; a
+    // condition without PRIOR (a row generator such as LEVEL <= n) keeps it
+    // empty, as a path growing with every level makes n levels cost n squared.
+    if (ctx.connectHasPrior) {
+      anchorCols << QStringLiteral("1") << QStringLiteral("'/' || %1.\"__RID\" || '/'").arg(r->sqlAlias);
+      recCols << QStringLiteral("p.\"__LVL\" + 1") << QStringLiteral("p.\"__PATH\" || %1.\"__RID\" || '/'").arg(r->sqlAlias);
+    } else {
+      anchorCols << QStringLiteral("1") << QStringLiteral("''");
+      recCols << QStringLiteral("p.\"__LVL\" + 1") << QStringLiteral("p.\"__PATH\"");
+    }
+    anchorCols << r->sqlAlias + QStringLiteral(".\"__RID\"");
+    recCols << r->sqlAlias + QStringLiteral(".\"__RID\"");
     anchorCols << cols;
     recCols << cols;
     for (const auto &e : ctx.extras) {
