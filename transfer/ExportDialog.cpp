@@ -1,5 +1,7 @@
 #include "transfer/ExportDialog.h"
 
+#include "app/core/ProgramDir.h"
+#include "app/core/Settings.h"
 #include "db/DbError.h"
 #include "db/Query.h"
 #include "db/Session.h"
@@ -52,6 +54,40 @@ QString quotedName(const QString &n) {
 
 ExportDialog::ExportDialog(QWidget *parent) : QDialog(parent) {
   buildUi();
+  loadSettings();
+}
+
+namespace {
+// The version texts the settings file keeps; every older Excel version
+// reads as the 97~2003 format.
+const char *const kXlsxVersion = "Excel 2007~2019 (ACE.OLEDB.12.0)";
+const char *const kXlsVersion = "Excel 1997~2003 (Jet.OLEDB.4.0)";
+} // namespace
+
+void ExportDialog::loadSettings() {
+  const Settings &s = Settings::instance();
+  sheetRows_->setText(QString::number(std::clamp(s.intValue(Settings::ExcelDownSheetCount), 1, 9999999)));
+  closeWhenDone_->setChecked(s.boolValue(Settings::ExcelDownEnd));
+  const QString v = s.text(Settings::ExcelVersion).trimmed();
+  const bool xls = v == QLatin1String(kXlsVersion) || v == QLatin1String("Excel 3.0") || v == QLatin1String("Excel 4.0") ||
+                   v == QLatin1String("Excel 5.0");
+  {
+    QSignalBlocker b(excelVersion_);
+    const bool xlsUsable = excelVersion_->model()->flags(excelVersion_->model()->index(1, 0)) & Qt::ItemIsEnabled;
+    excelVersion_->setCurrentIndex(xls && xlsUsable ? 1 : 0);
+  }
+  const QString folder = s.text(Settings::OpenFilePath);
+  initialFolder_ = !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : ProgramDir::programDir();
+  if (initialFolder_.isEmpty() || !QFileInfo(initialFolder_).isDir()) initialFolder_ = QDir::homePath();
+}
+
+// A version change sets the rows per sheet the format holds and is kept.
+void ExportDialog::versionChanged() {
+  const bool xls = excelVersion_->currentIndex() == 1;
+  sheetRows_->setText(xls ? QStringLiteral("60000") : QStringLiteral("1000000"));
+  Settings::instance().setValue(Settings::ExcelVersion, QString::fromLatin1(xls ? kXlsVersion : kXlsxVersion));
+  Settings::instance().save();
+  syncFormat();
 }
 
 ExportDialog::~ExportDialog() { delete tableData_; }
@@ -188,6 +224,7 @@ void ExportDialog::buildUi() {
 
   auto *bottom = new QHBoxLayout;
   closeWhenDone_ = new QCheckBox(tr("완료 후 창 닫기"));
+  closeWhenDone_->setObjectName(QStringLiteral("CloseWhenDone"));
   closeWhenDone_->setChecked(true);
   prev_ = new QPushButton(tr("이전으로"));
   next_ = new QPushButton(tr("다음으로"));
@@ -208,7 +245,7 @@ void ExportDialog::buildUi() {
   });
   connect(pick_, &QPushButton::clicked, this, &ExportDialog::chooseFile);
   connect(formats_, &QButtonGroup::idClicked, this, [this] { syncFormat(); });
-  connect(excelVersion_, &QComboBox::currentIndexChanged, this, [this] { syncFormat(); });
+  connect(excelVersion_, &QComboBox::currentIndexChanged, this, [this] { versionChanged(); });
   connect(wordDoc_, &QCheckBox::toggled, this, [this] { syncFormat(); });
   connect(owner_, &QComboBox::currentIndexChanged, this, [this] { loadTables(); });
   connect(table_, &QComboBox::currentIndexChanged, this, [this] { loadPreview(); });
@@ -239,7 +276,7 @@ void ExportDialog::setGrid(ResultGrid *grid, const QString &title, const QString
   QString name = title_;
   for (QChar &c : name)
     if (QStringLiteral("/\\:*?\"<>|\r\n").contains(c)) c = QLatin1Char('_');
-  path_->setText(QDir::home().filePath(name + QStringLiteral(".xlsx")));
+  path_->setText(QDir(initialFolder_).filePath(name + QStringLiteral(".xlsx")));
   syncFormat();
   showPage(GridPage);
 }
@@ -326,7 +363,7 @@ void ExportDialog::next() {
       title_ = owner_->currentText() + QLatin1Char('_') + table_->currentData().toString() +
                (comment.isEmpty() ? QString() : QLatin1Char('(') + comment + QLatin1Char(')'));
       subtitle_.clear();
-      path_->setText(QDir::home().filePath(title_ + QStringLiteral(".xlsx")));
+      path_->setText(QDir(initialFolder_).filePath(title_ + QStringLiteral(".xlsx")));
       syncFormat();
     }
     showPage(FilePage);
@@ -371,7 +408,7 @@ void ExportDialog::syncFormat() {
   writeHeader_->setVisible(id == ExcelShow || id == Csv);
   encoding_->setEnabled(id == Csv || id == Html || id == Xml);
   const QString p = path_->text().trimmed();
-  path_->setText(withExtension(p.isEmpty() ? QDir::home().filePath(QStringLiteral("QuarnDownload")) : p, chosenFormat()));
+  path_->setText(withExtension(p.isEmpty() ? QDir(initialFolder_).filePath(QStringLiteral("QuarnDownload")) : p, chosenFormat()));
 }
 
 void ExportDialog::setFileName(const QString &path) {
@@ -404,6 +441,11 @@ void ExportDialog::chooseFile() {
                                                 QFileDialog::DontConfirmOverwrite);
   if (chosen.isEmpty()) return;
   path_->setText(withExtension(chosen, f));
+  initialFolder_ = QFileInfo(path_->text()).absolutePath();
+  Settings &s = Settings::instance();
+  s.setValue(Settings::OpenFilePath, initialFolder_);
+  s.setValue(Settings::ExcelVersion, QString::fromLatin1(f == ExportFormat::Xls ? kXlsVersion : kXlsxVersion));
+  s.save();
   status_[0]->setText(path_->text() + tr("로 저장중..."));
   status_[1]->clear();
   next_->setEnabled(true);

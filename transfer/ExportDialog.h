@@ -68,6 +68,9 @@ private:
   void loadTables();
   void loadPreview();
   ExportFormat chosenFormat() const;
+  void loadSettings();
+  void versionChanged();
+  QString initialFolder_;
 
   QPointer<ResultGrid> grid_;
   QPointer<Session> session_;

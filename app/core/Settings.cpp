@@ -48,8 +48,8 @@ const QList<Settings::Definition> &table() {
       {S::MouseLine, "General", "MouseLine", T::Int, I(1), I(2)},
       {S::ExcelDownSheetCount, "General", "ExcelDownSheetCount", T::Int, I(1000000), I(60000)},
       {S::ExcelDownEnd, "General", "ExcelDownEnd", T::Bool, B(true), {}},
-      {S::ExcelVersion, "General", "ExcelVersion", T::Text, X(""), {}},
-      {S::OpenFilePath, "General", "OpenFilePath", T::Text, X(""), {}},
+      {S::ExcelVersion, "General", "ExcelVersion", T::Text, X("Excel 2007~2019 (ACE.OLEDB.12.0)"), {}},
+      {S::OpenFilePath, "General", "OpenFilePath", T::Text, X(""), {}}, // empty: ProgramDir
 
       {S::CursorLineColor, "Grid", "CursorLineColor", T::Color, C(0x00FF6A6A), C(0x00808000)},
       {S::UnCursorLineColor, "Grid", "UnCursorLineColor", T::Color, C(0x00FCF1EB), {}},
