@@ -67,6 +67,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
   createMenus();
   createToolBars();
   createStatusBar();
+  installTableCommands();
 
   positionPanel_ = new PositionPanel(mdi_);
   positionPanel_->hide();

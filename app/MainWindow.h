@@ -156,6 +156,7 @@ private:
   void createMenus();
   void createToolBars();
   void createStatusBar();
+  void installTableCommands();   // table export, table definition document
   QAction *addAction(const QString &name, const QString &text, const QString &hint = {},
                      const QKeySequence &shortcut = {});
   void wireShellActions();

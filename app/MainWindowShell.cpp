@@ -238,6 +238,8 @@ void MainWindow::createActions() {
     connect(a, &QAction::triggered, this, [this, tk] { openToolWindow(tk); });
   }
   addAction(QStringLiteral("TableExport"), QStringLiteral("Table &Export (xls,xlsx,csv,mdb,doc,htm,xml)"));
+  addAction(QStringLiteral("TableDefinition"), tr("테이블 명세서(&D)"),
+            tr("테이블 명세서 출력(세로용지 낱장)|테이블 목록에서 [Ctrl]+마우스클릭 또는 [Shift]+상하화살표로 출력할 테이블를 선택하여 테이블명세서 출력 "));
   addAction(QStringLiteral("TableImport"), QStringLiteral("Table &Import (xls,xlsx,mdb) "));
   addAction(QStringLiteral("TableImport_TXT"), QStringLiteral("T&able Import (txt file)"));
   addAction(QStringLiteral("TableImport_Export"), QStringLiteral("Table Import/Export (&mdb)"));
@@ -351,7 +353,7 @@ void MainWindow::wireShellActions() {
     connect(action(name), &QAction::triggered, this, [this, name] { routeGridCommand(name); });
 
   // Commands whose windows other parts provide run through handlers_.
-  for (const char *n : {"PrintPage", "Contents", "ChangePWD", "TableExport", "TableImport",
+  for (const char *n : {"PrintPage", "Contents", "ChangePWD", "TableExport", "TableDefinition", "TableImport",
                         "TableImport_TXT", "TableImport_Export", "SpecialChars"}) {
     QString name = QString::fromLatin1(n);
     connect(action(name), &QAction::triggered, this, [this, name] {
@@ -450,6 +452,7 @@ void MainWindow::createMenus() {
 
   QMenu *objects = mb->addMenu(tr(" 객체(&O) "));
   add(objects, "TableManager");
+  add(objects, "TableDefinition");
   add(objects, "AllObjects");
   objects->addSeparator();
   add(objects, "TableExport");
@@ -720,10 +723,14 @@ void MainWindow::updateCommandStates() {
   for (auto it = handlers_.constBegin(); it != handlers_.constEnd(); ++it)
     if (QAction *a = action(it.key()))
       a->setEnabled(bool(it.value()));
-  for (const char *n : {"PrintPage", "Contents", "ChangePWD", "TableExport", "TableImport",
+  for (const char *n : {"PrintPage", "Contents", "ChangePWD", "TableExport", "TableDefinition", "TableImport",
                         "TableImport_TXT", "TableImport_Export", "SpecialChars"})
     action(QString::fromLatin1(n))->setEnabled(bool(handlers_.value(QString::fromLatin1(n))));
   bool haveSession = !sessions_->isEmpty();
+  // The table commands work on the current session's tables.
+  for (const char *n : {"TableExport", "TableDefinition"})
+    if (!haveSession)
+      action(QString::fromLatin1(n))->setEnabled(false);
   for (int i = 0; i < kToolKindCount; ++i) {
     const auto &k = allToolKinds()[i];
     action(QString::fromLatin1(k.actionName))->setEnabled(k.kind == ToolKind::SQLHelp || haveSession);

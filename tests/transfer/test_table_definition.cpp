@@ -5,6 +5,8 @@
 #include "db/DbError.h"
 #include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
+#include "db/MemoryTable.h"
+#include "transfer/TableDefinitionDialog.h"
 #include "transfer/TableDefinitionPrint.h"
 
 #include <QJsonDocument>
@@ -58,6 +60,22 @@ private slots:
     QCOMPARE(emp.columns.at(0).indexes, QStringLiteral("PK_EMP(1,ASC)"));
     QCOMPARE(emp.columns.at(7).constraints, QStringLiteral("FK_DEPTNO(RI)"));
     QCOMPARE(columnTypeText(emp.columns.at(5)), QStringLiteral("NUMBER(7,2)"));
+  }
+
+  // Tables chosen in the dialog's list give the column list the spreadsheet
+  // form exports: the table's name on its first column only.
+  void chosenTablesColumnList() {
+    TableDefinitionDialog d(&session_, QStringLiteral("embedded"), QStringLiteral("SCOTT"));
+    QCOMPARE(d.owner(), QStringLiteral("SCOTT"));
+    d.chooseTables({QStringLiteral("EMP"), QStringLiteral("DEPT")});
+    QCOMPARE(d.chosenTables(), QStringList({QStringLiteral("DEPT"), QStringLiteral("EMP")}));
+    MemoryTable rows;
+    fillTableDefinitionRows(tables_, rows);
+    QCOMPARE(rows.rowCount(), 3 + 8);
+    const QStringList names{QStringLiteral("DEPT"), {}, {}, QStringLiteral("EMP"), {}, {}, {}, {}, {}, {}, {}};
+    for (int r = 0; r < rows.rowCount(); ++r) QCOMPARE(rows.textAt(r, 1), names.at(r));
+    QCOMPARE(rows.textAt(8, 9), QStringLiteral("NUMBER(7,2)"));
+    QCOMPARE(rows.textAt(10, 10), QStringLiteral("FK_DEPTNO(RI)"));
   }
 
   void typeText_data() {

@@ -10,8 +10,12 @@
 #include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -140,6 +144,51 @@ private Q_SLOTS:
     QTRY_VERIFY2(label->width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(label->width()).arg(needed)));
     QCOMPARE(bar->hintAt(label->geometry().right() - 2), hint);
     QVERIFY(form.close());
+  }
+
+  // The table commands open their dialogs on the current session's tables;
+  // without a session they are greyed.
+  void tableCommandsOnTheCurrentSession_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("table export") << "TableExport" << "quarn::transfer::ExportDialog";
+    QTest::newRow("table definition") << "TableDefinition" << "quarn::transfer::TableDefinitionDialog";
+  }
+  void tableCommandsOnTheCurrentSession() {
+    QFETCH(QString, command);
+    QFETCH(QString, dialog);
+    Settings store;
+    QuietPrompter prompter;
+    Login login;
+    MainWindow form;
+    form.setSettingsStore(&store);
+    form.setPrompter(&prompter);
+    form.setConnectPrompt(&login);
+    form.setStartupConnect(false);
+    QAction *a = form.action(command);
+    QVERIFY(a);
+    QVERIFY(!a->isEnabled());
+    QVERIFY2(form.connectSession(), qPrintable(prompter.messages.join(QLatin1Char('\n'))));
+    QVERIFY(a->isEnabled());
+    QString shown;
+    QStringList tables;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, &form, [&] {
+      QWidget *w = QApplication::activeModalWidget();
+      if (!w) return;
+      poll.stop();
+      shown = QString::fromLatin1(w->metaObject()->className());
+      for (QComboBox *c : w->findChildren<QComboBox *>())
+        for (int i = 0; i < c->count(); ++i) tables << c->itemData(i).toString();
+      for (QListWidget *l : w->findChildren<QListWidget *>())
+        for (int i = 0; i < l->count(); ++i) tables << l->item(i)->data(Qt::UserRole).toString();
+      w->close();
+    });
+    poll.start();
+    a->trigger();
+    QCOMPARE(shown, dialog);
+    QVERIFY2(tables.contains(QStringLiteral("EMP")), qPrintable(tables.join(QLatin1Char(','))));
   }
 
 private:
