@@ -586,6 +586,19 @@ T = {
 '일 자 :':'Date:',
 '테이블 크기':'Table Size',
 '레코드 건 수':'Record Count',
+# table definition document dialog
+'테이블 명세서(&D)':'Table &Definition',
+'테이블 명세서 출력(세로용지 낱장)|테이블 목록에서 [Ctrl]+마우스클릭 또는 [Shift]+상하화살표로 출력할 테이블를 선택하여 테이블명세서 출력 ':'Print table definitions (portrait, one per page)|Choose the tables to print in the table list with [Ctrl]+click or [Shift]+Up/Down ',
+'테이블 명세서':'Table Definition',
+'테이블 목록에서 [Ctrl]+마우스클릭 또는 [Shift]+상하화살표로 출력할 테이블를 선택하여 테이블명세서 출력 ':'Choose the tables to print in the table list with [Ctrl]+click or [Shift]+Up/Down ',
+' 테이블 명세서 출력 (세로용지)':' Print Table Definition (Portrait)',
+' 테이블 명세서 출력 (가로용지)':' Print Table Definition (Landscape)',
+' 테이블 명세서 워드저장(세로용지)':' Save Table Definition as Word Document (Portrait)',
+' 테이블 명세서 엑셀저장':' Save Table Definition as Spreadsheet',
+'출력할 테이블을 선택하세요.':'Choose the tables to print.',
+'파일로 저장':'Save to File',
+' Word로 전송중 에라 ....(%1)':' Error while writing the Word document ....(%1)',
+'의 테이블 명세서':' table definitions',
 }
 
 HANGUL = re.compile('[\uac00-\ud7a3\u3131-\u318e]')

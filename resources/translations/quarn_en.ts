@@ -1,4 +1,4 @@
-<?xml version="1.0" encoding="utf-8"?>
+<?xml version='1.0' encoding='utf-8'?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ko_KR">
 <context>
@@ -216,8 +216,8 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
 <context>
     <name>ParameterDialog</name>
     <message>
-        <source>&apos;%1&apos;은(는) 올바른 %2 값이 아닙니다.</source>
-        <translation>&apos;%1&apos; is not a valid %2 value.</translation>
+        <source>'%1'은(는) 올바른 %2 값이 아닙니다.</source>
+        <translation>'%1' is not a valid %2 value.</translation>
     </message>
 </context>
 <context>
@@ -230,8 +230,8 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
 <context>
     <name>ResultGrid</name>
     <message>
-        <source>&apos;%1&apos;은(는) %2 칼럼 %3에 맞지 않는 값입니다.</source>
-        <translation>&apos;%1&apos; is not a valid value for column %2 (%3).</translation>
+        <source>'%1'은(는) %2 칼럼 %3에 맞지 않는 값입니다.</source>
+        <translation>'%1' is not a valid value for column %2 (%3).</translation>
     </message>
 </context>
 <context>
@@ -248,8 +248,8 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
         <translation>%1.%2: no such object</translation>
     </message>
     <message>
-        <source>--ddl: the type after &apos;:&apos; is empty</source>
-        <translation>--ddl: the type after &apos;:&apos; is empty</translation>
+        <source>--ddl: the type after ':' is empty</source>
+        <translation>--ddl: the type after ':' is empty</translation>
     </message>
     <message>
         <source>--ddl: expected OWNER.NAME[:TYPE], got %1</source>
@@ -296,8 +296,8 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
         <translation>SP2-0547: size option %1 out of range (2000 through 1000000)</translation>
     </message>
     <message>
-        <source>SP2-0158: unknown SET SERVEROUTPUT option &quot;%1&quot;</source>
-        <translation>SP2-0158: unknown SET SERVEROUTPUT option &quot;%1&quot;</translation>
+        <source>SP2-0158: unknown SET SERVEROUTPUT option "%1"</source>
+        <translation>SP2-0158: unknown SET SERVEROUTPUT option "%1"</translation>
     </message>
     <message>
         <source>1 row %1.</source>
@@ -520,8 +520,8 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
         <translation>CONNECT must be user[/password]@target, e.g. scott@embedded</translation>
     </message>
     <message>
-        <source>no target after &apos;@&apos; in %1</source>
-        <translation>no target after &apos;@&apos; in %1</translation>
+        <source>no target after '@' in %1</source>
+        <translation>no target after '@' in %1</translation>
     </message>
     <message>
         <source>no user name in %1</source>
@@ -651,16 +651,16 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
         <translation>Save</translation>
     </message>
     <message>
-        <source>저장하지 않은 수정 데이터가 있습니다.<byte value="xd"/><byte value="xd"/>저장하지 않고 계속 하겠습니까 ?</source>
-        <translation>There are unsaved changes.<byte value="xd"/><byte value="xd"/>Continue without saving?</translation>
+        <source>저장하지 않은 수정 데이터가 있습니다.<byte value="xd" /><byte value="xd" />저장하지 않고 계속 하겠습니까 ?</source>
+        <translation>There are unsaved changes.<byte value="xd" /><byte value="xd" />Continue without saving?</translation>
     </message>
     <message>
         <source>조회모드</source>
         <translation>Read-Only Mode</translation>
     </message>
     <message>
-        <source>키 정보가 없어서 조회모드 입니다.<byte value="xd"/><byte value="xd"/>수정하려면 [ROWID]를 추가하거나,<byte value="xd"/><byte value="xd"/>조회하려면 조회모드를 선택하세요!</source>
-        <translation>There is no key information, so the result is read-only.<byte value="xd"/><byte value="xd"/>To edit, add [ROWID] to the query,<byte value="xd"/><byte value="xd"/>or choose read-only mode to just query!</translation>
+        <source>키 정보가 없어서 조회모드 입니다.<byte value="xd" /><byte value="xd" />수정하려면 [ROWID]를 추가하거나,<byte value="xd" /><byte value="xd" />조회하려면 조회모드를 선택하세요!</source>
+        <translation>There is no key information, so the result is read-only.<byte value="xd" /><byte value="xd" />To edit, add [ROWID] to the query,<byte value="xd" /><byte value="xd" />or choose read-only mode to just query!</translation>
     </message>
     <message>
         <source>데이터 모두 가져오기 취소</source>
@@ -938,8 +938,8 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
 %1</translation>
     </message>
     <message>
-        <source>연결할 항목을 목록에서 고르거나 &quot;신규&quot;로 만드세요.</source>
-        <translation>Choose a connection from the list or create one with &quot;New&quot;.</translation>
+        <source>연결할 항목을 목록에서 고르거나 "신규"로 만드세요.</source>
+        <translation>Choose a connection from the list or create one with "New".</translation>
     </message>
     <message>
         <source>사용자를 입력하세요.</source>
@@ -950,12 +950,12 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
         <translation>Choose a database (alias).</translation>
     </message>
     <message>
-        <source>이름 파일(tnsnames.ora)이 없어 별칭 &apos;%1&apos;을(를) 찾을 수 없습니다.</source>
-        <translation>There is no names file (tnsnames.ora), so the alias &apos;%1&apos; cannot be found.</translation>
+        <source>이름 파일(tnsnames.ora)이 없어 별칭 '%1'을(를) 찾을 수 없습니다.</source>
+        <translation>There is no names file (tnsnames.ora), so the alias '%1' cannot be found.</translation>
     </message>
     <message>
-        <source>별칭 &apos;%1&apos;이(가) 이름 파일 %2에 없습니다.</source>
-        <translation>The alias &apos;%1&apos; is not in the names file %2.</translation>
+        <source>별칭 '%1'이(가) 이름 파일 %2에 없습니다.</source>
+        <translation>The alias '%1' is not in the names file %2.</translation>
     </message>
     <message>
         <source>연결은 되었지만 연결 목록을 저장하지 못했습니다.
@@ -974,12 +974,12 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
         <translation>Connection Test</translation>
     </message>
     <message>
-        <source><byte value="xd"/>      연결 테스트를 성공했습니다.      <byte value="xd"/></source>
-        <translation><byte value="xd"/>      The connection test succeeded.      <byte value="xd"/></translation>
+        <source><byte value="xd" />      연결 테스트를 성공했습니다.      <byte value="xd" /></source>
+        <translation><byte value="xd" />      The connection test succeeded.      <byte value="xd" /></translation>
     </message>
     <message>
-        <source><byte value="xd"/>      연결 테스트를 실패했습니다.      <byte value="xd"/>      </source>
-        <translation><byte value="xd"/>      The connection test failed.      <byte value="xd"/>      </translation>
+        <source><byte value="xd" />      연결 테스트를 실패했습니다.      <byte value="xd" />      </source>
+        <translation><byte value="xd" />      The connection test failed.      <byte value="xd" />      </translation>
     </message>
     <message>
         <source>SQL*Net 환경설정</source>
@@ -990,8 +990,8 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
         <translation>Choose an alias.</translation>
     </message>
     <message>
-        <source>별칭 &apos;%1&apos;이(가) 이름 파일에 없습니다.</source>
-        <translation>The alias &apos;%1&apos; is not in the names file.</translation>
+        <source>별칭 '%1'이(가) 이름 파일에 없습니다.</source>
+        <translation>The alias '%1' is not in the names file.</translation>
     </message>
     <message>
         <source>연결 대상: %1</source>
@@ -1010,8 +1010,8 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
         <translation>Run Error</translation>
     </message>
     <message>
-        <source>Oracle Easy Config<byte value="xd"/>프로그램이 인스톨 되지 않았습니다</source>
-        <translation>Oracle Easy Config<byte value="xd"/>is not installed</translation>
+        <source>Oracle Easy Config<byte value="xd" />프로그램이 인스톨 되지 않았습니다</source>
+        <translation>Oracle Easy Config<byte value="xd" />is not installed</translation>
     </message>
     <message>
         <source>내장 샘플 데이터베이스가 이 프로그램에 들어 있지 않아 연결할 수 없습니다.</source>
@@ -1153,16 +1153,16 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
         <translation>Connect</translation>
     </message>
     <message>
-        <source>한 번 실행에서 열 수 있는 세션 899개를 모두 사용했습니다.<byte value="xd"/>새 세션을 연결하려면 프로그램을 다시 시작하세요.</source>
-        <translation>All 899 sessions one run of the program can open have been used.<byte value="xd"/>Restart the program to connect a new session.</translation>
+        <source>한 번 실행에서 열 수 있는 세션 899개를 모두 사용했습니다.<byte value="xd" />새 세션을 연결하려면 프로그램을 다시 시작하세요.</source>
+        <translation>All 899 sessions one run of the program can open have been used.<byte value="xd" />Restart the program to connect a new session.</translation>
     </message>
     <message>
-        <source>TableManager에서 데이터를 가져오고 있습니다.<byte value="xd"/><byte value="xd"/>종료하려면 [데이터 모두 가져오기]를 취소하세요!</source>
-        <translation>The Table Manager is still fetching data.<byte value="xd"/><byte value="xd"/>Cancel [Fetch all data] before closing!</translation>
+        <source>TableManager에서 데이터를 가져오고 있습니다.<byte value="xd" /><byte value="xd" />종료하려면 [데이터 모두 가져오기]를 취소하세요!</source>
+        <translation>The Table Manager is still fetching data.<byte value="xd" /><byte value="xd" />Cancel [Fetch all data] before closing!</translation>
     </message>
     <message>
-        <source>SQL Script에서 데이터를 가져오고 있습니다.<byte value="xd"/><byte value="xd"/>종료하려면 [데이터 모두 가져오기]를 취소하세요!</source>
-        <translation>The SQL Script window is still fetching data.<byte value="xd"/><byte value="xd"/>Cancel [Fetch all data] before closing!</translation>
+        <source>SQL Script에서 데이터를 가져오고 있습니다.<byte value="xd" /><byte value="xd" />종료하려면 [데이터 모두 가져오기]를 취소하세요!</source>
+        <translation>The SQL Script window is still fetching data.<byte value="xd" /><byte value="xd" />Cancel [Fetch all data] before closing!</translation>
     </message>
     <message>
         <source> 트랜젝션을 Commit 하시겠습니까 ? </source>
@@ -1181,12 +1181,12 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
         <translation>Loading...</translation>
     </message>
     <message>
-        <source>&gt; 창을 닫으시겠습니까 ?  <byte value="xd"/></source>
-        <translation>&gt; Close this window?  <byte value="xd"/></translation>
+        <source>&gt; 창을 닫으시겠습니까 ?  <byte value="xd" /></source>
+        <translation>&gt; Close this window?  <byte value="xd" /></translation>
     </message>
     <message>
-        <source>        Quarn을 종료하시겠습니까 ?          <byte value="xd"/></source>
-        <translation>        Quit Quarn?          <byte value="xd"/></translation>
+        <source>        Quarn을 종료하시겠습니까 ?          <byte value="xd" /></source>
+        <translation>        Quit Quarn?          <byte value="xd" /></translation>
     </message>
     <message>
         <source>Undo</source>
@@ -1627,6 +1627,14 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     <message>
         <source>연결된 세션</source>
         <translation>Connected sessions</translation>
+    </message>
+    <message>
+        <source>테이블 명세서(&amp;D)</source>
+        <translation>Table &amp;Definition</translation>
+    </message>
+    <message>
+        <source>테이블 명세서 출력(세로용지 낱장)|테이블 목록에서 [Ctrl]+마우스클릭 또는 [Shift]+상하화살표로 출력할 테이블를 선택하여 테이블명세서 출력 </source>
+        <translation>Print table definitions (portrait, one per page)|Choose the tables to print in the table list with [Ctrl]+click or [Shift]+Up/Down </translation>
     </message>
 </context>
 <context>
@@ -2376,8 +2384,8 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
         <translation>Edit</translation>
     </message>
     <message>
-        <source>사용방법 : &quot;원본문자&quot;를 입력하고 Spacebar를 치면 &quot;변경문자&quot;로 자동으로 바뀐다.</source>
-        <translation>Usage: type an &quot;Abbreviation&quot; and press the Spacebar; it is replaced by its &quot;Replacement&quot;.</translation>
+        <source>사용방법 : "원본문자"를 입력하고 Spacebar를 치면 "변경문자"로 자동으로 바뀐다.</source>
+        <translation>Usage: type an "Abbreviation" and press the Spacebar; it is replaced by its "Replacement".</translation>
     </message>
     <message>
         <source>SQL문 자동완성 (코드 등록)</source>
@@ -2900,8 +2908,8 @@ is not installed</translation>
         <translation>Save the SQL? </translation>
     </message>
     <message>
-        <source>SQL문을 저장 하겠습니까 ? <byte value="xd"/><byte value="xd"/>(Yes : 저장 선택, No : 모두 취소)</source>
-        <translation>Save the SQL? <byte value="xd"/><byte value="xd"/>(Yes: choose what to save, No: discard all)</translation>
+        <source>SQL문을 저장 하겠습니까 ? <byte value="xd" /><byte value="xd" />(Yes : 저장 선택, No : 모두 취소)</source>
+        <translation>Save the SQL? <byte value="xd" /><byte value="xd" />(Yes: choose what to save, No: discard all)</translation>
     </message>
     <message>
         <source>SQL 파일 Error</source>
@@ -3337,8 +3345,8 @@ is not installed</translation>
         <translation>Out of memory</translation>
     </message>
     <message>
-        <source>%1번째 레코드 %2 칼럼: &quot;%3&quot; 문자는 %4 문자집합으로 저장할 수 없습니다.</source>
-        <translation>Record %1, column %2: the character &quot;%3&quot; cannot be saved in the character set %4.</translation>
+        <source>%1번째 레코드 %2 칼럼: "%3" 문자는 %4 문자집합으로 저장할 수 없습니다.</source>
+        <translation>Record %1, column %2: the character "%3" cannot be saved in the character set %4.</translation>
     </message>
     <message>
         <source>%1번째 레코드 %2 칼럼: 이 형식에 넣을 수 없는 제어 문자가 있습니다.</source>
@@ -3516,6 +3524,61 @@ is not installed</translation>
     <message>
         <source>레코드 건 수</source>
         <translation>Record Count</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::transfer::TableDefinitionDialog</name>
+    <message>
+        <source>테이블 명세서</source>
+        <translation>Table Definition</translation>
+    </message>
+    <message>
+        <source>Owner</source>
+        <translation>Owner</translation>
+    </message>
+    <message>
+        <source>테이블 목록에서 [Ctrl]+마우스클릭 또는 [Shift]+상하화살표로 출력할 테이블를 선택하여 테이블명세서 출력 </source>
+        <translation>Choose the tables to print in the table list with [Ctrl]+click or [Shift]+Up/Down </translation>
+    </message>
+    <message>
+        <source> 테이블 명세서 출력 (세로용지)</source>
+        <translation> Print Table Definition (Portrait)</translation>
+    </message>
+    <message>
+        <source> 테이블 명세서 출력 (가로용지)</source>
+        <translation> Print Table Definition (Landscape)</translation>
+    </message>
+    <message>
+        <source> 테이블 명세서 워드저장(세로용지)</source>
+        <translation> Save Table Definition as Word Document (Portrait)</translation>
+    </message>
+    <message>
+        <source> 테이블 명세서 엑셀저장</source>
+        <translation> Save Table Definition as Spreadsheet</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>SQL Error</source>
+        <translation>SQL Error</translation>
+    </message>
+    <message>
+        <source>출력할 테이블을 선택하세요.</source>
+        <translation>Choose the tables to print.</translation>
+    </message>
+    <message>
+        <source>파일로 저장</source>
+        <translation>Save to File</translation>
+    </message>
+    <message>
+        <source> Word로 전송중 에라 ....(%1)</source>
+        <translation> Error while writing the Word document ....(%1)</translation>
+    </message>
+    <message>
+        <source>의 테이블 명세서</source>
+        <translation> table definitions</translation>
     </message>
 </context>
 </TS>
