@@ -780,6 +780,14 @@ void fnLateralBlob(sqlite3_context *c, int, Args a) {
   sqlite3_result_blob(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
 }
 
+// A number as an element of a collection's JSON array: an exact BLOB
+// travels as 'x' and its hex digits (ORA_LATERAL_BLOB turns it back).
+void fnCollElem(sqlite3_context *c, int, Args a) {
+  if (sqlite3_value_type(a[0]) != SQLITE_BLOB) { sqlite3_result_value(c, a[0]); return; }
+  const QByteArray b = "x" + QByteArray(static_cast<const char *>(sqlite3_value_blob(a[0])), sqlite3_value_bytes(a[0])).toHex().toUpper();
+  sqlite3_result_text(c, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+}
+
 void fnMonthsBetween(sqlite3_context *c, int, Args a) {
   if (isNull(a[0]) || isNull(a[1])) { sqlite3_result_null(c); return; }
   double x = 0, y = 0;
@@ -1375,6 +1383,7 @@ void registerOraFunctions(sqlite3 *db, FnContext *ctx) {
       {"ORA_ADD_YM", 2, fnAddYm, false},
       {"ORA_TO_YM", 1, fnToYm, true},
       {"ORA_LATERAL_BLOB", 1, fnLateralBlob, true},
+      {"ORA_COLL_ELEM", 1, fnCollElem, true},
       {"ORA_MONTHS_BETWEEN", 2, fnMonthsBetween, false},
       {"ORA_LAST_DAY", 1, fnLastDay, false},
       {"ORA_NEXT_DAY", 2, fnNextDay, false},

@@ -656,8 +656,22 @@ FromPtr Parser::parseFromBase() {
     expectOp(")");
     return inner;
   }
-  if (peekKw("TABLE") && peek(1).isOp("("))
-    fail(3001, QStringLiteral("unimplemented feature: TABLE() collection expressions"));
+  if (peekKw("TABLE") && peek(1).isOp("(")) {
+    // TABLE(collection): the rows of a collection value, one COLUMN_VALUE each
+    next();
+    next();
+    if (peekKw("SELECT") || peekKw("WITH")) fail(3001, QStringLiteral("unimplemented feature: TABLE(subquery)"));
+    auto e = makeExpr(EK::Func, f->pos);
+    e->parts = QStringList{QStringLiteral("$TABLE")};
+    e->args.push_back(parseExpr());
+    expectOp(")");
+    e->end = lastEnd();
+    f->kind = FromItem::TableFunc;
+    f->tableFunc = std::move(e);
+    if (peekKw("AS") && (peek(1).kind == Tok::Ident || peek(1).kind == Tok::QuotedIdent)) next();
+    if (aliasAllowed(peek())) f->alias = next().text;
+    return f;
+  }
   if (peekKw("LATERAL") && peek(1).isOp("(")) {
     next();
     FromPtr v = parseFromPrimary();
@@ -1020,6 +1034,18 @@ ExprPtr Parser::parseCondition() {
   bool negated = false;
   int save = i_;
   if (peekKw("NOT")) { next(); negated = true; }
+  if (peekKw("MEMBER") && peekKw("OF", 1)) {
+    // x [NOT] MEMBER OF collection
+    next();
+    next();
+    auto e = makeExpr(EK::Func, p);
+    e->parts = QStringList{QStringLiteral("$MEMBER")};
+    e->neg = negated;
+    e->args.push_back(std::move(l));
+    e->args.push_back(parseSum());
+    e->end = lastEnd();
+    return e;
+  }
   if (peekKw("LIKE") || peekKw("LIKEC") || peekKw("LIKE2") || peekKw("LIKE4")) {
     next();
     auto e = makeExpr(EK::Like, p);
@@ -1280,10 +1306,31 @@ ExprPtr Parser::parsePrimary() {
       next();
       next();
       auto e = makeExpr(EK::Cast, p);
-      if (peekKw("MULTISET")) fail(3001, QStringLiteral("unimplemented feature: CAST(MULTISET ...)"));
-      e->args.push_back(parseExpr());
+      if (peekKw("MULTISET") && peek(1).isOp("(")) {
+        // MULTISET(subquery): the rows of the subquery as a collection
+        const int mp = next().pos;
+        next();
+        auto m = makeExpr(EK::Func, mp);
+        m->parts = QStringList{QStringLiteral("$MULTISET")};
+        m->sub = parseQuery();
+        expectOp(")");
+        m->end = lastEnd();
+        e->args.push_back(std::move(m));
+      } else {
+        e->args.push_back(parseExpr());
+      }
       expectKw("AS");
-      e->type = std::make_unique<TypeSpec>(parseType());
+      if (peek().kind == Tok::Ident && peek(1).isOp(".") && peek(2).kind == Tok::Ident) {
+        // a schema-qualified type: a collection type such as SYS.ODCINUMBERLIST
+        auto t = std::make_unique<TypeSpec>();
+        t->pos = pos();
+        const QString owner = next().text;
+        next();
+        t->name = owner + QLatin1Char('.') + next().text;
+        e->type = std::move(t);
+      } else {
+        e->type = std::make_unique<TypeSpec>(parseType());
+      }
       expectOp(")");
       e->end = lastEnd();
       return e;

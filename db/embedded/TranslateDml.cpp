@@ -44,6 +44,21 @@ Translation Translator::translateQuery(Query &q) {
   Translation t;
   t.kind = StatementKind::Query;
   QueryResult r = query(q, nullptr);
+  // The drivers have no object types: a selected collection reaches the
+  // client as text in SQL*Plus's form, SYS.ODCINUMBERLIST(1, 2, 3). Only a
+  // query that selects one gets the extra outer select that renders it.
+  bool collections = false;
+  for (const OutColumn &c : r.columns) collections = collections || !c.type.coll.isEmpty();
+  if (collections) {
+    QStringList cols;
+    for (OutColumn &c : r.columns) {
+      const QString ref = QStringLiteral("c.") + sqlQuote(c.sqlName);
+      if (c.type.coll.isEmpty()) { cols << ref; continue; }
+      cols << collectionText(ref, c.type) + QStringLiteral(" AS ") + sqlQuote(c.sqlName);
+      c.type = XType::text(4000);
+    }
+    r.sql = QStringLiteral("SELECT %1 FROM (%2) AS c").arg(cols.join(QStringLiteral(", ")), r.sql);
+  }
   t.sql << r.sql;
   t.columns = r.columns;
   t.binds = binds_;

@@ -644,8 +644,13 @@ Translator::X Translator::exprCase(Expr &e, Scope &s) {
 }
 
 Translator::X Translator::exprCast(Expr &e, Scope &s) {
-  X a = expr(*e.args[0], s);
-  const TypeSpec &t = *e.type;
+  if (e.type->name.contains(QLatin1Char('.')) || e.type->name.startsWith(QLatin1String("ODCI")) ||
+      e.args[0]->parts.value(0) == QLatin1String("$MULTISET"))
+    return castCollection(e, s);
+  return castValue(expr(*e.args[0], s), *e.type, e.pos);
+}
+
+Translator::X Translator::castValue(const X &a, const TypeSpec &t, int pos) {
   const QString n = t.name;
   if (n == QLatin1String("NUMBER") || n == QLatin1String("INTEGER") || n == QLatin1String("INT") || n == QLatin1String("DECIMAL") ||
       n == QLatin1String("NUMERIC") || n == QLatin1String("FLOAT") || n == QLatin1String("SMALLINT") ||
@@ -686,7 +691,7 @@ Translator::X Translator::exprCast(Expr &e, Scope &s) {
   }
   if (n.startsWith(QLatin1String("TIMESTAMP"))) return {QStringLiteral("ORA_CDATE(%1, 1)").arg(a.sql), XType::timestamp()};
   if (n == QLatin1String("RAW")) return {QStringLiteral("ORA_CRAW(%1, %2, '')").arg(a.sql).arg(t.length > 0 ? t.length : 0), XType::raw(t.length)};
-  fail(3001, QStringLiteral("unimplemented feature: CAST AS %1").arg(n), e.pos);
+  fail(3001, QStringLiteral("unimplemented feature: CAST AS %1").arg(n), pos);
 }
 
 Translator::X Translator::exprScalarSubquery(Expr &e, Scope &s) {
@@ -727,6 +732,10 @@ Translator::X Translator::aggregateOrAnalytic(Expr &e, Scope &s, const QString &
     fail(30483, QStringLiteral("window  functions are not allowed here"), e.pos);
   }
   if (n.startsWith(QLatin1Char('$'))) return aggregateJsonXml(e, s, n);
+  if (n == QLatin1String("COLLECT")) {
+    if (analytic) fail(3001, QStringLiteral("unimplemented feature: COLLECT as an analytic function"), e.pos);
+    return aggregateCollect(e, s);
+  }
   const QString distinct = e.distinct ? QStringLiteral("DISTINCT ") : QString();
   QStringList args;
   std::vector<X> xs;
@@ -812,9 +821,9 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
   QStringList nameParts = e.parts;
   if (nameParts.size() == 2 && (nameParts[0] == QLatin1String("SYS") || nameParts[0] == QLatin1String("STANDARD"))) nameParts.removeFirst();
   const QString n = nameParts.join(QLatin1Char('.'));
-  // collection values (COLLECT, the SYS.ODCI...LIST constructors) have no form in this engine yet
-  if (n == QLatin1String("COLLECT") || n.startsWith(QLatin1String("ODCI")))
-    fail(3001, QStringLiteral("unimplemented feature: collection values (%1)").arg(n), e.pos);
+  if (n.startsWith(QLatin1String("ODCI")) || n == QLatin1String("CARDINALITY") || n == QLatin1String("$MEMBER") ||
+      n == QLatin1String("$MULTISET"))
+    return exprCollection(e, s, n);
   if (isAggregateName(n)) return aggregateOrAnalytic(e, s, n);
   if (n.startsWith(QLatin1String("$JSON")) || n.startsWith(QLatin1String("$XML")) || n.startsWith(QLatin1String("$IS JSON")))
     return exprJsonXml(e, s);

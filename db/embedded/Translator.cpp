@@ -335,7 +335,9 @@ QString Translator::fromItem(FromItem &f, Scope &s, Scope *outer, std::vector<Re
     return QStringLiteral("(") + sql + QStringLiteral(") AS ") + r->sqlAlias;
   }
   case FromItem::Pivot: return pivotItem(f, s, outer, created);
-  case FromItem::TableFunc: return jsonTableItem(f, s, created);
+  case FromItem::TableFunc:
+    if (f.tableFunc->parts.value(0) == QLatin1String("$TABLE")) return collectionTableItem(f, s, created);
+    return jsonTableItem(f, s, created);
   case FromItem::Join: {
     std::vector<Rel *> leftRels, rightRels;
     const QString l = fromItem(*f.left, s, outer, leftRels);
@@ -497,7 +499,13 @@ QString Translator::pivotItem(FromItem &f, Scope &s, Scope *outer, std::vector<R
 
 // ---------------------------------------------------------------- queries
 
-Translator::QueryResult Translator::translateSubquery(Query &q) { return query(q, nullptr); }
+Translator::QueryResult Translator::translateSubquery(Query &q) {
+  QueryResult r = query(q, nullptr);
+  // views and tables have no collection columns here
+  for (const OutColumn &c : r.columns)
+    if (!c.type.coll.isEmpty()) fail(3001, QStringLiteral("unimplemented feature: collection column %1").arg(c.name), q.pos);
+  return r;
+}
 
 Translator::QueryResult Translator::query(Query &q, Scope *outer) {
   Scope *cteScope = outer;

@@ -29,6 +29,9 @@ struct XType {
   // digits or beyond 64 bits): ordering then goes through ORA_NCMP / ORA_NKEY
   bool wide = false;
   int bindSlot = 0;  // a bare bind ?n of unknown type: the bound value decides it at execution
+  // a collection value (a JSON array of its elements): the collection type's
+  // name, e.g. "ODCINUMBERLIST"; empty for every other value
+  QString coll;
 
   static XType number(int p = 0, int s = -127) { XType t; t.dt = DataType::Number; t.prec = p; t.scale = s; return t; }
   static XType text(int size = 4000) { XType t; t.dt = DataType::Varchar2; t.size = size; return t; }
@@ -120,6 +123,13 @@ private:
   X exprIn(Expr &e, Scope &s);
   X exprCase(Expr &e, Scope &s);
   X exprCast(Expr &e, Scope &s);
+  X castValue(const X &a, const TypeSpec &t, int pos);
+  // collection values (TranslateCollections.cpp)
+  X exprCollection(Expr &e, Scope &s, const QString &name);
+  X castCollection(Expr &e, Scope &s);
+  X aggregateCollect(Expr &e, Scope &s);
+  QString collectionTableItem(FromItem &f, Scope &s, std::vector<Rel *> &created);
+  QString collectionText(const QString &sql, const XType &t) const;
   X exprScalarSubquery(Expr &e, Scope &s);
   X aggregateOrAnalytic(Expr &e, Scope &s, const QString &name);
   QString windowSql(WindowSpec &w, Scope &s);

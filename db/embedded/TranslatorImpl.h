@@ -28,6 +28,8 @@ struct Translator::Rel {
   // LATERAL / APPLY view: its rows for each row to the left arrive as JSON
   // arrays (json_each over one correlated subquery); column i is element i
   bool lateral = false;
+  // TABLE(collection): json_each over the collection's JSON array, one element a row
+  bool elements = false;
 
   QString baseAlias() const {
     if (priorMode) return priorAlias;
@@ -36,6 +38,11 @@ struct Translator::Rel {
   QString colRef(int i) const {
     if (!wrapAlias.isEmpty()) return wrapAlias + QLatin1Char('.') + sqlQuote(sqlAlias + QLatin1Char('.') + cols[size_t(i)].sql);
     const QString a = baseAlias();
+    if (elements) {
+      const XType &t = cols[size_t(i)].t;
+      const QString v = a + QStringLiteral(".value");
+      return t.dt == DataType::Number ? QStringLiteral("ORA_LATERAL_BLOB(%1)").arg(v) : t.isDate() ? QStringLiteral("ORA_CDATE(%1, 0)").arg(v) : v;
+    }
     if (lateral) {
       const QString v = QStringLiteral("json_extract(%1.value, '$[%2]')").arg(a).arg(i);
       const XType &t = cols[size_t(i)].t;
