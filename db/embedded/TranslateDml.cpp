@@ -11,6 +11,10 @@ QString Translator::coerceForColumn(const QString &sql, const XType &vt, const C
                                     const QString &table) {
   const XType t = typeOfColumn(col);
   const QString colName = QStringLiteral("\"%1\".\"%2\".\"%3\"").arg(owner, table, col.name);
+  // no column holds a collection here
+  if (!vt.coll.isEmpty())
+    throw DbException(932, QStringLiteral("inconsistent datatypes: expected %1 got %2").arg(t.typeName.isEmpty() ? dataTypeName(t.dt) : t.typeName,
+                                                                                          vt.coll.startsWith(QLatin1Char('$')) ? QStringLiteral("COLLECTION") : QStringLiteral("SYS.") + vt.coll), 0);
   if (sql == QLatin1String("NULL")) return sql;
   if (t.isNumber()) {
     if (vt.isDate()) return QStringLiteral("ORA_RAISE(932, 'inconsistent datatypes: expected NUMBER got DATE')");

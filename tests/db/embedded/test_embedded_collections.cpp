@@ -62,6 +62,7 @@ private slots:
                                         "WHERE e.DEPTNO = d.DEPTNO ORDER BY e.ENAME) AS SYS.ODCIVARCHAR2LIST)) t WHERE d.DEPTNO = 10",
         "10|CLARK;10|KING;10|MILLER");
     row("multiset of two columns", "SELECT CAST(MULTISET(SELECT EMPNO, ENAME FROM EMP) AS SYS.ODCINUMBERLIST) FROM DUAL", "ORA-00932");
+    row("insert of a collection", "INSERT INTO DEPT (DEPTNO, DNAME) SELECT 99, SYS.ODCIVARCHAR2LIST('a') FROM DUAL", "ORA-00932");
     row("cast of a scalar", "SELECT CAST(1 AS SYS.ODCINUMBERLIST) FROM DUAL", "ORA-00932");
     // COLLECT
     row("collect per group", "SELECT DEPTNO, CARDINALITY(COLLECT(DISTINCT JOB)), CARDINALITY(COLLECT(ENAME)) FROM EMP "
@@ -88,6 +89,7 @@ private slots:
       got = QStringLiteral("ORA-%1").arg(e.code(), 5, 10, QLatin1Char('0'));
       if (!expected.startsWith(QLatin1String("ORA-"))) got += QStringLiteral(" ") + e.message();
     }
+    c_->rollback();
     QCOMPARE(got, expected);
   }
 
