@@ -37,7 +37,7 @@ public:
 
   struct ColumnDef;
   struct ConstraintDef;
-  struct IdentitySpec;
+  struct IdentityClause;
 
 private:
   void createTable(Parser &p, bool temporary);
@@ -67,7 +67,7 @@ private:
   // Identity columns (DdlIdentity.cpp)
   void parseIdentityClause(Parser &p, ColumnDef &d);
   static void dropImplicitNotNull(ColumnDef &d);
-  QString createIdentity(const QString &owner, qint64 tableObj, const QString &column, const IdentitySpec &spec);
+  QString createIdentity(const QString &owner, qint64 tableObj, const QString &column, const IdentityClause &clause);
   void dropIdentities(qint64 tableObj, const QString &column = QString());
   void checkNotIdentitySequence(const CatObject &seq, bool drop, int pos);
   void alterUser(Parser &p);

@@ -9,7 +9,7 @@ namespace quarn::embedded {
 using namespace ddl;
 
 void DdlExecutor::parseIdentityClause(Parser &p, ColumnDef &d) {
-  IdentitySpec &id = d.identity;
+  IdentityClause &id = d.identity;
   const int start = p.pos();
   p.expectKw("GENERATED");
   QString generation = QStringLiteral("ALWAYS");
@@ -64,21 +64,21 @@ void DdlExecutor::dropImplicitNotNull(ColumnDef &d) {
                       d.constraints.end());
 }
 
-QString DdlExecutor::createIdentity(const QString &owner, qint64 tableObj, const QString &column, const IdentitySpec &spec) {
+QString DdlExecutor::createIdentity(const QString &owner, qint64 tableObj, const QString &column, const IdentityClause &clause) {
   const QString seq = QStringLiteral("ISEQ$$_%1").arg(tableObj);
-  Parser sp(sqlQuote(owner) + QLatin1Char('.') + sqlQuote(seq) + QLatin1Char(' ') + spec.options);
+  Parser sp(sqlQuote(owner) + QLatin1Char('.') + sqlQuote(seq) + QLatin1Char(' ') + clause.options);
   try {
     createSequence(sp);
   } catch (const DbException &e) {
     DbError err = e.error();
-    err.offset = spec.pos;
+    err.offset = clause.pos;
     throw DbException(err);
   }
   const auto rows = sqlRows(db_, QStringLiteral("SELECT o.OBJECT_ID, s.LAST_NUMBER FROM \"Q$OBJECTS\" o JOIN \"Q$SEQUENCES\" s ON s.OBJ_ID = o.OBJECT_ID "
                                                 "WHERE o.OWNER = ? AND o.OBJECT_NAME = ? AND o.NAMESPACE = 1"),
                             {owner, seq});
   sqlRun(db_, QStringLiteral("INSERT INTO \"Q$IDENTITY\"(OBJ_ID, COLUMN_NAME, SEQ_OBJ, GENERATION_TYPE, ON_NULL, START_WITH) VALUES (?,?,?,?,?,?)"),
-         {tableObj, column, rows[0][0], spec.generation, spec.onNull ? QStringLiteral("Y") : QStringLiteral("N"), rows[0][1]});
+         {tableObj, column, rows[0][0], clause.generation, clause.onNull ? QStringLiteral("Y") : QStringLiteral("N"), rows[0][1]});
   return QStringLiteral("%1.%2.nextval").arg(sqlQuote(owner), sqlQuote(seq));
 }
 

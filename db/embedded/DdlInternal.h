@@ -39,7 +39,7 @@ struct DdlExecutor::ConstraintDef {
   int pos = 0;
 };
 
-struct DdlExecutor::IdentitySpec {
+struct DdlExecutor::IdentityClause {
   QString generation;      // ALWAYS or BY DEFAULT; empty: no identity column
   bool onNull = false;
   QString options;         // sequence options as written between the parentheses
@@ -49,7 +49,7 @@ struct DdlExecutor::IdentitySpec {
 struct DdlExecutor::ColumnDef {
   CatColumn col;
   bool hasType = false;
-  IdentitySpec identity;
+  IdentityClause identity;
   std::vector<ConstraintDef> constraints;
   int pos = 0;
 };

@@ -931,14 +931,14 @@ struct JtLevel {
   std::vector<JtLevel> nested;
 };
 
-struct JtSpec {
+struct JsonTableShape {
   JtLevel root;
   int onError = 0;
   int nslots = 0;
   bool ok = false;
 };
 
-bool parseSpec(const QString &text, JtSpec &spec) {
+bool parseShape(const QString &text, JsonTableShape &shape) {
   const QStringList lines = text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   std::vector<JtLevel *> stack;
   for (const QString &line : lines) {
@@ -947,7 +947,7 @@ bool parseSpec(const QString &text, JtSpec &spec) {
     const int depth = f[0].toInt();
     if (f[1] == QLatin1String("R")) {
       JtLevel *lvl;
-      if (depth == 0) lvl = &spec.root;
+      if (depth == 0) lvl = &shape.root;
       else {
         if (int(stack.size()) < depth) return false;
         stack.resize(size_t(depth));
@@ -955,14 +955,14 @@ bool parseSpec(const QString &text, JtSpec &spec) {
         lvl = &stack.back()->nested.back();
       }
       if (!parsePath(f[2], lvl->path)) return false;
-      if (depth == 0 && f.size() > 3) spec.onError = f[3].toInt();
+      if (depth == 0 && f.size() > 3) shape.onError = f[3].toInt();
       stack.resize(size_t(depth));
       stack.push_back(lvl);
     } else {
       if (f.size() < 5 || int(stack.size()) < depth + 1) return false;
       stack.resize(size_t(depth + 1));
       JtLevel::Col col;
-      col.slot = spec.nslots++;
+      col.slot = shape.nslots++;
       col.kind = f[2].isEmpty() ? QChar(u'V') : f[2][0];
       if (col.kind == u'J' && f[2].size() > 1) col.wrapper = f[2].mid(1).toInt();
       col.length = f[4].toInt();
@@ -976,7 +976,7 @@ bool parseSpec(const QString &text, JtSpec &spec) {
       stack.back()->cols.push_back(std::move(col));
     }
   }
-  spec.ok = true;
+  shape.ok = true;
   return true;
 }
 
@@ -1085,30 +1085,30 @@ void levelRows(const JtLevel &lvl, const JNode &ctx, int nslots, std::vector<JtR
   }
 }
 
-// ORA_JSON_TABLE(doc, spec): the rows as a JSON array of arrays, one element a column
+// ORA_JSON_TABLE(doc, shape): the rows as a JSON array of arrays, one element a column
 void fnJsonTable(sqlite3_context *c, int, Args a) {
   if (isNull(a[0])) { sqlite3_result_text(c, "[]", 2, SQLITE_STATIC); return; }
-  auto *spec = static_cast<JtSpec *>(sqlite3_get_auxdata(c, 1));
-  std::unique_ptr<JtSpec> own;
-  if (!spec) {
-    own = std::make_unique<JtSpec>();
-    if (!parseSpec(rawText(a[1]), *own)) { raise(c, 40597, QStringLiteral("JSON path expression syntax error")); return; }
-    spec = own.get();
+  auto *shape = static_cast<JsonTableShape *>(sqlite3_get_auxdata(c, 1));
+  std::unique_ptr<JsonTableShape> own;
+  if (!shape) {
+    own = std::make_unique<JsonTableShape>();
+    if (!parseShape(rawText(a[1]), *own)) { raise(c, 40597, QStringLiteral("JSON path expression syntax error")); return; }
+    shape = own.get();
   }
   JNode doc;
   QString out = QStringLiteral("[");
   const bool valid = readDoc(a[0], doc);
-  if (!valid && spec->onError == 1) {
-    if (own) sqlite3_set_auxdata(c, 1, own.release(), [](void *p) { delete static_cast<JtSpec *>(p); });
+  if (!valid && shape->onError == 1) {
+    if (own) sqlite3_set_auxdata(c, 1, own.release(), [](void *p) { delete static_cast<JsonTableShape *>(p); });
     raise(c, 40441, QStringLiteral("JSON syntax error"));
     return;
   }
   if (valid) {
     std::vector<JtRow> rows;
     try {
-      levelRows(spec->root, doc, spec->nslots, rows);
+      levelRows(shape->root, doc, shape->nslots, rows);
     } catch (const JtError &e) {
-      if (own) sqlite3_set_auxdata(c, 1, own.release(), [](void *p) { delete static_cast<JtSpec *>(p); });
+      if (own) sqlite3_set_auxdata(c, 1, own.release(), [](void *p) { delete static_cast<JsonTableShape *>(p); });
       raise(c, e.code, e.text);
       return;
     }
@@ -1125,7 +1125,7 @@ void fnJsonTable(sqlite3_context *c, int, Args a) {
     }
   }
   out += u']';
-  if (own) sqlite3_set_auxdata(c, 1, own.release(), [](void *p) { delete static_cast<JtSpec *>(p); });
+  if (own) sqlite3_set_auxdata(c, 1, own.release(), [](void *p) { delete static_cast<JsonTableShape *>(p); });
   const QByteArray u = out.toUtf8();
   sqlite3_result_text(c, u.constData(), int(u.size()), SQLITE_TRANSIENT);
 }
