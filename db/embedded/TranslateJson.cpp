@@ -273,10 +273,10 @@ QString Translator::jsonTableItem(FromItem &f, Scope &s, std::vector<Rel *> &cre
   r->alias = f.alias;
   r->sqlAlias = newAlias("t");
   r->lateral = true;
-  QStringList spec;
+  QStringList shape;
   std::function<void(Expr &, int)> level = [&](Expr &lv, int depth) {
     checkJsonPathAt(lv.unit, lv.pos);
-    spec << QStringLiteral("%1\x1fR\x1f%2\x1f%3").arg(depth).arg(lv.unit).arg(depth == 0 ? syntaxOption(lv.op, 'E', 0) : 0);
+    shape << QStringLiteral("%1\x1fR\x1f%2\x1f%3").arg(depth).arg(lv.unit).arg(depth == 0 ? syntaxOption(lv.op, 'E', 0) : 0);
     for (size_t i = depth == 0 ? 1 : 0; i < lv.args.size(); ++i) {
       Expr &c = *lv.args[i];
       if (c.parts[0] == QLatin1String("$NESTED")) { level(c, depth + 1); continue; }
@@ -315,7 +315,7 @@ QString Translator::jsonTableItem(FromItem &f, Scope &s, std::vector<Rel *> &cre
         if (d->k != EK::String && d->k != EK::Number) fail(3001, QStringLiteral("unimplemented feature: JSON_TABLE DEFAULT expression"), d->pos);
         return QString::fromLatin1(d->op.toUtf8().toHex());
       };
-      spec << QStringLiteral("%1\x1f""C\x1f%2\x1f%3\x1f%4\x1f%5\x1f%6\x1f%7\x1f%8")
+      shape << QStringLiteral("%1\x1f""C\x1f%2\x1f%3\x1f%4\x1f%5\x1f%6\x1f%7\x1f%8")
                   .arg(depth)
                   .arg(kind, c.unit)
                   .arg(length)
@@ -330,7 +330,7 @@ QString Translator::jsonTableItem(FromItem &f, Scope &s, std::vector<Rel *> &cre
   rels_.push_back(std::move(r));
   s.rels.push_back(p);
   created.push_back(p);
-  return QStringLiteral("json_each(ORA_JSON_TABLE(%1, %2)) AS %3").arg(doc.sql, sqlString(spec.join(QLatin1Char('\n'))), p->sqlAlias);
+  return QStringLiteral("json_each(ORA_JSON_TABLE(%1, %2)) AS %3").arg(doc.sql, sqlString(shape.join(QLatin1Char('\n'))), p->sqlAlias);
 }
 
 } // namespace quarn::embedded

@@ -35,6 +35,14 @@ void bindNames(Query &q, const QString &owner, const QStringList &names) {
   for (int i = 0; i < names.size(); ++i) q.setParam(QStringLiteral("T%1").arg(i), Value::text(names[i]));
 }
 
+// Runs a statement whose %1 is the bound list of table names and reads every row.
+void readAllForTables(Query &q, const QString &sqlTemplate, const QString &owner, const QStringList &tables) {
+  q.setSQL(sqlTemplate.arg(bindList(tables)));
+  bindNames(q, owner, tables);
+  q.open();
+  while (q.canFetchMore()) q.fetchMore(1000);
+}
+
 QString constraintKind(const QString &t) {
   if (t == QLatin1String("P")) return QStringLiteral("PK");
   if (t == QLatin1String("R")) return QStringLiteral("RI");
@@ -63,16 +71,13 @@ QList<TableDefinition> readTableDefinitions(Session *session, const QString &own
   QHash<QString, int> at;
   {
     Query q(session);
-    q.setSQL(QStringLiteral("SELECT A.TABLE_NAME, A.TABLE_TYPE, A.COMMENTS, B.TABLESPACE_NAME, C.CREATED "
+    readAllForTables(q, QStringLiteral("SELECT A.TABLE_NAME, A.TABLE_TYPE, A.COMMENTS, B.TABLESPACE_NAME, C.CREATED "
                             "FROM SYS.ALL_TAB_COMMENTS A, SYS.ALL_TABLES B, SYS.ALL_OBJECTS C "
                             "WHERE A.OWNER = :OWNER AND A.TABLE_NAME IN (%1) "
                             "AND B.OWNER(+) = A.OWNER AND B.TABLE_NAME(+) = A.TABLE_NAME "
                             "AND C.OWNER(+) = A.OWNER AND C.OBJECT_NAME(+) = A.TABLE_NAME AND C.OBJECT_TYPE(+) = 'TABLE' "
-                            "ORDER BY A.TABLE_NAME")
-                 .arg(bindList(tables)));
-    bindNames(q, owner, tables);
-    q.open();
-    while (q.canFetchMore()) q.fetchMore(1000);
+                            "ORDER BY A.TABLE_NAME"),
+                     owner, tables);
     for (int r = 0; r < q.rowCount(); ++r) {
       TableDefinition t;
       t.owner = owner;
@@ -87,16 +92,13 @@ QList<TableDefinition> readTableDefinitions(Session *session, const QString &own
   }
   {
     Query q(session);
-    q.setSQL(QStringLiteral("SELECT A.TABLE_NAME, A.COLUMN_ID, A.COLUMN_NAME, B.COMMENTS, A.DATA_TYPE, A.DATA_LENGTH, "
+    readAllForTables(q, QStringLiteral("SELECT A.TABLE_NAME, A.COLUMN_ID, A.COLUMN_NAME, B.COMMENTS, A.DATA_TYPE, A.DATA_LENGTH, "
                             "A.DATA_PRECISION, A.DATA_SCALE, A.NULLABLE, A.DATA_DEFAULT, A.CHAR_LENGTH "
                             "FROM SYS.ALL_TAB_COLUMNS A, SYS.ALL_COL_COMMENTS B "
                             "WHERE A.OWNER = :OWNER AND A.TABLE_NAME IN (%1) "
                             "AND B.OWNER(+) = A.OWNER AND B.TABLE_NAME(+) = A.TABLE_NAME AND B.COLUMN_NAME(+) = A.COLUMN_NAME "
-                            "ORDER BY A.TABLE_NAME, A.COLUMN_ID")
-                 .arg(bindList(tables)));
-    bindNames(q, owner, tables);
-    q.open();
-    while (q.canFetchMore()) q.fetchMore(1000);
+                            "ORDER BY A.TABLE_NAME, A.COLUMN_ID"),
+                     owner, tables);
     for (int r = 0; r < q.rowCount(); ++r) {
       const int ti = at.value(q.textAt(r, 0), -1);
       if (ti < 0) continue;
@@ -118,12 +120,9 @@ QList<TableDefinition> readTableDefinitions(Session *session, const QString &own
   // and "NAME(PK|RI|CK|UK|CV)".
   {
     Query q(session);
-    q.setSQL(QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, INDEX_NAME, COLUMN_POSITION, DESCEND FROM SYS.ALL_IND_COLUMNS "
-                            "WHERE TABLE_OWNER = :OWNER AND TABLE_NAME IN (%1) ORDER BY INDEX_NAME, COLUMN_POSITION")
-                 .arg(bindList(tables)));
-    bindNames(q, owner, tables);
-    q.open();
-    while (q.canFetchMore()) q.fetchMore(1000);
+    readAllForTables(q, QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, INDEX_NAME, COLUMN_POSITION, DESCEND FROM SYS.ALL_IND_COLUMNS "
+                            "WHERE TABLE_OWNER = :OWNER AND TABLE_NAME IN (%1) ORDER BY INDEX_NAME, COLUMN_POSITION"),
+                     owner, tables);
     for (int r = 0; r < q.rowCount(); ++r) {
       const int ti = at.value(q.textAt(r, 0), -1);
       if (ti < 0) continue;
@@ -136,14 +135,11 @@ QList<TableDefinition> readTableDefinitions(Session *session, const QString &own
   }
   {
     Query q(session);
-    q.setSQL(QStringLiteral("SELECT C.TABLE_NAME, CC.COLUMN_NAME, C.CONSTRAINT_NAME, C.CONSTRAINT_TYPE "
+    readAllForTables(q, QStringLiteral("SELECT C.TABLE_NAME, CC.COLUMN_NAME, C.CONSTRAINT_NAME, C.CONSTRAINT_TYPE "
                             "FROM SYS.ALL_CONSTRAINTS C, SYS.ALL_CONS_COLUMNS CC "
                             "WHERE C.OWNER = :OWNER AND C.TABLE_NAME IN (%1) AND CC.OWNER = C.OWNER "
-                            "AND CC.CONSTRAINT_NAME = C.CONSTRAINT_NAME ORDER BY C.CONSTRAINT_NAME")
-                 .arg(bindList(tables)));
-    bindNames(q, owner, tables);
-    q.open();
-    while (q.canFetchMore()) q.fetchMore(1000);
+                            "AND CC.CONSTRAINT_NAME = C.CONSTRAINT_NAME ORDER BY C.CONSTRAINT_NAME"),
+                     owner, tables);
     for (int r = 0; r < q.rowCount(); ++r) {
       const int ti = at.value(q.textAt(r, 0), -1);
       if (ti < 0) continue;
