@@ -26,6 +26,28 @@ bool DriverCursor::fetchInto(int maxRows, RowBatch &out) {
   return more;
 }
 
+BatchResult DriverConnection::executeBatch(const QString &sql, const QList<Param> &shape,
+                                           const QList<QList<Value>> &rows, bool continueOnError) {
+  BatchResult result;
+  QList<Param> params = shape;
+  for (int i = 0; i < rows.size(); ++i) {
+    const QList<Value> &row = rows.at(i);
+    for (int j = 0; j < params.size(); ++j)
+      params[j].value = j < row.size() ? row.at(j) : Value();
+    try {
+      result.rowsAffected += execute(sql, params).rowsAffected;
+    } catch (const BatchException &) {
+      throw;
+    } catch (const DbException &e) {
+      // A cancel or a lost connection ends the whole batch.
+      if (!continueOnError || e.code() == 1013 || isBroken())
+        throw BatchException(i, result.rowsAffected, e.error());
+      result.errors.append(BatchError{i, e.error()});
+    }
+  }
+  return result;
+}
+
 void DriverRegistry::add(const QString &name, DriverFactory factory) {
   QMutexLocker lock(&registryMutex());
   registry().insert(name, std::move(factory));

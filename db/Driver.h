@@ -87,6 +87,17 @@ struct ExecResult {
   QString lastRowId;                       // ROWID of the last inserted/updated row, when known
 };
 
+// One failing row of an array DML call.
+struct BatchError {
+  int row = -1;        // index into the rows passed to executeBatch
+  DbError error;
+};
+
+struct BatchResult {
+  qint64 rowsAffected = 0;     // summed over the rows that ran
+  QList<BatchError> errors;    // rows that failed (only with continueOnError)
+};
+
 class DriverConnection {
 public:
   virtual ~DriverConnection() = default;
@@ -94,6 +105,18 @@ public:
   // Executes one statement. params are bound by name (:name) or, where a
   // name is empty, by position; out and in-out params are updated in place.
   virtual ExecResult execute(const QString &sql, QList<Param> &params) = 0;
+
+  // Array DML: runs one INSERT/UPDATE/DELETE/MERGE once per row of values.
+  // shape names the binds (name, type, size; values ignored, In only) and
+  // rows[i][j] is the value of shape[j] for row i. With continueOnError the
+  // failing rows are collected in BatchResult::errors and the others still
+  // run (Oracle's batch errors); without it the first failing row throws a
+  // BatchException naming that row, and the rows before it stay applied in
+  // the open transaction (the caller decides: savepoint, rollback, commit).
+  // The default runs execute() row by row; drivers that can send many rows
+  // in one round trip override it.
+  virtual BatchResult executeBatch(const QString &sql, const QList<Param> &shape,
+                                   const QList<QList<Value>> &rows, bool continueOnError);
 
   virtual void commit() = 0;
   virtual void rollback() = 0;
@@ -105,6 +128,18 @@ public:
   virtual void cancel() = 0;                     // thread-safe, see above
   virtual void close() = 0;
   virtual bool isBroken() const { return false; } // network gone; needs reconnect
+};
+
+// Thrown by executeBatch() without continueOnError.
+class BatchException : public DbException {
+public:
+  BatchException(int row, qint64 rowsDone, const DbError &e)
+      : DbException(e), row_(row), rowsDone_(rowsDone) {}
+  int row() const { return row_; }              // index of the failing row
+  qint64 rowsAffected() const { return rowsDone_; } // by the rows before it
+private:
+  int row_;
+  qint64 rowsDone_;
 };
 
 using DriverFactory = std::function<std::unique_ptr<DriverConnection>(const ConnectParams &)>;
