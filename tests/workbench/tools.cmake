@@ -1,3 +1,4 @@
 # SQL to program code conversion, the SQL builder's statements and the SQL
 # help store with its examples run on the embedded database.
 quarn_add_test(NAME test_code_converter SOURCES test_code_converter.cpp LIBS quarn_workbench_core)
+quarn_add_test(NAME test_sql_builder SOURCES test_sql_builder.cpp LIBS quarn_workbench_core quarn_db_drivers)
