@@ -172,6 +172,7 @@ void SqlWindow::buildUi() {
   }
   buildResultPage();
   buildToolPages();
+  buildAidPages();
   splitter_->setStretchFactor(0, 1);
   splitter_->setStretchFactor(1, 1);
   splitter_->setSizes({WorkbenchSettings::instance().editorHeight, 300});

@@ -42,6 +42,8 @@ class QsciScintilla;
 namespace quarn {
 
 class ResultGrid;
+class CodeConversionPage;
+class SqlBuilderPage;
 class SqlEditor;
 class SqlFilePage;
 class SqlHistoryView;
@@ -152,6 +154,8 @@ public:
   void openHistoryDialog();          // Ctrl+R
   SqlHistoryView *historyView() const { return historyView_; }
   SavedSqlPage *savedSqlPage() const { return savedPage_; }
+  CodeConversionPage *codeConversionPage() const { return codePage_; }
+  SqlBuilderPage *sqlBuilderPage() const { return builderPage_; }
   QsciScintilla *dbmsOutputView() const { return dbmsOutput_; }
   QToolButton *dbmsOutputToggle() const { return dbmsToggle_; }
   QSpinBox *dbmsOutputInterval() const { return dbmsInterval_; }
@@ -237,6 +241,7 @@ private:
   bool editorWindowCommand(EditorTab *t, const QString &action);
   void showObjectSource(const QString &owner, const QString &name, const QString &type);
   void buildToolPages();
+  void buildAidPages();   // "SQL 생성 " and "SQL 변환 "
   void setUpCompletion(SqlEditor *editor);
   void fillSchemaBox();
   QWidget *buildDbmsOutputPage(QWidget *parent);
@@ -304,6 +309,8 @@ private:
   QString openDir_;
   SqlHistoryView *historyView_ = nullptr;
   SavedSqlPage *savedPage_ = nullptr;
+  CodeConversionPage *codePage_ = nullptr;
+  SqlBuilderPage *builderPage_ = nullptr;
   QsciScintilla *dbmsOutput_ = nullptr;
   QToolButton *dbmsToggle_ = nullptr;
   QSpinBox *dbmsInterval_ = nullptr;

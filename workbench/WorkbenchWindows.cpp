@@ -1,5 +1,6 @@
 #include "workbench/WorkbenchWindows.h"
 
+#include "workbench/SqlHelpWindow.h"
 #include "workbench/SqlWindow.h"
 
 namespace quarn {
@@ -14,6 +15,9 @@ std::vector<ToolWindowRegistration> workbenchWindows() {
          if (c.example)
            w->showExample();
          return w;
+       }},
+      {ToolKind::SQLHelp, [](const ToolWindowContext &, QWidget *parent) -> QWidget * {
+         return new SqlHelpWindow(SqlHelpWindow::defaultStorePath(), parent);
        }},
   };
 }

@@ -6,8 +6,7 @@ namespace quarn {
 
 namespace {
 
-// Words that a plain name may not be without quotes.
-bool isReserved(const QString &w) {
+const QStringList &reservedList() {
   static const QStringList words = {
       "ACCESS", "ADD", "ALL", "ALTER", "AND", "ANY", "AS", "ASC", "AUDIT", "BETWEEN", "BY", "CHAR", "CHECK",
       "CLUSTER", "COLUMN", "COMMENT", "COMPRESS", "CONNECT", "CREATE", "CURRENT", "DATE", "DECIMAL", "DEFAULT",
@@ -19,8 +18,11 @@ bool isReserved(const QString &w) {
       "ROWS", "SELECT", "SESSION", "SET", "SHARE", "SIZE", "SMALLINT", "START", "SYNONYM", "SYSDATE", "TABLE",
       "THEN", "TO", "TRIGGER", "UID", "UNION", "UNIQUE", "UPDATE", "USER", "VALIDATE", "VALUES", "VARCHAR",
       "VARCHAR2", "VIEW", "WHENEVER", "WHERE", "WITH"};
-  return words.contains(w);
+  return words;
 }
+
+// Words that a plain name may not be without quotes.
+bool isReserved(const QString &w) { return reservedList().contains(w); }
 
 QString oneLine(QString s) {
   s.replace(QLatin1String("\r\n"), QLatin1String(" "));
@@ -54,8 +56,8 @@ QString SqlBuilderText::tableReference(const BuilderNames &n, const QString &tab
   return QLatin1Char(' ') + n.ownerText() + identifier(table) + n.dbLink + n.aliasSuffix();
 }
 
-QString SqlBuilderText::columnList(const QList<BuilderColumn> &columns, const BuilderNames &n,
-                                   const ColumnLayout &layout, int startColumn) {
+QString SqlBuilderText::columnEntry(const BuilderColumn &c, const QString &separator, const BuilderNames &n,
+                                    const ColumnLayout &layout, int startColumn, bool listEnd) {
   QString out;
   int col = std::max(1, startColumn);
   auto put = [&](const QString &s) {
@@ -63,28 +65,39 @@ QString SqlBuilderText::columnList(const QList<BuilderColumn> &columns, const Bu
     const qsizetype nl = s.lastIndexOf(QLatin1Char('\n'));
     col = nl < 0 ? col + int(s.size()) : int(s.size() - nl);
   };
-  for (qsizetype i = 0; i < columns.size(); ++i) {
-    const BuilderColumn &c = columns[i];
-    const QString sep = i == 0 ? QStringLiteral(" ") : QStringLiteral(",");
+  if (layout.vertical) {
+    if (col == 1)
+      put(QString(7, QLatin1Char(' ')));
+  } else {
+    put(QStringLiteral(" "));
+  }
+  put(separator + n.aliasPrefix() + identifier(c.name));
+  const QString comment = oneLine(c.comment).trimmed();
+  if (layout.withComments && !comment.isEmpty()) {
     if (layout.vertical) {
-      if (col == 1)
-        put(QString(7, QLatin1Char(' ')));
+      put(QString(std::max(0, 35 - col), QLatin1Char(' ')) + QStringLiteral("--") + comment);
+      if (listEnd)
+        put(QStringLiteral("\n"));
     } else {
-      put(QStringLiteral(" "));
+      QString alias = comment;
+      alias.remove(QLatin1Char('"'));
+      put(QStringLiteral(" \"") + alias + QLatin1Char('"'));
     }
-    put(sep + n.aliasPrefix() + identifier(c.name));
-    const QString comment = oneLine(c.comment).trimmed();
-    if (layout.withComments && !comment.isEmpty()) {
-      if (layout.vertical) {
-        put(QString(std::max(0, 35 - col), QLatin1Char(' ')) + QStringLiteral("--") + comment + QLatin1Char('\n'));
-      } else {
-        QString alias = comment;
-        alias.remove(QLatin1Char('"'));
-        put(QStringLiteral(" \"") + alias + QLatin1Char('"'));
-      }
-    } else if (layout.vertical) {
-      put(QStringLiteral("\n"));
-    }
+  } else if (layout.vertical && listEnd) {
+    put(QStringLiteral("\n"));
+  }
+  return out;
+}
+
+QString SqlBuilderText::columnList(const QList<BuilderColumn> &columns, const BuilderNames &n,
+                                   const ColumnLayout &layout, int startColumn) {
+  QString out;
+  int col = std::max(1, startColumn);
+  for (qsizetype i = 0; i < columns.size(); ++i) {
+    const QString e = columnEntry(columns[i], i == 0 ? QStringLiteral(" ") : QStringLiteral(","), n, layout, col, true);
+    out += e;
+    const qsizetype nl = e.lastIndexOf(QLatin1Char('\n'));
+    col = nl < 0 ? col + int(e.size()) : int(e.size() - nl);
   }
   return out;
 }
@@ -241,6 +254,8 @@ QStringList SqlBuilderText::operatorFragments() {
           QStringLiteral(" LIKE '[%]'"), QStringLiteral(" ||"), QStringLiteral(" BETWEEN [a] AND [b]"),
           QStringLiteral(" EXISTS")};
 }
+
+QStringList SqlBuilderText::reservedWords() { return reservedList(); }
 
 QString SqlBuilderText::fragmentText(const QString &entry) {
   if (entry.contains(QLatin1String("  <")))

@@ -43,6 +43,12 @@ public:
   // Double click on a table: " OWNER.TABLE@LINK A".
   static QString tableReference(const BuilderNames &n, const QString &table);
 
+  // One column as a double click inserts it at a caret in the given column
+  // (1-based): the separator, alias and name, then its comment as a "--"
+  // remark (down) or a quoted column alias (across); listEnd adds the line
+  // break that ends an entry of a list laid out down.
+  static QString columnEntry(const BuilderColumn &c, const QString &separator, const BuilderNames &n,
+                             const ColumnLayout &layout, int startColumn, bool listEnd = false);
   // The columns as "모든칼럼" inserts them at a caret in the given column
   // (1-based); the first takes the separator " ", the others ",".
   static QString columnList(const QList<BuilderColumn> &columns, const BuilderNames &n, const ColumnLayout &layout,
@@ -69,6 +75,7 @@ public:
   static QStringList statementFragments();
   static QStringList functionFragments();
   static QStringList operatorFragments();
+  static QStringList reservedWords();
   // The text a fragment inserts: the part before the first ":"; empty for
   // group headers.
   static QString fragmentText(const QString &entry);

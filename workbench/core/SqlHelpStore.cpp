@@ -45,7 +45,12 @@ public:
 const char kCreate[] = "CREATE TABLE SQLHELP (GU VARCHAR(10) NOT NULL, COMGU VARCHAR(2) NOT NULL, "
                        "SQL VARCHAR(30) NOT NULL, SCOMMENT VARCHAR(100), COMMENT TEXT, EXAMPLE TEXT, PRIMARY KEY (COMGU, SQL))";
 
+bool authoringMode = false;
+
 } // namespace
+
+bool SqlHelpStore::authoring() { return authoringMode; }
+void SqlHelpStore::setAuthoring(bool on) { authoringMode = on; }
 
 QStringList SqlHelpStore::categoryCaptions() {
   return {HelpText::tr("데이타 조작어"), HelpText::tr("데이타 정의어"), HelpText::tr("데이타 타입"),

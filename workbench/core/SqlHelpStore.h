@@ -35,6 +35,10 @@ public:
   // The captions of the category box; category n is captions()[n-1].
   static QStringList categoryCaptions();
   static QString fileName() { return QStringLiteral("Quarn_SQLHelp.dll"); }
+  // Authoring mode: the help texts can be edited and saved. Switched on by
+  // the program's command line or its setting, never by the machine name.
+  static bool authoring();
+  static void setAuthoring(bool on);
 
   // Reads the text source; on a malformed line, error names it and the
   // topics read so far are returned.
