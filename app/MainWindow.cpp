@@ -68,6 +68,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent) {
   createToolBars();
   createStatusBar();
   installTableCommands();
+  installHelpCommands();
 
   positionPanel_ = new PositionPanel(mdi_);
   positionPanel_->hide();

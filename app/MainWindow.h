@@ -157,6 +157,7 @@ private:
   void createToolBars();
   void createStatusBar();
   void installTableCommands();   // table export, table definition document
+  void installHelpCommands();    // program help contents, special characters
   QAction *addAction(const QString &name, const QString &text, const QString &hint = {},
                      const QKeySequence &shortcut = {});
   void wireShellActions();

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include "workbench/core/SqlHelpStore.h"
 #include <QScreen>
 #include <cstdio>
 
@@ -32,7 +33,12 @@ int main(int argc, char *argv[]) {
       QCoreApplication::translate("main", "시작할 때 연결 창 대신 이 데이터베이스로 바로 연결합니다 (sample: 내장 샘플 데이터베이스, SCOTT)."),
       QStringLiteral("sample"));
   cmd.addOption(connectOption);
+  const QCommandLineOption helpAuthoringOption(
+      QStringLiteral("help-authoring"),
+      QCoreApplication::translate("main", "SQL 도움말과 프로그램 도움말을 편집하고 저장할 수 있게 합니다."));
+  cmd.addOption(helpAuthoringOption);
   cmd.process(app);
+  quarn::SqlHelpStore::setAuthoring(cmd.isSet(helpAuthoringOption));
   const QString connectTo = cmd.value(connectOption);
   if (!connectTo.isEmpty() && connectTo.compare(QLatin1String("sample"), Qt::CaseInsensitive) != 0) {
     std::fprintf(stderr, "quarn: --connect: unknown database '%s' (known: sample)\n", qPrintable(connectTo));

@@ -51,7 +51,6 @@ void TestSqlHelp::initTestCase() {
 
 void TestSqlHelp::everyExampleRuns_data() {
   QTest::addColumn<int>("index");
-  QSet<QString> names;
   for (int i = 0; i < topics_.size(); ++i) {
     const SqlHelpTopic &t = topics_[i];
     QTest::addRow("%s %s", qPrintable(t.category), qPrintable(t.name)) << i;

@@ -692,16 +692,19 @@ void TestMainWindow::englishReachesTextsBuiltOutsideWindows() {
 }
 
 void TestMainWindow::unbuiltCommandsStayVisibleButGreyed() {
-  for (const char *n : {"PrintPage", "Contents", "ChangePWD", "TableExport", "ENV"}) {
+  for (const char *n : {"PrintPage", "ChangePWD", "TableExport", "ENV"}) {
     QAction *a = form->action(QString::fromLatin1(n));
     QVERIFY2(a, n);
     QVERIFY2(a->isVisible(), n);
     QVERIFY2(!a->isEnabled(), n);
   }
+  // The help commands have their dialogs from the start.
+  for (const char *n : {"Contents", "SpecialChars"})
+    QVERIFY2(form->action(QString::fromLatin1(n))->isEnabled(), n);
   bool ran = false;
-  form->setCommandHandler(QStringLiteral("Contents"), [&] { ran = true; });
-  QVERIFY(form->action(QStringLiteral("Contents"))->isEnabled());
-  form->action(QStringLiteral("Contents"))->trigger();
+  form->setCommandHandler(QStringLiteral("ChangePWD"), [&] { ran = true; });
+  QVERIFY(form->action(QStringLiteral("ChangePWD"))->isEnabled());
+  form->action(QStringLiteral("ChangePWD"))->trigger();
   QVERIFY(ran);
 }
 
