@@ -3,11 +3,13 @@
 // user was typing in.
 #include "app/MainWindow.h"
 #include "app/core/ProgramDir.h"
+#include "app/core/ShellApi.h"
 #include "workbench/HelpContentsDialog.h"
 #include "workbench/SpecialCharDialog.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 
 namespace quarn {
@@ -22,10 +24,24 @@ void MainWindow::installHelpCommands() {
     SpecialCharDialog d(this);
     if (d.exec() != QDialog::Accepted)
       return;
-    if (focus)
-      focus->setFocus();
-    if (QAction *paste = action(QStringLiteral("StringPaste")))
-      paste->trigger();
+    // The text goes to the control that had the focus before the dialog,
+    // whether or not the window system has given the focus back yet.
+    activateWindow();
+    if (!focus)
+      return;
+    focus->setFocus();
+    for (QWidget *w = focus; w; w = w->parentWidget())
+      if (auto *ed = dynamic_cast<IEditorCommands *>(w)) {
+        if (ed->handlesEditorCommand(QStringLiteral("StringPaste"))) {
+          ed->runEditorCommand(QStringLiteral("StringPaste"));
+          return;
+        }
+        break;
+      }
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::sendEvent(focus, &press);
+    QCoreApplication::sendEvent(focus, &release);
   });
 }
 
