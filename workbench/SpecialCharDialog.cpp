@@ -129,6 +129,7 @@ SpecialCharDialog::SpecialCharDialog(QWidget *parent) : QDialog(parent) {
     row->addWidget(b);
   top->addLayout(row);
   resize(860, 560);
+  setFixedSize(size());
 }
 
 QTableWidget *SpecialCharDialog::list(int page) const {

@@ -56,6 +56,8 @@ SqlBuilderPage::SqlBuilderPage(Session *session, EditorFn editorFn, EditorFn new
   owner_->setObjectName(QStringLiteral("OwnerBox"));
   if (session_)
     owner_->setEditText(session_->connectedUser());
+  // The owner list is read again whenever the box takes the focus.
+  owner_->installEventFilter(this);
   connect(owner_, &QComboBox::activated, this, [this] { refreshTables(); });
   connect(owner_->lineEdit(), &QLineEdit::returnPressed, this, [this] { refreshTables(); });
   bar->addWidget(owner_);
@@ -186,6 +188,12 @@ SqlBuilderPage::SqlBuilderPage(Session *session, EditorFn editorFn, EditorFn new
   split->setStretchFactor(1, 3);
   split->setStretchFactor(2, 2);
   top->addWidget(split, 1);
+}
+
+bool SqlBuilderPage::eventFilter(QObject *o, QEvent *e) {
+  if (o == owner_ && e->type() == QEvent::FocusIn)
+    fillOwners();
+  return QWidget::eventFilter(o, e);
 }
 
 QsciScintilla *SqlBuilderPage::editor() const { return editorFn_ ? editorFn_() : nullptr; }

@@ -68,6 +68,9 @@ public:
   void insertFragment(int tab, const QString &entry);
   void putStatement(Form f, Put where);     // the table menu
 
+protected:
+  bool eventFilter(QObject *o, QEvent *e) override;
+
 private:
   QsciScintilla *editor() const;
   void fillOwners();
