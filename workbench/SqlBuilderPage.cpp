@@ -131,6 +131,9 @@ SqlBuilderPage::SqlBuilderPage(Session *session, EditorFn editorFn, EditorFn new
   details_->addTab(columns_, tr("칼럼"));
   preview_ = new ResultGrid(details_);
   preview_->setObjectName(QStringLiteral("DataPreview"));
+  preview_->setSortEnabled(true);
+  connect(preview_, &QAbstractItemView::doubleClicked, this,
+          [this](const QModelIndex &i) { insertPreviewColumn(i.column()); });
   details_->addTab(preview_, tr("데이터"));
   connect(details_, &QTabWidget::currentChanged, this, [this](int i) {
     if (i == 0)
@@ -423,6 +426,13 @@ void SqlBuilderPage::insertColumn(int row) {
   }
   ed->getCursorPosition(&line, &col);
   insertText(ed, SqlBuilderText::columnEntry(c, QStringLiteral(","), names(), l, col + 1));
+}
+
+void SqlBuilderPage::insertPreviewColumn(int column) {
+  if (!previewQuery_->isActive() || column < 0 || column >= previewQuery_->columns().size())
+    return;
+  const QString name = previewQuery_->columns()[column].name;
+  insertText(editor(), QLatin1Char(' ') + names().aliasPrefix() + SqlBuilderText::identifier(name));
 }
 
 void SqlBuilderPage::insertAllColumns() {

@@ -65,6 +65,7 @@ public:
   void insertColumn(int row);               // column double click
   void insertAllColumns();                  // "모든칼럼"
   void insertSelectedColumns();             // "선택칼럼"
+  void insertPreviewColumn(int column);     // double click in the data preview
   void insertFragment(int tab, const QString &entry);
   void putStatement(Form f, Put where);     // the table menu
 

@@ -130,6 +130,11 @@ void TestToolsWindows::builderListsTablesAndColumns() {
   QCOMPARE(b->columnList()->item(0, 4)->text(), QString("PK"));
   b->detailTabs()->setCurrentIndex(1);
   QVERIFY2(b->lastError().isEmpty(), qPrintable(b->lastError()));
+  // A double click in the preview names its column (after the ROWID).
+  w->currentTab()->editor->setText("SELECT");
+  w->currentTab()->editor->setCursorPosition(0, 6);
+  b->insertPreviewColumn(2);
+  QCOMPARE(w->currentTab()->editor->text(), QString("SELECT ENAME"));
   b->detailTabs()->setCurrentIndex(0);
   // Synonyms of an owner without any give an empty list, no error.
   b->showSynonyms(true);
