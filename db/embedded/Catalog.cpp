@@ -1,4 +1,5 @@
 #include "db/embedded/Catalog.h"
+#include "db/embedded/PlanTable.h"
 #include "db/SqlText.h"
 
 #include "db/DbError.h"
@@ -302,6 +303,8 @@ void Catalog::createSysViews(sqlite3 *db) {
   // Identity columns: a database file from an engine without them gains the table here.
   sqlExec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"Q$IDENTITY\"(OBJ_ID INTEGER NOT NULL, COLUMN_NAME TEXT NOT NULL, SEQ_OBJ INTEGER NOT NULL, "
                              "GENERATION_TYPE TEXT NOT NULL, ON_NULL TEXT DEFAULT 'N', START_WITH, PRIMARY KEY(OBJ_ID, COLUMN_NAME))"));
+  // The plan table and the tuning tasks, for a file from an engine without them.
+  ensurePlanObjects(db);
   // A database file from an engine that kept links outside the object list.
   sqlRun(db, QStringLiteral("INSERT OR IGNORE INTO \"Q$OBJECTS\"(OWNER, OBJECT_NAME, OBJECT_TYPE, NAMESPACE, CREATED, LAST_DDL_TIME) "
                             "SELECT OWNER, DB_LINK, 'DATABASE LINK', ?, CREATED, CREATED FROM \"Q$DB_LINKS\""),

@@ -73,9 +73,10 @@ XType bindValueType(const Param &p) {
   return t;
 }
 
-enum class StmtClass { Query, Dml, Ddl, Transaction, Session, PlSql, Lock, Unsupported, Invalid };
+enum class StmtClass { Query, Dml, Ddl, Transaction, Session, PlSql, Lock, Explain, Unsupported, Invalid };
 
 StmtClass classify(const QString &sql, QString *what) {
+  Q_UNUSED(what)
   std::vector<Token> toks;
   try {
     toks = tokenize(sql);
@@ -116,10 +117,7 @@ StmtClass classify(const QString &sql, QString *what) {
       a == QLatin1String("REVOKE") || a == QLatin1String("ANALYZE") || a == QLatin1String("PURGE") || a == QLatin1String("AUDIT") ||
       a == QLatin1String("NOAUDIT") || a == QLatin1String("FLASHBACK"))
     return StmtClass::Ddl;
-  if (a == QLatin1String("EXPLAIN")) {
-    *what = QStringLiteral("EXPLAIN PLAN");
-    return StmtClass::Unsupported;
-  }
+  if (a == QLatin1String("EXPLAIN")) return StmtClass::Explain;
   return StmtClass::Invalid;
 }
 
@@ -200,6 +198,7 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<EmbeddedDatabase> db, const QSt
   ctx_.filePath = [this]() { return database_->path(); };
   registerOraFunctions(db_, &ctx_);
   registerTimeZoneFunctions(db_);
+  registerPlanFunctions();
   auto rows = sqlRows(db_, QStringLiteral("SELECT USER_ID, IS_DBA FROM \"Q$USERS\" WHERE USERNAME=?"), {user});
   if (rows.empty()) {
     sqlite3_close(db_);
@@ -333,6 +332,7 @@ std::shared_ptr<const Translation> EmbeddedSession::translate(const QString &sql
   else if (kw == QLatin1String("DELETE")) { auto s = p.parseDelete(); t = tr.translateDelete(*s); }
   else if (kw == QLatin1String("MERGE")) { auto s = p.parseMerge(); t = tr.translateMerge(*s); }
   else { auto q = p.parseQueryStatement(); t = tr.translateQuery(*q); }
+  t.relations = tr.relationOrigins();
   auto sp = std::make_shared<const Translation>(std::move(t));
   if (cache_.size() > 500) cache_.clear();
   cache_.insert(sql, sp);
@@ -448,6 +448,7 @@ ExecResult EmbeddedSession::execute(const QString &sqlIn, QList<Param> &params) 
   case StmtClass::Session: return executeSession(sql);
   case StmtClass::PlSql: return executePlsql(sql, params);
   case StmtClass::Lock: return executeLockTable(sql);
+  case StmtClass::Explain: return executeExplain(sql);
   case StmtClass::Unsupported: throw DbException(3001, QStringLiteral("unimplemented feature: %1").arg(what), 0);
   case StmtClass::Invalid: break;
   }
@@ -465,6 +466,7 @@ ExecResult EmbeddedSession::executeSql(const QString &sql, QList<Param> &params)
   case StmtClass::Transaction: return executeTransaction(sql);
   case StmtClass::Session: return executeSession(sql);
   case StmtClass::Lock: return executeLockTable(sql);
+  case StmtClass::Explain: return executeExplain(sql);
   default: break;
   }
   throw DbException(900, QStringLiteral("invalid SQL statement"), 0);

@@ -10,6 +10,7 @@
 #include "db/embedded/Translator.h"
 
 #include <QElapsedTimer>
+#include <functional>
 #include <QHash>
 #include <QSet>
 #include <atomic>
@@ -21,6 +22,9 @@ struct sqlite3_stmt;
 namespace quarn::embedded {
 
 class EmbeddedCursor;
+
+struct PlanResult;
+class PlanBuilder;
 
 class EmbeddedSession : public DriverConnection, public PlsqlHost {
 public:
@@ -66,6 +70,12 @@ public:
   DbException mapError(int rc, const QString &sqliteSql, StatementKind kind, bool update = false);
   void runSql(const QString &sql);
 
+  // Plans (ExplainPlan.cpp): the plan of a statement as this session's
+  // optimizer sees it, without writing it anywhere.
+  // prepare, when given, adjusts the builder first (trial indexes).
+  PlanResult planOf(const QString &statement, const std::function<void(PlanBuilder &)> &prepare = {});
+  QString optimizerMode() const;
+
   // Cursors
   void cursorClosed(EmbeddedCursor *c);
   bool cancelRequested() const { return cancel_.load(); }
@@ -82,6 +92,8 @@ private:
   ExecResult executeSession(const QString &sql);
   ExecResult executePlsql(const QString &sql, QList<Param> &params);
   ExecResult executeLockTable(const QString &sql);
+  ExecResult executeExplain(const QString &sql);
+  void registerPlanFunctions();
 
   std::shared_ptr<const Translation> translate(const QString &sql);
   sqlite3_stmt *prepare(const QString &sql);

@@ -827,6 +827,15 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
   if (isAggregateName(n)) return aggregateOrAnalytic(e, s, n);
   if (n.startsWith(QLatin1String("$JSON")) || n.startsWith(QLatin1String("$XML")) || n.startsWith(QLatin1String("$IS JSON")))
     return exprJsonXml(e, s);
+  if (n == QLatin1String("DBMS_SQLTUNE.REPORT_TUNING_TASK")) {
+    // the tuning advisor's report (TuningAdvisor), a CLOB
+    if (e.args.empty() || e.args.size() > 6) fail(909, QStringLiteral("invalid number of arguments"), e.pos);
+    QStringList a;
+    for (size_t i = 0; i < 4; ++i) a << (i < e.args.size() && e.args[i] ? expr(*e.args[i], s).sql : QStringLiteral("NULL"));
+    XType t = XType::text(4000);
+    t.dt = DataType::Clob;
+    return {QStringLiteral("ORA_SQLTUNE_REPORT(%1)").arg(a.join(QStringLiteral(", "))), t};
+  }
 
   // analytic-only functions
   static const QSet<QString> analyticOnly = {QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"), QStringLiteral("DENSE_RANK"),

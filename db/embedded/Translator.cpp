@@ -1297,4 +1297,11 @@ void Translator::collectRels(Expr &e, Scope &s, QSet<Rel *> &plain, QSet<Rel *> 
   if (e.elseExpr) collectRels(*e.elseExpr, s, plain, marked);
 }
 
+std::vector<RelationOrigin> Translator::relationOrigins() const {
+  std::vector<RelationOrigin> out;
+  for (const auto &r : rels_)
+    if (r->objId) out.push_back({r->sqlAlias, r->objId, r->alias.isEmpty() ? r->name : r->alias});
+  return out;
+}
+
 } // namespace quarn::embedded

@@ -58,6 +58,13 @@ struct OutColumn {
   bool nullable = true;
 };
 
+// A table or view the statement reads, under the alias the SQLite text gives it.
+struct RelationOrigin {
+  QString sqlAlias; // t1, t2 ...
+  qint64 objId = 0;
+  QString alias;    // the alias as written, or the object's name
+};
+
 struct Translation {
   StatementKind kind = StatementKind::Query;
   QStringList sql;               // SQLite statements (more than one for MERGE)
@@ -70,6 +77,7 @@ struct Translation {
   bool isInsert = false;
   qint64 targetObjectId = 0;     // DML target, for lastRowId
   QSet<qint64> readObjects;      // tables and views the statement reads (view dependencies)
+  std::vector<RelationOrigin> relations; // for the plan of the statement
 };
 
 // Link resolution: a "@link" qualifier maps to a schema of this database
@@ -102,6 +110,8 @@ public:
 
   const QStringList &binds() const { return binds_; }
   const QSet<qint64> &readObjects() const { return readObjects_; }
+  // Every table and view reference of the translated statement.
+  std::vector<RelationOrigin> relationOrigins() const;
 
   struct Rel;
   struct Scope;
@@ -130,6 +140,8 @@ private:
   X aggregateCollect(Expr &e, Scope &s);
   QString collectionTableItem(FromItem &f, Scope &s, std::vector<Rel *> &created);
   QString collectionText(const QString &sql, const XType &t) const;
+  // TABLE(DBMS_XPLAN.DISPLAY(...)) (TranslatePlan.cpp); empty when e is another call
+  QString xplanTableItem(FromItem &f, Expr &e, Scope &s, std::vector<Rel *> &created);
   X exprScalarSubquery(Expr &e, Scope &s);
   X aggregateOrAnalytic(Expr &e, Scope &s, const QString &name);
   QString windowSql(WindowSpec &w, Scope &s);

@@ -16,3 +16,4 @@ if(TARGET quarn_db_net AND TARGET quarn_db_embedded)
   set_tests_properties(test_sqlwindow_tools_net PROPERTIES TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUARN_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp;QUARN_SQLTOOLS_DRIVER=net")
 endif()
+quarn_add_test(NAME test_plan_view SOURCES test_plan_view.cpp LIBS quarn_workbench_core)

@@ -4,6 +4,7 @@
 #include "db/embedded/OraFormat.h"
 #include "db/embedded/OraMath.h"
 #include "db/embedded/OraNumber.h"
+#include "db/embedded/TuningAdvisor.h"
 #include "db/embedded/plsql/PlExec.h"
 
 #include <QDateTime>
@@ -139,6 +140,7 @@ struct Table {
     text();
     conversion();
     packages();
+    tuning();
   }
 
   void numeric() {
@@ -352,6 +354,85 @@ struct Table {
       x.checkCancel();
       QThread::msleep(quint64(std::min<qint64>(20, ms - t.elapsed() + 1)));
     }
+  }
+
+  static EmbeddedSession &sessionOf(Exec &x) {
+    if (!x.session) raiseOra(6550, QStringLiteral("PLS-00201: identifier must be declared"));
+    return *x.session;
+  }
+
+  static QString textArg(const Vals &v, size_t k) { return k < v.size() && !v[k].isNull() ? toText(v[k]) : QString(); }
+
+  static QString quotedName(const QString &n) { return QLatin1Char('"') + QString(n).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
+
+  // Names given to DBMS_STATS are case-insensitive unless quoted, as Oracle takes them.
+  static QString statsName(const QString &n) {
+    const QString t = n.trimmed();
+    if (t.size() >= 2 && t.startsWith(QLatin1Char('"')) && t.endsWith(QLatin1Char('"'))) return t.mid(1, t.size() - 2);
+    return t.toUpper();
+  }
+
+  static void analyzeTable(Exec &x, const QString &owner, const QString &table, bool remove) {
+    QList<Param> none;
+    oraCall([&] {
+      return x.session->executeSql(QStringLiteral("ANALYZE TABLE %1.%2 %3 STATISTICS")
+                                       .arg(quotedName(owner), quotedName(table), remove ? QStringLiteral("DELETE") : QStringLiteral("COMPUTE")),
+                                   none);
+    });
+  }
+
+  void tuning() {
+    fn("DBMS_SQLTUNE.CREATE_TUNING_TASK", 1, 7, TypeSpec::Varchar, [](Exec &x, const Vals &v) -> Value {
+      EmbeddedSession &s = sessionOf(x);
+      if (v.empty() || v[0].isNull()) raiseOra(13780, QStringLiteral("SQL statement does not exist."));
+      const qint64 limit = v.size() > 4 && !v[4].isNull() ? qint64(toNumber(v[4])) : 1800;
+      return Value::str(oraCall([&] { return TuningAdvisor::createTask(s, toText(v[0]), textArg(v, 5), textArg(v, 6), textArg(v, 3), limit); }));
+    }).params = {QStringLiteral("SQL_TEXT"), QStringLiteral("BIND_LIST"), QStringLiteral("USER_NAME"), QStringLiteral("SCOPE"),
+                 QStringLiteral("TIME_LIMIT"), QStringLiteral("TASK_NAME"), QStringLiteral("DESCRIPTION")};
+    fn("DBMS_SQLTUNE.REPORT_TUNING_TASK", 1, 6, TypeSpec::Varchar, [](Exec &x, const Vals &v) -> Value {
+      EmbeddedSession &s = sessionOf(x);
+      return Value::str(oraCall([&] { return TuningAdvisor::reportTask(s, textArg(v, 0), textArg(v, 1), textArg(v, 2), textArg(v, 3)); }));
+    }).params = {QStringLiteral("TASK_NAME"), QStringLiteral("TYPE"), QStringLiteral("LEVEL"), QStringLiteral("SECTION"),
+                 QStringLiteral("OBJECT_ID"), QStringLiteral("RESULT_LIMIT")};
+    proc("DBMS_SQLTUNE.EXECUTE_TUNING_TASK", 1, 3, {QStringLiteral("TASK_NAME"), QStringLiteral("EXECUTION_NAME"), QStringLiteral("EXECUTION_PARAMS")},
+         [](Exec &x, const std::vector<ExprP> &a) {
+           EmbeddedSession &s = sessionOf(x);
+           const QString name = toText(evalArg(x, a, 0));
+           oraCall([&] { TuningAdvisor::executeTask(s, name); return 0; });
+           return Value();
+         });
+    proc("DBMS_SQLTUNE.DROP_TUNING_TASK", 1, 1, {QStringLiteral("TASK_NAME")}, [](Exec &x, const std::vector<ExprP> &a) {
+      EmbeddedSession &s = sessionOf(x);
+      const QString name = toText(evalArg(x, a, 0));
+      oraCall([&] { TuningAdvisor::dropTask(s, name); return 0; });
+      return Value();
+    });
+    const QStringList tableParams{QStringLiteral("OWNNAME"), QStringLiteral("TABNAME"), QStringLiteral("PARTNAME"), QStringLiteral("ESTIMATE_PERCENT"),
+                                  QStringLiteral("BLOCK_SAMPLE"), QStringLiteral("METHOD_OPT"), QStringLiteral("DEGREE"), QStringLiteral("GRANULARITY"),
+                                  QStringLiteral("CASCADE"), QStringLiteral("STATTAB"), QStringLiteral("STATID"), QStringLiteral("STATOWN"),
+                                  QStringLiteral("NO_INVALIDATE"), QStringLiteral("STATTYPE"), QStringLiteral("FORCE")};
+    for (const char *name : {"DBMS_STATS.GATHER_TABLE_STATS", "DBMS_STATS.DELETE_TABLE_STATS"})
+      proc(name, 2, -1, tableParams, [remove = QByteArray(name).contains("DELETE")](Exec &x, const std::vector<ExprP> &a) {
+        sessionOf(x);
+        const Value owner = evalArg(x, a, 0), table = evalArg(x, a, 1);
+        if (owner.isNull() || table.isNull()) raiseOra(20000, QStringLiteral("Unable to analyze TABLE: insufficient privileges or does not exist"));
+        analyzeTable(x, statsName(toText(owner)), statsName(toText(table)), remove);
+        return Value();
+      });
+    for (const char *name : {"DBMS_STATS.GATHER_SCHEMA_STATS", "DBMS_STATS.DELETE_SCHEMA_STATS"})
+      proc(name, 1, -1, {QStringLiteral("OWNNAME")}, [remove = QByteArray(name).contains("DELETE")](Exec &x, const std::vector<ExprP> &a) {
+        EmbeddedSession &s = sessionOf(x);
+        const Value owner = evalArg(x, a, 0);
+        if (owner.isNull()) raiseOra(20000, QStringLiteral("Schema does not exist or insufficient privileges"));
+        const QString o = statsName(toText(owner));
+        const auto tables = oraCall([&] {
+          return sqlRows(s.handle(), QStringLiteral("SELECT OBJECT_NAME FROM \"Q$OBJECTS\" WHERE OWNER = ? AND OBJECT_TYPE = 'TABLE' "
+                                                    "AND TEMPORARY = 'N' ORDER BY OBJECT_NAME"),
+                         {o});
+        });
+        for (const auto &t : tables) analyzeTable(x, o, t[0].toString(), remove);
+        return Value();
+      });
   }
 
   void packages() {

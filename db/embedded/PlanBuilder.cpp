@@ -1,0 +1,1006 @@
+// Restates SQLite's query plan of a translated statement as Oracle's row
+// sources. SQLite runs every join as nested loops in the order it lists its
+// SCAN/SEARCH lines; a loop over a transient ("automatic") index built once
+// for the inner table is what Oracle does as a hash join, so it is shown as
+// one. Temporary B-trees for ORDER BY / GROUP BY / DISTINCT are sorts,
+// co-routines and materialised subqueries are views, subqueries the WHERE
+// clause runs per row are FILTER children.
+
+#include "db/embedded/PlanBuilder.h"
+
+#include "db/DbError.h"
+#include "db/embedded/Catalog.h"
+#include "db/embedded/SqlParser.h"
+#include "db/embedded/TranslatorImpl.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <sqlite3.h>
+
+namespace quarn::embedded {
+
+namespace {
+
+enum class PredKind { Eq, Range, Other };
+
+QString quotedName(const QString &n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
+
+// An expression as the predicate section of a plan shows it.
+QString exprText(const Expr &e);
+
+QString listText(const std::vector<ExprPtr> &args, int from = 0) {
+  QStringList p;
+  for (size_t i = size_t(from); i < args.size(); ++i) p << (args[i] ? exprText(*args[i]) : QString());
+  return p.join(QLatin1Char(','));
+}
+
+QString exprText(const Expr &e) {
+  auto arg = [&](size_t i) { return i < e.args.size() && e.args[i] ? exprText(*e.args[i]) : QString(); };
+  switch (e.k) {
+  case EK::Number: return e.op;
+  case EK::String: return QLatin1Char('\'') + QString(e.op).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+  case EK::Null: return QStringLiteral("NULL");
+  case EK::Bind: return QLatin1Char(':') + e.op;
+  case EK::Column: {
+    QStringList p;
+    for (const QString &s : e.parts) p << (s == QLatin1String("ROWNUM") || s == QLatin1String("LEVEL") ? s : quotedName(s));
+    return p.join(QLatin1Char('.'));
+  }
+  case EK::Star: return QStringLiteral("*");
+  case EK::Neg: return QLatin1Char('-') + arg(0);
+  case EK::Plus: return arg(0);
+  case EK::Not: return QStringLiteral("NOT (") + arg(0) + QLatin1Char(')');
+  case EK::Prior: return QStringLiteral("PRIOR ") + arg(0);
+  case EK::Arith: return arg(0) + e.op + arg(1);
+  case EK::And: return arg(0) + QStringLiteral(" AND ") + arg(1);
+  case EK::Or: return QLatin1Char('(') + arg(0) + QStringLiteral(" OR ") + arg(1) + QLatin1Char(')');
+  case EK::Cmp:
+    if (!e.quant.isEmpty()) return arg(0) + e.op + e.quant + QStringLiteral(" (") + arg(1) + QLatin1Char(')');
+    return arg(0) + e.op + arg(1);
+  case EK::Like: return arg(0) + (e.neg ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) + arg(1);
+  case EK::In: return arg(0) + (e.neg ? QStringLiteral(" NOT IN ") : QStringLiteral(" IN ")) + QLatin1Char('(') +
+                      (e.args.size() > 1 && e.args[1] && e.args[1]->k == EK::List ? listText(e.args[1]->args) : QStringLiteral("SELECT ...")) +
+                      QLatin1Char(')');
+  case EK::Between:
+    return arg(0) + (e.neg ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) + arg(1) + QStringLiteral(" AND ") + arg(2);
+  case EK::IsNull: return arg(0) + (e.neg ? QStringLiteral(" IS NOT NULL") : QStringLiteral(" IS NULL"));
+  case EK::Exists: return QStringLiteral("EXISTS (SELECT 0 ...)");
+  case EK::Func: return e.parts.join(QLatin1Char('.')) + QLatin1Char('(') + (e.distinct ? QStringLiteral("DISTINCT ") : QString()) + listText(e.args) + QLatin1Char(')');
+  case EK::Cast: return QStringLiteral("CAST(") + arg(0) + QStringLiteral(" AS ") + (e.type ? e.type->name : QString()) + QLatin1Char(')');
+  case EK::Subquery: return QStringLiteral("(SELECT ...)");
+  case EK::List: return QLatin1Char('(') + listText(e.args) + QLatin1Char(')');
+  case EK::DateLit: return QStringLiteral("DATE '") + e.op + QLatin1Char('\'');
+  case EK::TimestampLit: return QStringLiteral("TIMESTAMP '") + e.op + QLatin1Char('\'');
+  case EK::Case: return QStringLiteral("CASE ... END");
+  default: return QStringLiteral("...");
+  }
+}
+
+bool isValue(const Expr &e) {
+  switch (e.k) {
+  case EK::Number: case EK::String: case EK::Null: case EK::Bind: case EK::DateLit: case EK::TimestampLit: case EK::IntervalLit: return true;
+  case EK::Neg: case EK::Plus: return !e.args.empty() && e.args[0] && isValue(*e.args[0]);
+  case EK::Func: {
+    for (const auto &a : e.args)
+      if (a && !isValue(*a)) return false;
+    return true;
+  }
+  default: return false;
+  }
+}
+
+void splitAnd(Expr *e, std::vector<Expr *> &out) {
+  if (!e) return;
+  if (e->k == EK::And) {
+    for (auto &a : e->args) splitAnd(a.get(), out);
+    return;
+  }
+  out.push_back(e);
+}
+
+void columnsOf(const Expr &e, std::vector<const Expr *> &out) {
+  if (e.k == EK::Column) { out.push_back(&e); return; }
+  if (e.k == EK::Subquery || e.k == EK::Exists) return;
+  for (const auto &a : e.args)
+    if (a) columnsOf(*a, out);
+  if (e.operand) columnsOf(*e.operand, out);
+  if (e.elseExpr) columnsOf(*e.elseExpr, out);
+}
+
+bool hasAggregate(const Expr &e) {
+  if (e.k == EK::Func && !e.over && e.parts.size() == 1 && isAggregateName(e.parts[0])) return true;
+  if (e.k == EK::Subquery || e.k == EK::Exists) return false;
+  for (const auto &a : e.args)
+    if (a && hasAggregate(*a)) return true;
+  return false;
+}
+
+struct Constraint {
+  QString column;
+  bool eq = false;
+};
+
+// "SEARCH t1 USING INDEX x (A=? AND B>?)" and friends.
+struct AccessLine {
+  bool valid = false;
+  bool search = false;
+  QString name;         // alias or physical name
+  QString index;        // physical index name
+  bool covering = false, automatic = false, rowid = false;
+  std::vector<Constraint> cons;
+};
+
+AccessLine parseAccess(const QString &detail) {
+  AccessLine a;
+  QString d = detail;
+  if (d.startsWith(QLatin1String("SCAN "))) d = d.mid(5);
+  else if (d.startsWith(QLatin1String("SEARCH "))) { d = d.mid(7); a.search = true; }
+  else return a;
+  if (d.startsWith(QLatin1String("TABLE "))) d = d.mid(6);
+  int sp = d.indexOf(QLatin1Char(' '));
+  a.name = sp < 0 ? d : d.left(sp);
+  d = sp < 0 ? QString() : d.mid(sp + 1);
+  if (d.startsWith(QLatin1String("AS "))) {
+    d = d.mid(3);
+    sp = d.indexOf(QLatin1Char(' '));
+    a.name = sp < 0 ? d : d.left(sp);
+    d = sp < 0 ? QString() : d.mid(sp + 1);
+  }
+  if (d.startsWith(QLatin1String("USING "))) {
+    d = d.mid(6);
+    if (d.startsWith(QLatin1String("AUTOMATIC "))) { a.automatic = true; a.covering = true; }
+    if (d.startsWith(QLatin1String("INTEGER PRIMARY KEY")) || d.startsWith(QLatin1String("ROWID SEARCH")) ||
+        d.startsWith(QLatin1String("PRIMARY KEY")))
+      a.rowid = true;
+    else if (!a.automatic) {
+      a.covering = d.startsWith(QLatin1String("COVERING INDEX "));
+      const int at = d.indexOf(QLatin1String("INDEX "));
+      if (at >= 0) {
+        QString rest = d.mid(at + 6);
+        const int e = rest.indexOf(QLatin1String(" ("));
+        a.index = (e < 0 ? rest : rest.left(e)).trimmed();
+      }
+    }
+  }
+  const int open = d.indexOf(QLatin1Char('('));
+  const int close = d.lastIndexOf(QLatin1Char(')'));
+  if (open >= 0 && close > open) {
+    for (const QString &term : d.mid(open + 1, close - open - 1).split(QStringLiteral(" AND "), Qt::SkipEmptyParts)) {
+      static const QRegularExpression re(QStringLiteral("^([^=<>]+)(=|>|<|>=|<=)"));
+      const auto m = re.match(term.trimmed());
+      if (!m.hasMatch()) continue;
+      a.cons.push_back({m.captured(1).trimmed(), m.captured(2) == QLatin1String("=")});
+    }
+  }
+  a.valid = true;
+  return a;
+}
+
+double log2p(double x) { return std::log2(std::max(2.0, x)); }
+
+} // namespace
+
+QString planOperationText(const PlanLine &l) {
+  return l.options.isEmpty() ? l.operation : l.operation + QLatin1Char(' ') + l.options;
+}
+
+// ---------------------------------------------------------------- structures
+
+struct PlanBuilder::Eqp {
+  int id = 0, parent = 0;
+  QString detail;
+  std::vector<Eqp *> kids;
+};
+
+struct PlanBuilder::Op {
+  QString operation, options, owner, name, alias, type, qblock;
+  double card = 1, width = 0, cost = 0, io = 0;
+  int searchCols = 0;
+  QString access, filter;
+  qint64 tableObj = 0;
+  QStringList filterCols;
+  std::vector<Op> kids;
+  // as the inner side of a join
+  bool hashProbe = false;
+  double probeCard = 1;
+};
+
+struct PlanBuilder::Preds {
+  struct Local {
+    QString text;
+    QString column; // compared with a value, or empty
+    PredKind kind = PredKind::Other;
+  };
+  QHash<QString, std::vector<Local>> local; // alias -> its own predicates
+  QHash<QString, QStringList> joins;        // alias -> join predicates naming it
+  QHash<QString, qint64> objects;           // alias -> table
+  double stopKey = -1;
+  bool rownum = false;
+  bool groupBy = false, aggregate = false, orderBy = false, distinct = false;
+  QStringList groupCols; // "ALIAS.COLUMN" or "COLUMN"
+  int blocks = 0;
+};
+
+struct PlanBuilder::Ctx {
+  QHash<QString, RelationOrigin> rels; // SQLite alias -> origin
+  QHash<QString, Op> views;            // co-routine / materialised name -> its plan
+  Preds preds;
+  int qblock = 0;
+  QString target; // DML target alias
+};
+
+// ---------------------------------------------------------------- statistics
+
+PlanBuilder::PlanBuilder(sqlite3 *db, Catalog &catalog, const QString &schema) : db_(db), cat_(catalog), schema_(schema) {}
+
+const PlanBuilder::TableStats &PlanBuilder::stats(qint64 objId) {
+  auto it = stats_.find(objId);
+  if (it != stats_.end()) return it->second;
+  TableStats s;
+  CatObjectPtr o = cat_.findById(objId);
+  if (o) {
+    s.owner = o->owner;
+    s.name = o->name;
+    auto r = sqlRows(db_, QStringLiteral("SELECT NUM_ROWS, BLOCKS, AVG_ROW_LEN, LAST_ANALYZED FROM \"Q$OBJECTS\" WHERE OBJECT_ID = ?"), {objId});
+    if (!r.empty() && !r[0][3].isNull() && !r[0][0].isNull()) {
+      s.analyzed = true;
+      s.rows = r[0][0].toDouble();
+      s.blocks = std::max(1.0, r[0][1].toDouble());
+      s.rowLen = std::max(1.0, r[0][2].toDouble());
+      for (const auto &c : sqlRows(db_, QStringLiteral("SELECT COLUMN_NAME, NUM_DISTINCT FROM \"Q$COLUMNS\" WHERE OBJ_ID = ? AND NUM_DISTINCT IS NOT NULL"), {objId}))
+        s.ndv.insert(c[0].toString(), std::max(1.0, c[1].toDouble()));
+    } else {
+      // no statistics: the size is sampled now (the highest row id bounds the
+      // row count without reading the table), the row length from the types
+      double width = 0;
+      for (const auto &c : o->columns) {
+        if (c.dataType == QLatin1String("NUMBER")) width += 4;
+        else if (c.dataType == QLatin1String("DATE") || c.dataType.startsWith(QLatin1String("TIMESTAMP"))) width += 8;
+        else width += std::min(30, std::max(1, c.dataLength / 2)) + 1;
+      }
+      s.rowLen = std::max(1.0, width);
+      if (o->type == QLatin1String("TABLE") && !o->phys.isEmpty()) {
+        try {
+          s.rows = double(sqlScalarInt(db_, QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(sqlQuote(o->phys))));
+        } catch (const DbException &) {
+          s.rows = 0;
+        }
+      } else {
+        s.rows = 100;
+      }
+      s.blocks = std::max(1.0, std::ceil(s.rows * s.rowLen / (8192 * 0.9)));
+    }
+  }
+  return stats_.emplace(objId, s).first->second;
+}
+
+const PlanBuilder::IndexInfo *PlanBuilder::indexByPhys(const QString &phys) {
+  auto it = indexes_.find(phys);
+  if (it != indexes_.end()) return it->second.id ? &it->second : nullptr;
+  IndexInfo info;
+  auto r = sqlRows(db_, QStringLiteral("SELECT o.OBJECT_ID, o.OWNER, o.OBJECT_NAME, x.UNIQUENESS, x.TABLE_OBJ FROM \"Q$OBJECTS\" o "
+                                       "JOIN \"Q$INDEXES\" x ON x.OBJ_ID = o.OBJECT_ID WHERE o.PHYS = ? AND o.OBJECT_TYPE = 'INDEX'"),
+                   {phys});
+  if (!r.empty()) {
+    info.id = r[0][0].toLongLong();
+    info.owner = r[0][1].toString();
+    info.name = r[0][2].toString();
+    info.unique = r[0][3].toString() == QLatin1String("UNIQUE");
+    info.tableObj = r[0][4].toLongLong();
+    for (const auto &c : sqlRows(db_, QStringLiteral("SELECT COLUMN_NAME FROM \"Q$IND_COLUMNS\" WHERE INDEX_OBJ = ? ORDER BY COLUMN_POSITION"), {info.id}))
+      info.columns << c[0].toString();
+  }
+  it = indexes_.emplace(phys, info).first;
+  return info.id ? &it->second : nullptr;
+}
+
+std::vector<PlanBuilder::IndexInfo> PlanBuilder::indexesOf(qint64 tableObj) {
+  std::vector<IndexInfo> out;
+  for (const auto &r : sqlRows(db_, QStringLiteral("SELECT o.PHYS FROM \"Q$INDEXES\" x JOIN \"Q$OBJECTS\" o ON o.OBJECT_ID = x.OBJ_ID WHERE x.TABLE_OBJ = ?"),
+                               {tableObj}))
+    if (const IndexInfo *i = indexByPhys(r[0].toString())) out.push_back(*i);
+  return out;
+}
+
+// ---------------------------------------------------------------- the statement's predicates
+
+namespace {
+
+struct PredCollector {
+  Catalog &cat;
+  QString schema;
+
+  struct FromTable {
+    QString key;
+    CatObjectPtr obj;
+  };
+
+  void fromTables(FromItem &f, std::vector<FromTable> &out, std::vector<Expr *> &conds, std::vector<Query *> &subs) {
+    switch (f.kind) {
+    case FromItem::Table: {
+      FromTable t;
+      t.key = f.alias.isEmpty() ? f.table.name.value(f.table.name.size() - 1) : f.alias;
+      if (f.table.link.isEmpty()) {
+        try {
+          CatObjectPtr o = cat.resolve(f.table.name, schema, f.table.pos);
+          while (o && o->type == QLatin1String("SYNONYM") && o->targetLink.isEmpty())
+            o = cat.resolve({o->targetOwner, o->targetName}, schema, f.table.pos);
+          t.obj = o;
+        } catch (const DbException &) {
+        }
+      }
+      out.push_back(t);
+      break;
+    }
+    case FromItem::Sub:
+      if (f.sub) subs.push_back(f.sub.get());
+      break;
+    case FromItem::Join:
+      if (f.left) fromTables(*f.left, out, conds, subs);
+      if (f.right) fromTables(*f.right, out, conds, subs);
+      if (f.on) splitAnd(f.on.get(), conds);
+      break;
+    default: break;
+    }
+  }
+
+  // The alias a column belongs to, or empty.
+  QString ownerOf(const Expr &c, const std::vector<FromTable> &tables) {
+    if (c.parts.size() >= 2) {
+      const QString q = c.parts[c.parts.size() - 2];
+      for (const auto &t : tables)
+        if (t.key == q) return t.key;
+      return QString();
+    }
+    for (const auto &t : tables)
+      if (t.obj && t.obj->column(c.parts.value(0))) return t.key;
+    return QString();
+  }
+
+  void subqueriesIn(Expr &e, std::vector<Query *> &subs) {
+    if (e.sub) subs.push_back(e.sub.get());
+    for (auto &a : e.args)
+      if (a) subqueriesIn(*a, subs);
+  }
+
+  void query(Query &q, PlanBuilder::Preds &p, bool top) {
+    for (auto &w : q.with)
+      if (w.query) query(*w.query, p, false);
+    if (q.left) query(*q.left, p, false);
+    if (q.right) query(*q.right, p, false);
+    if (top && !q.orderBy.empty()) p.orderBy = true;
+    if (top && q.fetch) {
+      if (q.fetch->k == EK::Number) p.stopKey = q.fetch->op.toDouble();
+      else p.stopKey = 1;
+    }
+    if (q.block) block(*q.block, p, top);
+  }
+
+  void block(QueryBlock &b, PlanBuilder::Preds &p, bool top) {
+    ++p.blocks;
+    std::vector<FromTable> tables;
+    std::vector<Expr *> conds;
+    std::vector<Query *> subs;
+    for (auto &f : b.from) fromTables(*f, tables, conds, subs);
+    splitAnd(b.where.get(), conds);
+    for (const auto &t : tables)
+      if (t.obj) p.objects.insert(t.key, t.obj->id);
+    if (top) {
+      p.groupBy = !b.groupBy.empty();
+      p.distinct = b.distinct;
+      for (auto &g : b.groupBy)
+        if (g && g->k == EK::Column) p.groupCols << g->parts.join(QLatin1Char('.'));
+      for (auto &it : b.items) {
+        if (it.expr && hasAggregate(*it.expr)) p.aggregate = true;
+        std::vector<const Expr *> cols;
+        if (it.expr) columnsOf(*it.expr, cols);
+        for (const Expr *c : cols)
+          if (c->parts.size() == 1 && c->parts[0] == QLatin1String("ROWNUM")) p.rownum = true;
+      }
+    }
+    for (Expr *c : conds) {
+      subqueriesIn(*c, subs);
+      std::vector<const Expr *> cols;
+      columnsOf(*c, cols);
+      bool rownum = false;
+      QSet<QString> owners;
+      for (const Expr *col : cols) {
+        if (col->parts.size() == 1 && col->parts[0] == QLatin1String("ROWNUM")) { rownum = true; continue; }
+        const QString o = ownerOf(*col, tables);
+        if (!o.isEmpty()) owners.insert(o);
+      }
+      if (rownum) {
+        if (top && c->k == EK::Cmp && c->args.size() == 2 && c->args[1] && c->args[1]->k == EK::Number) {
+          const double v = c->args[1]->op.toDouble();
+          if (c->op == QLatin1String("<=") || c->op == QLatin1String("=")) p.stopKey = v;
+          else if (c->op == QLatin1String("<")) p.stopKey = std::max(0.0, v - 1);
+        } else if (top) {
+          p.stopKey = 1;
+        }
+        continue;
+      }
+      const QString text = exprText(*c);
+      if (owners.size() == 1) {
+        PlanBuilder::Preds::Local l;
+        l.text = text;
+        const Expr *lhs = c->args.empty() ? nullptr : c->args[0].get();
+        const bool simple = lhs && lhs->k == EK::Column &&
+                            (c->args.size() < 2 || std::all_of(c->args.begin() + 1, c->args.end(), [](const ExprPtr &a) {
+                               return a && (isValue(*a) || (a->k == EK::List && std::all_of(a->args.begin(), a->args.end(), [](const ExprPtr &x) {
+                                                                return x && isValue(*x);
+                                                              })));
+                             }));
+        if (simple && c->quant.isEmpty()) {
+          l.column = lhs->parts.last();
+          if (c->k == EK::Cmp && c->op == QLatin1String("=")) l.kind = PredKind::Eq;
+          else if ((c->k == EK::Cmp && c->op != QLatin1String("<>") && c->op != QLatin1String("!=")) || c->k == EK::Between ||
+                   (c->k == EK::Like && !c->neg))
+            l.kind = PredKind::Range;
+          else if (c->k == EK::In && !c->neg) l.kind = PredKind::Eq;
+          else l.column.clear();
+        }
+        p.local[*owners.begin()].push_back(l);
+      } else if (owners.size() > 1) {
+        for (const QString &o : owners) p.joins[o] << text;
+      }
+    }
+    for (Query *s : subs) query(*s, p, false);
+  }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- building
+
+struct PlanBuilderAccess {
+  using Op = PlanBuilder::Op;
+  using Eqp = PlanBuilder::Eqp;
+  using Ctx = PlanBuilder::Ctx;
+  using Preds = PlanBuilder::Preds;
+
+  PlanBuilder &pb;
+  Ctx &ctx;
+  QStringList unanalyzed;
+
+  double ndv(const PlanBuilder::TableStats &s, const QString &col) const {
+    auto it = s.ndv.constFind(col);
+    if (it != s.ndv.constEnd()) return *it;
+    return std::max(1.0, std::sqrt(std::max(1.0, s.rows)));
+  }
+
+  static double fullCost(const PlanBuilder::TableStats &s, double *io) {
+    *io = std::ceil(s.blocks / 8.0) + 2;
+    return *io + std::round((30000 + 7500 * s.rows) / 1.5e7);
+  }
+
+  // Selectivity of the alias's own predicates, leaving out those on skip.
+  double localSelectivity(const QString &alias, const PlanBuilder::TableStats &s, const QSet<QString> &skip, QStringList *texts,
+                          QStringList *cols) const {
+    double sel = 1;
+    for (const auto &l : ctx.preds.local.value(alias)) {
+      if (!l.column.isEmpty() && skip.contains(l.column)) continue;
+      if (texts) *texts << l.text;
+      if (cols && !l.column.isEmpty() && l.kind != PredKind::Other && !cols->contains(l.column)) *cols << l.column;
+      switch (l.kind) {
+      case PredKind::Eq: sel *= 1.0 / ndv(s, l.column); break;
+      case PredKind::Range: sel *= 0.05; break;
+      case PredKind::Other: sel *= 0.05; break;
+      }
+    }
+    return sel;
+  }
+
+  Op tableAccess(const AccessLine &a) {
+    Op op;
+    RelationOrigin origin;
+    auto it = ctx.rels.constFind(a.name);
+    if (it != ctx.rels.constEnd()) origin = *it;
+    else {
+      origin.objId = objectByPhys(a.name);
+      origin.alias = ctx.target;
+    }
+    // a co-routine or a materialised subquery read back
+    if (!origin.objId && ctx.views.contains(a.name)) {
+      op = ctx.views.value(a.name);
+      Op v;
+      v.operation = QStringLiteral("VIEW");
+      v.card = op.card;
+      v.width = op.width;
+      v.cost = op.cost;
+      v.io = op.io;
+      v.probeCard = op.card;
+      v.kids.push_back(op);
+      return v;
+    }
+    const QString alias = origin.alias;
+    if (!origin.objId) {
+      // an engine table under a dictionary view
+      op.operation = QStringLiteral("FIXED TABLE");
+      op.options = QStringLiteral("FULL");
+      op.owner = QStringLiteral("SYS");
+      op.name = a.name;
+      op.type = QStringLiteral("TABLE (FIXED)");
+      op.card = 100;
+      op.width = 40;
+      op.cost = op.io = 1;
+      op.probeCard = op.card;
+      return op;
+    }
+    const PlanBuilder::TableStats &s = pb.stats(origin.objId);
+    if (!s.analyzed) {
+      const QString n = s.owner + QLatin1Char('.') + s.name;
+      if (!unanalyzed.contains(n)) unanalyzed << n;
+    }
+    op.owner = s.owner;
+    op.name = s.name;
+    op.alias = alias;
+    op.tableObj = origin.objId;
+    op.type = QStringLiteral("TABLE");
+    op.width = s.rowLen;
+    const QStringList joinTexts = ctx.preds.joins.value(alias);
+
+    if (a.rowid) {
+      op.operation = QStringLiteral("TABLE ACCESS");
+      op.options = QStringLiteral("BY USER ROWID");
+      QStringList f;
+      const double sel = localSelectivity(alias, s, {}, &f, nullptr);
+      op.filter = f.join(QStringLiteral(" AND "));
+      op.card = op.probeCard = std::max(1.0, std::round(sel));
+      op.cost = op.io = 1;
+      return op;
+    }
+    const PlanBuilder::IndexInfo *ix = a.index.isEmpty() ? nullptr : pb.indexByPhys(a.index);
+    if (!ix) {
+      // a full scan; with an automatic index it is the build side of a hash join
+      op.operation = QStringLiteral("TABLE ACCESS");
+      op.options = QStringLiteral("FULL");
+      QStringList f, cols;
+      const double sel = localSelectivity(alias, s, {}, &f, &cols);
+      op.filter = f.join(QStringLiteral(" AND "));
+      op.filterCols = cols;
+      op.card = std::max(1.0, std::round(s.rows * sel));
+      op.cost = fullCost(s, &op.io);
+      op.hashProbe = a.automatic;
+      if (a.automatic) {
+        QStringList acc;
+        for (const auto &c : a.cons)
+          for (const QString &j : joinTexts)
+            if (j.contains(quotedName(c.column)) && !acc.contains(j)) acc << j;
+        op.access = acc.join(QStringLiteral(" AND "));
+        double d = 1;
+        for (const auto &c : a.cons) d = std::max(d, ndv(s, c.column));
+        op.probeCard = std::max(1.0, op.card / d);
+      } else {
+        op.probeCard = std::max(1.0, joinTexts.isEmpty() ? op.card : op.card / std::max(1.0, s.rows));
+        if (!joinTexts.isEmpty() && op.filter.isEmpty()) op.filter = joinTexts.join(QStringLiteral(" AND "));
+      }
+      return op;
+    }
+    // an index: unique scan, range scan, or full scan when nothing bounds it
+    Op idx;
+    idx.operation = QStringLiteral("INDEX");
+    idx.owner = ix->owner;
+    idx.name = ix->name;
+    idx.alias = alias;
+    idx.type = ix->unique ? QStringLiteral("INDEX (UNIQUE)") : QStringLiteral("INDEX");
+    int eqCount = 0;
+    QSet<QString> served;
+    double sel = 1;
+    QStringList acc;
+    for (const auto &c : a.cons) {
+      served.insert(c.column);
+      if (c.eq) ++eqCount;
+      bool local = false;
+      for (const auto &l : ctx.preds.local.value(alias))
+        if (l.column == c.column) {
+          if (!acc.contains(l.text)) acc << l.text;
+          local = true;
+        }
+      if (!local)
+        for (const QString &j : joinTexts)
+          if (j.contains(quotedName(c.column)) && !acc.contains(j)) acc << j;
+      sel *= c.eq ? 1.0 / ndv(s, c.column) : 0.05;
+    }
+    idx.access = acc.join(QStringLiteral(" AND "));
+    idx.searchCols = int(a.cons.size());
+    if (a.cons.empty()) idx.options = QStringLiteral("FULL SCAN");
+    else if (ix->unique && eqCount == int(ix->columns.size()) && eqCount == int(a.cons.size())) {
+      idx.options = QStringLiteral("UNIQUE SCAN");
+      sel = 1.0 / std::max(1.0, s.rows);
+    } else idx.options = QStringLiteral("RANGE SCAN");
+    const double leaf = std::max(1.0, std::ceil(s.rows * 16 / 8000));
+    const double blevel = s.rows > 400 ? 1 : 0;
+    idx.card = std::max(1.0, std::round(s.rows * sel));
+    idx.io = idx.cost = std::max(1.0, blevel + std::ceil(leaf * sel));
+    idx.width = 0;
+    QStringList f, cols;
+    const double rest = localSelectivity(alias, s, served, &f, &cols);
+    if (a.covering) {
+      idx.card = std::max(1.0, std::round(idx.card * rest));
+      idx.filter = f.join(QStringLiteral(" AND "));
+      idx.probeCard = idx.card;
+      idx.width = s.rowLen / 2;
+      idx.tableObj = origin.objId;
+      return idx;
+    }
+    op.operation = QStringLiteral("TABLE ACCESS");
+    op.options = QStringLiteral("BY INDEX ROWID");
+    op.filter = f.join(QStringLiteral(" AND "));
+    op.card = op.probeCard = std::max(1.0, std::round(idx.card * rest));
+    op.io = idx.io + std::ceil(idx.card);
+    op.cost = op.io;
+    op.kids.push_back(idx);
+    return op;
+  }
+
+  qint64 objectByPhys(const QString &phys) {
+    if (phys.isEmpty()) return 0;
+    return sqlScalarInt(pb.db_, QStringLiteral("SELECT OBJECT_ID FROM \"Q$OBJECTS\" WHERE PHYS = ? AND OBJECT_TYPE IN ('TABLE', 'VIEW')"), {phys}, 0);
+  }
+
+  static double sortCost(double card) { return std::ceil(card * log2p(card) / 2000.0) + 1; }
+
+  Op join(Op left, Op right) {
+    Op j;
+    j.width = left.width + right.width;
+    if (right.hashProbe) {
+      j.operation = QStringLiteral("HASH JOIN");
+      j.access = right.access;
+      right.access.clear();
+      j.card = std::max(1.0, std::round(left.card * right.probeCard));
+      j.cost = left.cost + right.cost + 1;
+      j.io = left.io + right.io;
+    } else {
+      j.operation = QStringLiteral("NESTED LOOPS");
+      j.card = std::max(1.0, std::round(left.card * right.probeCard));
+      j.cost = left.cost + left.card * right.cost;
+      j.io = left.io + left.card * right.io;
+    }
+    j.kids.push_back(std::move(left));
+    j.kids.push_back(std::move(right));
+    return j;
+  }
+
+  // One query block (or a co-routine's body) from its plan lines.
+  Op block(const std::vector<Eqp *> &items, bool top) {
+    std::vector<Op> accesses;
+    std::vector<Op> subs;
+    std::vector<bool> correlated;
+    bool sortOrder = false, sortGroup = false, sortDistinct = false;
+    std::optional<Op> compound;
+    for (Eqp *e : items) {
+      const QString &d = e->detail;
+      if (d.startsWith(QLatin1String("CO-ROUTINE ")) || d.startsWith(QLatin1String("MATERIALIZE "))) {
+        QString name = d.mid(d.indexOf(QLatin1Char(' ')) + 1);
+        ctx.views.insert(name, block(e->kids, false));
+      } else if (d.startsWith(QLatin1String("SCAN ")) || d.startsWith(QLatin1String("SEARCH "))) {
+        if (d == QLatin1String("SCAN CONSTANT ROW")) {
+          Op f;
+          f.operation = QStringLiteral("FAST DUAL");
+          f.cost = f.io = 2;
+          accesses.push_back(f);
+          continue;
+        }
+        const AccessLine a = parseAccess(d);
+        if (a.valid) accesses.push_back(tableAccess(a));
+      } else if (d.contains(QLatin1String("SUBQUERY")) && !d.startsWith(QLatin1String("LEFT-MOST"))) {
+        subs.push_back(block(e->kids, false));
+        correlated.push_back(d.startsWith(QLatin1String("CORRELATED")));
+      } else if (d.startsWith(QLatin1String("COMPOUND QUERY")) || d.startsWith(QLatin1String("MERGE ("))) {
+        compound = compoundOp(e);
+      } else if (d.startsWith(QLatin1String("USE TEMP B-TREE FOR "))) {
+        if (d.contains(QLatin1String("ORDER BY"))) sortOrder = true;
+        else if (d.contains(QLatin1String("GROUP BY"))) sortGroup = true;
+        else if (d.contains(QLatin1String("DISTINCT"))) sortDistinct = true;
+      } else if (d.startsWith(QLatin1String("MULTI-INDEX OR"))) {
+        Op c;
+        c.operation = QStringLiteral("CONCATENATION");
+        for (Eqp *k : e->kids)
+          for (Eqp *kk : k->kids) {
+            const AccessLine a = parseAccess(kk->detail);
+            if (a.valid) c.kids.push_back(tableAccess(a));
+          }
+        for (const Op &k : c.kids) { c.card += k.card; c.cost += k.cost; c.io += k.io; c.width = k.width; }
+        accesses.push_back(c);
+      } else if (!e->kids.empty()) {
+        Op inner = block(e->kids, false);
+        accesses.push_back(inner);
+      }
+    }
+    Op cur;
+    if (compound) cur = *compound;
+    if (!accesses.empty()) {
+      Op acc = accesses[0];
+      for (size_t i = 1; i < accesses.size(); ++i) acc = join(std::move(acc), std::move(accesses[i]));
+      if (compound) {
+        Op u;
+        u.operation = QStringLiteral("NESTED LOOPS");
+        u.kids.push_back(cur);
+        u.kids.push_back(acc);
+        u.card = cur.card * acc.card;
+        u.cost = cur.cost + acc.cost;
+        cur = u;
+      } else {
+        cur = acc;
+      }
+    }
+    if (!subs.empty()) {
+      Op f;
+      f.operation = QStringLiteral("FILTER");
+      f.card = cur.card;
+      f.width = cur.width;
+      f.cost = cur.cost;
+      f.io = cur.io;
+      f.kids.push_back(cur);
+      for (size_t i = 0; i < subs.size(); ++i) {
+        f.cost += correlated[i] ? cur.card * subs[i].cost : subs[i].cost;
+        f.io += correlated[i] ? cur.card * subs[i].io : subs[i].io;
+        f.kids.push_back(subs[i]);
+      }
+      cur = f;
+    }
+    if (top) {
+      const Preds &p = ctx.preds;
+      auto wrap = [&](const QString &operation, const QString &options, double card, double extra) {
+        Op w;
+        w.operation = operation;
+        w.options = options;
+        w.card = std::max(1.0, std::round(card));
+        w.width = cur.width;
+        w.cost = cur.cost + extra;
+        w.io = cur.io;
+        w.kids.push_back(cur);
+        cur = w;
+      };
+      if (p.stopKey >= 0 && !p.orderBy && !p.groupBy) wrap(QStringLiteral("COUNT"), QStringLiteral("STOPKEY"), std::min(cur.card, std::max(1.0, p.stopKey)), 0);
+      else if (p.rownum) wrap(QStringLiteral("COUNT"), QString(), cur.card, 0);
+      if (p.groupBy) {
+        double groups = 1;
+        for (const QString &g : p.groupCols) {
+          double d = 0;
+          for (auto it = p.objects.constBegin(); it != p.objects.constEnd(); ++it) {
+            const auto &s = pb.stats(*it);
+            const QString col = g.section(QLatin1Char('.'), -1);
+            if ((g.contains(QLatin1Char('.')) && g.section(QLatin1Char('.'), -2, -2) != it.key())) continue;
+            if (CatObjectPtr o = pb.cat_.findById(*it); o && o->column(col)) { d = ndv(s, col); break; }
+          }
+          groups *= d > 0 ? d : std::max(1.0, cur.card / 10);
+        }
+        if (p.groupCols.isEmpty()) groups = std::max(1.0, cur.card / 10);
+        const double card = std::min(cur.card, groups);
+        if (sortGroup) wrap(p.orderBy ? QStringLiteral("SORT") : QStringLiteral("HASH"), QStringLiteral("GROUP BY"), card, sortCost(cur.card));
+        else wrap(QStringLiteral("SORT"), QStringLiteral("GROUP BY NOSORT"), card, 0);
+      } else if (p.aggregate) {
+        wrap(QStringLiteral("SORT"), QStringLiteral("AGGREGATE"), 1, 0);
+        cur.width = 13;
+      }
+      if (sortDistinct || (p.distinct && !p.groupBy)) wrap(QStringLiteral("HASH"), QStringLiteral("UNIQUE"), std::max(1.0, cur.card / 2), sortCost(cur.card));
+      if (sortOrder && !(p.groupBy && sortGroup && p.orderBy && cur.options == QLatin1String("GROUP BY"))) wrap(QStringLiteral("SORT"), QStringLiteral("ORDER BY"), cur.card, sortCost(cur.card));
+      if (p.stopKey >= 0 && (p.orderBy || p.groupBy)) {
+        // the limit applies to the sorted rows: a view of them, then the stop key
+        wrap(QStringLiteral("VIEW"), QString(), cur.card, 0);
+        wrap(QStringLiteral("COUNT"), QStringLiteral("STOPKEY"), std::min(cur.card, std::max(1.0, p.stopKey)), 0);
+      }
+    } else if (sortOrder || sortGroup || sortDistinct) {
+      Op w;
+      w.operation = sortGroup ? QStringLiteral("HASH") : QStringLiteral("SORT");
+      w.options = sortGroup ? QStringLiteral("GROUP BY") : sortDistinct ? QStringLiteral("UNIQUE") : QStringLiteral("ORDER BY");
+      w.card = sortGroup ? std::max(1.0, std::round(cur.card / 10)) : cur.card;
+      w.width = cur.width;
+      w.cost = cur.cost + sortCost(cur.card);
+      w.io = cur.io;
+      w.kids.push_back(cur);
+      cur = w;
+    }
+    if (cur.operation.isEmpty()) {
+      cur.operation = QStringLiteral("FAST DUAL");
+      cur.cost = cur.io = 2;
+    }
+    return cur;
+  }
+
+  Op compoundOp(Eqp *e) {
+    Op all;
+    all.operation = QStringLiteral("UNION-ALL");
+    bool unique = false, minus = false, intersect = false;
+    for (Eqp *k : e->kids) {
+      const QString &d = k->detail;
+      if (d.contains(QLatin1String("EXCEPT"))) minus = true;
+      else if (d.contains(QLatin1String("INTERSECT"))) intersect = true;
+      else if (d.startsWith(QLatin1String("UNION USING"))) unique = true;
+      Op part = block(k->kids, false);
+      all.card += part.card;
+      all.cost += part.cost;
+      all.io += part.io;
+      all.width = std::max(all.width, part.width);
+      all.kids.push_back(part);
+    }
+    if (minus || intersect) all.operation = minus ? QStringLiteral("MINUS") : QStringLiteral("INTERSECTION");
+    if (unique || minus || intersect) {
+      Op s;
+      s.operation = QStringLiteral("SORT");
+      s.options = QStringLiteral("UNIQUE");
+      s.card = all.card;
+      s.width = all.width;
+      s.cost = all.cost + sortCost(all.card);
+      s.io = all.io;
+      s.kids.push_back(all);
+      return s;
+    }
+    return all;
+  }
+};
+
+PlanResult PlanBuilder::build(const QString &statement, const Translation &t, const QString &optimizer) {
+  Ctx ctx;
+  for (const RelationOrigin &r : t.relations) {
+    ctx.rels.insert(r.sqlAlias, r);
+    // the tables a view reads, under the aliases of its own text
+    CatObjectPtr o = cat_.findById(r.objId);
+    if (o && o->type == QLatin1String("VIEW") && !o->phys.isEmpty()) {
+      const QString vsql = sqlScalarText(db_, QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ? AND type = 'view'"), {o->phys});
+      static const QRegularExpression re(QStringLiteral("\"([^\"]+)\" AS (t\\d+)"));
+      for (auto it = re.globalMatch(vsql); it.hasNext();) {
+        const auto m = it.next();
+        if (ctx.rels.contains(m.captured(2))) continue;
+        const qint64 id = sqlScalarInt(db_, QStringLiteral("SELECT OBJECT_ID FROM \"Q$OBJECTS\" WHERE PHYS = ? AND OBJECT_TYPE = 'TABLE'"), {m.captured(1)}, 0);
+        if (id) {
+          CatObjectPtr to = cat_.findById(id);
+          ctx.rels.insert(m.captured(2), {m.captured(2), id, to ? to->name : QString()});
+        }
+      }
+    }
+  }
+  // the predicates and the shape of the statement
+  QString kind;
+  {
+    Parser p(statement);
+    const QString kw = p.peek().kind == Tok::Ident ? p.peek().text : QString();
+    PredCollector pc{cat_, schema_};
+    kind = kw;
+    if (kw == QLatin1String("UPDATE")) {
+      auto s = p.parseUpdate();
+      ctx.target = s->alias.isEmpty() ? s->table.name.last() : s->alias;
+      QueryBlock b;
+      auto f = std::make_unique<FromItem>();
+      f->table = s->table;
+      f->alias = s->alias;
+      b.from.push_back(std::move(f));
+      b.where = std::move(s->where);
+      pc.block(b, ctx.preds, false);
+    } else if (kw == QLatin1String("DELETE")) {
+      auto s = p.parseDelete();
+      ctx.target = s->alias.isEmpty() ? s->table.name.last() : s->alias;
+      QueryBlock b;
+      auto f = std::make_unique<FromItem>();
+      f->table = s->table;
+      f->alias = s->alias;
+      b.from.push_back(std::move(f));
+      b.where = std::move(s->where);
+      pc.block(b, ctx.preds, false);
+    } else if (kw == QLatin1String("INSERT")) {
+      auto s = p.parseInsert();
+      ctx.target = s->table.name.last();
+      if (s->select) pc.query(*s->select, ctx.preds, true);
+    } else if (kw == QLatin1String("MERGE")) {
+      auto s = p.parseMerge();
+      ctx.target = s->targetAlias.isEmpty() ? s->target.name.last() : s->targetAlias;
+    } else {
+      kind = QStringLiteral("SELECT");
+      auto q = p.parseQueryStatement();
+      pc.query(*q, ctx.preds, true);
+    }
+  }
+  // SQLite's plan of the translation
+  std::vector<std::unique_ptr<Eqp>> nodes;
+  QHash<int, Eqp *> byId;
+  std::vector<Eqp *> roots;
+  for (const QString &sql : t.sql) {
+    sqlite3_stmt *st = nullptr;
+    const QByteArray u = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql).toUtf8();
+    if (sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &st, nullptr) != SQLITE_OK) {
+      const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+      sqlite3_finalize(st);
+      throw DbException(600, QStringLiteral("internal error code, arguments: [explain], [%1]").arg(msg));
+    }
+    QHash<int, Eqp *> local;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      auto n = std::make_unique<Eqp>();
+      n->id = sqlite3_column_int(st, 0);
+      n->parent = sqlite3_column_int(st, 1);
+      n->detail = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 3)));
+      Eqp *p = local.value(n->parent);
+      if (p) p->kids.push_back(n.get());
+      else roots.push_back(n.get());
+      local.insert(n->id, n.get());
+      nodes.push_back(std::move(n));
+    }
+    sqlite3_finalize(st);
+    if (kind == QLatin1String("MERGE")) break; // the first statement is the merge's join
+  }
+  (void)byId;
+
+  PlanBuilderAccess a{*this, ctx, {}};
+  Op body = a.block(roots, kind == QLatin1String("SELECT") || kind == QLatin1String("INSERT"));
+  Op root;
+  root.operation = kind + QStringLiteral(" STATEMENT");
+  if (kind == QLatin1String("SELECT")) {
+    root.kids.push_back(body);
+  } else {
+    Op dml;
+    CatObjectPtr target;
+    try {
+      Parser p(statement);
+      p.next();
+      if (kind == QLatin1String("INSERT")) p.expectKw("INTO");
+      if (kind == QLatin1String("DELETE")) p.acceptKw("FROM");
+      if (kind == QLatin1String("MERGE")) p.expectKw("INTO");
+      TableRef tr = p.parseTableRef();
+      target = cat_.resolve(tr.name, schema_, tr.pos);
+    } catch (const DbException &) {
+    }
+    dml.operation = kind == QLatin1String("INSERT") ? QStringLiteral("LOAD TABLE CONVENTIONAL") : kind;
+    if (target) {
+      dml.owner = target->owner;
+      dml.name = target->name;
+      dml.type = target->type;
+    }
+    const bool values = kind == QLatin1String("INSERT") && body.operation == QLatin1String("FAST DUAL") && body.kids.empty();
+    dml.card = values ? 1 : body.card;
+    dml.cost = body.cost;
+    dml.io = body.io;
+    dml.width = body.width;
+    if (!values) dml.kids.push_back(body);
+    root.kids.push_back(dml);
+  }
+  root.card = root.kids[0].card;
+  root.cost = root.kids[0].cost;
+  root.io = root.kids[0].io;
+  root.width = root.kids[0].width;
+
+  PlanResult out;
+  out.unanalyzed = a.unanalyzed;
+  std::function<void(const Op &, int, int, int)> walk = [&](const Op &op, int parent, int depth, int position) {
+    PlanLine l;
+    l.id = int(out.lines.size());
+    l.parentId = parent;
+    l.depth = depth;
+    l.position = position;
+    l.operation = op.operation;
+    l.options = op.options;
+    l.objectOwner = op.owner;
+    l.objectName = op.name;
+    l.objectType = op.type;
+    if (!op.alias.isEmpty()) l.objectAlias = op.alias + QStringLiteral("@SEL$1");
+    l.objectInstance = op.tableObj && op.type == QLatin1String("TABLE") ? 1 : 0;
+    l.searchColumns = op.searchCols;
+    l.cardinality = std::max(1.0, std::round(op.card));
+    l.cost = std::max(0.0, std::round(op.cost));
+    l.ioCost = std::min(l.cost, std::max(0.0, std::round(op.io)));
+    l.cpuCost = std::round(30000 + 7500 * l.cardinality + 1e6 * (l.cost - l.ioCost) * 15);
+    l.bytes = std::round(l.cardinality * std::max(1.0, op.width));
+    l.timeSeconds = std::max(1, int(std::ceil(l.cost / 100.0)));
+    l.accessPredicates = op.access;
+    l.filterPredicates = op.filter;
+    l.tableObj = op.tableObj;
+    l.filterColumns = op.filterCols;
+    if (l.id == 0) {
+      l.optimizer = optimizer;
+      l.position = int(l.cost);
+    } else if (op.operation == QLatin1String("TABLE ACCESS") || op.operation == QLatin1String("INDEX")) {
+      l.optimizer = QStringLiteral("ANALYZED");
+    }
+    if (l.id > 0 && parent == 0) l.qblockName = QStringLiteral("SEL$1");
+    out.lines.push_back(l);
+    int k = 0;
+    for (const Op &kid : op.kids) walk(kid, l.id, depth + 1, ++k);
+  };
+  walk(root, -1, 0, 0);
+  return out;
+}
+
+} // namespace quarn::embedded

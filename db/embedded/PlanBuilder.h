@@ -1,0 +1,95 @@
+#pragma once
+// The plan of a statement: what SQLite's planner chose for its translation
+// (EXPLAIN QUERY PLAN), restated as Oracle's row sources with cardinality,
+// bytes and cost estimated from the dictionary's statistics.
+
+#include "db/embedded/Translator.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <vector>
+
+struct sqlite3;
+
+namespace quarn::embedded {
+
+class Catalog;
+
+struct PlanLine {
+  int id = 0;
+  int parentId = -1; // -1: none (the statement line)
+  int depth = 0;
+  int position = 0;
+  QString operation, options;
+  QString objectOwner, objectName, objectAlias, objectType;
+  QString optimizer;
+  QString qblockName;
+  int objectInstance = 0;
+  int searchColumns = 0;
+  double cardinality = 0, bytes = 0, cost = 0, cpuCost = 0, ioCost = 0;
+  int timeSeconds = 0;
+  QString accessPredicates, filterPredicates, projection;
+  // the table a full scan reads and the columns its own filters compare with
+  // a value; the tuning advisor looks for an index on them
+  qint64 tableObj = 0;
+  QStringList filterColumns;
+};
+
+struct PlanResult {
+  std::vector<PlanLine> lines;
+  // tables of the plan without gathered statistics ("OWNER.NAME"), whose
+  // sizes were sampled at explain time
+  QStringList unanalyzed;
+};
+
+class PlanBuilder {
+public:
+  PlanBuilder(sqlite3 *db, Catalog &catalog, const QString &schema);
+
+  // statement: the Oracle text; t: its translation; optimizer: the mode shown
+  // on the statement line (ALL_ROWS, FIRST_ROWS, ...).
+  PlanResult build(const QString &statement, const Translation &t, const QString &optimizer);
+
+  struct TableStats {
+    QString owner, name;
+    double rows = 0, blocks = 1, rowLen = 20;
+    bool analyzed = false;
+    QHash<QString, double> ndv; // column -> distinct values (analyzed columns)
+  };
+  struct IndexInfo {
+    qint64 id = 0;
+    QString owner, name;
+    bool unique = false;
+    QStringList columns;
+    qint64 tableObj = 0;
+  };
+
+  // An index SQLite knows under phys that the dictionary does not hold (the
+  // tuning advisor's trial index).
+  void addTrialIndex(const QString &phys, const IndexInfo &info) { indexes_[phys] = info; }
+
+  // building blocks of build() (PlanBuilder.cpp)
+  struct Op;
+  struct Eqp;
+  struct Preds;
+  struct Ctx;
+
+private:
+  const TableStats &stats(qint64 objId);
+  const IndexInfo *indexByPhys(const QString &phys);
+  std::vector<IndexInfo> indexesOf(qint64 tableObj);
+
+  sqlite3 *db_;
+  Catalog &cat_;
+  QString schema_;
+  std::map<qint64, TableStats> stats_;     // node-based: references stay valid
+  std::map<QString, IndexInfo> indexes_;
+  friend struct PlanBuilderAccess;
+};
+
+// Oracle's operation text of a plan line: OPERATION and OPTIONS.
+QString planOperationText(const PlanLine &l);
+
+} // namespace quarn::embedded
