@@ -12,6 +12,8 @@
 #include "db/embedded/TuningAdvisor.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QVariant>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <sqlite3.h>
@@ -28,13 +30,6 @@ const char *const kPlanColumns[] = {"STATEMENT_ID", "PLAN_ID", "TIMESTAMP", "REM
 
 // Columns without which the plan cannot be stored.
 const char *const kRequired[] = {"STATEMENT_ID", "OPERATION", "OPTIONS", "OBJECT_OWNER", "OBJECT_NAME", "ID", "PARENT_ID"};
-
-Value numberOrNull(double v, bool keepZero = false) {
-  if (v <= 0 && !keepZero) return Value();
-  return Value::number(QString::number(qint64(v)));
-}
-
-Value textOrNull(const QString &s) { return s.isEmpty() ? Value() : Value::text(s); }
 
 } // namespace
 
@@ -102,12 +97,11 @@ ExecResult EmbeddedSession::executeExplain(const QString &sql) {
     throw DbException(moved);
   }
 
-  QStringList cols, marks;
+  QStringList cols;
   for (const char *c : kPlanColumns) {
     const QString n = QString::fromLatin1(c);
     if (!table->column(n)) continue;
     cols << QLatin1Char('"') + n + QLatin1Char('"');
-    marks << QStringLiteral(":") + n;
   }
   const QString target = QStringLiteral("\"%1\".\"%2\"").arg(table->owner, table->name);
   qint64 planId = 1;
@@ -118,38 +112,77 @@ ExecResult EmbeddedSession::executeExplain(const QString &sql) {
     if (r.cursor) r.cursor->fetch(1, rows);
     if (!rows.empty() && !rows[0].empty()) planId = rows[0][0].toString().toLongLong();
   }
-  const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+  // the rows go straight into the table's storage in one statement prepared
+  // once: numbers as integers, dates as day numbers, as the engine keeps them
+  QStringList physCols, holes;
+  for (const QString &c : cols) physCols << c;
+  for (int i = 0; i < cols.size(); ++i) holes << QStringLiteral("?");
+  const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(sqlQuote(table->phys), physCols.join(QStringLiteral(", ")),
+                                                                             holes.join(QStringLiteral(", ")));
   const QDateTime now = QDateTime::currentDateTime();
+  const double stamp = julianFromDateTime(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
   ExecResult out;
   out.kind = StatementKind::Other;
-  for (const PlanLine &l : plan.lines) {
-    auto param = [](const char *name, const Value &v) {
-      Param p;
-      p.name = QString::fromLatin1(name);
-      p.value = v;
-      return p;
-    };
-    QList<Param> ps;
-    ps << param("STATEMENT_ID", hasId ? textOrNull(statementId) : Value()) << param("PLAN_ID", Value::number(QString::number(planId)))
-       << param("TIMESTAMP", Value::dateTime(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()))))
-       << param("REMARKS", Value()) << param("OPERATION", textOrNull(l.operation)) << param("OPTIONS", textOrNull(l.options))
-       << param("OBJECT_NODE", Value()) << param("OBJECT_OWNER", textOrNull(l.objectOwner)) << param("OBJECT_NAME", textOrNull(l.objectName))
-       << param("OBJECT_ALIAS", textOrNull(l.objectAlias)) << param("OBJECT_INSTANCE", numberOrNull(l.objectInstance))
-       << param("OBJECT_TYPE", textOrNull(l.objectType)) << param("OPTIMIZER", textOrNull(l.optimizer))
-       << param("SEARCH_COLUMNS", numberOrNull(l.searchColumns, l.operation == QLatin1String("INDEX")))
-       << param("ID", Value::number(QString::number(l.id)))
-       << param("PARENT_ID", l.parentId < 0 ? Value() : Value::number(QString::number(l.parentId)))
-       << param("DEPTH", Value::number(QString::number(l.depth))) << param("POSITION", Value::number(QString::number(l.position)))
-       << param("COST", numberOrNull(l.cost, true)) << param("CARDINALITY", numberOrNull(l.cardinality))
-       << param("BYTES", numberOrNull(l.bytes)) << param("CPU_COST", numberOrNull(l.cpuCost)) << param("IO_COST", numberOrNull(l.ioCost, true))
-       << param("ACCESS_PREDICATES", textOrNull(l.accessPredicates)) << param("FILTER_PREDICATES", textOrNull(l.filterPredicates))
-       << param("PROJECTION", textOrNull(l.projection)) << param("TIME", numberOrNull(l.timeSeconds))
-       << param("QBLOCK_NAME", textOrNull(l.qblockName));
-    QList<Param> used;
-    for (const Param &x : ps)
-      if (table->column(x.name)) used << x;
-    executeDml(insert, used);
+  const bool started = !inTxn_ && !batch_;
+  ensureWriteTransaction();
+  sqlite3_stmt *st = nullptr;
+  try {
+    st = prepare(insert);
+    for (const PlanLine &l : plan.lines) {
+      QHash<QString, QVariant> v;
+      auto num = [](double x, bool keepZero = false) { return x <= 0 && !keepZero ? QVariant() : QVariant(qint64(x)); };
+      auto txt = [](const QString &x) { return x.isEmpty() ? QVariant() : QVariant(x); };
+      v.insert(QStringLiteral("STATEMENT_ID"), hasId ? txt(statementId) : QVariant());
+      v.insert(QStringLiteral("PLAN_ID"), planId);
+      v.insert(QStringLiteral("TIMESTAMP"), stamp);
+      v.insert(QStringLiteral("OPERATION"), txt(l.operation));
+      v.insert(QStringLiteral("OPTIONS"), txt(l.options));
+      v.insert(QStringLiteral("OBJECT_OWNER"), txt(l.objectOwner));
+      v.insert(QStringLiteral("OBJECT_NAME"), txt(l.objectName));
+      v.insert(QStringLiteral("OBJECT_ALIAS"), txt(l.objectAlias));
+      v.insert(QStringLiteral("OBJECT_INSTANCE"), num(l.objectInstance));
+      v.insert(QStringLiteral("OBJECT_TYPE"), txt(l.objectType));
+      v.insert(QStringLiteral("OPTIMIZER"), txt(l.optimizer));
+      v.insert(QStringLiteral("SEARCH_COLUMNS"), num(l.searchColumns, l.operation == QLatin1String("INDEX")));
+      v.insert(QStringLiteral("ID"), qint64(l.id));
+      v.insert(QStringLiteral("PARENT_ID"), l.parentId < 0 ? QVariant() : QVariant(qint64(l.parentId)));
+      v.insert(QStringLiteral("DEPTH"), qint64(l.depth));
+      v.insert(QStringLiteral("POSITION"), qint64(l.position));
+      v.insert(QStringLiteral("COST"), num(l.cost, true));
+      v.insert(QStringLiteral("CARDINALITY"), num(l.cardinality));
+      v.insert(QStringLiteral("BYTES"), num(l.bytes));
+      v.insert(QStringLiteral("CPU_COST"), num(l.cpuCost));
+      v.insert(QStringLiteral("IO_COST"), num(l.ioCost, true));
+      v.insert(QStringLiteral("ACCESS_PREDICATES"), txt(l.accessPredicates));
+      v.insert(QStringLiteral("FILTER_PREDICATES"), txt(l.filterPredicates));
+      v.insert(QStringLiteral("PROJECTION"), txt(l.projection));
+      v.insert(QStringLiteral("TIME"), num(l.timeSeconds));
+      v.insert(QStringLiteral("QBLOCK_NAME"), txt(l.qblockName));
+      for (int i = 0; i < cols.size(); ++i) {
+        const QVariant x = v.value(cols[i].mid(1, cols[i].size() - 2));
+        if (x.isNull() || !x.isValid()) sqlite3_bind_null(st, i + 1);
+        else if (x.typeId() == QMetaType::LongLong) sqlite3_bind_int64(st, i + 1, x.toLongLong());
+        else if (x.typeId() == QMetaType::Double) sqlite3_bind_double(st, i + 1, x.toDouble());
+        else {
+          const QByteArray u = x.toString().toUtf8();
+          sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        }
+      }
+      const int rc = sqlite3_step(st);
+      if (rc != SQLITE_DONE) throw mapError(rc, insert, StatementKind::Dml);
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+  } catch (...) {
+    sqlite3_finalize(st);
+    if (started && inTxn_) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      inTxn_ = false;
+    }
+    throw;
   }
+  const bool autoCommit = autoCommit_;
+  if (autoCommit && inTxn_) commit();
   return out;
 }
 
