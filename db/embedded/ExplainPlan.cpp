@@ -105,13 +105,8 @@ ExecResult EmbeddedSession::executeExplain(const QString &sql) {
   }
   const QString target = QStringLiteral("\"%1\".\"%2\"").arg(table->owner, table->name);
   qint64 planId = 1;
-  if (table->column(QStringLiteral("PLAN_ID"))) {
-    QList<Param> none;
-    ExecResult r = executeQuery(QStringLiteral("SELECT NVL(MAX(PLAN_ID), 0) + 1 FROM ") + target, none);
-    std::vector<Row> rows;
-    if (r.cursor) r.cursor->fetch(1, rows);
-    if (!rows.empty() && !rows[0].empty()) planId = rows[0][0].toString().toLongLong();
-  }
+  if (table->column(QStringLiteral("PLAN_ID")))
+    planId = std::max<qint64>(1, sqlScalarInt(db_, QStringLiteral("SELECT coalesce(max(CAST(\"PLAN_ID\" AS INTEGER)), 0) + 1 FROM %1").arg(sqlQuote(table->phys)), {}, 1));
   // the rows go straight into the table's storage in one statement prepared
   // once: numbers as integers, dates as day numbers, as the engine keeps them
   QStringList physCols, holes;
