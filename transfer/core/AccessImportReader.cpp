@@ -1,0 +1,157 @@
+// Access databases (.mdb, .accdb) through libmdb: the user tables of the
+// catalogue, their columns with declared types, and the rows, each column
+// bound to a buffer that libmdb fills as text.
+
+#include "transfer/core/ImportReader.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <mdbtools.h>
+
+namespace quarn::transfer {
+
+namespace {
+
+struct AccessText {
+  Q_DECLARE_TR_FUNCTIONS(ImportReader)
+};
+
+class AccessReader : public ImportReader {
+public:
+  AccessReader(const QString &path, const ImportReaderOptions &o) : path_(path), opt_(o) {}
+  ~AccessReader() override {
+    closeTable();
+    if (mdb_) mdb_close(mdb_);
+  }
+
+  bool open() override {
+    if (!QFile::exists(path_)) return fail(AccessText::tr("%1: 파일이 없습니다.").arg(path_));
+    mdb_ = mdb_open(QFile::encodeName(path_).constData(), MDB_NOFLAGS);
+    if (!mdb_ || !mdb_read_catalog(mdb_, MDB_TABLE)) {
+      if (mdb_) mdb_close(mdb_);
+      mdb_ = nullptr;
+      return fail(AccessText::tr("%1: Access 파일을 열 수 없습니다. 손상되었거나 암호화된 파일입니다.").arg(path_));
+    }
+    mdb_set_date_fmt(mdb_, "%Y-%m-%d %H:%M:%S");
+    mdb_set_bind_size(mdb_, 1 << 20);
+    for (unsigned int i = 0; i < mdb_->num_catalog; ++i) {
+      auto *e = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb_->catalog, i));
+      if (e->object_type != MDB_TABLE || mdb_is_system_table(e)) continue;
+      const QString name = QString::fromUtf8(e->object_name);
+      if (name.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive)) continue;
+      tables_ << name;
+      entries_ << e;
+    }
+    return true;
+  }
+  QStringList parts() const override { return tables_; }
+
+  bool selectPart(int index) override {
+    closeTable();
+    if (!mdb_ || index < 0 || index >= entries_.size()) return fail(AccessText::tr("테이블 번호가 잘못되었습니다."));
+    table_ = mdb_read_table(entries_[index]);
+    if (!table_) return fail(AccessText::tr("%1: 테이블 %2를 읽을 수 없습니다.").arg(path_, tables_[index]));
+    mdb_read_columns(table_);
+    mdb_rewind_table(table_);
+    const int n = int(table_->num_cols);
+    bufs_.assign(n, QByteArray());
+    lens_.assign(n, 0);
+    columns_.clear();
+    for (int i = 0; i < n; ++i) {
+      auto *c = static_cast<MdbColumn *>(g_ptr_array_index(table_->columns, i));
+      ImportColumn col;
+      col.name = QString::fromUtf8(c->name);
+      col.size = c->col_size;
+      switch (c->col_type) {
+      case MDB_BOOL: case MDB_BYTE: case MDB_INT: case MDB_LONGINT: case MDB_MONEY: case MDB_FLOAT: case MDB_DOUBLE:
+        col.type = DataType::Number;
+        break;
+      case MDB_NUMERIC:
+        col.type = DataType::Number;
+        col.precision = c->col_prec;
+        col.scale = c->col_scale;
+        break;
+      case MDB_DATETIME: col.type = DataType::Date; break;
+      case MDB_MEMO: col.type = DataType::Clob; break;
+      case MDB_OLE: case MDB_BINARY: col.type = DataType::Blob; break;
+      default: col.type = DataType::Varchar2; break;
+      }
+      types_.push_back(c->col_type);
+      columns_ << col;
+      if (c->col_type != MDB_OLE) {
+        bufs_[i].resize(int(mdb_->bind_size) + 1);
+        mdb_bind_column(table_, i + 1, bufs_[i].data(), &lens_[i]);
+      }
+    }
+    total_ = table_->num_rows;
+    row_ = 0;
+    return true;
+  }
+  const QList<ImportColumn> &columns() const override { return columns_; }
+
+  bool next(ImportRecord &rec) override {
+    if (!table_) return false;
+    if (isCancelled()) return fail(AccessText::tr("취소되었습니다."));
+    for (auto &l : lens_) l = 0;
+    if (!mdb_fetch_row(table_)) return false;
+    rec.number = ++row_;
+    rec.values.clear();
+    rec.problem.clear();
+    for (int i = 0; i < columns_.size(); ++i) {
+      auto *c = static_cast<MdbColumn *>(g_ptr_array_index(table_->columns, i));
+      if (c->col_type == MDB_OLE) {
+        size_t size = 0;
+        void *data = mdb_ole_read_full(mdb_, c, &size);
+        rec.values << (data && size ? Value::bytes(QByteArray(static_cast<const char *>(data), qsizetype(size))) : Value());
+        g_free(data);
+        continue;
+      }
+      if (lens_[i] <= 0) {
+        rec.values << (c->col_type == MDB_BOOL ? Value::number(QStringLiteral("0")) : Value());
+        continue;
+      }
+      const QString s = QString::fromUtf8(bufs_[i].constData(), qMin(lens_[i], int(bufs_[i].size())));
+      switch (columns_[i].type) {
+      case DataType::Number:
+        rec.values << (s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ? Value::number(QStringLiteral("1"))
+                       : s.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ? Value::number(QStringLiteral("0"))
+                                                                                      : Value::number(s.trimmed()));
+        break;
+      case DataType::Date:
+        rec.values << Value::dateTime(QDateTime::fromString(s.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        break;
+      default: rec.values << Value::text(s); break;
+      }
+    }
+    return true;
+  }
+  qint64 position() const override { return row_; }
+  qint64 size() const override { return total_; }
+
+private:
+  void closeTable() {
+    if (table_) mdb_free_tabledef(table_);
+    table_ = nullptr;
+    types_.clear();
+  }
+
+  QString path_;
+  ImportReaderOptions opt_;
+  MdbHandle *mdb_ = nullptr;
+  QStringList tables_;
+  QList<MdbCatalogEntry *> entries_;
+  MdbTableDef *table_ = nullptr;
+  std::vector<QByteArray> bufs_;
+  std::vector<int> lens_;
+  std::vector<int> types_;
+  QList<ImportColumn> columns_;
+  qint64 row_ = 0, total_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<ImportReader> makeAccessReader(const QString &path, const ImportReaderOptions &o) {
+  return std::make_unique<AccessReader>(path, o);
+}
+
+} // namespace quarn::transfer
