@@ -728,7 +728,7 @@ void MainWindow::updateCommandStates() {
     action(QString::fromLatin1(n))->setEnabled(bool(handlers_.value(QString::fromLatin1(n))));
   bool haveSession = !sessions_->isEmpty();
   // The table commands work on the current session's tables.
-  for (const char *n : {"TableExport", "TableDefinition"})
+  for (const char *n : {"TableExport", "TableDefinition", "TableImport", "TableImport_TXT"})
     if (!haveSession)
       action(QString::fromLatin1(n))->setEnabled(false);
   for (int i = 0; i < kToolKindCount; ++i) {

@@ -1,10 +1,11 @@
 // The main window's table commands on the current session: the table export
-// dialog (owner and table chosen in the dialog) and the table definition
-// document.
+// dialog (owner and table chosen in the dialog), the table definition
+// document and the import dialog for text files and workbooks.
 #include "app/MainWindow.h"
 #include "app/core/SessionLink.h"
 #include "transfer/ExportDialog.h"
 #include "transfer/TableDefinitionDialog.h"
+#include "transfer/TextImportDialog.h"
 
 namespace quarn {
 
@@ -27,6 +28,15 @@ void MainWindow::installTableCommands() {
     transfer::TableDefinitionDialog d(session, link->server(), link->userName(), this);
     d.exec();
   });
+  for (const char *name : {"TableImport_TXT", "TableImport"}) {
+    const bool sheets = QLatin1String(name) == QLatin1String("TableImport");
+    setCommandHandler(QString::fromLatin1(name), [this, currentSession, sheets] {
+      auto [link, session] = currentSession();
+      if (!session) return;
+      transfer::TextImportDialog d(session, sheets, this);
+      d.exec();
+    });
+  }
 }
 
 } // namespace quarn
