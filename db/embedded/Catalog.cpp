@@ -305,6 +305,14 @@ void Catalog::createSysViews(sqlite3 *db) {
                              "GENERATION_TYPE TEXT NOT NULL, ON_NULL TEXT DEFAULT 'N', START_WITH, PRIMARY KEY(OBJ_ID, COLUMN_NAME))"));
   // The plan table and the tuning tasks, for a file from an engine without them.
   ensurePlanObjects(db);
+  // The recycle bin: dropped tables and their indexes and triggers, and the
+  // original names of their constraints.
+  sqlExec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"Q$RECYCLEBIN\"(OBJ_ID INTEGER PRIMARY KEY, OWNER TEXT NOT NULL, "
+                             "OBJECT_NAME TEXT NOT NULL, ORIGINAL_NAME TEXT NOT NULL, OPERATION TEXT DEFAULT 'DROP', TYPE TEXT NOT NULL, "
+                             "TS_NAME TEXT, CREATETIME REAL, DROPTIME REAL, DROPSCN INTEGER, BASE_OBJECT INTEGER NOT NULL, "
+                             "RELATED INTEGER NOT NULL)"));
+  sqlExec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"Q$RECYCLEBIN_CONS\"(BASE_OBJECT INTEGER NOT NULL, OWNER TEXT NOT NULL, "
+                             "BIN_NAME TEXT NOT NULL, ORIGINAL_NAME TEXT NOT NULL)"));
   // A database file from an engine that kept links outside the object list.
   sqlRun(db, QStringLiteral("INSERT OR IGNORE INTO \"Q$OBJECTS\"(OWNER, OBJECT_NAME, OBJECT_TYPE, NAMESPACE, CREATED, LAST_DDL_TIME) "
                             "SELECT OWNER, DB_LINK, 'DATABASE LINK', ?, CREATED, CREATED FROM \"Q$DB_LINKS\""),

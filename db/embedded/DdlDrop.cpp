@@ -14,7 +14,7 @@ void DdlExecutor::dropObject(Parser &p) {
     TableRef tr = p.parseTableRef();
     bool cascade = false;
     if (p.acceptKw("CASCADE")) { p.expectKw("CONSTRAINTS"); cascade = true; }
-    p.acceptKw("PURGE");
+    const bool purge = p.acceptKw("PURGE");
     p.expectEnd();
     CatObjectPtr t = tableFor(tr);
     requireOwnerOrDba(t->owner, tr.pos);
@@ -22,7 +22,10 @@ void DdlExecutor::dropObject(Parser &p) {
     if (sqlScalarInt(db_, QStringLiteral("SELECT count(*) FROM \"Q$OBJECTS\" WHERE OWNER = ? AND OBJECT_NAME = ? AND OBJECT_TYPE = 'MATERIALIZED VIEW'"),
                      {t->owner, t->name}) > 0)
       ora(12083, QStringLiteral("must use DROP MATERIALIZED VIEW to drop \"%1\".\"%2\"").arg(t->owner, t->name), tr.pos);
-    return dropTable(*t, cascade);
+    if (sqlScalarInt(db_, QStringLiteral("SELECT count(*) FROM \"Q$RECYCLEBIN\" WHERE OBJ_ID = ?"), {t->id}) > 0)
+      return purgeRecycleBinEntry(t->id);
+    if (purge || t->temporary) return dropTable(*t, cascade);
+    return moveToRecycleBin(*t, cascade);
   }
   if (p.acceptKw("VIEW")) {
     TableRef tr = p.parseTableRef();

@@ -78,8 +78,9 @@ void DdlExecutor::run(const QString &sql) {
   if (p.acceptKw("GRANT")) return grant(p, false);
   if (p.acceptKw("REVOKE")) return grant(p, true);
   if (p.peekKw("ANALYZE")) return analyze(p);
-  if (p.acceptKw("PURGE") || p.acceptKw("AUDIT") || p.acceptKw("NOAUDIT")) return; // nothing is kept to purge or audit
-  if (p.peekKw("FLASHBACK")) ora(3001, QStringLiteral("unimplemented feature: FLASHBACK"), start);
+  if (p.peekKw("PURGE")) return purge(p);
+  if (p.peekKw("FLASHBACK")) return flashback(p);
+  if (p.acceptKw("AUDIT") || p.acceptKw("NOAUDIT")) return; // nothing is kept to audit
   p.fail(900, QStringLiteral("invalid SQL statement"));
 }
 

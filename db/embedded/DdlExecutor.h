@@ -75,6 +75,12 @@ private:
   void alterView(Parser &p);
   void dropObject(Parser &p);
   void dropTable(const CatObject &t, bool cascadeConstraints);
+  // Recycle bin (DdlRecycleBin.cpp)
+  void moveToRecycleBin(const CatObject &t, bool cascadeConstraints);
+  void purgeRecycleBinEntry(qint64 baseObj);
+  qint64 recycleBinTable(const QStringList &name, int pos, bool latest);
+  void flashback(Parser &p);
+  void purge(Parser &p);
   void dropIndexObject(qint64 indexObj);
   void dropConstraint(const QString &owner, const QString &name, bool cascade);
   void truncate(Parser &p);

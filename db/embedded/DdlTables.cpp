@@ -201,6 +201,8 @@ void DdlExecutor::dropTable(const CatObject &t, bool cascadeConstraints) {
     sqlRun(db_, QStringLiteral("DELETE FROM \"%1\" WHERE OBJ_ID = ?").arg(QLatin1String(tab)), {t.id});
   sqlRun(db_, QStringLiteral("DELETE FROM \"Q$TAB_PRIVS\" WHERE OWNER = ? AND TABLE_NAME = ?"), {t.owner, t.name});
   sqlRun(db_, QStringLiteral("DELETE FROM \"Q$OBJECTS\" WHERE OBJECT_ID = ?"), {t.id});
+  sqlRun(db_, QStringLiteral("DELETE FROM \"Q$RECYCLEBIN\" WHERE BASE_OBJECT = ?"), {t.id});
+  sqlRun(db_, QStringLiteral("DELETE FROM \"Q$RECYCLEBIN_CONS\" WHERE BASE_OBJECT = ?"), {t.id});
   refresh();
   invalidateDependents(t.id);
 }
