@@ -1,0 +1,5 @@
+# Table structure commands: the statement builders alone, and their statements
+# (with the recycle bin and the table rebuild) on the embedded database.
+if(TARGET quarn_schema_core)
+  quarn_add_test(NAME test_structure_statements SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_structure_statements.cpp LIBS quarn_schema_core)
+endif()
