@@ -3,3 +3,6 @@
 if(TARGET quarn_schema_core)
   quarn_add_test(NAME test_structure_statements SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_structure_statements.cpp LIBS quarn_schema_core)
 endif()
+if(TARGET quarn_schema_core AND TARGET quarn_db_drivers AND EXISTS ${PROJECT_SOURCE_DIR}/db/embedded/EmbeddedDriver.h)
+  quarn_add_test(NAME test_structure_embedded SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_structure_embedded.cpp LIBS quarn_schema_core quarn_db_drivers)
+endif()
