@@ -32,6 +32,12 @@ void DdlExecutor::createSynonym(Parser &p, bool orReplace, bool isPublic) {
   }
   sqlRun(db_, QStringLiteral("INSERT OR REPLACE INTO \"Q$SYNONYMS\" VALUES (?,?,?,?)"),
          {id, tOwner.isEmpty() ? QVariant() : QVariant(tOwner), tName, target.link.isEmpty() ? QVariant() : QVariant(target.link)});
+  // A local target that exists is what the synonym depends on.
+  sqlRun(db_, QStringLiteral("DELETE FROM \"Q$DEPENDENCIES\" WHERE OBJ_ID = ?"), {id});
+  if (target.link.isEmpty())
+    sqlRun(db_, QStringLiteral("INSERT OR IGNORE INTO \"Q$DEPENDENCIES\"(OBJ_ID, REF_OBJ_ID) SELECT ?, OBJECT_ID FROM \"Q$OBJECTS\" "
+                               "WHERE OWNER = ? AND NAMESPACE = 1 AND OBJECT_NAME = ?"),
+           {id, tOwner, tName});
   refresh();
 }
 

@@ -467,6 +467,7 @@ struct Unit {
   QStringList bindNames;                       // host binds of a block, in order of appearance
   std::vector<std::shared_ptr<const Unit>> refs; // units whose trees this one points into
   QList<QPair<qint64, double>> deps;           // object id, LAST_DDL_TIME at compile time
+  QSet<qint64> sqlDeps;                        // tables and views its SQL statements name
   qint64 objectId = 0;
   double ddlTime = 0;
   bool valid() const { return errors.empty(); }

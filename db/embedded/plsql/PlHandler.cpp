@@ -249,6 +249,7 @@ public:
     if (!o || o->columns.empty()) return false;
     *owner = o->owner;
     *tableName = o->name;
+    sqlReads.insert(o->id);
     cols->clear();
     for (const CatColumn &c : o->columns) {
       ColumnInfo ci;
@@ -265,6 +266,7 @@ public:
     Translator tr(sess.catalog(), host.currentSchema(), sql, [this](const QString &l, int pos) { return sess.resolveLink(l, pos); });
     auto q = p.parseQueryStatement();
     Translation t = tr.translateQuery(*q);
+    sqlReads.unite(tr.readObjects());
     std::vector<ColumnInfo> out;
     for (const OutColumn &c : t.columns) out.push_back({c.name, typeOfX(c.type)});
     return out;
@@ -279,7 +281,11 @@ public:
     else if (kw == QLatin1String("DELETE")) { auto s = p.parseDelete(); tr.translateDelete(*s); }
     else if (kw == QLatin1String("MERGE")) { auto s = p.parseMerge(); tr.translateMerge(*s); }
     else { auto q = p.parseQueryStatement(); tr.translateQuery(*q); }
+    sqlReads.unite(tr.readObjects());
   }
+
+  // Tables and views the unit's SQL statements name: what it depends on besides other units.
+  QSet<qint64> sqlReads;
 
   bool isSequence(const QStringList &name) override {
     try {
@@ -572,6 +578,7 @@ public:
       QString decl;
       if (type == QLatin1String("PACKAGE BODY")) decl = host.programUnitSource(owner, name, QStringLiteral("PACKAGE")).join(QString());
       u = ld.compile(owner, type, text, decl);
+      u->sqlDeps = ld.sqlReads;
     }
     QList<PlsqlError> errors;
     for (const CompileError &e : u->errors) {
@@ -675,6 +682,7 @@ public:
       if (decl) refs.insert(decl);
     }
     if (tableObj) refs.insert(tableObj);
+    refs.unite(u.sqlDeps);
     refs.remove(id);
     for (qint64 r : refs) sqlRun(db, QStringLiteral("INSERT OR IGNORE INTO \"Q$DEPENDENCIES\"(OBJ_ID, REF_OBJ_ID) VALUES (?, ?)"), {id, r});
     if (u.type != QLatin1String("PACKAGE BODY") && invalidateDependents)

@@ -531,6 +531,35 @@ private slots:
     QVERIFY2(plan.first().contains(QLatin1String("NAME=?")), qPrintable(plan.join(QLatin1Char('\n'))));
     for (const QString &step : plan) QVERIFY2(!step.startsWith(QLatin1String("SCAN")), qPrintable(plan.join(QLatin1Char('\n'))));
   }
+
+  // What each kind of object depends on, as the dependency views list it.
+  void dependenciesOfEveryKind_data() {
+    QTest::addColumn<QString>("ddl");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");  // TYPE|REFERENCED_NAME|REFERENCED_TYPE rows
+    QTest::newRow("view") << "CREATE VIEW EMP_V AS SELECT E.ENAME, D.DNAME FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO"
+                          << "EMP_V" << "VIEW|DEPT|TABLE;VIEW|EMP|TABLE";
+    QTest::newRow("synonym") << "CREATE SYNONYM STAFF FOR EMP" << "STAFF" << "SYNONYM|EMP|TABLE";
+    QTest::newRow("trigger") << "CREATE OR REPLACE TRIGGER EMP_AUDIT BEFORE UPDATE OF SAL ON EMP FOR EACH ROW BEGIN NULL; END;"
+                             << "EMP_AUDIT" << "TRIGGER|EMP|TABLE";
+    QTest::newRow("procedure") << "CREATE OR REPLACE PROCEDURE RAISE_SAL(P NUMBER) AS BEGIN UPDATE EMP SET SAL = SAL * 1.1 WHERE EMPNO = P; END;"
+                               << "RAISE_SAL" << "PROCEDURE|EMP|TABLE";
+  }
+  void dependenciesOfEveryKind() {
+    QFETCH(QString, ddl);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    EmbeddedFixture f;
+    auto c = f.connect();
+    exec(*c, ddl);
+    QCOMPARE(list(*c, QStringLiteral("SELECT TYPE, REFERENCED_NAME, REFERENCED_TYPE FROM USER_DEPENDENCIES WHERE NAME = '%1' "
+                                     "AND REFERENCED_OWNER = 'SCOTT' ORDER BY REFERENCED_NAME").arg(name)),
+             expected);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM PUBLIC_DEPENDENCY P, USER_OBJECTS O WHERE P.OBJECT_ID = O.OBJECT_ID "
+                                       "AND O.OBJECT_NAME = '%1'").arg(name)),
+             QString::number(expected.count(QLatin1Char(';')) + 1));
+  }
+
 };
 
 QTEST_GUILESS_MAIN(TestEmbeddedDdl)
