@@ -64,6 +64,11 @@ void DdlExecutor::moveToRecycleBin(const CatObject &t, bool cascadeConstraints) 
                                                    "ON o.OBJECT_ID = g.OBJ_ID WHERE g.TABLE_OBJ = ?"),
                                {t.id}))
     record(r[0].toLongLong(), r[1].toString(), binName(db_), r[2].toString(), QStringLiteral("TRIGGER"));
+  // identity sequences stay with their table, out of sight and out of the way of a new table's
+  for (const auto &r : sqlRows(db_, QStringLiteral("SELECT o.OBJECT_ID, o.OWNER, o.OBJECT_NAME FROM \"Q$IDENTITY\" i JOIN \"Q$OBJECTS\" o "
+                                                   "ON o.OBJECT_ID = i.SEQ_OBJ WHERE i.OBJ_ID = ?"),
+                               {t.id}))
+    record(r[0].toLongLong(), r[1].toString(), binName(db_), r[2].toString(), QStringLiteral("IDENTITY SEQUENCE"));
   for (const auto &r : sqlRows(db_, QStringLiteral("SELECT OWNER, CONSTRAINT_NAME FROM \"Q$CONSTRAINTS\" WHERE TABLE_OBJ = ?"), {t.id})) {
     const QString bin = binName(db_);
     uninstallConstraint(r[0].toString(), r[1].toString());
@@ -128,7 +133,8 @@ void DdlExecutor::flashback(Parser &p) {
   for (const auto &r : sqlRows(db_, QStringLiteral("SELECT OBJ_ID, OWNER, OBJECT_NAME, ORIGINAL_NAME, TYPE FROM \"Q$RECYCLEBIN\" "
                                                    "WHERE BASE_OBJECT = ? AND OBJ_ID <> ?"),
                                {id, id})) {
-    const int ns = r[4].toString() == QLatin1String("INDEX") ? int(NsIndex) : int(NsTrigger);
+    const QString type = r[4].toString();
+    const int ns = type == QLatin1String("INDEX") ? int(NsIndex) : type == QLatin1String("TRIGGER") ? int(NsTrigger) : int(NsTable);
     if (sqlScalarInt(db_, QStringLiteral("SELECT count(*) FROM \"Q$OBJECTS\" WHERE OWNER = ? AND NAMESPACE = ? AND OBJECT_NAME = ?"),
                      {r[1], ns, r[3]}) > 0)
       continue;
