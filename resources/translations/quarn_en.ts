@@ -191,6 +191,152 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     </message>
 </context>
 <context>
+    <name>ImportJob</name>
+    <message>
+        <source>%1: 시각만 담은 칼럼이어서 DATE로 만듭니다 (날짜 부분은 무시하세요).</source>
+        <translation>%1: The column holds only times, so it is created as DATE (ignore the date part).</translation>
+    </message>
+    <message>
+        <source>사용자가 취소하였습니다. 나머지 파일은 처리하지 않았습니다.</source>
+        <translation>Cancelled by the user. The remaining files were not processed.</translation>
+    </message>
+    <message>
+        <source>테이블 %1.%2이(가) 없습니다.</source>
+        <translation>Table %1.%2 does not exist.</translation>
+    </message>
+    <message>
+        <source>테이블을 만들려면 진행 중인 Import를 먼저 Commit 또는 Rollback 하세요 (CREATE TABLE은 커밋을 일으킵니다).</source>
+        <translation>To create a table, first commit or roll back the import in progress (CREATE TABLE causes a commit).</translation>
+    </message>
+    <message>
+        <source>테이블 %1.%2을(를) 만들었습니다.</source>
+        <translation>Table %1.%2 created.</translation>
+    </message>
+    <message>
+        <source>대상 칼럼에 연결된 칼럼이 없습니다.</source>
+        <translation>No column is mapped to a target column.</translation>
+    </message>
+    <message>
+        <source> (칼럼 이름으로 연결)</source>
+        <translation> (columns mapped by name)</translation>
+    </message>
+    <message>
+        <source> (칼럼 위치로 연결)</source>
+        <translation> (columns mapped by position)</translation>
+    </message>
+    <message>
+        <source>값이 %1개입니다 (칼럼은 %2개).</source>
+        <translation>The row has %1 values (there are %2 columns).</translation>
+    </message>
+    <message>
+        <source>%1: '%2'이(가) 날짜 형식 %3과 맞지 않습니다.</source>
+        <translation>%1: '%2' does not match the date format %3.</translation>
+    </message>
+    <message>
+        <source>%1: '%2'은(는) 숫자가 아닙니다.</source>
+        <translation>%1: '%2' is not a number.</translation>
+    </message>
+    <message>
+        <source>%1: 날짜 값을 숫자 칼럼에 넣을 수 없습니다.</source>
+        <translation>%1: A date value cannot be put in a number column.</translation>
+    </message>
+    <message>
+        <source>취소되어 롤백했습니다 (%1행 읽음).</source>
+        <translation>Cancelled and rolled back (%1 rows read).</translation>
+    </message>
+    <message>
+        <source>롤백했습니다, %1행 (거부 %2행)%3</source>
+        <translation>Rolled back, %1 rows (%2 rejected)%3</translation>
+    </message>
+    <message>
+        <source>%1행 입력, 거부 %2행</source>
+        <translation>%1 rows inserted, %2 rejected</translation>
+    </message>
+</context>
+<context>
+    <name>ImportReader</name>
+    <message>
+        <source>%1: 파일이 없습니다.</source>
+        <translation>%1: The file does not exist.</translation>
+    </message>
+    <message>
+        <source>%1: Access 파일을 열 수 없습니다. 손상되었거나 암호화된 파일입니다.</source>
+        <translation>%1: The Access file cannot be opened. It is damaged or encrypted.</translation>
+    </message>
+    <message>
+        <source>테이블 번호가 잘못되었습니다.</source>
+        <translation>Invalid table number.</translation>
+    </message>
+    <message>
+        <source>%1: 테이블 %2를 읽을 수 없습니다.</source>
+        <translation>%1: Table %2 cannot be read.</translation>
+    </message>
+    <message>
+        <source>취소되었습니다.</source>
+        <translation>Cancelled.</translation>
+    </message>
+    <message>
+        <source>텍스트 파일에는 시트가 하나뿐입니다.</source>
+        <translation>A text file has only one sheet.</translation>
+    </message>
+    <message>
+        <source>%1: 읽을 수 없습니다 (%2)</source>
+        <translation>%1: Cannot be read (%2)</translation>
+    </message>
+    <message>
+        <source>알 수 없는 문자 코드: %1</source>
+        <translation>Unknown character encoding: %1</translation>
+    </message>
+    <message>
+        <source>인용 부호가 닫히지 않았습니다.</source>
+        <translation>A quotation mark is not closed.</translation>
+    </message>
+    <message>
+        <source>%1: 암호화된 통합 문서이거나 .xls 통합 문서가 아닙니다.</source>
+        <translation>%1: The workbook is encrypted or is not an .xls workbook.</translation>
+    </message>
+    <message>
+        <source>%1: .xls 파일을 읽을 수 없습니다 (오류 %2).</source>
+        <translation>%1: The .xls file cannot be read (error %2).</translation>
+    </message>
+    <message>
+        <source>%1: 암호로 보호된(암호화된) 통합 문서입니다. 암호를 풀어 저장한 뒤 다시 읽으세요.</source>
+        <translation>%1: The workbook is password-protected (encrypted). Remove the password, save it, and read it again.</translation>
+    </message>
+    <message>
+        <source>%1: 워크시트가 없습니다.</source>
+        <translation>%1: There are no worksheets.</translation>
+    </message>
+    <message>
+        <source>워크시트 번호가 잘못되었습니다.</source>
+        <translation>Invalid worksheet number.</translation>
+    </message>
+    <message>
+        <source>%1: 워크시트 %2를 읽을 수 없습니다.</source>
+        <translation>%1: Worksheet %2 cannot be read.</translation>
+    </message>
+    <message>
+        <source>%1: 파일이 없거나 읽을 수 없습니다.</source>
+        <translation>%1: The file does not exist or cannot be read.</translation>
+    </message>
+    <message>
+        <source>%1: 암호로 보호된(암호화된) 통합 문서이거나 .xlsx 형식이 아닙니다. 암호를 풀어 저장한 뒤 다시 읽으세요.</source>
+        <translation>%1: The workbook is password-protected (encrypted) or not in .xlsx format. Remove the password, save it, and read it again.</translation>
+    </message>
+    <message>
+        <source>%1: .xlsx 파일이 아닙니다 (압축 형식 오류).</source>
+        <translation>%1: Not an .xlsx file (invalid archive format).</translation>
+    </message>
+    <message>
+        <source>%1: 통합 문서 구조가 손상되었습니다.</source>
+        <translation>%1: The workbook structure is damaged.</translation>
+    </message>
+    <message>
+        <source>%1: 워크시트 XML 오류: %2</source>
+        <translation>%1: Worksheet XML error: %2</translation>
+    </message>
+</context>
+<context>
     <name>KeychainVault</name>
     <message>
         <source>시스템 키체인 서비스(Secret Service 또는 KWallet)가 실행되고 있지 않아 비밀번호를 보관할 수 없습니다. 연결할 때마다 비밀번호를 입력하세요.</source>
@@ -235,10 +381,99 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     </message>
 </context>
 <context>
+    <name>SchemaQueries</name>
+    <message>
+        <source>데이터베이스 링크 이름이 올바르지 않습니다: %1</source>
+        <translation>Invalid database link name: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SpecialCharacters</name>
+    <message>
+        <source>특수 문자</source>
+        <translation>Special Characters</translation>
+    </message>
+    <message>
+        <source>영어,한글</source>
+        <translation>English, Korean</translation>
+    </message>
+    <message>
+        <source> 선 문자 </source>
+        <translation> Line Drawing </translation>
+    </message>
+    <message>
+        <source>단위 문자</source>
+        <translation>Units</translation>
+    </message>
+    <message>
+        <source>차례 문자</source>
+        <translation>Numbering</translation>
+    </message>
+    <message>
+        <source>일어,러시아어</source>
+        <translation>Japanese, Russian</translation>
+    </message>
+    <message>
+        <source>ASCII문자</source>
+        <translation>ASCII</translation>
+    </message>
+    <message>
+        <source>전체문자</source>
+        <translation>All Characters</translation>
+    </message>
+</context>
+<context>
     <name>SqlFormatter</name>
     <message>
         <source> SQL 문법 에라 ....</source>
         <translation> SQL syntax error ....</translation>
+    </message>
+</context>
+<context>
+    <name>SqlHelpStore</name>
+    <message>
+        <source>데이타 조작어</source>
+        <translation>Data Manipulation Language</translation>
+    </message>
+    <message>
+        <source>데이타 정의어</source>
+        <translation>Data Definition Language</translation>
+    </message>
+    <message>
+        <source>데이타 타입</source>
+        <translation>Data Types</translation>
+    </message>
+    <message>
+        <source>함수</source>
+        <translation>Functions</translation>
+    </message>
+    <message>
+        <source>수식과조건</source>
+        <translation>Expressions and Conditions</translation>
+    </message>
+    <message>
+        <source>연산자</source>
+        <translation>Operators</translation>
+    </message>
+    <message>
+        <source>도움말 파일을 쓸 수 없습니다: %1</source>
+        <translation>The help file cannot be written: %1</translation>
+    </message>
+    <message>
+        <source>SQL 도움말 파일이 없습니다: %1</source>
+        <translation>The SQL help file does not exist: %1</translation>
+    </message>
+    <message>
+        <source>SQL 도움말 파일을 열 수 없습니다: %1</source>
+        <translation>The SQL help file cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>SQL 도움말 파일이 아닙니다: %1</source>
+        <translation>Not an SQL help file: %1</translation>
+    </message>
+    <message>
+        <source>SQL 도움말 파일이 열려 있지 않습니다.</source>
+        <translation>No SQL help file is open.</translation>
     </message>
 </context>
 <context>
@@ -531,6 +766,54 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
         <source>no password given, no terminal to ask on, and QUARN_PASSWORD is not set</source>
         <translation>no password given, no terminal to ask on, and QUARN_PASSWORD is not set</translation>
     </message>
+    <message>
+        <source>--import needs --into [OWNER.]TABLE</source>
+        <translation>--import needs --into [OWNER.]TABLE</translation>
+    </message>
+    <message>
+        <source>--into: not a table name: %1</source>
+        <translation>--into: not a table name: %1</translation>
+    </message>
+    <message>
+        <source>--delimiter needs a character</source>
+        <translation>--delimiter needs a character</translation>
+    </message>
+    <message>
+        <source>--header-lines needs a number of 0 or more</source>
+        <translation>--header-lines needs a number of 0 or more</translation>
+    </message>
+    <message>
+        <source>--date-format: not a date format: %1</source>
+        <translation>--date-format: not a date format: %1</translation>
+    </message>
+    <message>
+        <source>--map takes name or position</source>
+        <translation>--map takes name or position</translation>
+    </message>
+    <message>
+        <source>--sheet: no sheet or table %1 (there are: %2)</source>
+        <translation>--sheet: no sheet or table %1 (there are: %2)</translation>
+    </message>
+    <message>
+        <source>%1 rows imported and committed</source>
+        <translation>%1 rows imported and committed</translation>
+    </message>
+    <message>
+        <source>import rolled back, nothing committed</source>
+        <translation>import rolled back, nothing committed</translation>
+    </message>
+    <message>
+        <source>%1 rejected rows written to %2</source>
+        <translation>%1 rejected rows written to %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>line %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>SqlWindow</name>
@@ -719,6 +1002,13 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     </message>
 </context>
 <context>
+    <name>StructureStatements</name>
+    <message>
+        <source>(복사본)</source>
+        <translation>(copy)</translation>
+    </message>
+</context>
+<context>
     <name>WindowRegistry</name>
     <message>
         <source>기능화면 선택</source>
@@ -730,6 +1020,105 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     <message>
         <source>시작할 때 연결 창 대신 이 데이터베이스로 바로 연결합니다 (sample: 내장 샘플 데이터베이스, SCOTT).</source>
         <translation>At start, connect to this database directly instead of showing the connect window (sample: the built-in sample database, SCOTT).</translation>
+    </message>
+    <message>
+        <source>SQL 도움말과 프로그램 도움말을 편집하고 저장할 수 있게 합니다.</source>
+        <translation>Allows editing and saving the SQL help and the program help.</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::CodeConversionPage</name>
+    <message>
+        <source>개발TOOL</source>
+        <translation>Dev Tool</translation>
+    </message>
+    <message>
+        <source>좌여백</source>
+        <translation>Left Margin</translation>
+    </message>
+    <message>
+        <source>예)   SQL.ADD(</source>
+        <translation>e.g.   SQL.ADD(</translation>
+    </message>
+    <message>
+        <source>좌측포함문자</source>
+        <translation>Left Wrapper</translation>
+    </message>
+    <message>
+        <source>예)    )</source>
+        <translation>e.g.    )</translation>
+    </message>
+    <message>
+        <source>우측포함문자</source>
+        <translation>Right Wrapper</translation>
+    </message>
+    <message>
+        <source>주석 포함</source>
+        <translation>Include comments</translation>
+    </message>
+    <message>
+        <source>SQL문의 주석을 프로그램에 포함</source>
+        <translation>Include the comments of the SQL statements in the code</translation>
+    </message>
+    <message>
+        <source>좌측에 Enter포함</source>
+        <translation>Line break on left</translation>
+    </message>
+    <message>
+        <source>우측에 Enter포함</source>
+        <translation>Line break on right</translation>
+    </message>
+    <message>
+        <source>길이 같게</source>
+        <translation>Equal length</translation>
+    </message>
+    <message>
+        <source>라인당 SQL문의  길이를 가장 큰 길이로 동일하게...</source>
+        <translation>Pad every line of SQL to the length of the longest...</translation>
+    </message>
+    <message>
+        <source>SQL Script로 변환</source>
+        <translation>Convert to SQL Script</translation>
+    </message>
+    <message>
+        <source>SQL문으로 변환</source>
+        <translation>Convert to SQL statements</translation>
+    </message>
+    <message>
+        <source>프로그램으로 변환</source>
+        <translation>Convert to Code</translation>
+    </message>
+    <message>
+        <source>프로그램으로 변환하여 클립보드로 복사</source>
+        <translation>Convert to code and copy to the clipboard</translation>
+    </message>
+    <message>
+        <source>이  동</source>
+        <translation>Move</translation>
+    </message>
+    <message>
+        <source>선택영역 좌로</source>
+        <translation>Selection Left</translation>
+    </message>
+    <message>
+        <source>선택영역 우로</source>
+        <translation>Selection Right</translation>
+    </message>
+    <message>
+        <source> Wordrap</source>
+        <translation> Wordrap</translation>
+    </message>
+    <message>
+        <source>클립보드로 복사</source>
+        <translation>Copy to the clipboard</translation>
+    </message>
+    <message>
+        <source> 모두 삭제</source>
+        <translation> Clear All</translation>
+    </message>
+    <message>
+        <source>클립보드에서 붙여넣기</source>
+        <translation>Paste from Clipboard</translation>
     </message>
 </context>
 <context>
@@ -1144,6 +1533,45 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     <message>
         <source>닫    기</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::HelpContentsDialog</name>
+    <message>
+        <source> 주요기능</source>
+        <translation> Main Features</translation>
+    </message>
+    <message>
+        <source>구역설정</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>구역 설정을 먼저 하세요</source>
+        <translation>Select some text first.</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>색깔</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>폰트</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>출력</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>파일을 저장할 수 없습니다: %1</source>
+        <translation>The file cannot be saved: %1</translation>
     </message>
 </context>
 <context>
@@ -2499,6 +2927,204 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     </message>
 </context>
 <context>
+    <name>quarn::SpecialCharDialog</name>
+    <message>
+        <source>특수 문자 선택</source>
+        <translation>Choose a Special Character</translation>
+    </message>
+    <message>
+        <source>원하는 문자 페이지를 선택 하세요</source>
+        <translation>Choose a character page</translation>
+    </message>
+    <message>
+        <source>마우스로 더블클릭 하거나,   화살표로 선택하고 Enter를 치거나,   선택(S)을 클릭 하세요</source>
+        <translation>Double-click a character, or choose one with the arrow keys and press Enter, or click Select(S)</translation>
+    </message>
+    <message>
+        <source>ASCII문자</source>
+        <translation>ASCII</translation>
+    </message>
+    <message>
+        <source>선문자 입력</source>
+        <translation>Line Characters</translation>
+    </message>
+    <message>
+        <source>선택후확인</source>
+        <translation>Confirm after choosing</translation>
+    </message>
+    <message>
+        <source>선택(&amp;S)</source>
+        <translation>Select(&amp;S)</translation>
+    </message>
+    <message>
+        <source>확인(&amp;C)</source>
+        <translation>OK(&amp;C)</translation>
+    </message>
+    <message>
+        <source>선택한 문자를 입력 합니다.</source>
+        <translation>Inserts the chosen characters.</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>선택한 문자를 취소 합니다.</source>
+        <translation>Discards the chosen characters.</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::SqlBuilderPage</name>
+    <message>
+        <source>테이블소유자</source>
+        <translation>Table Owner</translation>
+    </message>
+    <message>
+        <source>형식 : Username.Tablename</source>
+        <translation>Format: Username.Tablename</translation>
+    </message>
+    <message>
+        <source>테이블찾기</source>
+        <translation>Find Table</translation>
+    </message>
+    <message>
+        <source>테이블명 일부만 입력하고 [Enter]를 누르세요</source>
+        <translation>Type part of a table name and press [Enter]</translation>
+    </message>
+    <message>
+        <source>칼럼설명추가</source>
+        <translation>Add Column Comments</translation>
+    </message>
+    <message>
+        <source>칼람 설명을 SQL문에 추가</source>
+        <translation>Add the column comments to the SQL statement</translation>
+    </message>
+    <message>
+        <source>칼럼세로나열</source>
+        <translation>One Column per Line</translation>
+    </message>
+    <message>
+        <source>순번</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>테이블명</source>
+        <translation>Table Name</translation>
+    </message>
+    <message>
+        <source>테이블설명</source>
+        <translation>Table Comment</translation>
+    </message>
+    <message>
+        <source>마우스 클릭은 테이블 칼람열기, 더블클릭은 테이블명 추가</source>
+        <translation>Click to show the columns of a table, double-click to add the table name</translation>
+    </message>
+    <message>
+        <source>테이블</source>
+        <translation>Tables</translation>
+    </message>
+    <message>
+        <source>동의어</source>
+        <translation>Synonyms</translation>
+    </message>
+    <message>
+        <source>칼럼명</source>
+        <translation>Column Name</translation>
+    </message>
+    <message>
+        <source>타입</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>길이</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>키</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>  칼 럼 설 명 </source>
+        <translation>  Column Comment </translation>
+    </message>
+    <message>
+        <source>마우스 더블클릭은 칼람명 추가</source>
+        <translation>Double-click to add the column name</translation>
+    </message>
+    <message>
+        <source>칼럼</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>데이터</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>모든칼럼</source>
+        <translation>All Columns</translation>
+    </message>
+    <message>
+        <source>모든 칼람 Query문에 추가</source>
+        <translation>Add all columns to the query</translation>
+    </message>
+    <message>
+        <source>선택칼럼</source>
+        <translation>Selected Columns</translation>
+    </message>
+    <message>
+        <source>선택(Ctrl+클릭)된 칼람 Query문에 추가</source>
+        <translation>Add the selected (Ctrl+click) columns to the query</translation>
+    </message>
+    <message>
+        <source>편집 취소</source>
+        <translation>Undo edit</translation>
+    </message>
+    <message>
+        <source>함수</source>
+        <translation>Functions</translation>
+    </message>
+    <message>
+        <source>연산자</source>
+        <translation>Operators</translation>
+    </message>
+    <message>
+        <source>예약어</source>
+        <translation>Keywords</translation>
+    </message>
+    <message>
+        <source>동의어명</source>
+        <translation>Synonym Name</translation>
+    </message>
+    <message>
+        <source> 붙이기</source>
+        <translation> Append</translation>
+    </message>
+    <message>
+        <source> 바꾸기</source>
+        <translation> Replace</translation>
+    </message>
+    <message>
+        <source> 새창으로</source>
+        <translation> New Tab</translation>
+    </message>
+    <message>
+        <source>Primary Key가 있을시만 수정 가능</source>
+        <translation>Editable only if there is a primary key</translation>
+    </message>
+    <message>
+        <source>수정 가능</source>
+        <translation>Editable</translation>
+    </message>
+    <message>
+        <source>개발용으로 활용</source>
+        <translation>For development use</translation>
+    </message>
+    <message>
+        <source> 테이블 목록 새로고침</source>
+        <translation> Refresh Table List</translation>
+    </message>
+</context>
+<context>
     <name>quarn::SqlEditor</name>
     <message>
         <source>편집탭 추가</source>
@@ -2602,6 +3228,85 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     <message>
         <source>자세히</source>
         <translation>Details</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::SqlHelpWindow</name>
+    <message>
+        <source>도움말 열기</source>
+        <translation>Open help</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>도움말 저장</source>
+        <translation>Save help</translation>
+    </message>
+    <message>
+        <source>색상</source>
+        <translation>Color</translation>
+    </message>
+    <message>
+        <source>출력</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>SQL 도움말 출력</source>
+        <translation>Print the SQL help</translation>
+    </message>
+    <message>
+        <source>보기</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>폰트</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>쪽설정</source>
+        <translation>Page Setup</translation>
+    </message>
+    <message>
+        <source>출력 쪽설정</source>
+        <translation>Print page setup</translation>
+    </message>
+    <message>
+        <source>출력 쪽 설정</source>
+        <translation>Page Setup</translation>
+    </message>
+    <message>
+        <source> 찾기 </source>
+        <translation> Find </translation>
+    </message>
+    <message>
+        <source>요약설명</source>
+        <translation>Summary</translation>
+    </message>
+    <message>
+        <source>S Q L 문</source>
+        <translation>SQL Statement</translation>
+    </message>
+    <message>
+        <source>SQL 도움말 파일이 없습니다: %1</source>
+        <translation>The SQL help file does not exist: %1</translation>
+    </message>
+    <message>
+        <source>SQL 도움말: %1개 항목</source>
+        <translation>SQL help: %1 topics</translation>
+    </message>
+    <message>
+        <source>SQL 도움말</source>
+        <translation>SQL Help</translation>
+    </message>
+    <message>
+        <source>구역설정</source>
+        <translation>Selection</translation>
+    </message>
+    <message>
+        <source>구역 설정을 먼저 하세요</source>
+        <translation>Select some text first.</translation>
     </message>
 </context>
 <context>
@@ -3050,6 +3755,73 @@ is not installed</translation>
     <message>
         <source>화일로 저장</source>
         <translation>Save to File</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::transfer::DuplicateCheckDialog</name>
+    <message>
+        <source>중복데이터 체크</source>
+        <translation>Duplicate Data Check</translation>
+    </message>
+    <message>
+        <source>테이블 필드</source>
+        <translation>Table Fields</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>위로</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>아래로</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>체크 필드</source>
+        <translation>Check Fields</translation>
+    </message>
+    <message>
+        <source>체크 방법</source>
+        <translation>Check Method</translation>
+    </message>
+    <message>
+        <source>중복건수</source>
+        <translation>Duplicate Count</translation>
+    </message>
+    <message>
+        <source>중복데이터</source>
+        <translation>Duplicate Rows</translation>
+    </message>
+    <message>
+        <source>건 이상</source>
+        <translation>or more</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>정렬 필드</source>
+        <translation>Sort Fields</translation>
+    </message>
+    <message>
+        <source>정렬 필드를 선택하세요 !</source>
+        <translation>Choose the sort fields!</translation>
+    </message>
+    <message>
+        <source>건수는 1 이상의 정수로 입력하세요.</source>
+        <translation>Enter the count as an integer of 1 or more.</translation>
     </message>
 </context>
 <context>
@@ -3579,6 +4351,193 @@ is not installed</translation>
     <message>
         <source>의 테이블 명세서</source>
         <translation> table definitions</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::transfer::TextImportDialog</name>
+    <message>
+        <source>Excel/MS Access 데이터 Import (Ver 2.0)</source>
+        <translation>Excel/MS Access Data Import (Ver 2.0)</translation>
+    </message>
+    <message>
+        <source>Text Data Import (Ver 1.0)</source>
+        <translation>Text Data Import (Ver 1.0)</translation>
+    </message>
+    <message>
+        <source>파일 경로</source>
+        <translation>File Path</translation>
+    </message>
+    <message>
+        <source>Import 파일명</source>
+        <translation>Import File Name</translation>
+    </message>
+    <message>
+        <source>오라클 테이블 매핑(수정가능)</source>
+        <translation>Oracle Table Mapping (editable)</translation>
+    </message>
+    <message>
+        <source>파일추가</source>
+        <translation>Add Files</translation>
+    </message>
+    <message>
+        <source>파일제외</source>
+        <translation>Remove Files</translation>
+    </message>
+    <message>
+        <source>옵션</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>쉽 표(,)</source>
+        <translation>Comma(,)</translation>
+    </message>
+    <message>
+        <source>세미콜론(;)</source>
+        <translation>Semicolon(;)</translation>
+    </message>
+    <message>
+        <source>탭문자</source>
+        <translation>Tab</translation>
+    </message>
+    <message>
+        <source>파이프(|)</source>
+        <translation>Pipe(|)</translation>
+    </message>
+    <message>
+        <source>기타</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>구분 기호</source>
+        <translation>Delimiter</translation>
+    </message>
+    <message>
+        <source>없음</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>텍스트 표시문자</source>
+        <translation>Text Qualifier</translation>
+    </message>
+    <message>
+        <source>칼럼해드 (라인)</source>
+        <translation>Header Lines</translation>
+    </message>
+    <message>
+        <source>문자 코드</source>
+        <translation>Encoding</translation>
+    </message>
+    <message>
+        <source>날짜 형식</source>
+        <translation>Date Format</translation>
+    </message>
+    <message>
+        <source>워크시트/테이블</source>
+        <translation>Worksheet/Table</translation>
+    </message>
+    <message>
+        <source>테이블이 없으면 만들기</source>
+        <translation>Create the table if it does not exist</translation>
+    </message>
+    <message>
+        <source>거부된 행만 빼고 입력 (해제: 파일 단위로 전부 또는 없음)</source>
+        <translation>Insert all but the rejected rows (off: all or nothing per file)</translation>
+    </message>
+    <message>
+        <source>값의 앞뒤 공백 제거</source>
+        <translation>Trim leading and trailing spaces of values</translation>
+    </message>
+    <message>
+        <source>파일 읽기</source>
+        <translation>Read Files</translation>
+    </message>
+    <message>
+        <source>실행 스크립트</source>
+        <translation>Execution Script</translation>
+    </message>
+    <message>
+        <source>거부된 행</source>
+        <translation>Rejected Rows</translation>
+    </message>
+    <message>
+        <source>처리시작</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Import/Export 처리 시작</source>
+        <translation>Start the import/export</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>읽기 취소</source>
+        <translation>Cancel Read</translation>
+    </message>
+    <message>
+        <source>읽은 데이터 취소</source>
+        <translation>Discard the data read</translation>
+    </message>
+    <message>
+        <source>DB에 저장</source>
+        <translation>Save to DB</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>작업을 종료하고 창을 닫음</source>
+        <translation>End the work and close the window</translation>
+    </message>
+    <message>
+        <source>Text 데이터 열기</source>
+        <translation>Open Text Data</translation>
+    </message>
+    <message>
+        <source>Import 가능한 파일 (*.csv *.txt *.tsv *.xlsx *.xls *.mdb *.accdb);;Text (*.txt *.csv);;All File (*)</source>
+        <translation>Importable Files (*.csv *.txt *.tsv *.xlsx *.xls *.mdb *.accdb);;Text (*.txt *.csv);;All Files (*)</translation>
+    </message>
+    <message>
+        <source> 파일 읽기 Error</source>
+        <translation> File Read Error</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>테이블(%1) import : %2</source>
+        <translation>Table (%1) import: %2</translation>
+    </message>
+    <message>
+        <source>&gt;&gt; 텍스트 Import 실행 시작 (%1) &lt;&lt;</source>
+        <translation>&gt;&gt; Text import started (%1) &lt;&lt;</translation>
+    </message>
+    <message>
+        <source>&gt;&gt; 텍스트 Import 실행 종료 (%1) &lt;&lt;</source>
+        <translation>&gt;&gt; Text import finished (%1) &lt;&lt;</translation>
+    </message>
+    <message>
+        <source>입력 %1행, 거부 %2행. Commit 또는 Rollback을 선택하세요.</source>
+        <translation>%1 rows inserted, %2 rejected. Choose Commit or Rollback.</translation>
+    </message>
+    <message>
+        <source>소요시간 : %1</source>
+        <translation>Time taken: %1</translation>
+    </message>
+    <message>
+        <source>Commit 하였습니다.</source>
+        <translation>Commit complete.</translation>
+    </message>
+    <message>
+        <source>Rollback 하였습니다.</source>
+        <translation>Rollback complete.</translation>
+    </message>
+    <message>
+        <source>Import 데이터를 Commit하지 않고 창을 닫으시겠습니까 ?</source>
+        <translation>Close the window without committing the imported data?</translation>
     </message>
 </context>
 </TS>
