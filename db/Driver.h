@@ -53,6 +53,8 @@ struct Column {
   bool charUsed = false;
 };
 
+class DriverCursor;
+
 struct Param {
   QString name;        // without the colon; empty for purely positional
   DataType type = DataType::Unknown; // Unknown: taken from the value
@@ -62,6 +64,9 @@ struct Param {
   bool isArray = false;        // PL/SQL index-by table bind
   int arraySize = 0;           // max elements for out arrays
   QList<Value> array;
+  // A REF CURSOR out value (type DataType::Cursor): the result set the call
+  // opened, fetched by the caller; null when the call left it unopened.
+  std::shared_ptr<DriverCursor> cursor;
 };
 
 class DriverCursor {
@@ -85,6 +90,9 @@ struct ExecResult {
   std::unique_ptr<DriverCursor> cursor;    // set for queries
   QStringList warnings;                    // e.g. "ORA-24344: success with compilation error"
   QString lastRowId;                       // ROWID of the last inserted/updated row, when known
+  // Result sets a PL/SQL call returned to its caller (DBMS_SQL.RETURN_RESULT),
+  // in the order returned.
+  std::vector<std::unique_ptr<DriverCursor>> implicitResults;
 };
 
 // One failing row of an array DML call.

@@ -84,6 +84,13 @@ public:
   [[noreturn]] void throwError(const ErrorInfo &e, int sqlChars = -1) const;
 
   ExecResult execute(const QString &sql, QList<Param> &params);
+  // Array DML in one call per chunk of rows; *handled false: the statement
+  // or its values need the row-by-row way.
+  BatchResult executeBatch(const QString &sql, const QList<Param> &shape, const QList<QList<Value>> &rows,
+                           bool continueOnError, bool *handled);
+  // A cursor a call opened on the server, ready to fetch.
+  std::unique_ptr<NetCursor> openedCursor(const CursorRef &c);
+  QList<quint8> defineFetchTypes(quint32 cursorId, const QList<ColumnMeta> &columns, bool defined);
   // Temporary LOBs carry LOB bind values.
   QByteArray createTempLob(bool blob, bool nchar);
   QByteArray writeLob(const QByteArray &locator, bool blob, bool nchar, const Value &v);
@@ -129,6 +136,8 @@ public:
   void openTarget(const ConnectTarget &t) { s_->openTarget(t); }
 
   ExecResult execute(const QString &sql, QList<Param> &params) override;
+  BatchResult executeBatch(const QString &sql, const QList<Param> &shape, const QList<QList<Value>> &rows,
+                           bool continueOnError) override;
   void commit() override;
   void rollback() override;
   bool inTransaction() const override { return s_->inTransaction_; }

@@ -6,6 +6,8 @@
 
 #include "db/SqlText.h"
 
+#include <QRegularExpression>
+
 namespace quarn::net {
 
 namespace {
@@ -95,6 +97,7 @@ BindMeta metaFor(const Param &p, bool plsql, int maxString, bool *lob, bool *lat
   case DataType::TimestampTZ: m.oraType = ora::TimestampTZ; m.bufferSize = 13; break;
   case DataType::IntervalYM: m.oraType = ora::IntervalYM; m.bufferSize = 5; break;
   case DataType::IntervalDS: m.oraType = ora::IntervalDS; m.bufferSize = 11; break;
+  case DataType::Cursor: m.oraType = ora::Cursor; m.bufferSize = 0; break;
   case DataType::Clob:
   case DataType::NClob:
   case DataType::Blob:
@@ -353,6 +356,7 @@ ExecResult NetSession::execute(const QString &sqlIn, QList<Param> &params) {
       e.al8i4[0] = 1;
       e.al8i4[1] = query ? 0 : 1;
       e.al8i4[7] = query ? 1 : 0;
+      if (plsql) e.al8i4[9] |= exec::FlagImplicitResultset;
       for (const WireBind &b : std::as_const(wire)) e.binds.append(b.meta);
       e.write(w);
     }
@@ -365,6 +369,12 @@ ExecResult NetSession::execute(const QString &sqlIn, QList<Param> &params) {
           const QList<Value> &arr = p && !sendNull ? p->array : QList<Value>();
           w.ub4(quint32(arr.size()));
           for (const Value &v : arr) writeColumnValue(w, b.meta.oraType, b.meta.csfrm, v);
+          return;
+        }
+        if (b.meta.oraType == ora::Cursor) {
+          // no cursor of ours goes in: the call opens one
+          w.u8(1);
+          w.u8(0);
           return;
         }
         if (b.lob) {
@@ -450,40 +460,8 @@ ExecResult NetSession::execute(const QString &sqlIn, QList<Param> &params) {
 
   if (isQuery) {
     res.kind = StatementKind::Query;
-    QList<quint8> types;
-    bool lobs = false;
-    for (const ColumnMeta &m : std::as_const(columns)) {
-      quint8 t = m.oraType;
-      if (t == ora::Clob) t = ora::Long;
-      else if (t == ora::Blob) t = ora::LongRaw;
-      lobs = lobs || t != m.oraType;
-      types.append(t);
-    }
-    // LOB columns arrive inline as LONG / LONG RAW once defined so.
-    if (lobs && !(reuse && cached && cached->defined)) {
-      ExecuteRequest d;
-      d.header.code = fn::Execute;
-      d.header.seq = nextSeq();
-      d.cursorId = cursorId;
-      d.options = exec::Define;
-      d.al8i4[7] = 1;
-      for (int i = 0; i < columns.size(); ++i) {
-        BindMeta m;
-        m.oraType = types.at(i);
-        m.flags = bind::UseIndicators;
-        m.csfrm = columns.at(i).csfrm;
-        m.charsetId = columns.at(i).charsetId;
-        m.precision = columns.at(i).precision;
-        m.scale = quint8(columns.at(i).scale);
-        m.bufferSize = types.at(i) == columns.at(i).oraType ? columns.at(i).maxSize : 0x7FFFFFFF;
-        d.defines.append(m);
-      }
-      TtcWriter dw = writer();
-      d.write(dw);
-      ResponseContext dctx;
-      roundTrip(dw, ResponseKind::Execute, dctx);
-      if (cached) cached->defined = true;
-    }
+    const QList<quint8> types = defineFetchTypes(cursorId, columns, reuse && cached && cached->defined);
+    if (cached) cached->defined = true;
     if (cached) cached->inUse = true;
     res.cursor = std::make_unique<NetCursor>(shared_from_this(), cursorId, columns, types);
     return res;
@@ -505,10 +483,224 @@ ExecResult NetSession::execute(const QString &sqlIn, QList<Param> &params) {
         p.array = arr;
       } else {
         p.value = convertOut(resp.outValues.at(k), p);
+        p.cursor.reset();
+        if (const auto c = resp.outCursors.constFind(k); c != resp.outCursors.cend()) p.cursor = openedCursor(*c);
       }
     }
   }
+  for (const CursorRef &c : std::as_const(resp.implicitResults)) res.implicitResults.push_back(openedCursor(c));
   return res;
+}
+
+std::unique_ptr<NetCursor> NetSession::openedCursor(const CursorRef &c) {
+  const QList<quint8> types = defineFetchTypes(c.cursorId, c.columns, false);
+  return std::make_unique<NetCursor>(shared_from_this(), c.cursorId, c.columns, types);
+}
+
+// The fetch types of a query's columns: LOB columns are defined to arrive
+// inline as LONG / LONG RAW (one define call, unless already defined).
+QList<quint8> NetSession::defineFetchTypes(quint32 cursorId, const QList<ColumnMeta> &columns, bool defined) {
+  QList<quint8> types;
+  bool lobs = false;
+  for (const ColumnMeta &m : std::as_const(columns)) {
+    quint8 t = m.oraType;
+    if (t == ora::Clob) t = ora::Long;
+    else if (t == ora::Blob) t = ora::LongRaw;
+    lobs = lobs || t != m.oraType;
+    types.append(t);
+  }
+  if (!lobs || defined) return types;
+  ExecuteRequest d;
+  d.header.code = fn::Execute;
+  d.header.seq = nextSeq();
+  d.cursorId = cursorId;
+  d.options = exec::Define;
+  d.al8i4[7] = 1;
+  for (int i = 0; i < columns.size(); ++i) {
+    BindMeta m;
+    m.oraType = types.at(i);
+    m.flags = bind::UseIndicators;
+    m.csfrm = columns.at(i).csfrm;
+    m.charsetId = columns.at(i).charsetId;
+    m.precision = columns.at(i).precision;
+    m.scale = quint8(columns.at(i).scale);
+    m.bufferSize = types.at(i) == columns.at(i).oraType ? columns.at(i).maxSize : 0x7FFFFFFF;
+    d.defines.append(m);
+  }
+  TtcWriter dw = writer();
+  d.write(dw);
+  ResponseContext dctx;
+  roundTrip(dw, ResponseKind::Execute, dctx);
+  return types;
+}
+
+// ---------------------------------------------------------------- array DML
+
+// Rows go in chunks, each one execute call carrying all its rows (one
+// iteration per row); the server reports failing rows as batch errors when
+// asked to go on after them.
+BatchResult NetSession::executeBatch(const QString &sql, const QList<Param> &shape, const QList<QList<Value>> &rows,
+                                     bool continueOnError, bool *handled) {
+  *handled = false;
+  BatchResult result;
+  const StatementInfo info = SqlText::classify(sql);
+  if (info.kind != StatementKind::Dml || rows.isEmpty()) return result;
+  for (const Param &p : shape) {
+    const DataType t = effectiveType(p);
+    if (p.direction != ParamDirection::In || p.isArray || t == DataType::Clob || t == DataType::NClob ||
+        t == DataType::Blob || t == DataType::BFile || t == DataType::Cursor)
+      return result; // LOB values travel in temporary LOBs: row by row
+  }
+  QStringList names;
+  for (const SqlParamRef &r : SqlText::params(sql)) names.append(r.name);
+  // RETURNING ... INTO has out binds: row by row
+  static const QRegularExpression returning(QStringLiteral("\\bRETURNING\\b[\\s\\S]*\\bINTO\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  if (returning.match(sql).hasMatch()) return result;
+  QStringList distinct;
+  for (const QString &n : std::as_const(names)) {
+    const QString k = bindKey(n);
+    if (!distinct.contains(k)) distinct.append(k);
+  }
+  QList<int> column; // per placeholder: index into shape
+  for (const QString &n : std::as_const(names)) {
+    const QString key = bindKey(n);
+    int at = -1;
+    for (int i = 0; i < shape.size(); ++i) {
+      if (!shape.at(i).name.isEmpty() && bindKey(shape.at(i).name) == key) {
+        at = i;
+        break;
+      }
+    }
+    if (at < 0) {
+      const int pos = int(distinct.indexOf(key));
+      if (pos >= 0 && pos < shape.size() && shape.at(pos).name.isEmpty()) at = pos;
+    }
+    if (at < 0) throw BatchException(0, 0, DbError::ora(1008, QStringLiteral("not all variables bound")));
+    column.append(at);
+  }
+  *handled = true;
+  requireUsable();
+  cancelPending_ = false;
+  busy_ = true;
+  struct Idle {
+    NetSession *s;
+    ~Idle() {
+      s->busy_ = false;
+      s->cancelPending_ = false;
+    }
+  } idle{this};
+  const QByteArray sqlBytes = sql.toUtf8();
+  const int maxString = ch_->caps().maxStringSize;
+  constexpr int kChunkRows = 2000;
+  constexpr qsizetype kChunkBytes = 4 << 20;
+  quint32 cursorId = 0;
+  struct CloseCursor {
+    NetSession *s;
+    quint32 *id;
+    ~CloseCursor() {
+      if (*id) s->closeCursorLater(*id);
+    }
+  } closer{this, &cursorId};
+  int first = 0;
+  while (first < rows.size()) {
+    // Bind shapes from the longest value of each column in the chunk.
+    int count = 0;
+    qsizetype bytes = 0;
+    while (first + count < rows.size() && count < kChunkRows && bytes < kChunkBytes) {
+      for (const Value &v : rows.at(first + count)) bytes += 2 + wireLength(v, false);
+      ++count;
+    }
+    QList<WireBind> wire;
+    for (int w = 0; w < column.size(); ++w) {
+      const int j = column.at(w);
+      Param p = shape.at(j);
+      p.value = Value();
+      int longest = -1;
+      for (int r = first; r < first + count; ++r) {
+        const Value v = j < rows.at(r).size() ? rows.at(r).at(j) : Value();
+        if (v.isNull()) continue;
+        if (p.type == DataType::Unknown && p.value.isNull()) p.type = typeOfValue(v);
+        const int n = wireLength(v, p.type == DataType::NVarchar2 || p.type == DataType::NChar);
+        if (n > longest) {
+          longest = n;
+          p.value = v;
+        }
+      }
+      WireBind b;
+      b.param = j;
+      b.meta = metaFor(p, false, maxString, &b.lob, &b.late);
+      wire.append(b);
+    }
+    TtcWriter w = writer();
+    const QList<quint32> closing = pendingCloses_;
+    try {
+      writePendingCloses(w);
+      ExecuteRequest e;
+      e.header.code = fn::Execute;
+      e.header.seq = nextSeq();
+      e.cursorId = cursorId;
+      e.hasSql = true;
+      e.sql = sqlBytes;
+      e.options = exec::Parse | exec::Execute | exec::NotPlsql;
+      if (!wire.isEmpty()) e.options |= exec::Bind;
+      if (continueOnError) e.options |= exec::BatchErrors;
+      if (autoCommit_) e.options |= exec::Commit;
+      e.numIters = quint32(count);
+      e.al8i4[0] = 1;
+      e.al8i4[1] = quint32(count);
+      for (const WireBind &b : std::as_const(wire)) e.binds.append(b.meta);
+      e.write(w);
+      if (!wire.isEmpty()) {
+        for (int r = first; r < first + count; ++r) {
+          w.u8(msg::RowData);
+          const QList<Value> &row = rows.at(r);
+          auto writeValue = [&](const WireBind &b) {
+            const Value v = b.param < row.size() ? row.at(b.param) : Value();
+            try {
+              writeColumnValue(w, b.meta.oraType, b.meta.csfrm, v);
+            } catch (const DbException &ex) {
+              throw BatchException(r, result.rowsAffected, ex.error());
+            }
+          };
+          for (const WireBind &b : std::as_const(wire))
+            if (!b.late) writeValue(b);
+          for (const WireBind &b : std::as_const(wire))
+            if (b.late) writeValue(b);
+        }
+      }
+    } catch (const DbException &) {
+      pendingCloses_ = closing + pendingCloses_;
+      throw;
+    }
+    ResponseContext ctx;
+    Response resp = exchange(w, ResponseKind::Execute, ctx);
+    if (!resp.error) throw DbException(DbError::local(QStringLiteral("the server did not end the call")));
+    const ErrorInfo &ei = *resp.error;
+    if (ei.cursorId) cursorId = ei.cursorId;
+    const bool arrayErrors = !ei.batchErrorCodes.isEmpty();
+    if (ei.errorNum != 0 && !arrayErrors) {
+      DbError err;
+      try {
+        throwError(ei, int(sql.size()));
+      } catch (const DbException &ex) {
+        err = ex.error();
+      }
+      // A cancel or a lost connection ends the whole batch, as does any
+      // error without batch errors: the rows before it stay applied.
+      const int failedAt = first + int(qMin<quint64>(ei.successIters ? ei.successIters : ei.rowCount, quint64(count - 1)));
+      throw BatchException(failedAt, result.rowsAffected + qint64(ei.rowCount), err);
+    }
+    result.rowsAffected += qint64(ei.rowCount);
+    for (int k = 0; k < ei.batchErrorCodes.size(); ++k) {
+      const int offset = k < ei.batchErrorOffsets.size() ? int(ei.batchErrorOffsets.at(k)) : 0;
+      QString text = k < ei.batchErrorMessages.size() ? QString::fromUtf8(ei.batchErrorMessages.at(k)).trimmed() : QString();
+      if (text.isEmpty()) text = QStringLiteral("ORA-%1").arg(ei.batchErrorCodes.at(k), 5, 10, QLatin1Char('0'));
+      result.errors.append(BatchError{first + qBound(0, offset, count - 1), DbError{int(ei.batchErrorCodes.at(k)), text, -1}});
+    }
+    first += count;
+  }
+  return result;
 }
 
 // ---------------------------------------------------------------- connection
@@ -525,6 +717,14 @@ NetConnection::~NetConnection() {
 }
 
 ExecResult NetConnection::execute(const QString &sql, QList<Param> &params) { return s_->execute(sql, params); }
+
+BatchResult NetConnection::executeBatch(const QString &sql, const QList<Param> &shape, const QList<QList<Value>> &rows,
+                                        bool continueOnError) {
+  bool handled = false;
+  BatchResult r = s_->executeBatch(sql, shape, rows, continueOnError, &handled);
+  if (handled) return r;
+  return DriverConnection::executeBatch(sql, shape, rows, continueOnError);
+}
 
 void NetConnection::commit() { s_->simpleCall(fn::Commit); }
 

@@ -97,6 +97,17 @@ Response decodeResponse(TtcReader &r, ResponseKind kind, ResponseContext &ctx) {
             }
             resp.outArrays.append(arr);
             resp.outValues.append(Value());
+          } else if (b.oraType == ora::Cursor) {
+            const quint8 present = r.u8();
+            if (present != 0 && present != 0xFF) {
+              CursorRef c;
+              c.columns = DescribeInfo::readBody(r).columns;
+              c.cursorId = r.ub2();
+              resp.outCursors.insert(int(resp.outValues.size()), c);
+            }
+            r.sb4();
+            resp.outValues.append(Value());
+            resp.outArrays.append(QList<Value>());
           } else {
             resp.outValues.append(decodeValue(r, b.oraType, b.csfrm, r.caps().lobPrefetch, nullptr));
             r.sb4();
@@ -162,8 +173,18 @@ Response decodeResponse(TtcReader &r, ResponseKind kind, ResponseContext &ctx) {
     case msg::FlushOutBinds:
       resp.flushOutBinds = true;
       return resp;
-    case msg::ImplicitResultset:
-      r.fail(QStringLiteral("implicit result sets are not supported"));
+    case msg::ImplicitResultset: {
+      const quint32 n = r.ub4();
+      TtcReader::checkCount(n, 65536, "implicit result");
+      for (quint32 i = 0; i < n; ++i) {
+        r.raw(r.u8());
+        CursorRef c;
+        c.columns = DescribeInfo::readBody(r).columns;
+        c.cursorId = r.ub2();
+        resp.implicitResults.append(c);
+      }
+      break;
+    }
     case msg::Renegotiate:
       resp.renegotiate = true;
       return resp;

@@ -6,6 +6,7 @@
 
 #include "TtcMessages.h"
 
+#include <QHash>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -47,6 +48,8 @@ struct Response {
   std::optional<IoVector> ioVector;
   QList<Value> outValues;             // one per non-IN bind (arrays: see outArrays)
   QList<QList<Value>> outArrays;
+  QHash<int, CursorRef> outCursors;   // REF CURSOR out values by index into outValues (absent: NULL)
+  QList<CursorRef> implicitResults;   // result sets the call returned, in order
   std::optional<ExecParameters> execParameters;
   QList<WarningInfo> warnings;
   QByteArray lobData;

@@ -7,16 +7,6 @@
 
 namespace quarn::net {
 
-namespace {
-
-QByteArray oraText(const DbException &e) {
-  QString m = e.message();
-  if (!m.endsWith(QLatin1Char('\n'))) m += QLatin1Char('\n');
-  return m.toUtf8();
-}
-
-} // namespace
-
 ServerSession::ServerSession(Socket socket, Services services)
     : socket_(std::move(socket)), channel_(&socket_), services_(std::move(services)), opts_(services_.options) {
   lobTag_ = QRandomGenerator::global()->generate();
@@ -198,6 +188,11 @@ void ServerSession::reply(TtcWriter &w) {
 
 void ServerSession::writeEndOfCall(TtcWriter &w, quint32 cursorId, quint64 rowCount, const DbException *error,
                                    quint8 warningFlags, const QString &rowId) {
+  endOfCall(cursorId, rowCount, error, warningFlags, rowId).write(w);
+}
+
+ErrorInfo ServerSession::endOfCall(quint32 cursorId, quint64 rowCount, const DbException *error, quint8 warningFlags,
+                                   const QString &rowId) const {
   ErrorInfo e;
   e.warningFlags = warningFlags;
   // the row an INSERT or UPDATE touched last, when its ROWID fits the wire fields
@@ -210,7 +205,7 @@ void ServerSession::writeEndOfCall(TtcWriter &w, quint32 cursorId, quint64 rowCo
     e.errorPos = qint16(qBound(0, error->offset(), 32767)); // clients read it unsigned
     e.message = oraText(*error);
   }
-  e.write(w);
+  return e;
 }
 
 void ServerSession::replyError(const DbException &e, quint32 cursorId) {

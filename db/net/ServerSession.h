@@ -18,6 +18,7 @@
 
 namespace quarn {
 class RowStore;
+class DriverCursor;
 }
 
 namespace quarn::net {
@@ -62,6 +63,10 @@ private:
   void onLobOp(const LobOpRequest &req);
   void onSimple(quint8 code);
 
+  Cursor *newCursor();
+  void describeRows(Cursor &c);
+  static DescribeInfo describeOf(const Cursor &c);
+  void writeOpenedCursor(TtcWriter &w, std::unique_ptr<DriverCursor> rows);
   void prepareCursor(Cursor &c, const QByteArray &sql);
   QList<BindRow> readBindRows(TtcReader &r, const Cursor &c, int rows, bool skipOutBinds);
   Value readBindValue(TtcReader &r, const BindMeta &b);
@@ -81,6 +86,8 @@ private:
   void writeLobColumn(TtcWriter &w, quint8 oraType, quint8 csfrm, const Value &v);
   void writeEndOfCall(TtcWriter &w, quint32 cursorId, quint64 rowCount, const DbException *error = nullptr,
                       quint8 warningFlags = 0, const QString &rowId = QString());
+  ErrorInfo endOfCall(quint32 cursorId, quint64 rowCount, const DbException *error = nullptr, quint8 warningFlags = 0,
+                      const QString &rowId = QString()) const;
   void closeCursor(quint32 id);
 
   void freeTempLobs(const QByteArray &locators);

@@ -80,7 +80,60 @@ quint8 warningFlagsOf(const ExecResult &r) {
   return 0;
 }
 
+// A REF CURSOR the backend handed out, held as a cursor of this session.
+class SharedCursor : public DriverCursor {
+public:
+  explicit SharedCursor(std::shared_ptr<DriverCursor> c) : c_(std::move(c)) {}
+  const QList<Column> &columns() const override { return c_->columns(); }
+  bool fetch(int maxRows, std::vector<Row> &out) override { return c_->fetch(maxRows, out); }
+  bool fetchInto(int maxRows, RowBatch &out) override { return c_->fetchInto(maxRows, out); }
+  void close() override { c_->close(); }
+
+private:
+  std::shared_ptr<DriverCursor> c_;
+};
+
 } // namespace
+
+ServerSession::Cursor *ServerSession::newCursor() {
+  if (cursors_.size() >= kMaxOpenCursors) throw oraError(1000, "maximum open cursors exceeded");
+  auto *c = new Cursor;
+  while (nextCursor_ == 0 || cursors_.contains(nextCursor_)) ++nextCursor_;
+  c->id = nextCursor_++;
+  cursors_.insert(c->id, c);
+  return c;
+}
+
+void ServerSession::describeRows(Cursor &c) {
+  c.kind = StatementKind::Query;
+  c.columns = c.rows->columns();
+  c.wire.clear();
+  c.hasLobs = false;
+  for (int i = 0; i < c.columns.size(); ++i) {
+    c.wire.append(describeColumn(c.columns[i], i + 1));
+    if (isLobType(c.wire.back().oraType)) c.hasLobs = true;
+  }
+}
+
+DescribeInfo ServerSession::describeOf(const Cursor &c) {
+  DescribeInfo d;
+  quint32 rowSize = 0;
+  for (const ColumnMeta &m : std::as_const(c.wire)) rowSize += m.maxSize;
+  d.maxRowSize = rowSize;
+  d.columns = c.wire;
+  return d;
+}
+
+// A result set a call opened becomes a cursor of its own, which the client
+// fetches by id; its value on the wire is the describe and that id.
+void ServerSession::writeOpenedCursor(TtcWriter &w, std::unique_ptr<DriverCursor> rows) {
+  Cursor *c = newCursor();
+  c->rows = std::move(rows);
+  c->executed = true;
+  describeRows(*c);
+  describeOf(*c).writeBody(w);
+  w.ub2(quint16(c->id));
+}
 
 void ServerSession::closeCursor(quint32 id) {
   Cursor *c = cursors_.take(id);
@@ -130,7 +183,10 @@ Value ServerSession::readBindValue(TtcReader &r, const BindMeta &b) {
     return e->oraType == ora::Clob ? Value::text(e->text) : Value::bytes(e->bytes);
   }
   case ora::Cursor:
-    throw oraError(3115, "unsupported network datatype or representation (REF CURSOR bind)");
+    // A cursor variable to be opened by the call: a count, then the id of
+    // a cursor the client already holds (none here).
+    if (r.ub4() != 0) r.ub4();
+    return Value();
   default:
     return readColumnValue(r, b.oraType, b.csfrm);
   }
@@ -201,15 +257,35 @@ void ServerSession::onExecute(TtcReader &r, const ExecuteRequest &req) {
   requireSession();
   Cursor *c = nullptr;
   if (req.cursorId == 0) {
-    if (cursors_.size() >= kMaxOpenCursors) throw oraError(1000, "maximum open cursors exceeded");
-    c = new Cursor;
-    while (nextCursor_ == 0 || cursors_.contains(nextCursor_)) ++nextCursor_;
-    c->id = nextCursor_++;
-    cursors_.insert(c->id, c);
+    c = newCursor();
     prepareCursor(*c, req.sql);
   } else {
     c = cursors_.value(req.cursorId);
     if (!c) throw oraError(1001, "invalid cursor");
+    if (c->sql.isEmpty() && !(req.hasSql && !req.sql.isEmpty()) && !(req.options & exec::Execute)) {
+      // A cursor a call opened has no text to run again: the client
+      // defines its columns and fetches it with this call.
+      if (!req.defines.isEmpty()) {
+        c->fetchTypes.clear();
+        for (const BindMeta &d : req.defines) c->fetchTypes.append(d.oraType);
+      }
+      TtcWriter w(&caps_);
+      try {
+        if ((req.options & exec::Fetch) && req.numIters > 0) fetchInto(w, *c, req.numIters);
+        if (c->exhausted) {
+          const DbException done = oraError(1403, "no data found");
+          writeEndOfCall(w, c->id, c->fetched, &done);
+        } else {
+          writeEndOfCall(w, c->id, c->fetched);
+        }
+      } catch (const DbException &e) {
+        if (dynamic_cast<const ProtocolError *>(&e)) throw;
+        writeEndOfCall(w, c->id, c->fetched, &e);
+      }
+      reply(w);
+      startReadAhead(*c);
+      return;
+    }
     if (req.hasSql && !req.sql.isEmpty()) {
       if (c->rows) {
         call([&] { c->rows->close(); });
@@ -274,36 +350,51 @@ void ServerSession::runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &
   quint64 affected = 0;
   QList<quint64> perRow;
   QList<Param> params;
+  int row = 0;
+  // With batch errors each failing row of an array DML call is reported
+  // and the others still run; without, the first failing row ends the call.
+  const bool batchErrors = (options & exec::BatchErrors) && !c.plsql && c.kind != StatementKind::Query;
+  QList<std::pair<int, DbException>> failed;
   try {
     ExecResult res;
     const int execs = bindRows.isEmpty() ? 1 : int(bindRows.size());
-    for (int k = 0; k < execs; ++k) {
-      params = bindRows.isEmpty() ? QList<Param>() : makeParams(c, bindRows[k]);
-      call([&] { res = conn_->execute(c.sql, params); });
+    for (row = 0; row < execs; ++row) {
+      params = bindRows.isEmpty() ? QList<Param>() : makeParams(c, bindRows[row]);
+      try {
+        call([&] { res = conn_->execute(c.sql, params); });
+      } catch (const DbException &e) {
+        if (!batchErrors || dynamic_cast<const ProtocolError *>(&e)) throw;
+        failed.append({row, e});
+        perRow.append(0);
+        continue;
+      }
       if (res.cursor) break;
       affected += quint64(qMax<qint64>(res.rowsAffected, 0));
       perRow.append(quint64(qMax<qint64>(res.rowsAffected, 0)));
     }
     if (options & exec::Commit) call([&] { conn_->commit(); });
+    if (!failed.isEmpty()) {
+      if (dmlRowCounts) {
+        ExecParameters p;
+        p.dmlRowCounts = perRow;
+        p.write(w, true);
+      }
+      const DbException arrayErrors = oraError(24381, "error(s) in array DML");
+      ErrorInfo e = endOfCall(c.id, affected, &arrayErrors);
+      e.successIters = quint32(bindRows.size() - failed.size());
+      for (const auto &[at, err] : std::as_const(failed)) {
+        e.batchErrorCodes.append(quint16(qBound(0, err.code(), 0xFFFF)));
+        e.batchErrorOffsets.append(quint32(at));
+        e.batchErrorMessages.append(oraText(err).trimmed());
+      }
+      e.write(w);
+      return;
+    }
 
     if (res.cursor) {
-      c.kind = StatementKind::Query;
       c.rows = std::move(res.cursor);
-      c.columns = c.rows->columns();
-      c.wire.clear();
-      c.hasLobs = false;
-      for (int i = 0; i < c.columns.size(); ++i) {
-        c.wire.append(describeColumn(c.columns[i], i + 1));
-        if (isLobType(c.wire.back().oraType)) c.hasLobs = true;
-      }
-      if (fullExecute) {
-        DescribeInfo d;
-        quint32 rowSize = 0;
-        for (const ColumnMeta &m : std::as_const(c.wire)) rowSize += m.maxSize;
-        d.maxRowSize = rowSize;
-        d.columns = c.wire;
-        d.write(w);
-      }
+      describeRows(c);
+      if (fullExecute) describeOf(c).write(w);
       // LOB columns need the client's defines before rows can be sent.
       if ((options & exec::Fetch) && numIters > 0 && (!c.hasLobs || !c.fetchTypes.isEmpty())) fetchInto(w, c, numIters);
       if (c.exhausted) {
@@ -327,6 +418,16 @@ void ServerSession::runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &
       for (int i = 0; i < c.binds.size(); ++i) {
         const BindMeta &b = c.binds[i];
         const Param *p = named ? byName.value(c.bindNames[i]) : (i < params.size() ? &params[i] : nullptr);
+        if (b.oraType == ora::Cursor && !b.isArray()) {
+          if (p && p->cursor) {
+            values.u8(1);
+            writeOpenedCursor(values, std::make_unique<SharedCursor>(p->cursor));
+          } else {
+            values.u8(0);
+          }
+          values.sb4(0);
+          continue;
+        }
         auto one = [&](const Value &v) {
           try {
             if (isLobType(b.oraType)) writeLobColumn(values, b.oraType, b.csfrm, v);
@@ -349,7 +450,15 @@ void ServerSession::runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &
         w.u8(msg::RowData);
         w.raw(values.data());
       }
-      writeEndOfCall(w, c.id, 0, nullptr, warningFlagsOf(res));
+      if (!res.implicitResults.empty()) {
+        w.u8(msg::ImplicitResultset);
+        w.ub4(quint32(res.implicitResults.size()));
+        for (std::unique_ptr<DriverCursor> &rc : res.implicitResults) {
+          w.u8(0);
+          writeOpenedCursor(w, std::move(rc));
+        }
+      }
+      writeEndOfCall(w, c.id, quint64(qMax<qint64>(res.rowsAffected, 0)), nullptr, warningFlagsOf(res));
       return;
     }
 
@@ -361,7 +470,9 @@ void ServerSession::runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &
     writeEndOfCall(w, c.id, affected, nullptr, warningFlagsOf(res), res.lastRowId);
   } catch (const DbException &e) {
     if (dynamic_cast<const ProtocolError *>(&e)) throw;
-    writeEndOfCall(w, c.id, affected, &e);
+    ErrorInfo info = endOfCall(c.id, affected, &e);
+    info.successIters = quint32(row); // the rows before the failing one stay applied
+    info.write(w);
   }
 }
 

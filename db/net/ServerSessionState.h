@@ -20,6 +20,13 @@ inline constexpr quint32 kLocatorMagic = 0x51524E4C; // "QRNL"
 
 inline DbException oraError(int code, const char *text) { return DbException(code, QString::fromLatin1(text)); }
 
+// An error's text as the end of a call carries it.
+inline QByteArray oraText(const DbException &e) {
+  QString m = e.message();
+  if (!m.endsWith(QLatin1Char('\n'))) m += QLatin1Char('\n');
+  return m.toUtf8();
+}
+
 inline bool isLobType(quint8 t) { return t == ora::Clob || t == ora::Blob || t == ora::BFile; }
 
 struct ServerSession::Cursor {

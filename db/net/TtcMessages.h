@@ -328,6 +328,17 @@ struct DescribeInfo {
   QByteArray trailing;
   void write(TtcWriter &w) const;
   static DescribeInfo read(TtcReader &r);
+  // Without the message type and the leading blob, as a REF CURSOR value
+  // and an implicit result carry it.
+  void writeBody(TtcWriter &w) const;
+  static DescribeInfo readBody(TtcReader &r);
+};
+
+// A server cursor opened by a call (REF CURSOR out value, implicit result):
+// its describe and its id, which the client fetches from.
+struct CursorRef {
+  quint32 cursorId = 0;
+  QList<ColumnMeta> columns;
 };
 
 struct RowHeader {

@@ -97,6 +97,10 @@ ColumnMeta ColumnMeta::read(TtcReader &r) {
 void DescribeInfo::write(TtcWriter &w) const {
   w.u8(msg::DescribeInfo);
   w.clr(leading);
+  writeBody(w);
+}
+
+void DescribeInfo::writeBody(TtcWriter &w) const {
   w.ub4(maxRowSize);
   w.ub4(quint32(columns.size()));
   if (!columns.isEmpty()) w.u8(0);
@@ -110,8 +114,14 @@ void DescribeInfo::write(TtcWriter &w) const {
 }
 
 DescribeInfo DescribeInfo::read(TtcReader &r) {
+  const QByteArray leading = r.clr();
+  DescribeInfo d = readBody(r);
+  d.leading = leading;
+  return d;
+}
+
+DescribeInfo DescribeInfo::readBody(TtcReader &r) {
   DescribeInfo d;
-  d.leading = r.clr();
   d.maxRowSize = r.ub4();
   const quint32 n = r.ub4();
   TtcReader::checkCount(n, kMaxColumns, "column");

@@ -265,6 +265,61 @@ def dbms_output_lines():
         expect_eq(lines.getvalue()[:2], ["line one", "line two"], "lines")
 
 
+def ref_cursors():
+    if TARGET != "engine":
+        raise Skip("needs the embedded database")
+    with connect() as c, c.cursor() as cur:
+        rc = c.cursor()
+        cur.execute("begin open :rc for select deptno, dname from dept order by deptno; end;", rc=rc)
+        expect_eq([d[0] for d in rc.description], ["DEPTNO", "DNAME"], "ref cursor describe")
+        expect_eq(rc.fetchall(), [(10, "ACCOUNTING"), (20, "RESEARCH"), (30, "SALES"), (40, "OPERATIONS")], "ref cursor rows")
+        # a procedure's SYS_REFCURSOR out parameter, fetched in small batches
+        out = cur.var(oracledb.DB_TYPE_CURSOR)
+        cur.execute("declare procedure p(c out sys_refcursor) is begin open c for select empno from emp order by empno; end; "
+                    "begin p(:c); end;", c=out)
+        emps = out.getvalue()
+        emps.arraysize = 3
+        expect_eq(len(emps.fetchall()), 14, "employees through the out parameter")
+        # the session goes on after them
+        cur.execute("select count(*) from dept")
+        expect_eq(cur.fetchone(), (4,), "query after the ref cursors")
+
+
+def implicit_results():
+    if TARGET != "engine":
+        raise Skip("needs the embedded database")
+    with connect() as c, c.cursor() as cur:
+        cur.execute("declare c1 sys_refcursor; c2 sys_refcursor; begin "
+                    "open c1 for select dname from dept order by dname; dbms_sql.return_result(c1); "
+                    "open c2 for select count(*), sum(sal) from emp; dbms_sql.return_result(c2); end;")
+        results = cur.getimplicitresults()
+        expect_eq(len(results), 2, "implicit result count")
+        expect_eq([r[0] for r in results[0].fetchall()], ["ACCOUNTING", "OPERATIONS", "RESEARCH", "SALES"], "first result")
+        expect_eq(results[1].fetchall(), [(14, 29025)], "second result")
+
+
+def executemany_batch_errors():
+    if TARGET != "engine":
+        raise Skip("needs the embedded database")
+    with connect() as c, c.cursor() as cur:
+        cur.execute("create table conf_batch (id number primary key, name varchar2(10))")
+        try:
+            rows = [(1, "a"), (2, "b"), (None, "c"), (4, "d"), (None, "e")]
+            sql = "insert into conf_batch (id, name) values (:1, :2)"
+            cur.executemany(sql, rows, batcherrors=True)
+            expect_eq([(e.offset, e.code) for e in cur.getbatcherrors()], [(2, 1400), (4, 1400)], "batch errors")
+            cur.execute("select count(*) from conf_batch")
+            expect_eq(cur.fetchone(), (3,), "rows applied around the failing ones")
+            c.rollback()
+            err = ora_error(lambda: cur.executemany(sql, rows))
+            expect_eq(err.code, 1400, "the first failing row ends the call")
+            cur.execute("select count(*) from conf_batch")
+            expect_eq(cur.fetchone(), (2,), "the rows before it stay applied")
+            c.rollback()
+        finally:
+            cur.execute("drop table conf_batch")
+
+
 def lob_read():
     text = "한글 CLOB " * 5000
     blob = bytes(i % 251 for i in range(100000))
@@ -436,7 +491,8 @@ def dialect_values():
 
 
 SCENARIOS = [connect_12c, connect_by_sid, connect_11g, connect_11g_legacy, wrong_password, unknown_service, scott_queries,
-             fetch_100k_array_sizes, data_types, dml_visibility, plsql_out_binds, dbms_output_lines, lob_read,
+             fetch_100k_array_sizes, data_types, dml_visibility, plsql_out_binds, dbms_output_lines, ref_cursors,
+             implicit_results, executemany_batch_errors, lob_read,
              error_offset, cancel_long_query, cancel_database_query, concurrent_clients, json_and_xml,
              dialect_values]
 

@@ -490,6 +490,17 @@ struct Table {
       x.assign(*a[1], Value::num(double(got)));
       return Value();
     }, {true, true});
+    // Hands an open cursor to the caller as one more result set; the
+    // variable is closed for the block (the rows belong to the caller now).
+    proc("DBMS_SQL.RETURN_RESULT", 1, 2, {QStringLiteral("RC"), QStringLiteral("TO_CLIENT")}, [](Exec &x, const std::vector<ExprP> &a) {
+      const TypeSpec *t = nullptr;
+      Value *slot = a[0]->ref(x, &t);
+      if (!slot || slot->kind() != Value::Cur || !slot->cur() || !slot->cur()->open)
+        raiseOra(1001, QStringLiteral("invalid cursor"));
+      x.implicitResults.push_back(slot->composite());
+      *slot = Value::cursor(std::make_shared<CursorVal>());
+      return Value();
+    }, {true, false});
     proc("RAISE_APPLICATION_ERROR", 2, 3, {QStringLiteral("NUM"), QStringLiteral("MSG"), QStringLiteral("KEEPERRORSTACK")},
          [](Exec &x, const std::vector<ExprP> &a) -> Value {
            const Value n = evalArg(x, a, 0);

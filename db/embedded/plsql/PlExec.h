@@ -78,6 +78,8 @@ public:
   Frame *frame = nullptr;
   std::vector<Value> *binds = nullptr;
   std::vector<TypeSpec> *bindTypes = nullptr;
+  // Cursors handed to the caller with DBMS_SQL.RETURN_RESULT, in order.
+  std::vector<std::shared_ptr<Composite>> implicitResults;
 
   // implicit cursor SQL%
   qint64 sqlRowCount = 0;

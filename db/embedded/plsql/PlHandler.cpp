@@ -366,12 +366,48 @@ quarn::Value toParamValue(const Value &v, DataType type) {
   }
 }
 
+// A REF CURSOR a block opened into an out bind, handed to the caller: it
+// reads the rows the cursor variable would have fetched.
+class RefCursorOut : public DriverCursor {
+public:
+  explicit RefCursorOut(std::shared_ptr<Composite> keep)
+      : keep_(std::move(keep)), c_(static_cast<CursorVal *>(keep_.get())), columns_(c_->cols) {}
+  ~RefCursorOut() override { close(); }
+  const QList<Column> &columns() const override { return columns_; }
+  bool fetch(int maxRows, std::vector<Row> &out) override {
+    if (!c_->open) return false;
+    for (int i = 0; i < qMax(1, maxRows); ++i) {
+      Row r;
+      if (!c_->next(r)) {
+        c_->close();
+        return false;
+      }
+      out.push_back(std::move(r));
+    }
+    return true;
+  }
+  void close() override {
+    if (c_->open) c_->close();
+  }
+
+private:
+  std::shared_ptr<Composite> keep_;
+  CursorVal *c_;
+  QList<Column> columns_;
+};
+
 void writeBack(QList<Param> &params, const std::vector<int> &map, const std::vector<Value> &binds) {
   for (size_t k = 0; k < map.size(); ++k) {
     if (map[k] < 0) continue;
     Param &p = params[map[k]];
     if (p.direction == ParamDirection::In) continue;
     const Value &v = binds[k];
+    if (v.kind() == Value::Cur || p.type == DataType::Cursor) {
+      p.value = quarn::Value();
+      p.cursor.reset();
+      if (v.kind() == Value::Cur && v.cur() && v.cur()->open) p.cursor = std::make_shared<RefCursorOut>(v.composite());
+      continue;
+    }
     if (p.isArray) {
       p.array.clear();
       if (CollVal *c = v.coll()) {
@@ -447,7 +483,7 @@ public:
       used[size_t(found)] = true;
       map[size_t(k)] = found;
       const Param &p = params[found];
-      if (p.direction != ParamDirection::Out) binds[size_t(k)] = fromParam(p);
+      if (p.direction != ParamDirection::Out && p.type != DataType::Cursor) binds[size_t(k)] = fromParam(p);
       if (!p.isArray && p.size > 0 && isTextType(p.type) && p.direction != ParamDirection::In) {
         bindTypes[size_t(k)].base = TypeSpec::Varchar;
         bindTypes[size_t(k)].len = p.size;
@@ -484,6 +520,8 @@ public:
     ExecResult r;
     r.kind = StatementKind::PlSql;
     r.rowsAffected = 1;
+    for (const std::shared_ptr<Composite> &c : x.implicitResults)
+      r.implicitResults.push_back(std::make_unique<RefCursorOut>(c));
     return r;
   }
 
@@ -651,6 +689,12 @@ public:
               t.prec > 0 && t.scale != -127 ? QVariant(t.scale) : QVariant()});
     };
     if (sp.isFunction) row(QVariant(), 0, sp.ret, QStringLiteral("OUT"), false);
+    // A procedure without arguments still has its row (no name, no type),
+    // so that the dictionary lists every subprogram.
+    if (!sp.isFunction && sp.params.empty())
+      sqlRun(db, QStringLiteral("INSERT INTO \"Q$ARGUMENTS\"(OBJECT_ID, PACKAGE_NAME, OBJECT_NAME, OVERLOAD, SUBPROGRAM_ID, POSITION, "
+                                "SEQUENCE, DATA_LEVEL) VALUES (?,?,?,?,?,1,0,0)"),
+             {id, pkg, sp.name, ov, subId});
     for (size_t k = 0; k < sp.params.size(); ++k)
       row(sp.params[k].name, int(k) + 1, sp.params[k].type, inOut(sp.params[k].mode), bool(sp.params[k].def));
   }

@@ -178,6 +178,8 @@ private slots:
   void realServerRows();
   void behavesLikeTheEmbeddedDriver_data();
   void behavesLikeTheEmbeddedDriver();
+  void arrayDml_data();
+  void arrayDml();
 };
 
 void TestNetDriver::initTestCase() {
@@ -1016,6 +1018,20 @@ void TestNetDriver::behavesLikeTheEmbeddedDriver_data() {
   QTest::newRow("rowid as text") << "SELECT ROWIDTOCHAR(ROWID) FROM DEPT WHERE DEPTNO = 10" << none << "";
   QTest::newRow("user and session") << "SELECT USER, SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA') FROM DUAL" << none << "";
   QTest::newRow("alter session") << "ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD'" << none << "";
+  const QList<Param> rc{param(QStringLiteral("RC"), Value(), DataType::Cursor, ParamDirection::Out)};
+  QTest::newRow("ref cursor out bind") << "BEGIN OPEN :RC FOR SELECT DEPTNO, DNAME, LOC FROM DEPT ORDER BY DEPTNO; END;" << rc << "";
+  QTest::newRow("ref cursor out parameter")
+      << "DECLARE PROCEDURE P(C OUT SYS_REFCURSOR, D NUMBER) IS BEGIN OPEN C FOR SELECT ENAME, HIREDATE FROM EMP "
+         "WHERE DEPTNO = D ORDER BY ENAME; END; BEGIN P(:RC, :D); END;"
+      << QList<Param>{rc.first(), param(QStringLiteral("D"), Value::integer(10), DataType::Number)} << "";
+  QTest::newRow("ref cursor with a LOB column") << "BEGIN OPEN :RC FOR SELECT TO_CLOB('clob text') C, 1 N FROM DUAL; END;" << rc << "";
+  QTest::newRow("ref cursor left unopened") << "BEGIN IF 1 = 0 THEN OPEN :RC FOR SELECT 1 FROM DUAL; END IF; END;" << rc << "";
+  QTest::newRow("implicit results")
+      << "DECLARE C1 SYS_REFCURSOR; C2 SYS_REFCURSOR; BEGIN OPEN C1 FOR SELECT DNAME FROM DEPT ORDER BY DNAME; "
+         "DBMS_SQL.RETURN_RESULT(C1); OPEN C2 FOR SELECT COUNT(*) FROM EMP; DBMS_SQL.RETURN_RESULT(C2); END;"
+      << none << "";
+  QTest::newRow("result of a closed cursor")
+      << "DECLARE C SYS_REFCURSOR; BEGIN DBMS_SQL.RETURN_RESULT(C); END;" << none << "";
 }
 
 void TestNetDriver::behavesLikeTheEmbeddedDriver() {
@@ -1028,10 +1044,20 @@ void TestNetDriver::behavesLikeTheEmbeddedDriver() {
     try {
       ExecResult r = c.execute(sql, ps);
       out << QStringLiteral("kind %1 rows %2 rowid %3").arg(int(r.kind)).arg(r.rowsAffected).arg(r.lastRowId) << r.warnings;
-      if (r.cursor) {
-        for (const Column &col : r.cursor->columns()) out << col.name + QLatin1Char(' ') + col.typeName;
-        for (const Row &row : fetchAll(*r.cursor))
+      auto rowsOf = [&](DriverCursor &cur) {
+        for (const Column &col : cur.columns()) out << col.name + QLatin1Char(' ') + col.typeName;
+        for (const Row &row : fetchAll(cur))
           for (const Value &v : row) out << shown(v);
+      };
+      if (r.cursor) rowsOf(*r.cursor);
+      for (const Param &p : std::as_const(ps)) {
+        if (p.type != DataType::Cursor) continue;
+        out << QStringLiteral("cursor %1 %2").arg(p.name, p.cursor ? QStringLiteral("open") : QStringLiteral("null"));
+        if (p.cursor) rowsOf(*p.cursor);
+      }
+      for (const std::unique_ptr<DriverCursor> &cur : r.implicitResults) {
+        out << QStringLiteral("implicit result");
+        rowsOf(*cur);
       }
     } catch (const DbException &e) {
       // Oracle Net has no "no position": the server sends 0
@@ -1060,3 +1086,60 @@ void TestNetDriver::behavesLikeTheEmbeddedDriver() {
 
 QTEST_MAIN(TestNetDriver)
 #include "test_net_driver.moc"
+
+void TestNetDriver::arrayDml_data() {
+  QTest::addColumn<int>("rowCount");
+  QTest::addColumn<QList<int>>("badRows");   // rows without a key
+  QTest::addColumn<bool>("continueOnError");
+  QTest::addColumn<QString>("expected");
+  QTest::newRow("all rows") << 5 << QList<int>{} << false << "applied 5";
+  QTest::newRow("failing row stops") << 5 << QList<int>{2} << false << "stopped at 2 after 2: ORA-01400; 2 rows";
+  QTest::newRow("failing rows skipped") << 6 << QList<int>{2, 4} << true << "applied 4 failed 2 4 ORA-01400; 4 rows";
+  QTest::newRow("first row fails") << 3 << QList<int>{0} << false << "stopped at 0 after 0: ORA-01400; 0 rows";
+  QTest::newRow("many rows, failures in later chunks") << 4500 << QList<int>{2500, 4499} << true
+                                                        << "applied 4498 failed 2500 4499 ORA-01400; 4498 rows";
+  QTest::newRow("many rows, stop in a later chunk") << 4500 << QList<int>{4100} << false
+                                                     << "stopped at 4100 after 4100: ORA-01400; 4100 rows";
+}
+
+void TestNetDriver::arrayDml() {
+  QFETCH(int, rowCount);
+  QFETCH(QList<int>, badRows);
+  QFETCH(bool, continueOnError);
+  QFETCH(QString, expected);
+  const QList<Param> shape{param(QStringLiteral("ID"), Value(), DataType::Number), param(QStringLiteral("NAME"), Value())};
+  QList<QList<Value>> rows;
+  for (int i = 0; i < rowCount; ++i)
+    rows.append({badRows.contains(i) ? Value() : Value::integer(i + 1), Value::text(QStringLiteral("name %1").arg(i))});
+  auto outcome = [&](DriverConnection &c) {
+    QList<Param> none;
+    c.execute(QStringLiteral("CREATE TABLE NET_BATCH (ID NUMBER PRIMARY KEY, NAME VARCHAR2(20))"), none);
+    QString out;
+    try {
+      const BatchResult r = c.executeBatch(QStringLiteral("INSERT INTO NET_BATCH (ID, NAME) VALUES (:ID, :NAME)"), shape, rows,
+                                           continueOnError);
+      out = QStringLiteral("applied %1").arg(r.rowsAffected);
+      if (!r.errors.isEmpty()) {
+        out += QStringLiteral(" failed");
+        for (const BatchError &e : r.errors) out += QLatin1Char(' ') + QString::number(e.row);
+        out += QLatin1Char(' ') + r.errors.first().error.message.left(9);
+      }
+    } catch (const BatchException &e) {
+      out = QStringLiteral("stopped at %1 after %2: %3").arg(e.row()).arg(e.rowsAffected()).arg(e.message().left(9));
+    }
+    ExecResult n = c.execute(QStringLiteral("SELECT COUNT(*) FROM NET_BATCH"), none);
+    const std::vector<Row> count = fetchAll(*n.cursor);
+    if (out.contains(QLatin1Char(':')) || out.contains(QLatin1String("failed")))
+      out += QStringLiteral("; %1 rows").arg(count.at(0).at(0).toInt());
+    c.rollback();
+    c.execute(QStringLiteral("DROP TABLE NET_BATCH"), none);
+    return out;
+  };
+  ConnectParams ep;
+  ep.driver = QStringLiteral("embedded");
+  ep.server = QStringLiteral("embedded:") + listener_->database()->path();
+  ep.user = QStringLiteral("SCOTT");
+  ep.password = QStringLiteral("tiger");
+  QCOMPARE(outcome(*DriverRegistry::connect(ep)), expected);
+  QCOMPARE(outcome(*connect()), expected);
+}

@@ -74,6 +74,24 @@ private slots:
     QCOMPARE(int(gen.size()), 6);
   }
 
+  void packageMembersInTheDictionary() {
+    run(*c, QStringLiteral("CREATE OR REPLACE PACKAGE dict_pkg AS PROCEDURE go; FUNCTION val RETURN NUMBER; "
+                           "PROCEDURE put(p_x NUMBER); END dict_pkg;"));
+    auto procs = query(*c, QStringLiteral("SELECT PROCEDURE_NAME, OBJECT_TYPE FROM USER_PROCEDURES WHERE OBJECT_NAME = 'DICT_PKG' "
+                                          "ORDER BY SUBPROGRAM_ID"));
+    QStringList listed;
+    for (const Row &r : procs) listed << r[0].toString() + QLatin1Char(' ') + r[1].toString();
+    QCOMPARE(listed, QStringList({QStringLiteral(" PACKAGE"), QStringLiteral("GO PACKAGE"), QStringLiteral("VAL PACKAGE"),
+                                  QStringLiteral("PUT PACKAGE")}));
+    // an argument-less procedure has one row without a name or a type
+    auto args = query(*c, QStringLiteral("SELECT OBJECT_NAME, NVL(ARGUMENT_NAME, '-'), POSITION, NVL(DATA_TYPE, '-') FROM USER_ARGUMENTS "
+                                         "WHERE PACKAGE_NAME = 'DICT_PKG' ORDER BY SUBPROGRAM_ID, POSITION"));
+    QStringList rows;
+    for (const Row &r : args) rows << QStringList{r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()}.join(QLatin1Char(' '));
+    QCOMPARE(rows, QStringList({QStringLiteral("GO - 1 -"), QStringLiteral("VAL - 0 NUMBER"), QStringLiteral("PUT P_X 1 NUMBER")}));
+    run(*c, QStringLiteral("DROP PACKAGE dict_pkg"));
+  }
+
   void compileErrors_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("name");
@@ -180,9 +198,12 @@ private slots:
              QStringList{QStringLiteral("1 1")});
     auto args = query(*c, QStringLiteral("SELECT OBJECT_NAME, PACKAGE_NAME, POSITION, DATA_TYPE FROM USER_ARGUMENTS WHERE PACKAGE_NAME = 'COUNTER' "
                                          "ORDER BY OBJECT_NAME, POSITION"));
-    QCOMPARE(int(args.size()), 1);
+    // the argument-less procedure RESET has its row too, without a type
+    QCOMPARE(int(args.size()), 2);
     QCOMPARE(args[0][0].toString(), QStringLiteral("NEXT_VAL"));
     QCOMPARE(args[0][3].toString(), QStringLiteral("NUMBER"));
+    QCOMPARE(args[1][0].toString(), QStringLiteral("RESET"));
+    QVERIFY(args[1][3].isNull());
   }
 
   void dependenciesRecompile() {
