@@ -8,6 +8,7 @@
 #include "db/Session.h"
 #include "grid/ResultGrid.h"
 #include "transfer/ExportDialog.h"
+#include "workbench/PlanPages.h"
 #include "workbench/SqlEditor.h"
 #include "workbench/SqlFilePage.h"
 #include "workbench/core/CompletionCatalog.h"
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QActionGroup>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -97,7 +99,32 @@ void SqlWindow::buildUi() {
   act(QStringLiteral("Selected"), tr("선택된 문장 실행 (F6)"), &SqlWindow::runSelected);
   act(QStringLiteral("Scripts"), tr("모든 문장 실행 (F7)"), &SqlWindow::runScripts);
   act(QStringLiteral("PL/SQL"), tr("PL/SQL 컴파일 or 실행(F8)|선택된 문장이나 전체 PL/SQL 컴파일 or 실행"), &SqlWindow::runPlSql);
-  act(QStringLiteral("Plan"), tr("PLAN 실행 (F9)|커서가 있는 문장이나 선택된 문장의 PLAN 실행"), &SqlWindow::runPlan);
+  QAction *planAction = act(QStringLiteral("Plan"), tr("PLAN 실행 (F9)|커서가 있는 문장이나 선택된 문장의 PLAN 실행"), &SqlWindow::runPlan);
+  {
+    // The optimizer mode the plan is made under, set on this window's session.
+    auto *modes = new QMenu(this);
+    auto *group = new QActionGroup(modes);
+    for (const char *m : {"Default", "ALL_ROWS", "CHOOSE", "RULE", "FIRST_ROWS", "FIRST_ROWS_1", "FIRST_ROWS_10", "FIRST_ROWS_100",
+                          "FIRST_ROWS_1000"}) {
+      const QString mode = QString::fromLatin1(m);
+      QAction *a = modes->addAction(mode);
+      a->setCheckable(true);
+      a->setChecked(session_ && (session_->optimizerMode() == mode || (mode == u"Default" && session_->optimizerMode().isEmpty())));
+      group->addAction(a);
+      connect(a, &QAction::triggered, this, [this, mode] {
+        if (!session_)
+          return;
+        try {
+          session_->setOptimizerMode(mode == u"Default" ? QString() : mode);
+        } catch (const DbException &e) {
+          showMessage(tr("SQL실행 에라"), e.message());
+        }
+      });
+    }
+    planAction->setMenu(modes);
+    if (auto *b = qobject_cast<QToolButton *>(bar->widgetForAction(planAction)))
+      b->setPopupMode(QToolButton::MenuButtonPopup);
+  }
   bar->addSeparator();
 
   // Tool bar buttons never take the keyboard focus (as the tool bar's own
@@ -173,6 +200,10 @@ void SqlWindow::buildUi() {
   buildResultPage();
   buildToolPages();
   buildAidPages();
+  auto *plans = new PlanPages(this, session_, pages_, resultPage(QStringLiteral("실행 계획")), resultPage(QStringLiteral("SQL 튜닝어드바이저")),
+                              [this](const QString &caption, const QString &text) { showMessage(caption, text); });
+  connect(this, &SqlWindow::planRequested, plans, &PlanPages::explain);
+  connect(this, &SqlWindow::tuningRequested, plans, &PlanPages::tune);
   splitter_->setStretchFactor(0, 1);
   splitter_->setStretchFactor(1, 1);
   splitter_->setSizes({WorkbenchSettings::instance().editorHeight, 300});

@@ -23,7 +23,10 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QFile>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -50,6 +53,8 @@ private Q_SLOTS:
   void savingOverAFileAsksFirst();
   void savedSqlPage();
   void outputPollWaitsForRunningCalls();
+  void planAndAdvice_data();
+  void planAndAdvice();
 
 private:
   SqlWindow *makeWindow();
@@ -424,6 +429,55 @@ void TestSqlWindowTools::outputPollWaitsForRunningCalls() {
   QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
   w_->pollDbmsOutput();
   QVERIFY(w_->dbmsOutputView()->text().contains("while busy"));
+}
+
+// F9 shows the plan as a tree on the "실행 계획" page; Ctrl+F9 the advisor's
+// report on "SQL 튜닝어드바이저". Both keys go to the editor.
+void TestSqlWindowTools::planAndAdvice_data() {
+  QTest::addColumn<QString>("sql");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<QString>("page");
+  QTest::addColumn<QStringList>("expected");   // patterns of lines shown (or of messages)
+  QTest::newRow("plan of a join") << "SELECT e.ename, d.dname FROM emp e JOIN dept d ON d.deptno = e.deptno" << int(Qt::NoModifier)
+                                  << "실행 계획" << QStringList{"^SELECT STATEMENT", "^TABLE ACCESS .*SCOTT\\.EMP$", "^TABLE ACCESS .*SCOTT\\.DEPT$"};
+  QTest::newRow("advice on an unindexed filter") << "select ename from emp where job = 'CLERK';" << int(Qt::ControlModifier)
+                                                 << "SQL 튜닝어드바이저" << QStringList{"create index", "on SCOTT\\.EMP\\(\"JOB\"\\)"};
+  QTest::newRow("advice without a statement") << "  ;  " << int(Qt::ControlModifier) << "실행 데이터 "
+                                              << QStringList{"SQL입력\\|실행 할 SQL문을 선택하세요."};
+  QTest::newRow("plan of bad text") << "select nothing from nowhere_at_all" << int(Qt::NoModifier) << "실행 계획"
+                                    << QStringList{"Plan 에라\\|ORA-"};
+}
+
+void TestSqlWindowTools::planAndAdvice() {
+  QFETCH(QString, sql);
+  QFETCH(int, modifiers);
+  QFETCH(QString, page);
+  QFETCH(QStringList, expected);
+  QVERIFY(QTest::qWaitForWindowActive(w_.get()));
+  SqlEditor *ed = w_->currentTab()->editor;
+  ed->setText(sql);
+  ed->setCaret(0, 0);
+  ed->setFocus();
+  QTest::keyClick(ed, Qt::Key_F9, Qt::KeyboardModifiers(modifiers));
+  QCOMPARE(w_->currentResultPage(), page);
+  QString shown;
+  if (expected.value(0).contains("\\|")) {
+    shown = messages_.join('\n');
+  } else if (modifiers == Qt::NoModifier) {
+    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+    auto *tree = w_->findChild<QTreeWidget *>("PlanTree");
+    QVERIFY(tree);
+    QCOMPARE(tree->columnCount(), 13);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+      shown += (*it)->text(0) + '\n';
+    QVERIFY(tree->currentItem());
+    QVERIFY(tree->topLevelItem(0)->text(0).startsWith("SELECT STATEMENT"));
+  } else {
+    QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+    shown = w_->findChild<QPlainTextEdit *>("TuningReport")->toPlainText();
+  }
+  for (const QString &e : expected)
+    QVERIFY2(shown.contains(QRegularExpression(e, QRegularExpression::MultilineOption)), qPrintable(e + " in:\n" + shown));
 }
 
 QTEST_MAIN(TestSqlWindowTools)

@@ -142,6 +142,33 @@ int PlanView::iconFor(const QString &t) {
   return 125;
 }
 
+PlanRow PlanView::rowFromTexts(const QStringList &v) {
+  PlanRow r;
+  r.operation = v.value(0);
+  r.optimizer = v.value(1);
+  r.options = v.value(2);
+  r.objectOwner = v.value(3);
+  r.objectName = v.value(4);
+  r.objectType = v.value(5);
+  r.cost = v.value(6);
+  r.bytes = v.value(7);
+  r.cardinality = v.value(8);
+  r.objectInstance = v.value(9);
+  r.objectNode = v.value(10);
+  r.cpuCost = v.value(11);
+  r.ioCost = v.value(12);
+  r.partitionStart = v.value(13);
+  r.partitionStop = v.value(14);
+  r.otherTag = v.value(15);
+  r.id = v.value(16).toInt();
+  bool ok = false;
+  const int parent = v.value(17).toInt(&ok);
+  r.parentId = ok ? parent : -1;
+  r.position = v.value(18).toInt();
+  r.depth = qMax(0, v.value(19).toInt());
+  return r;
+}
+
 QString PlanView::nodeText(const PlanRow &r) {
   if (r.depth == 0) return r.operation + QStringLiteral(" Optimizer=") + r.optimizer;
   QString t = r.operation + QLatin1Char(' ') + r.options + QLatin1Char(' ') + r.objectType + QLatin1Char(' ');

@@ -58,6 +58,11 @@ public:
   static QString tuningReportSql();  // binds :TASK_NAME
   static QString tuningDropBlock();  // binds :TASK_NAME
 
+  // One row of planQuerySql() from its column texts in select order (an
+  // empty text is a NULL); missing or malformed numbers read as 0 (-1 for
+  // the parent id).
+  static PlanRow rowFromTexts(const QStringList &v);
+
   // The plan tree: roots are rows of depth 0, children in ID order.
   static std::vector<PlanNode> buildTree(const std::vector<PlanRow> &rows);
   static int iconFor(const QString &nodeText);
