@@ -48,6 +48,38 @@ private slots:
     QCOMPARE(PlanView::iconFor(text), icon);
   }
 
+  // Rows of the plan query as the window reads them: NULLs, short and malformed rows.
+  void rowsFromTexts_data() {
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("parent");
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<QString>("node");
+    QStringList root{"SELECT STATEMENT", "ALL_ROWS", "", "", "", "", "3B", "", "", "", "", "12345", "3", "", "", "", "0", "", "0", "0"};
+    QTest::newRow("root, no parent") << root << 0 << -1 << 0 << "SELECT STATEMENT Optimizer=ALL_ROWS";
+    QStringList child{"TABLE ACCESS", "", "FULL", "SCOTT", "EMP", "TABLE", "", "", "", "", "", "", "", "", "", "", "2", "1", "1", "2"};
+    QTest::newRow("child") << child << 2 << 1 << 2 << "TABLE ACCESS FULL TABLE SCOTT.EMP";
+    QTest::newRow("short row") << QStringList{"TABLE ACCESS"} << 0 << -1 << 0 << "TABLE ACCESS Optimizer=";
+    QStringList bad = child;
+    bad[16] = "x";
+    bad[17] = "y";
+    bad[19] = "-4";
+    QTest::newRow("malformed numbers") << bad << 0 << -1 << 0 << "TABLE ACCESS Optimizer=";
+  }
+  void rowsFromTexts() {
+    QFETCH(QStringList, texts);
+    QFETCH(int, id);
+    QFETCH(int, parent);
+    QFETCH(int, depth);
+    QFETCH(QString, node);
+    const PlanRow r = PlanView::rowFromTexts(texts);
+    QCOMPARE(r.id, id);
+    QCOMPARE(r.parentId, parent);
+    QCOMPARE(r.depth, depth);
+    QCOMPARE(PlanView::nodeText(r), node);
+    QCOMPARE(PlanView::buildTree({r}).size(), size_t(depth == 0 ? 1 : 0));
+  }
+
   void tree() {
     auto row = [](int id, int parent, int depth, const char *op, const char *opt, const char *name, const char *cpu = "") {
       PlanRow r;
