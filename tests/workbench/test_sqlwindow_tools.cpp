@@ -478,6 +478,19 @@ void TestSqlWindowTools::planAndAdvice() {
   }
   for (const QString &e : expected)
     QVERIFY2(shown.contains(QRegularExpression(e, QRegularExpression::MultilineOption)), qPrintable(e + " in:\n" + shown));
+  // Pictures for the documentation, when asked for.
+  const QString dir = qEnvironmentVariable("QUARN_SCREENSHOT_DIR");
+  const QString shot = QString(QTest::currentDataTag()) == "plan of a join" ? "plan-1.png"
+                       : QString(QTest::currentDataTag()) == "advice on an unindexed filter" ? "plan-2.png" : QString();
+  if (!dir.isEmpty() && !shot.isEmpty()) {
+    if (auto *report = w_->findChild<QPlainTextEdit *>("TuningReport"); report && shot == "plan-2.png") {
+      report->moveCursor(QTextCursor::End);
+      report->find("create index", QTextDocument::FindBackward);
+      report->centerCursor();
+    }
+    QApplication::processEvents();
+    QVERIFY(w_->grab().save(dir + "/" + shot));
+  }
 }
 
 QTEST_MAIN(TestSqlWindowTools)
