@@ -13,7 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMenu>
 #include <QShortcut>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quarn {
@@ -45,9 +47,17 @@ FindReplaceDialog::FindReplaceDialog(QWidget *parent) : QDialog(parent, Qt::Tool
   replace_->setEditable(true);
   replace_->setMaxVisibleItems(30);
   grid->addWidget(new QLabel(tr("찾는 문자"), this), 0, 0);
-  grid->addWidget(find_, 0, 1, 1, 2);
+  auto *findRow = new QHBoxLayout;
+  findRow->addWidget(find_, 1);
+  findPatterns_ = patternButton(find_, false);
+  findRow->addWidget(findPatterns_);
+  grid->addLayout(findRow, 0, 1, 1, 2);
   grid->addWidget(new QLabel(tr("바꿀 문자"), this), 1, 0);
-  grid->addWidget(replace_, 1, 1, 1, 2);
+  auto *replaceRow = new QHBoxLayout;
+  replaceRow->addWidget(replace_, 1);
+  replacePatterns_ = patternButton(replace_, true);
+  replaceRow->addWidget(replacePatterns_);
+  grid->addLayout(replaceRow, 1, 1, 1, 2);
 
   auto *dir = new QGroupBox(tr("방향"), this);
   auto *dl = new QVBoxLayout(dir);
@@ -64,6 +74,10 @@ FindReplaceDialog::FindReplaceDialog(QWidget *parent) : QDialog(parent, Qt::Tool
   regex_ = new QCheckBox(tr("정규식"), opt);
   for (QCheckBox *c : {case_, word_, selection_, regex_})
     ol->addWidget(c);
+  connect(regex_, &QCheckBox::toggled, this, [this](bool on) {
+    findPatterns_->setEnabled(on);
+    replacePatterns_->setEnabled(on);
+  });
   auto *scope = new QGroupBox(tr("범위"), this);
   auto *sl = new QVBoxLayout(scope);
   fromStart_ = new QRadioButton(tr("처음부터"), scope);
@@ -107,6 +121,47 @@ FindReplaceDialog::FindReplaceDialog(QWidget *parent) : QDialog(parent, Qt::Tool
   // A changed find text or scope starts again from the top once.
   connect(find_, &QComboBox::editTextChanged, this, [this] { restart_ = true; });
   connect(fromStart_, &QRadioButton::clicked, this, [this] { restart_ = true; });
+}
+
+// The pieces a pattern is built from; after a pair of brackets the caret
+// goes between them.
+QToolButton *FindReplaceDialog::patternButton(QComboBox *box, bool forReplace) {
+  struct Piece {
+    QString caption;
+    QString text;
+  };
+  QList<Piece> pieces{{tr("탭 문자"), QStringLiteral("\\t")}, {tr("줄 바꿈"), QStringLiteral("\\n")}};
+  if (forReplace) {
+    pieces.append({tr("찾는 택스트"), QStringLiteral("\\0")});
+    for (int i = 1; i <= 9; ++i) pieces.append({tr("태그로 표시된 식 %1").arg(i), QStringLiteral("\\%1").arg(i)});
+  } else {
+    pieces += QList<Piece>{{tr("모든 문자"), QStringLiteral(".")},
+                           {tr("범위에 속하는 문자"), QStringLiteral("[]")},
+                           {tr("범위에 속하지 않는 문자"), QStringLiteral("[^]")},
+                           {tr("줄의 시작"), QStringLiteral("^")},
+                           {tr("줄의 끝"), QStringLiteral("$")},
+                           {tr("태그로 표시된 식"), QStringLiteral("()")},
+                           {tr("또는"), QStringLiteral("|")},
+                           {tr("0 번 이상 일치"), QStringLiteral("*")},
+                           {tr("1 번 이상 일치"), QStringLiteral("+")},
+                           {tr("0 번 또는 1번 이상 일치"), QStringLiteral("?")}};
+  }
+  auto *b = new QToolButton(this);
+  b->setText(QStringLiteral("▼"));
+  b->setPopupMode(QToolButton::InstantPopup);
+  b->setEnabled(false);
+  auto *menu = new QMenu(b);
+  for (const Piece &p : std::as_const(pieces)) {
+    const QString text = p.text;
+    menu->addAction(p.caption, this, [box, text] {
+      QLineEdit *edit = box->lineEdit();
+      edit->insert(text);
+      if (text == QLatin1String("[]") || text == QLatin1String("[^]") || text == QLatin1String("()")) edit->cursorBackward(false);
+      box->setFocus();
+    });
+  }
+  b->setMenu(menu);
+  return b;
 }
 
 void FindReplaceDialog::openFor(QsciScintilla *editor) {

@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QRadioButton;
+class QToolButton;
 class QsciScintilla;
 
 namespace quarn {
@@ -39,6 +40,10 @@ public:
   QCheckBox *selectionOnly() const { return selection_; }
   QCheckBox *regularExpression() const { return regex_; }
   QRadioButton *upward() const { return up_; }
+  // The "▼" buttons beside the boxes: menus of regular-expression pieces
+  // inserted at the box's caret; enabled while "정규식" is checked.
+  QToolButton *findPatternButton() const { return findPatterns_; }
+  QToolButton *replacePatternButton() const { return replacePatterns_; }
   QRadioButton *fromStart() const { return fromStart_; }
 
 Q_SIGNALS:
@@ -47,6 +52,7 @@ Q_SIGNALS:
 private:
   explicit FindReplaceDialog(QWidget *parent = nullptr);
   void remember(QComboBox *box);
+  QToolButton *patternButton(QComboBox *box, bool forReplace);
 
   QPointer<QsciScintilla> target_;
   QComboBox *find_ = nullptr;
@@ -59,6 +65,8 @@ private:
   QRadioButton *down_ = nullptr;
   QRadioButton *fromStart_ = nullptr;
   QRadioButton *fromCaret_ = nullptr;
+  QToolButton *findPatterns_ = nullptr;
+  QToolButton *replacePatterns_ = nullptr;
   QLabel *status_ = nullptr;
   bool restart_ = true;
 };

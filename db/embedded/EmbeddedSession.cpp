@@ -9,11 +9,11 @@
 #include "db/embedded/EmbeddedCallScope.h"
 #include "db/embedded/EmbeddedCursor.h"
 #include "db/embedded/OraFormat.h"
+#include "db/embedded/SqlId.h"
 #include "db/embedded/OraTimeZone.h"
 #include "db/embedded/OraNumber.h"
 #include "db/embedded/SqlParser.h"
 
-#include <QCryptographicHash>
 #include <QThread>
 #include <sqlite3.h>
 
@@ -124,16 +124,6 @@ StmtClass classify(const QString &sql, QString *what) {
 int progressHandler(void *p) { return static_cast<EmbeddedSession *>(p)->cancelRequested() ? 1 : 0; }
 
 int busyHandler(void *p, int count) { return static_cast<EmbeddedSession *>(p)->busyWait(count) ? 1 : 0; }
-
-QString sqlIdOf(const QString &sql) {
-  static const char *const alphabet = "0123456789abcdfghjkmnpqrstuvwxyz";
-  const QByteArray h = QCryptographicHash::hash(sql.toUtf8(), QCryptographicHash::Md5);
-  quint64 v = 0;
-  for (int i = 8; i < 16; ++i) v = (v << 8) | quint8(h[i]);
-  QString id;
-  for (int i = 0; i < 13; ++i) { id.prepend(QLatin1Char(alphabet[v & 31])); v >>= 5; }
-  return id;
-}
 
 } // namespace
 

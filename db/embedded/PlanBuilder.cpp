@@ -862,26 +862,23 @@ PlanResult PlanBuilder::build(const QString &statement, const Translation &t, co
     const QString kw = p.peek().kind == Tok::Ident ? p.peek().text : QString();
     PredCollector pc{cat_, schema_};
     kind = kw;
+    // UPDATE and DELETE filter their one table as a query block would.
+    auto targetBlock = [&](auto &s) {
+      ctx.target = s->alias.isEmpty() ? s->table.name.last() : s->alias;
+      QueryBlock b;
+      auto f = std::make_unique<FromItem>();
+      f->table = s->table;
+      f->alias = s->alias;
+      b.from.push_back(std::move(f));
+      b.where = std::move(s->where);
+      pc.block(b, ctx.preds, false);
+    };
     if (kw == QLatin1String("UPDATE")) {
       auto s = p.parseUpdate();
-      ctx.target = s->alias.isEmpty() ? s->table.name.last() : s->alias;
-      QueryBlock b;
-      auto f = std::make_unique<FromItem>();
-      f->table = s->table;
-      f->alias = s->alias;
-      b.from.push_back(std::move(f));
-      b.where = std::move(s->where);
-      pc.block(b, ctx.preds, false);
+      targetBlock(s);
     } else if (kw == QLatin1String("DELETE")) {
       auto s = p.parseDelete();
-      ctx.target = s->alias.isEmpty() ? s->table.name.last() : s->alias;
-      QueryBlock b;
-      auto f = std::make_unique<FromItem>();
-      f->table = s->table;
-      f->alias = s->alias;
-      b.from.push_back(std::move(f));
-      b.where = std::move(s->where);
-      pc.block(b, ctx.preds, false);
+      targetBlock(s);
     } else if (kw == QLatin1String("INSERT")) {
       auto s = p.parseInsert();
       ctx.target = s->table.name.last();

@@ -6,8 +6,8 @@
 #include "db/embedded/OraFormat.h"
 #include "db/embedded/PlanBuilder.h"
 #include "db/embedded/PlanDisplay.h"
+#include "db/embedded/SqlId.h"
 
-#include <QCryptographicHash>
 #include <algorithm>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -46,16 +46,6 @@ struct IndexAdvice {
   QString ddl;
   double benefit = 0;
 };
-
-QString sqlIdText(const QString &sql) {
-  static const char *const alphabet = "0123456789abcdfghjkmnpqrstuvwxyz";
-  const QByteArray h = QCryptographicHash::hash(sql.toUtf8(), QCryptographicHash::Md5);
-  quint64 v = 0;
-  for (int i = 8; i < 16; ++i) v = (v << 8) | quint8(h[i]);
-  QString id;
-  for (int i = 0; i < 13; ++i) { id.prepend(QLatin1Char(alphabet[v & 31])); v >>= 5; }
-  return id;
-}
 
 } // namespace
 
@@ -167,7 +157,7 @@ void TuningAdvisor::executeTask(EmbeddedSession &s, const QString &name) {
       << QStringLiteral("                     not Oracle's SQL Tuning Advisor; its advice comes from the embedded")
       << QStringLiteral("                     database's plan of the statement and its dictionary statistics")
       << QString() << kRule;
-  out << QStringLiteral("Schema Name   : %1").arg(row[2].toString()) << QStringLiteral("SQL ID        : %1").arg(sqlIdText(sql));
+  out << QStringLiteral("Schema Name   : %1").arg(row[2].toString()) << QStringLiteral("SQL ID        : %1").arg(sqlIdOf(sql));
   const QStringList sqlLines = sql.split(QLatin1Char('\n'));
   for (int i = 0; i < sqlLines.size(); ++i)
     out << (i == 0 ? QStringLiteral("SQL Text      : ") : QStringLiteral("                ")) + sqlLines[i].trimmed();

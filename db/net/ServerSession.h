@@ -80,6 +80,9 @@ private:
   };
   static std::vector<OutColumn> outColumns(const Cursor &c);
   bool fetchInto(TtcWriter &w, Cursor &c, quint32 maxRows);
+  // Answers a fetch (or an execute that fetches): the rows when fetch is set,
+  // the end of call (ORA-01403 once exhausted), then reads ahead.
+  void replyRows(Cursor &c, bool fetch, quint32 maxRows);
   void encodeRows(TtcWriter &w, const std::vector<OutColumn> &out, const RowStore &store, int first, int count);
   void startReadAhead(Cursor &c);
   bool takeReadAhead(Cursor &c, int n, TtcWriter &w, int *count);

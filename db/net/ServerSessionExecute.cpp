@@ -269,21 +269,7 @@ void ServerSession::onExecute(TtcReader &r, const ExecuteRequest &req) {
         c->fetchTypes.clear();
         for (const BindMeta &d : req.defines) c->fetchTypes.append(d.oraType);
       }
-      TtcWriter w(&caps_);
-      try {
-        if ((req.options & exec::Fetch) && req.numIters > 0) fetchInto(w, *c, req.numIters);
-        if (c->exhausted) {
-          const DbException done = oraError(1403, "no data found");
-          writeEndOfCall(w, c->id, c->fetched, &done);
-        } else {
-          writeEndOfCall(w, c->id, c->fetched);
-        }
-      } catch (const DbException &e) {
-        if (dynamic_cast<const ProtocolError *>(&e)) throw;
-        writeEndOfCall(w, c->id, c->fetched, &e);
-      }
-      reply(w);
-      startReadAhead(*c);
+      replyRows(*c, (req.options & exec::Fetch) && req.numIters > 0, req.numIters);
       return;
     }
     if (req.hasSql && !req.sql.isEmpty()) {

@@ -408,21 +408,25 @@ void ServerSession::onFetch(const FetchRequest &req) {
   Cursor *c = cursors_.value(req.cursorId);
   if (!c) throw oraError(1001, "invalid cursor");
   if (!c->executed) throw oraError(1002, "fetch out of sequence");
+  replyRows(*c, true, req.numRows);
+}
+
+void ServerSession::replyRows(Cursor &c, bool fetch, quint32 maxRows) {
   TtcWriter w(&caps_);
   try {
-    fetchInto(w, *c, req.numRows);
-    if (c->exhausted) {
+    if (fetch) fetchInto(w, c, maxRows);
+    if (c.exhausted) {
       const DbException done = oraError(1403, "no data found");
-      writeEndOfCall(w, c->id, c->fetched, &done);
+      writeEndOfCall(w, c.id, c.fetched, &done);
     } else {
-      writeEndOfCall(w, c->id, c->fetched);
+      writeEndOfCall(w, c.id, c.fetched);
     }
   } catch (const DbException &e) {
     if (dynamic_cast<const ProtocolError *>(&e)) throw;
-    writeEndOfCall(w, c->id, c->fetched, &e);
+    writeEndOfCall(w, c.id, c.fetched, &e);
   }
   reply(w);
-  startReadAhead(*c);
+  startReadAhead(c);
 }
 
 } // namespace quarn::net

@@ -1534,6 +1534,62 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
         <source>닫    기</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>탭 문자</source>
+        <translation>Tab character</translation>
+    </message>
+    <message>
+        <source>줄 바꿈</source>
+        <translation>Line break</translation>
+    </message>
+    <message>
+        <source>찾는 택스트</source>
+        <translation>Found text</translation>
+    </message>
+    <message>
+        <source>태그로 표시된 식 %1</source>
+        <translation>Tagged expression %1</translation>
+    </message>
+    <message>
+        <source>모든 문자</source>
+        <translation>Any character</translation>
+    </message>
+    <message>
+        <source>범위에 속하는 문자</source>
+        <translation>Character in range</translation>
+    </message>
+    <message>
+        <source>범위에 속하지 않는 문자</source>
+        <translation>Character not in range</translation>
+    </message>
+    <message>
+        <source>줄의 시작</source>
+        <translation>Beginning of line</translation>
+    </message>
+    <message>
+        <source>줄의 끝</source>
+        <translation>End of line</translation>
+    </message>
+    <message>
+        <source>태그로 표시된 식</source>
+        <translation>Tagged expression</translation>
+    </message>
+    <message>
+        <source>또는</source>
+        <translation>Or</translation>
+    </message>
+    <message>
+        <source>0 번 이상 일치</source>
+        <translation>Zero or more matches</translation>
+    </message>
+    <message>
+        <source>1 번 이상 일치</source>
+        <translation>One or more matches</translation>
+    </message>
+    <message>
+        <source>0 번 또는 1번 이상 일치</source>
+        <translation>Zero or one match</translation>
+    </message>
 </context>
 <context>
     <name>quarn::HelpContentsDialog</name>
@@ -2234,6 +2290,75 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     <message>
         <source>이 기능 화면은 아직 준비되지 않았습니다.</source>
         <translation>This tool window is not available yet.</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::PlanPages</name>
+    <message>
+        <source>PLAN TABLE 생성</source>
+        <translation>Create PLAN TABLE</translation>
+    </message>
+    <message>
+        <source>출력</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>Plan 결과를 출력 합니다</source>
+        <translation>Prints the plan</translation>
+    </message>
+    <message>
+        <source>복사</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>선택된 영역을 클립보드로 복사</source>
+        <translation>Copy the selection to the clipboard</translation>
+    </message>
+    <message>
+        <source>그리드 라인 보기</source>
+        <translation>Show grid lines</translation>
+    </message>
+    <message>
+        <source>지우기</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Plan 에라</source>
+        <translation>Plan error</translation>
+    </message>
+    <message>
+        <source>Plan실행을 의한 TABLE이 없으니
+[환경설정]에서 다른 PLAN Table을 선택하거나
+[PLAN TABLE 생성] 버튼으로 PLAN_TABLE를 생성 하세요</source>
+        <translation>There is no table to write the plan into.
+Choose another plan table in [Settings]
+or create PLAN_TABLE with the [Create PLAN TABLE] button.</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>를 생성하겠습니까 ?</source>
+        <translation> - create it?</translation>
+    </message>
+    <message>
+        <source>SQL입력</source>
+        <translation>SQL Input</translation>
+    </message>
+    <message>
+        <source>실행 할 SQL문을 선택하세요.</source>
+        <translation>Select the SQL statement to run.</translation>
+    </message>
+    <message>
+        <source>     Oracle 10g이상이어야 하고
+
+     SYSTEM 유저로 아래 권한을 부여받으세요!
+     GRANT ADVISOR TO </source>
+        <translation>     Oracle 10g or later is required.
+
+     Have SYSTEM grant you this privilege:
+     GRANT ADVISOR TO </translation>
     </message>
 </context>
 <context>

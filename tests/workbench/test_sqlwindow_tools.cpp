@@ -6,6 +6,7 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
+#include "workbench/FindReplaceDialog.h"
 #include "workbench/SavedSqlPage.h"
 #include "workbench/SqlEditor.h"
 #include "workbench/SqlHistoryView.h"
@@ -21,6 +22,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -55,6 +57,8 @@ private Q_SLOTS:
   void outputPollWaitsForRunningCalls();
   void planAndAdvice_data();
   void planAndAdvice();
+  void patternPickers_data();
+  void patternPickers();
 
 private:
   SqlWindow *makeWindow();
@@ -317,7 +321,8 @@ void TestSqlWindowTools::completionListsFromTheDictionary() {
     QList<Param> none;
     conn.execute("create or replace package tools_cpk as procedure go; function val(x number) return number; end;", none);
   });
-  QVERIFY(names(c.members("SCOTT", "TOOLS_CPK")).contains("VAL"));
+  // every member, an argument-less procedure too
+  QCOMPARE(names(c.members("SCOTT", "TOOLS_CPK")), QStringList({"GO", "VAL"}));
 }
 
 void TestSqlWindowTools::completionInTheEditor() {
@@ -491,6 +496,45 @@ void TestSqlWindowTools::planAndAdvice() {
     QApplication::processEvents();
     QVERIFY(w_->grab().save(dir + "/" + shot));
   }
+}
+
+void TestSqlWindowTools::patternPickers_data() {
+  QTest::addColumn<bool>("replaceBox");
+  QTest::addColumn<QString>("entry");
+  QTest::addColumn<QString>("text");      // box text after the entry, | marks the caret
+  QTest::newRow("tab") << false << "탭 문자" << "ab\\t|cd";
+  QTest::newRow("any character") << false << "모든 문자" << "ab.|cd";
+  QTest::newRow("range: caret between the brackets") << false << "범위에 속하는 문자" << "ab[|]cd";
+  QTest::newRow("not in range") << false << "범위에 속하지 않는 문자" << "ab[^|]cd";
+  QTest::newRow("tagged expression") << false << "태그로 표시된 식" << "ab(|)cd";
+  QTest::newRow("or") << false << "또는" << "ab||cd";
+  QTest::newRow("found text") << true << "찾는 택스트" << "ab\\0|cd";
+  QTest::newRow("tag 9") << true << "태그로 표시된 식 9" << "ab\\9|cd";
+}
+
+void TestSqlWindowTools::patternPickers() {
+  QFETCH(bool, replaceBox);
+  QFETCH(QString, entry);
+  QFETCH(QString, text);
+  FindReplaceDialog *d = FindReplaceDialog::instance();
+  QToolButton *button = replaceBox ? d->replacePatternButton() : d->findPatternButton();
+  QComboBox *box = replaceBox ? d->replaceBox() : d->findBox();
+  d->regularExpression()->setChecked(false);
+  QVERIFY(!button->isEnabled());
+  d->regularExpression()->setChecked(true);
+  QVERIFY(button->isEnabled());
+  box->setEditText("abcd");
+  box->lineEdit()->setCursorPosition(2);
+  QAction *picked = nullptr;
+  for (QAction *a : button->menu()->actions())
+    if (a->text() == entry)
+      picked = a;
+  QVERIFY2(picked, qPrintable(entry));
+  picked->trigger();
+  QString shown = box->currentText();
+  shown.insert(box->lineEdit()->cursorPosition(), QLatin1Char('|'));
+  QCOMPARE(shown, text);
+  d->regularExpression()->setChecked(false);
 }
 
 QTEST_MAIN(TestSqlWindowTools)
