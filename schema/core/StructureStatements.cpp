@@ -59,7 +59,7 @@ bool isScale(const QString &s) {
   return re.match(s).hasMatch();
 }
 
-QString columnClause(const ColumnSpec &s) {
+QString columnClause(const ColumnChange &s) {
   if (s.name.trimmed().isEmpty()) refuse("Column명을 입력하세요");
   if (s.type.trimmed().isEmpty()) refuse("Column Type을 입력하세요");
   QString c = DdlText::name(typedName(s.name)) + QLatin1Char(' ') + columnType(s.type, s.size, s.scale);
@@ -69,7 +69,7 @@ QString columnClause(const ColumnSpec &s) {
   return c;
 }
 
-QStringList withComment(const TableName &t, const ColumnSpec &s, const QString &alter) {
+QStringList withComment(const TableName &t, const ColumnChange &s, const QString &alter) {
   QStringList out{alter};
   if (!s.comment.isEmpty()) out << columnComment(t, typedName(s.name), s.comment);
   return out;
@@ -201,14 +201,14 @@ QString columnType(const QString &typeIn, const QString &sizeIn, const QString &
   return type;
 }
 
-QStringList addColumn(const TableName &table, const ColumnSpec &spec) {
+QStringList addColumn(const TableName &table, const ColumnChange &column) {
   noLink(table);
-  return withComment(table, spec, QStringLiteral("ALTER TABLE %1\n ADD (%2)").arg(q(table), columnClause(spec)));
+  return withComment(table, column, QStringLiteral("ALTER TABLE %1\n ADD (%2)").arg(q(table), columnClause(column)));
 }
 
-QStringList modifyColumn(const TableName &table, const ColumnSpec &spec) {
+QStringList modifyColumn(const TableName &table, const ColumnChange &column) {
   noLink(table);
-  ColumnSpec s = spec;
+  ColumnChange s = column;
   if (s.setNullability && !s.notNull) {
     // "NULL" written out only when asked for: MODIFY (c NULL)
     return withComment(table, s, QStringLiteral("ALTER TABLE %1\n MODIFY (%2 NULL)").arg(q(table), columnClause(s)));

@@ -34,7 +34,7 @@ struct ColumnState {
 };
 
 // The add / modify column dialog's fields.
-struct ColumnSpec {
+struct ColumnChange {
   QString name;
   QString type;
   QString size;
@@ -82,8 +82,8 @@ QString dataPaste(const TableName &source, const QStringList &sourceColumns, con
 
 // The column's type as DDL writes it: NUMBER(7,2), VARCHAR2(20), CHAR(3), DATE.
 QString columnType(const QString &type, const QString &size, const QString &scale);
-QStringList addColumn(const TableName &table, const ColumnSpec &spec);
-QStringList modifyColumn(const TableName &table, const ColumnSpec &spec);
+QStringList addColumn(const TableName &table, const ColumnChange &column);
+QStringList modifyColumn(const TableName &table, const ColumnChange &column);
 QString dropColumn(const TableName &table, const QString &column);
 // The statements joined for the dialog's editor, each ended with ";".
 QString editorText(const QStringList &statements);

@@ -169,12 +169,12 @@ private slots:
     QTest::addColumn<QString>("changedRows");
     QTest::addColumn<int>("error");
     const TableName staff{QStringLiteral("SCOTT"), QStringLiteral("Staff"), {}};
-    ColumnSpec wider;
+    ColumnChange wider;
     wider.name = QStringLiteral("NAME");
     wider.type = QStringLiteral("VARCHAR2");
     wider.size = QStringLiteral("40");
     wider.setNullability = false;
-    ColumnSpec added;
+    ColumnChange added;
     added.name = QStringLiteral("bonus");
     added.type = QStringLiteral("NUMBER");
     added.size = QStringLiteral("7");

@@ -164,7 +164,7 @@ private slots:
     QFETCH(bool, notNull);
     QFETCH(QString, comment);
     QFETCH(QString, expected);
-    ColumnSpec s;
+    ColumnChange s;
     s.name = name;
     s.type = type;
     s.size = size;
