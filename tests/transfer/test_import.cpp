@@ -304,6 +304,26 @@ private slots:
     QCOMPARE(readAll(*r2).value(0), (QStringList{"A", "B", "C", "D", "E"}));
   }
 
+  // A sheet cut off inside its rows is an error, never a quiet end of data.
+  void xlsxCutOffSheet() {
+    const QString f = dir_->filePath(QStringLiteral("cut.xlsx"));
+    QString out;
+    const bool ok = python(QStringLiteral(
+        "import sys,zipfile,openpyxl\nwb=openpyxl.Workbook()\nws=wb.active\nws.append(['A'])\n"
+        "[ws.append([i]) for i in range(200)]\nwb.save(sys.argv[1]+'.src')\n"
+        "zi=zipfile.ZipFile(sys.argv[1]+'.src')\nzo=zipfile.ZipFile(sys.argv[1],'w')\n"
+        "for n in zi.namelist():\n  d=zi.read(n)\n  zo.writestr(n, d[:len(d)//2] if n=='xl/worksheets/sheet1.xml' else d)\n"
+        "zo.close()\n"), {f}, &out);
+    if (!ok) QSKIP(qPrintable(QStringLiteral("openpyxl not usable: ") + out));
+    auto r = makeXlsxReader(f, ImportReaderOptions());
+    QVERIFY2(r->open() && r->selectPart(0), qPrintable(r->errorString()));
+    ImportRecord rec;
+    int rows = 0;
+    while (r->next(rec)) ++rows;
+    QVERIFY(rows > 0 && rows < 200);
+    QVERIFY2(r->errorString().contains(QStringLiteral("XML")), qPrintable(r->errorString()));
+  }
+
   void xlsFromLibreOffice() {
     if (!OfficeConverter::isAvailable()) QSKIP("LibreOffice is not installed");
     const QString src = dir_->filePath(QStringLiteral("lo.xlsx"));

@@ -160,7 +160,9 @@ public:
     }
     if (isCancelled()) return fail(XlsxText::tr("취소되었습니다."));
     const bool ok = readRow(rec);
-    if (!ok && xml_.hasError() && xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+    // The whole sheet is in memory, so a premature end is a cut-off file,
+    // not more data to wait for: an error, never a quiet end of rows.
+    if (!ok && xml_.hasError())
       return fail(XlsxText::tr("%1: 워크시트 XML 오류: %2").arg(path_, xml_.errorString()));
     return ok;
   }
