@@ -84,6 +84,10 @@ CatObjectPtr dmlTarget(Catalog &cat, const TableRef &t, const QString &schema, c
   CatObjectPtr o = cat.resolve(t.name, sch, t.pos);
   if (o->type == QLatin1String("VIEW")) throw DbException(1732, QStringLiteral("data manipulation operation not legal on this view"), t.pos);
   if (o->type != QLatin1String("TABLE")) throw DbException(942, QStringLiteral("table or view does not exist"), t.pos);
+  // A dropped table can be read and flashed back, never changed.
+  if (o->name.startsWith(QLatin1String("BIN$")) &&
+      sqlScalarInt(cat.db(), QStringLiteral("SELECT count(*) FROM \"Q$RECYCLEBIN\" WHERE OBJ_ID = ?"), {o->id}) > 0)
+    throw DbException(38301, QStringLiteral("can not perform DDL/DML over objects in Recycle Bin"), t.pos);
   return o;
 }
 

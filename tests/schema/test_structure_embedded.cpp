@@ -161,6 +161,29 @@ private slots:
     QCOMPARE(errorCode(c, QStringLiteral("FLASHBACK TABLE A2 TO BEFORE DROP")), 38305);
   }
 
+  // A table in the bin can be read but not changed, as in Oracle.
+  void recycleBinRefusesDml_data() {
+    QTest::addColumn<QString>("statement");  // %1: the quoted BIN$ name
+    QTest::addColumn<int>("error");
+    QTest::newRow("select") << QStringLiteral("SELECT COUNT(*) FROM %1") << 0;
+    QTest::newRow("insert") << QStringLiteral("INSERT INTO %1 VALUES (2)") << 38301;
+    QTest::newRow("update") << QStringLiteral("UPDATE %1 SET X = 3") << 38301;
+    QTest::newRow("delete") << QStringLiteral("DELETE FROM %1") << 38301;
+    QTest::newRow("merge") << QStringLiteral("MERGE INTO %1 T USING DUAL ON (T.X = 1) WHEN MATCHED THEN UPDATE SET T.X = 2") << 38301;
+  }
+  void recycleBinRefusesDml() {
+    QFETCH(QString, statement);
+    QFETCH(int, error);
+    DriverConnection &c = *conn;
+    exec(c, QStringLiteral("CREATE TABLE A1 (X NUMBER)"));
+    exec(c, QStringLiteral("INSERT INTO A1 VALUES (1)"));
+    exec(c, QStringLiteral("DROP TABLE A1"));
+    const QString bin = scalar(c, QStringLiteral("SELECT OBJECT_NAME FROM USER_RECYCLEBIN WHERE ORIGINAL_NAME = 'A1'"));
+    QCOMPARE(errorCode(c, statement.arg(QLatin1Char('"') + bin + QLatin1Char('"'))), error);
+    exec(c, S::flashback(QStringLiteral("SCOTT"), bin, QStringLiteral("DROP")));
+    QCOMPARE(scalar(c, QStringLiteral("SELECT COUNT(*) FROM A1 WHERE X = 1")), QStringLiteral("1"));
+  }
+
   // Column changes rebuild the table: its rows, keys, indexes, trigger,
   // grant and comments stay; Oracle's errors where it gives them.
   void alterColumns_data() {
