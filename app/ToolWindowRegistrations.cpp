@@ -4,12 +4,13 @@
 // the build instead of turning into a placeholder.
 #include "app/AppWindows.h"
 #include "app/ToolWindowFactory.h"
+#include "schema/SchemaWindows.h"
 #include "workbench/WorkbenchWindows.h"
 
 namespace quarn {
 
 void registerToolWindows() {
-  for (const auto &area : {appWindows(), workbenchWindows()})
+  for (const auto &area : {appWindows(), workbenchWindows(), schemaWindows()})
     for (const ToolWindowRegistration &w : area)
       ToolWindowFactory::add(w.kind, w.create);
 }

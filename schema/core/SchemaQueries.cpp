@@ -94,14 +94,18 @@ QString objectsOfType(const char *type) {
       .arg(QLatin1String(type));
 }
 
+// The arguments of functions, procedures or packages. A package's arguments
+// carry the name of their subprogram as OBJECT_NAME and the package's as
+// PACKAGE_NAME.
 QString arguments(const char *type) {
+  const bool package = qstrcmp(type, "PACKAGE") == 0;
   return QStringLiteral("SELECT ROWNUM ROWNUMS, Z.* FROM (\n"
                         "SELECT A.OBJECT_NAME, A.SEQUENCE, A.ARGUMENT_NAME, A.IN_OUT, A.DATA_TYPE, A.DATA_LENGTH, A.TYPE_OWNER, A.TYPE_NAME\n"
                         "  FROM ALL_ARGUMENTS{L} A, ALL_OBJECTS{L} B\n"
-                        " WHERE A.OBJECT_ID = B.OBJECT_ID AND A.OBJECT_NAME = B.OBJECT_NAME\n"
+                        " WHERE A.OBJECT_ID = B.OBJECT_ID AND A.%2 = B.OBJECT_NAME\n"
                         "   AND B.OWNER = :OWNER AND B.OBJECT_TYPE = '%1'[ONE| AND  B.OBJECT_NAME = :OBJECT_NAME]\n"
                         " ORDER BY A.OBJECT_NAME, A.SEQUENCE) Z")
-      .arg(QLatin1String(type));
+      .arg(QLatin1String(type), package ? QStringLiteral("PACKAGE_NAME") : QStringLiteral("OBJECT_NAME"));
 }
 
 QString recycleBinProperties(bool user) {

@@ -65,6 +65,10 @@ private slots:
     QTest::newRow("recycle bin") << int(SchemaQueryId::ManagerRecycleBin) << 1 << 2 << QStringLiteral("GONE");
     QTest::newRow("synonyms") << int(SchemaQueryId::ManagerSynonyms) << 1 << 2 << QStringLiteral("STAFF");
     QTest::newRow("table information") << int(SchemaQueryId::TableInfoUser) << 1 << 1 << QStringLiteral("EMP");
+    QTest::newRow("browser: object list") << int(SchemaQueryId::ObjectList) << 5 << 2 << QStringLiteral("BONUS");
+    QTest::newRow("browser: constraint list") << int(SchemaQueryId::ConstraintList) << 3 << 1 << QStringLiteral("FK_DEPTNO");
+    QTest::newRow("browser: index properties") << int(SchemaQueryId::IndexProperties) << 1 << 2 << QStringLiteral("PK_EMP");
+    QTest::newRow("browser: own recycle bin") << int(SchemaQueryId::RecycleBinListUser) << 1 << 2 << QStringLiteral("GONE");
   }
   void queries() {
     QFETCH(int, id);
@@ -78,6 +82,7 @@ private slots:
       p.name = b;
       p.value = Value::text(b == QLatin1String("TABLE_NAME") ? QStringLiteral("EMP")
                             : b == QLatin1String("TABLE_TYPE") ? QStringLiteral("TABLE")
+                            : b == QLatin1String("INDEX_NAME") ? QStringLiteral("PK_EMP")
                                                                 : QStringLiteral("SCOTT"));
       params << p;
     }

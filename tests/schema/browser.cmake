@@ -1,0 +1,4 @@
+# The object browser window on the embedded sample database.
+if(TARGET quarn_schema AND TARGET quarn_db_drivers AND EXISTS ${PROJECT_SOURCE_DIR}/db/embedded/EmbeddedDriver.h)
+  quarn_add_test(NAME test_object_browser SOURCES ${CMAKE_CURRENT_LIST_DIR}/test_object_browser.cpp LIBS quarn_schema quarn_db_drivers)
+endif()
