@@ -220,8 +220,9 @@ void ObjectBrowser::buildUi() {
   kindTabs_->setObjectName(QStringLiteral("KindTabs"));
   kindTabs_->setUsesScrollButtons(true);
   pages_ = new QStackedWidget(split);
-  split->setStretchFactor(0, 2);
-  split->setStretchFactor(1, 5);
+  split->setStretchFactor(0, 1);
+  split->setStretchFactor(1, 2);
+  split->setSizes({460, 920});
   top->addWidget(split, 1);
 
   const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
