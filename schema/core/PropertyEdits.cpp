@@ -55,6 +55,7 @@ QStringList statements(SchemaKind kind, const PropertyRow &row, const QString &f
   QString length;
   if (field == QLatin1String("DATA_TYPE")) {
     dataType = newValue.trimmed().toUpper();
+    if (dataType == column.dataType) return {};
     // the type changes, the length stays what the column has (7,2 rather than the 7.2 shown)
     length = lengthTextOf(column);
   } else if (field == QLatin1String("DA_LENGTH")) {
