@@ -6,6 +6,8 @@
 #include "grid/ResultGrid.h"
 #include "schema/core/PropertyEdits.h"
 #include "schema/core/StructureStatements.h"
+#include "transfer/ExportDialog.h"
+#include "transfer/TableDefinitionDialog.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -20,6 +22,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -210,6 +214,12 @@ void ObjectBrowser::buildUi() {
   refreshButton_ = tool(QStringLiteral("RefreshButton"), tr("열기"), tr("Object 목록를 다시 읽기(F5)"));
   refreshButton_->setShortcut(QKeySequence(Qt::Key_F5));
   connect(refreshButton_, &QToolButton::clicked, this, [this] { refresh(); });
+  saveButton_ = tool(QStringLiteral("SaveButton"), tr("저장"), tr(" 화면 데이타를 화일(XLS,CSV,MDB,DOC,HTM,XML)로 저장하기"));
+  connect(saveButton_, &QToolButton::clicked, this, [this] { saveGrid(); });
+  printButton_ = tool(QStringLiteral("PrintButton"), tr("출력"), tr("테이블 명세서나 SQL스크립트 출력"));
+  connect(printButton_, &QToolButton::clicked, this, [this] { printDefinition(); });
+  wordButton_ = tool(QStringLiteral("WordButton"), tr("워드"), tr("테이블 명세서 워드 저장(세로용지)"));
+  connect(wordButton_, &QToolButton::clicked, this, [this] { wordDefinition(); });
   runButton_ = tool(QStringLiteral("RunButton"), tr("실행"), tr("스크립트를 SQL Script창으로 가져 가서 실행"));
   connect(runButton_, &QToolButton::clicked, this, [this] { runScript(); });
   bar->addStretch(1);
@@ -309,6 +319,9 @@ void ObjectBrowser::buildUi() {
       if (kind == SchemaKind::Table || (kind == SchemaKind::ObjectList && cellText(g, row, QStringLiteral("OBJECT_TYPE")) == QLatin1String("TABLE")))
         Q_EMIT openTableRequested(cellText(g, row, QStringLiteral("OWNER")), cellText(g, row, SchemaQueries::nameColumn(kind)));
     });
+    connect(p->listGrid, &ResultGrid::commandRequested, this, [this, g = p->listGrid](const QString &a) {
+      if (a == u"GridSave") saveGrid(g);
+    });
     kindTabs_->addTab(left, tr(kKindCaptions[i]));
 
     // right: properties and script
@@ -321,6 +334,13 @@ void ObjectBrowser::buildUi() {
       p->propertiesGrid->setSortEnabled(true);
       p->propertiesPage = p->propertiesGrid;
       p->inner->addTab(p->propertiesGrid, tr(" 속성 "));
+      connect(p->propertiesGrid, &ResultGrid::commandRequested, this, [this, g = p->propertiesGrid](const QString &a) {
+        if (a == u"GridSave") saveGrid(g);
+      });
+      // the grid shows the database, never rows typed into it
+      connect(p->propertiesGrid->gridModel(), &ResultGridModel::pendingChangesChanged, this, [g = p->propertiesGrid](bool pending) {
+        if (pending) QMetaObject::invokeMethod(g, [g] { g->gridModel()->discardChanges(); }, Qt::QueuedConnection);
+      });
       const bool columnGrid = kind == SchemaKind::Table || kind == SchemaKind::View || kind == SchemaKind::MView;
       if (columnGrid) {
         ResultGrid *g = p->propertiesGrid;
@@ -543,6 +563,8 @@ void ObjectBrowser::kindTabChanged(int index) {
   if (index < 0 || index >= kinds.size()) return;
   current_ = kinds.at(index);
   pages_->setCurrentIndex(index);
+  printButton_->setEnabled(current_ == SchemaKind::Table);
+  wordButton_->setEnabled(current_ == SchemaKind::Table);
   if (!connected()) return;
   ensureList(current_);
   innerTabChanged(current_);
@@ -727,8 +749,10 @@ void ObjectBrowser::setBusy(bool busy) {
   progress_->setValue(0);
   work_->setText(busy ? tr("처리중...") : QString());
   for (QWidget *w : {static_cast<QWidget *>(schemaBox_), static_cast<QWidget *>(modeButton_), static_cast<QWidget *>(refreshButton_),
-                     static_cast<QWidget *>(runButton_), static_cast<QWidget *>(kindTabs_)})
+                     static_cast<QWidget *>(runButton_), static_cast<QWidget *>(saveButton_), static_cast<QWidget *>(kindTabs_)})
     w->setEnabled(!busy);
+  printButton_->setEnabled(!busy && current_ == SchemaKind::Table);
+  wordButton_->setEnabled(!busy && current_ == SchemaKind::Table);
   for (KindPage *p : std::as_const(kindPages_)) {
     p->inner->tabBar()->setEnabled(!busy);
     for (QCheckBox *c : std::as_const(p->parts)) c->setEnabled(!busy);
@@ -760,6 +784,69 @@ void ObjectBrowser::runScript() {
     return;
   }
   Q_EMIT runScriptRequested(e->toPlainText());
+}
+
+void ObjectBrowser::saveGrid(ResultGrid *grid) {
+  if (!grid) grid = qobject_cast<ResultGrid *>(focusWidget());
+  if (!grid || !grid->isDataOpen()) {
+    showMessage(QString(), tr("저장할 데이터 그리드나 SQL스크립트를 선택하세요 !"), false);
+    return;
+  }
+  QString file = QStringLiteral("Object_List1.xls"), title = QStringLiteral("Object List");
+  if (grid == propertiesGrid(SchemaKind::Table)) {
+    file = QStringLiteral("Table_Field_List1.xls");
+    title = QStringLiteral("Table Field List");
+  } else if (grid == propertiesGrid(SchemaKind::Index)) {
+    file = QStringLiteral("Table_Index_List1.xls");
+    title = QStringLiteral("Table Index List");
+  } else if (grid == propertiesGrid(SchemaKind::Constraint)) {
+    file = QStringLiteral("Table_CONSTRAINT_List1.xls");
+    title = QStringLiteral("Table CONSTRAINT List");
+  }
+  grid->dataSet()->last();   // the dialog counts what it writes
+  transfer::ExportDialog d(this);
+  d.setGrid(grid, title, QStringLiteral("User : ") + schema_, grid->gridModel()->rowCount());
+  d.setFileName(file);
+  d.exec();
+}
+
+// The tables the definition covers: the chosen one, or every listed table in
+// all-objects mode.
+QStringList ObjectBrowser::chosenTables() const {
+  const KindPage &p = page(SchemaKind::Table);
+  QStringList tables;
+  if (!p.list->isActive()) return tables;
+  if (allMode_) {
+    p.list->last();
+    const int c = p.list->fieldIndex(QStringLiteral("TABLE_NAME"));
+    for (int r = 0; r < p.list->rowCount(); ++r) tables << p.list->valueAt(r, c).toString();
+  } else if (!currentItem(SchemaKind::Table).name.isEmpty()) {
+    tables << currentItem(SchemaKind::Table).name;
+  }
+  return tables;
+}
+
+void ObjectBrowser::printDefinition() {
+  if (current_ != SchemaKind::Table || !connected()) return;
+  KindPage &p = page(SchemaKind::Table);
+  if (p.inner->currentWidget() == p.scriptPage) {
+    QPrintPreviewDialog d(this);
+    connect(&d, &QPrintPreviewDialog::paintRequested, p.script, [e = p.script](QPrinter *printer) { e->print(printer); });
+    d.exec();
+    return;
+  }
+  transfer::TableDefinitionDialog d(session_, session_->server(), session_->connectedUser(), this);
+  d.setOwner(schema_);
+  d.chooseTables(chosenTables());
+  d.printPreview(false);
+}
+
+void ObjectBrowser::wordDefinition() {
+  if (current_ != SchemaKind::Table || !connected()) return;
+  transfer::TableDefinitionDialog d(session_, session_->server(), session_->connectedUser(), this);
+  d.setOwner(schema_);
+  d.chooseTables(chosenTables());
+  d.saveDocument();
 }
 
 void ObjectBrowser::setSynonymsByObjectOwner(bool on) {

@@ -66,6 +66,12 @@ public:
   // ---- commands
   void refresh();
   void runScript();          // hands the current script to a new SQL window
+  // The focused grid (or the current page's) to a file through the export dialog.
+  void saveGrid(ResultGrid *grid = nullptr);
+  // The table definition of the chosen tables: printed ("출력", or the
+  // script when a script is shown) or saved as a Word document ("워드").
+  void printDefinition();
+  void wordDefinition();
   bool isBuilding() const { return job_ != nullptr; }
   void cancelBuild();
   // The in-grid edit of a properties row: shows the statements, asks, runs
@@ -125,6 +131,7 @@ private:
   void reReadProperties(SchemaKind kind, int row, int column);
   void reReadRecycleBin();
   void fetchedStatus(int rows);
+  QStringList chosenTables() const;
   void showMessage(const QString &caption, const QString &text, bool error);
   bool ask(const QString &caption, const QString &text);
 
@@ -144,6 +151,9 @@ private:
   QToolButton *modeButton_ = nullptr;
   QToolButton *refreshButton_ = nullptr;
   QToolButton *runButton_ = nullptr;
+  QToolButton *saveButton_ = nullptr;
+  QToolButton *printButton_ = nullptr;
+  QToolButton *wordButton_ = nullptr;
   QTabWidget *kindTabs_ = nullptr;
   QStackedWidget *pages_ = nullptr;
   QComboBox *typeBox_ = nullptr;

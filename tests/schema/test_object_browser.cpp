@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace quarn;
 
@@ -234,7 +235,9 @@ void TestObjectBrowser::allObjectsScripts() {
   QVERIFY(w->isBuilding());
   QVERIFY(!w->findChild<QTabWidget *>("KindTabs")->isEnabled());
   QVERIFY(!w->schemaBox()->isEnabled());
+  QVERIFY(!w->findChild<QToolButton *>("PrintButton")->isEnabled());
   QVERIFY(done.wait(60000));
+  QVERIFY(w->findChild<QToolButton *>("PrintButton")->isEnabled());
   QCOMPARE(done.first().first().toBool(), false);
   QVERIFY(w->findChild<QTabWidget *>("KindTabs")->isEnabled());
   const QString text = w->scriptEditor(SchemaKind::Table)->toPlainText();
@@ -259,6 +262,9 @@ void TestObjectBrowser::allObjectsCancel() {
   QCOMPARE(done.first().first().toBool(), true);
   QVERIFY(!w->isBuilding());
   QVERIFY(w->schemaBox()->isEnabled());
+  // the table definition commands belong to the table tab
+  QVERIFY(!w->findChild<QToolButton *>("PrintButton")->isEnabled());
+  QVERIFY(!w->findChild<QToolButton *>("WordButton")->isEnabled());
 }
 
 // An edit in the column grid: the exact statement is shown and asked for;
