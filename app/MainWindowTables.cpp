@@ -1,9 +1,12 @@
 // The main window's table commands on the current session: the table export
 // dialog (owner and table chosen in the dialog), the table definition
-// document and the import dialog for text files and workbooks.
+// document, the text import dialog, the workbook/Access import wizard and the
+// Access table import / SQLite export dialog.
 #include "app/MainWindow.h"
 #include "app/core/SessionLink.h"
+#include "transfer/AccessTransferDialog.h"
 #include "transfer/ExportDialog.h"
+#include "transfer/ImportWizard.h"
 #include "transfer/TableDefinitionDialog.h"
 #include "transfer/TextImportDialog.h"
 
@@ -28,15 +31,24 @@ void MainWindow::installTableCommands() {
     transfer::TableDefinitionDialog d(session, link->server(), link->userName(), this);
     d.exec();
   });
-  for (const char *name : {"TableImport_TXT", "TableImport"}) {
-    const bool sheets = QLatin1String(name) == QLatin1String("TableImport");
-    setCommandHandler(QString::fromLatin1(name), [this, currentSession, sheets] {
-      auto [link, session] = currentSession();
-      if (!session) return;
-      transfer::TextImportDialog d(session, sheets, this);
-      d.exec();
-    });
-  }
+  setCommandHandler(QStringLiteral("TableImport_TXT"), [this, currentSession] {
+    auto [link, session] = currentSession();
+    if (!session) return;
+    transfer::TextImportDialog d(session, false, this);
+    d.exec();
+  });
+  setCommandHandler(QStringLiteral("TableImport"), [this, currentSession] {
+    auto [link, session] = currentSession();
+    if (!session) return;
+    transfer::ImportWizard d(session, this);
+    d.exec();
+  });
+  setCommandHandler(QStringLiteral("TableImport_Export"), [this, currentSession] {
+    auto [link, session] = currentSession();
+    if (!session) return;
+    transfer::AccessTransferDialog d(session, this);
+    d.exec();
+  });
 }
 
 } // namespace quarn

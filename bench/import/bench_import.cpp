@@ -7,9 +7,9 @@
 //   BENCH import_csv_oracledb_ms <t> ms     python-oracledb (thin) reading the same CSV and executemany through the same listener
 //   BENCH import_csv_listener <r> x         ours / python-oracledb (aim: below 1)
 //
-// Rows: 1,000,000 embedded and 100,000 over the listener; --quick: 20,000 and
-// 5,000; --rows N sets both. The listener part is left out (with a note) when
-// the listener or python-oracledb is missing.
+// Rows: 1,000,000 both ways; --quick: 20,000 and 5,000; --rows N sets both,
+// --net-rows N the listener's alone. The listener part is left out (with a
+// note) when the listener or python-oracledb is missing.
 
 #include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
@@ -90,8 +90,9 @@ int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   const bool quick = args.contains(QStringLiteral("--quick"));
-  int embRows = quick ? 20000 : 1000000, netRows = quick ? 5000 : 100000;
+  int embRows = quick ? 20000 : 1000000, netRows = quick ? 5000 : 1000000;
   if (const qsizetype i = args.indexOf(QStringLiteral("--rows")); i >= 0 && i + 1 < args.size()) embRows = netRows = args[i + 1].toInt();
+  if (const qsizetype i = args.indexOf(QStringLiteral("--net-rows")); i >= 0 && i + 1 < args.size()) netRows = args[i + 1].toInt();
   registerBuiltinDrivers();
   const QString base = qEnvironmentVariable("QUARN_TEST_TMP", QDir::tempPath());
   QDir().mkpath(base);

@@ -10,7 +10,9 @@
 #include "db/drivers/BuiltinDrivers.h"
 #include "transfer/core/DuplicateCheck.h"
 #include "transfer/core/ExportJob.h"
+#include "transfer/core/ImportColumnMapping.h"
 #include "transfer/core/ImportJob.h"
+#include "transfer/core/ImportRejectedFile.h"
 #include "transfer/core/OfficeConverter.h"
 #include "transfer/core/RowSource.h"
 
@@ -240,6 +242,97 @@ private slots:
     bool named = !byName;
     QCOMPARE(ImportJob::defaultMapping(s, t, mode == 0 ? ImportMapping::ByName : ImportMapping::ByPosition, &named), expected);
     QCOMPARE(named, byName);
+  }
+
+  // The mapping page's mapping: names first, the position for columns without
+  // a name match, then the user's changes (a target taken from another source
+  // column leaves that one unmapped). Origins: N name, P position, U user, - none.
+  void columnMapping_data() {
+    QTest::addColumn<QStringList>("source");
+    QTest::addColumn<QStringList>("target");
+    QTest::addColumn<QList<int>>("edits");   // pairs: source, target
+    QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<QString>("origins");
+    const QStringList sheet{"CODE", "ITEM NAME", "SOLD", "AMT"}, table{"CODE", "ITEM", "SOLD", "AMOUNT"};
+    QTest::newRow("names, the rest by position") << sheet << table << QList<int>{} << QList<int>{0, 1, 2, 3} << "NPNP";
+    QTest::newRow("names in another order") << QStringList{"sal", "Emp No"} << QStringList{"EMP_NO", "SAL"} << QList<int>{}
+                                            << QList<int>{1, 0} << "NN";
+    QTest::newRow("position taken by a name") << QStringList{"X", "ename"} << QStringList{"ENAME", "EMPNO"} << QList<int>{}
+                                              << QList<int>{-1, 0} << "-N";
+    QTest::newRow("more source columns than target") << QStringList{"A", "B", "C"} << QStringList{"P", "Q"} << QList<int>{}
+                                                     << QList<int>{0, 1, -1} << "PP-";
+    QTest::newRow("edited: a taken target moves") << sheet << table << QList<int>{3, 1} << QList<int>{0, -1, 2, 1} << "N-NU";
+    QTest::newRow("edited to none") << sheet << table << QList<int>{0, -1} << QList<int>{-1, 1, 2, 3} << "-PNP";
+    QTest::newRow("edited out of range") << sheet << table << QList<int>{1, 9} << QList<int>{0, -1, 2, 3} << "N-NP";
+  }
+  void columnMapping() {
+    QFETCH(QStringList, source);
+    QFETCH(QStringList, target);
+    QFETCH(QList<int>, edits);
+    QFETCH(QList<int>, expected);
+    QFETCH(QString, origins);
+    QList<ImportColumn> s;
+    for (const QString &n : source) s << ImportColumn{n};
+    QList<ImportTargetColumn> t;
+    for (const QString &n : target) {
+      ImportTargetColumn c;
+      c.name = n;
+      t << c;
+    }
+    ImportColumnMapping m(s, t);
+    for (int i = 0; i + 1 < edits.size(); i += 2) m.setTarget(edits[i], edits[i + 1]);
+    QCOMPARE(m.columnMap(), expected);
+    QString got;
+    for (int i = 0; i < source.size(); ++i)
+      got += QString::fromLatin1("-NPU").at(int(m.origin(i)));
+    QCOMPARE(got, origins);
+    for (int i = 0; i < expected.size(); ++i)
+      if (expected[i] >= 0) QCOMPARE(m.sourceOf(expected[i]), i);
+  }
+
+  // Rejected rows beside the input: a workbook for workbook and Access
+  // inputs, CSV for text; read back by our own readers.
+  void rejectedRowsFile_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("workbook") << "sales.xlsx" << ".rejected.xlsx";
+    QTest::newRow("old workbook") << "sales.xls" << ".rejected.xlsx";
+    QTest::newRow("access") << "shop.mdb" << ".rejected.xlsx";
+    QTest::newRow("text") << "sales.csv" << ".rejected.csv";
+  }
+  void rejectedRowsFile() {
+    QFETCH(QString, input);
+    QFETCH(QString, suffix);
+    const QString in = dir_->filePath(input);
+    const QString out = rejectedRowsPath(in);
+    QCOMPARE(out, in + suffix);
+    ImportRejectedRow r;
+    r.part = QStringLiteral("Sheet1");
+    r.number = 7;
+    r.values = {Value::text(QStringLiteral("00123")), Value::number(QStringLiteral("12.5")), Value::text(QStringLiteral("a, \"b\""))};
+    r.reason = QStringLiteral("ORA-00001: unique constraint violated");
+    const QList<ImportColumn> cols{ImportColumn{QStringLiteral("CODE")}, ImportColumn{QStringLiteral("AMOUNT")}, ImportColumn{QStringLiteral("NOTE")}};
+    QString error;
+    QVERIFY2(writeRejectedRows(out, cols, {r}, &error), qPrintable(error));
+    ImportReaderOptions o;
+    o.qualifier = QLatin1Char('"');
+    o.headerLines = 1;
+    auto reader = makeImportReader(out, o);
+    QVERIFY2(reader->open() && reader->selectPart(0), qPrintable(reader->errorString()));
+    QStringList names;
+    for (const ImportColumn &c : reader->columns()) names << c.name;
+    const bool book = suffix.endsWith(QLatin1String(".xlsx"));
+    const QStringList expected = book ? QStringList{"CODE", "AMOUNT", "NOTE", "WORK_SHEET", "ERROR_LINE", "ERROR_MESSAGE"}
+                                      : QStringList{"CODE", "AMOUNT", "NOTE", "ERROR_LINE", "ERROR_MESSAGE"};
+    QCOMPARE(names, expected);
+    ImportRecord rec;
+    QVERIFY2(reader->next(rec), qPrintable(reader->errorString()));
+    QCOMPARE(rec.values.value(0).toString(), QStringLiteral("00123"));
+    QCOMPARE(rec.values.value(1).toString(), QStringLiteral("12.5"));
+    QCOMPARE(rec.values.value(2).toString(), QStringLiteral("a, \"b\""));
+    QCOMPARE(rec.values.value(book ? 4 : 3).toString(), QStringLiteral("7"));
+    QCOMPARE(rec.values.value(book ? 5 : 4).toString(), r.reason);
+    QVERIFY(!reader->next(rec));
   }
 
   void newTableNames_data() {

@@ -354,7 +354,9 @@ bool ImportJob::importPart(int fi, ImportReader &reader, int part, const QString
   const QString sql = QStringLiteral("INSERT INTO ") + q(res.owner) + QLatin1Char('.') + q(res.table) + QStringLiteral(" (") +
                       cols.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + binds.join(QStringLiteral(", ")) + QLatin1Char(')');
   note(label + QStringLiteral(" -> ") + res.owner + QLatin1Char('.') + res.table +
-       (res.mappedByName ? ImportJobText::tr(" (칼럼 이름으로 연결)") : ImportJobText::tr(" (칼럼 위치로 연결)")));
+       (!f.columnMap.isEmpty() ? ImportJobText::tr(" (지정한 칼럼 연결)")
+        : res.mappedByName     ? ImportJobText::tr(" (칼럼 이름으로 연결)")
+                               : ImportJobText::tr(" (칼럼 위치로 연결)")));
 
   const QString savepoint = QStringLiteral("QUARN_IMPORT_%1").arg(++savepoints_);
   auto exec = [&](const QString &text) {

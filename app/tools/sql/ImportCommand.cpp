@@ -1,7 +1,8 @@
 // quarn-sql --import FILE --into [OWNER.]TABLE: loads a text file, a sheet of a
 // workbook or an Access table into a table. Everything lands or nothing does
-// (unless --partial commits the good rows); rejected rows go
-// to FILE's name + ".rejected.csv" beside it, with the reason for each.
+// (unless --partial commits the good rows); rejected rows go beside FILE, with
+// the reason for each: FILE + ".rejected.xlsx" for workbooks and Access files,
+// FILE + ".rejected.csv" for text.
 //
 //   quarn-sql scott/tiger@embedded --import emp.csv --into EMP2 --header-lines 1
 
@@ -9,6 +10,7 @@
 
 #include "db/Session.h"
 #include "transfer/core/ImportJob.h"
+#include "transfer/core/ImportRejectedFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -154,9 +156,9 @@ int runImport(SqlToolContext &ctx) {
   }
   if (!job.rejectedRows().isEmpty()) {
     const QFileInfo in(f.path);
-    const QString out = in.dir().filePath(in.fileName() + QStringLiteral(".rejected.csv"));
+    const QString out = transfer::rejectedRowsPath(in.absoluteFilePath());
     QString problem;
-    if (transfer::writeRejectedRowsCsv(out, job.sourceColumns(0), job.rejectedRows(), &problem))
+    if (transfer::writeRejectedRows(out, job.sourceColumns(0), job.rejectedRows(), &problem))
       err << ImportToolText::tr("%1 rejected rows written to %2").arg(job.rejectedRows().size()).arg(QDir::toNativeSeparators(out)) << '\n';
     else
       err << "quarn-sql: " << ImportToolText::tr("cannot write %1: %2").arg(out, problem) << '\n';
