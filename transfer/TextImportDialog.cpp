@@ -3,10 +3,12 @@
 #include "db/DbError.h"
 #include "db/Session.h"
 #include "transfer/core/ExportJob.h"
+#include "transfer/core/ImportRejectedFile.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -333,6 +335,24 @@ void TextImportDialog::start() {
   }
   rejected_->resizeColumnsToContents();
   if (!job.rejectedRows().isEmpty()) pages_->setCurrentWidget(rejected_);
+  // Each input's rejected rows also go to a file beside it (the input is
+  // never written): CSV for text, a workbook for workbooks and Access files.
+  QStringList inputs;
+  for (const ImportRejectedRow &r : job.rejectedRows())
+    if (!inputs.contains(r.file)) inputs << r.file;
+  for (const QString &in : inputs) {
+    QList<ImportRejectedRow> rows;
+    for (const ImportRejectedRow &r : job.rejectedRows())
+      if (r.file == in) rows << r;
+    int result = 0;
+    while (result < job.results().size() && job.results()[result].file != in) ++result;
+    const QString out = rejectedRowsPath(in);
+    QString problem;
+    if (writeRejectedRows(out, job.sourceColumns(result), rows, &problem))
+      log(tr("거부된 행 %1개: %2").arg(rows.size()).arg(QDir::toNativeSeparators(out)));
+    else
+      log(tr("거부된 행을 %1 에 저장하지 못했습니다: %2").arg(QDir::toNativeSeparators(out), problem));
+  }
   setRunning(false);
 }
 

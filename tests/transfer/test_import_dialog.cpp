@@ -63,6 +63,10 @@ private slots:
     d.setDateFormat(QStringLiteral("YYYY-MM-DD"));
     d.start();
     QCOMPARE(d.rejectedRowCount(), 1);
+    QVERIFY2(d.logText().contains(QStringLiteral("staff.csv.rejected.csv")), qPrintable(d.logText()));
+    QFile kept(csv + QStringLiteral(".rejected.csv"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QVERIFY(kept.readAll().contains("2021-02-30"));
     QVERIFY2(d.logText().contains(QStringLiteral("STAFF")), qPrintable(d.logText()));
     shoot(&d, QStringLiteral("import-1.png"));
     for (QPushButton *b : d.findChildren<QPushButton *>())
