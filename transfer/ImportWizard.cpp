@@ -1,5 +1,7 @@
 #include "transfer/ImportWizard.h"
 
+#include "app/core/ProgramDir.h"
+#include "app/core/Settings.h"
 #include "db/DbError.h"
 #include "db/Session.h"
 #include "transfer/TextImportDialog.h"
@@ -56,8 +58,6 @@ QTableWidget *grid(QWidget *parent) {
   t->verticalHeader()->setDefaultSectionSize(22);
   return t;
 }
-
-QString lastFolder;
 
 } // namespace
 
@@ -333,8 +333,8 @@ bool ImportWizard::ensureSession() {
 
 void ImportWizard::chooseFile() {
   if (running_) return;
-  QString folder = lastFolder;
-  if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
+  QString folder = Settings::instance().text(Settings::OpenFilePath);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = ProgramDir::programDir();
   const QString path = QFileDialog::getOpenFileName(
       this, tr("엑셀파일 읽기"), folder,
       tr("Excel 2007 files (*.xlsx);;Excel 2003 files (*.xls);;Excel csv files (*.csv);;MS Access (*.mdb *.accdb);;All files (*.*)"));
@@ -347,7 +347,7 @@ bool ImportWizard::loadFile(const QString &path) {
     QMessageBox::warning(this, tr("파일 읽기"), tr("\"%1\" 파일이 없습니다.").arg(path));
     return false;
   }
-  lastFolder = QFileInfo(path).absolutePath();
+  Settings::instance().setValue(Settings::OpenFilePath, QFileInfo(path).absolutePath());
   const ImportFileKind kind = importKindForFileName(path);
   if (kind == ImportFileKind::Text || kind == ImportFileKind::Unknown) {
     // Delimited text has options of its own (delimiter, qualifier, encoding).

@@ -5,6 +5,7 @@
 // sqlite3. Tests that need an .mdb file run only with QUARN_MDB_FIXTURE set.
 // With QUARN_SCREENSHOT_DIR set the windows are saved there.
 
+#include "app/core/Settings.h"
 #include "db/DbError.h"
 #include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
@@ -26,6 +27,7 @@ class TestImportWizard : public QObject {
   std::unique_ptr<QTemporaryDir> dir_;
   Session session_;
   QString book_;
+  std::unique_ptr<Settings> settings_;
 
   void shoot(QWidget *w, const QString &name) {
     const QString out = qEnvironmentVariable("QUARN_SCREENSHOT_DIR");
@@ -68,6 +70,8 @@ private slots:
     const QString base = qEnvironmentVariable("QUARN_TEST_TMP", QDir::tempPath());
     QDir().mkpath(base);
     dir_ = std::make_unique<QTemporaryDir>(base + QStringLiteral("/import-wizard-XXXXXX"));
+    settings_ = std::make_unique<Settings>(dir_->filePath(QStringLiteral("quarn.ini")), dir_->filePath(QStringLiteral("lang.ini")));
+    Settings::setInstance(settings_.get());
     registerBuiltinDrivers();
     session_.setUserName(QStringLiteral("SCOTT"));
     session_.setPassword(QStringLiteral("tiger"));
@@ -89,6 +93,8 @@ private slots:
                                {book_}, &ok);
     if (!ok) book_.clear();
   }
+
+  void cleanupTestCase() { Settings::setInstance(nullptr); }
 
   void init() {
     exec(QStringLiteral("DELETE FROM ITEMS"));
@@ -121,6 +127,7 @@ private slots:
     w.resize(1100, 700);
     w.show();
     QVERIFY(w.loadFile(book_));
+    QCOMPARE(settings_->text(Settings::OpenFilePath), QFileInfo(book_).absolutePath());
     const QStringList parts = w.partNames();
     QCOMPARE(parts.size(), 3);   // every sheet into one table, then each sheet
     QCOMPARE(parts.mid(1), QStringList({"Sales", "More"}));
