@@ -9,7 +9,8 @@
 //
 // Rows: 1,000,000 both ways; --quick: 20,000 and 5,000; --rows N sets both,
 // --net-rows N the listener's alone. The listener part is left out (with a
-// note) when the listener or python-oracledb is missing.
+// note) when the listener or python-oracledb is missing. QUARN_BENCH_VERBOSE
+// set: a failing reference prints its whole error and the listener's state.
 
 #include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
@@ -195,12 +196,18 @@ int main(int argc, char **argv) {
   py.waitForFinished(-1);
   bool ok = false;
   const qint64 refNet = QString::fromUtf8(py.readAllStandardOutput()).trimmed().toLongLong(&ok);
+  if (qEnvironmentVariableIsSet("QUARN_BENCH_VERBOSE")) {
+    listener.waitForReadyRead(200);
+    fprintf(stderr, "listener %s (exit %d)\n", listener.state() == QProcess::Running ? "running" : "stopped", listener.exitCode());
+  }
   listener.terminate();
   listener.waitForFinished(10000);
   printf("BENCH import_csv_listener_ms %lld ms\n", oursNet);
   if (!ok) {
     // The reference failing is not the import's failure: say so and go on.
     const QString e = QString::fromUtf8(py.readAllStandardError()).trimmed();
+    if (qEnvironmentVariableIsSet("QUARN_BENCH_VERBOSE"))
+      fprintf(stderr, "%s\nlistener: %s\n", qPrintable(e), listener.readAllStandardError().constData());
     fprintf(stderr, "bench-import: python-oracledb reference failed, no ratio: %s\n", qPrintable(e.section(QLatin1Char('\n'), -1)));
     return 0;
   }
