@@ -1103,6 +1103,37 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
     return {r, XType::number()};
   }
   if (n == QLatin1String("DBMS_RANDOM.RANDOM")) { need(0, 0); return {QStringLiteral("(random() >> 32)"), XType::number()}; }
+  // LOB pieces: lengths and offsets count characters for CLOBs and bytes for
+  // BLOBs; SUBSTR takes (lob, amount, offset), unlike the SQL function.
+  if (n == QLatin1String("DBMS_LOB.GETLENGTH")) {
+    need(1, 1);
+    if (a[0].t.isRaw()) return {QStringLiteral("length(%1)").arg(a[0].sql), XType::number()};
+    textArgs();
+    return {QStringLiteral("ORA_LENGTH(%1)").arg(a[0].sql), XType::number()};
+  }
+  if (n == QLatin1String("DBMS_LOB.SUBSTR")) {
+    need(1, 3);
+    const QString amount = argc > 1 ? a[1].sql : QStringLiteral("32767");
+    const QString offset = argc > 2 ? a[2].sql : QStringLiteral("1");
+    if (a[0].t.isRaw())
+      return {QStringLiteral("nullif(substr(%1, %3, %2), x'')").arg(a[0].sql, amount, offset), XType::raw(2000)};
+    textArgs();
+    return {QStringLiteral("ORA_SUBSTR(%1, %3, %2)").arg(a[0].sql, amount, offset), XType::text(4000)};
+  }
+  if (n == QLatin1String("DBMS_LOB.INSTR")) {
+    need(2, 4);
+    const QString offset = argc > 2 ? a[2].sql : QStringLiteral("1");
+    if (a[0].t.isRaw()) {
+      if (argc > 3) fail(3001, QStringLiteral("unimplemented feature: DBMS_LOB.INSTR occurrence on a BLOB"), e.pos);
+      const QString pattern = a[1].t.isRaw() ? a[1].sql : QStringLiteral("ORA_HEXTORAW(%1)").arg(a[1].sql);
+      return {QStringLiteral("(CASE WHEN instr(substr(%1, %3), %2) > 0 THEN instr(substr(%1, %3), %2) + %3 - 1 ELSE 0 END)")
+                  .arg(a[0].sql, pattern, offset),
+              XType::number()};
+    }
+    textArgs();
+    return {QStringLiteral("ORA_INSTR(%1, %2, %3, %4)").arg(a[0].sql, a[1].sql, offset, argc > 3 ? a[3].sql : QStringLiteral("1")),
+            XType::number()};
+  }
   if (n == QLatin1String("SYS_CONNECT_BY_PATH")) {
     need(2, 2);
     BlockCtx *ctx = s.block;

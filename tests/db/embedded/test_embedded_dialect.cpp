@@ -305,6 +305,28 @@ private:
     row("group by expression", "SELECT TO_CHAR(HIREDATE, 'YYYY'), COUNT(*) FROM EMP GROUP BY TO_CHAR(HIREDATE, 'YYYY') ORDER BY 1",
         "1980|1;1981|10;1982|1;1987|2");
     row("value too large", "INSERT INTO DEPT VALUES (50, 'ABCDEFGHIJKLMNOPQ', 'X')", "ORA-12899");
+    // what a table data grid sends: filters on any column, sorts with NULL order, ROWID updates, LOB pieces
+    row("like on number", "SELECT ENAME FROM EMP WHERE SAL LIKE '16%'", "ALLEN");
+    row("like on date", "SELECT ENAME FROM EMP WHERE HIREDATE LIKE '%-82'", "MILLER");
+    row("default null order asc", "SELECT ENAME FROM EMP WHERE DEPTNO = 30 AND JOB <> 'MANAGER' ORDER BY COMM, ENAME",
+        "TURNER;ALLEN;WARD;MARTIN;JAMES");
+    row("default null order desc", "SELECT ENAME FROM EMP WHERE DEPTNO = 30 ORDER BY COMM DESC, ENAME",
+        "BLAKE;JAMES;MARTIN;WARD;ALLEN;TURNER");
+    row("nulls first", "SELECT ENAME FROM EMP WHERE DEPTNO = 30 ORDER BY COMM NULLS FIRST, ENAME", "BLAKE;JAMES;TURNER;ALLEN;WARD;MARTIN");
+    row("desc nulls last by position", "SELECT ENAME, COMM FROM EMP WHERE DEPTNO = 30 ORDER BY 2 DESC NULLS LAST, 1",
+        "MARTIN|1400;WARD|500;ALLEN|300;TURNER|0;BLAKE|<null>;JAMES|<null>");
+    row("update by rowid", "UPDATE EMP SET SAL = 1 WHERE ROWID = (SELECT ROWID FROM EMP WHERE EMPNO = 7369)", "");
+    row("rerun wrapper over rowid", "SELECT ENAME, SAL FROM (SELECT A.ROWID, A.* FROM EMP A -- note\n) WHERE \"DEPTNO\" = 10 ORDER BY 2 DESC NULLS LAST",
+        "KING|5000;CLARK|2450;MILLER|1300");
+    row("lob length", "SELECT DBMS_LOB.GETLENGTH(TO_CLOB('hello world')), DBMS_LOB.GETLENGTH(HEXTORAW('010203')) FROM DUAL", "11|3");
+    row("lob substr", "SELECT DBMS_LOB.SUBSTR(TO_CLOB('hello world'), 5, 7), RAWTOHEX(DBMS_LOB.SUBSTR(HEXTORAW('010203'), 2, 2)) FROM DUAL",
+        "world|0203");
+    row("lob instr", "SELECT DBMS_LOB.INSTR(TO_CLOB('abcabc'), 'bc', 3), DBMS_LOB.INSTR(HEXTORAW('01020102'), HEXTORAW('0102'), 2) FROM DUAL",
+        "5|3");
+    row("invalid number", "UPDATE EMP SET SAL = 'abc' WHERE EMPNO = 7369", "ORA-01722");
+    row("not a month", "SELECT TO_DATE('2020-13-01', 'YYYY-MM-DD') FROM DUAL", "ORA-01843");
+    row("precision", "UPDATE EMP SET SAL = 123456789 WHERE EMPNO = 7369", "ORA-01438");
+    row("unique", "INSERT INTO DEPT VALUES (10, 'X', 'Y')", "ORA-00001");
     return out;
   }
 
