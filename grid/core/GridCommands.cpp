@@ -9,6 +9,22 @@ namespace quarn::GridCommands {
 
 namespace {
 
+// A piece holding a tab or a line break (or opening with a quote) goes out
+// quoted, inner quotes doubled, so pasting it back gives the same value.
+void quoteTail(QString &out, qsizetype from) {
+  bool quote = from < out.size() && out.at(from) == QLatin1Char('"');
+  for (qsizetype i = from; !quote && i < out.size(); ++i) {
+    const QChar c = out.at(i);
+    quote = c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+  }
+  if (!quote)
+    return;
+  QString piece = out.mid(from);
+  piece.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  out.truncate(from);
+  out += QLatin1Char('"') + piece + QLatin1Char('"');
+}
+
 std::vector<int> allColumns(const GridTable &t, const std::vector<int> &columns) {
   if (!columns.empty())
     return columns;
@@ -55,15 +71,19 @@ QString copyRows(const GridTable &t, const std::vector<int> &rows, bool withHead
     first = false;
     if (!cells.empty() && t.rowCells(r, cells.data())) {
       for (int c : cols) {
+        const qsizetype from = out.size();
         if (c >= 0 && size_t(c) < cells.size())
           RowStore::appendText(cells[size_t(c)], out);
+        quoteTail(out, from);
         out += QLatin1Char('\t');
       }
       continue;
     }
     for (int c : cols) {
       t.cellText(r, c, cell);
+      const qsizetype from = out.size();
       out += cell;
+      quoteTail(out, from);
       out += QLatin1Char('\t');
     }
   }
@@ -72,28 +92,67 @@ QString copyRows(const GridTable &t, const std::vector<int> &rows, bool withHead
 
 std::vector<std::vector<std::optional<QString>>> parsePaste(const QString &text, int columnCount) {
   std::vector<std::vector<std::optional<QString>>> rows;
-  QString t = text;
-  t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-  t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  for (const QString &rawLine : t.split(QLatin1Char('\n'))) {
-    if (rawLine.isEmpty())
-      continue;
-    QString line = rawLine;
+  const qsizetype n = text.size();
+  qsizetype i = 0;
+  while (i < n) {
+    // One line: pieces up to the line break; a piece opening with a quote
+    // runs to its closing quote, tabs and line breaks included.
     std::vector<std::optional<QString>> row(size_t(qMax(0, columnCount)));
-    for (int c = 0; c < columnCount; ++c) {
+    int col = 0;
+    bool lineHasText = false;
+    for (;;) {
       QString piece;
-      const qsizetype tab = line.indexOf(QLatin1Char('\t'));
-      if (tab < 0) {
-        piece = line;
-        line.clear();
-      } else {
-        piece = line.left(tab);
-        line.remove(0, tab + 1);
+      if (i < n && text.at(i) == QLatin1Char('"')) {
+        qsizetype j = i + 1;
+        QString quoted;
+        bool closed = false;
+        while (j < n) {
+          if (text.at(j) == QLatin1Char('"')) {
+            if (j + 1 < n && text.at(j + 1) == QLatin1Char('"')) {
+              quoted += QLatin1Char('"');
+              j += 2;
+              continue;
+            }
+            closed = true;
+            ++j;
+            break;
+          }
+          quoted += text.at(j++);
+        }
+        const bool endsPiece = j >= n || text.at(j) == QLatin1Char('\t') || text.at(j) == QLatin1Char('\n') ||
+                               text.at(j) == QLatin1Char('\r');
+        if (closed && endsPiece) {
+          piece = quoted;
+          i = j;
+        }
       }
-      if (!piece.isEmpty())
-        row[size_t(c)] = piece;
+      // Unquoted (or a quote that does not close the piece): up to the tab or line break.
+      if (piece.isNull()) {
+        const qsizetype start = i;
+        while (i < n && text.at(i) != QLatin1Char('\t') && text.at(i) != QLatin1Char('\n') &&
+               text.at(i) != QLatin1Char('\r'))
+          ++i;
+        piece = text.mid(start, i - start);
+      }
+      if (!piece.isEmpty()) {
+        lineHasText = true;
+        if (col < columnCount)
+          row[size_t(col)] = piece;
+      }
+      ++col;
+      if (i < n && text.at(i) == QLatin1Char('\t')) {
+        lineHasText = true;
+        ++i;
+        continue;
+      }
+      break;
     }
-    rows.push_back(std::move(row));
+    if (i < n && text.at(i) == QLatin1Char('\r'))
+      ++i;
+    if (i < n && text.at(i) == QLatin1Char('\n'))
+      ++i;
+    if (lineHasText)
+      rows.push_back(std::move(row));
   }
   return rows;
 }

@@ -18,12 +18,15 @@ namespace GridCommands {
 
 // Rows as text: every piece is followed by a tab (so lines end with a tab),
 // lines joined by CR LF with none after the last. columns: grid order (empty: all).
+// A value holding a tab or a line break, or opening with '"', is quoted with
+// its quotes doubled, so parsePaste gives it back unchanged.
 QString copyRows(const GridTable &t, const std::vector<int> &rows, bool withHeader,
                  const std::vector<int> &columns = {});
 QString headerLine(const GridTable &t, const std::vector<int> &columns = {});
 
 // Clipboard text back into rows: one entry per non-empty line, one piece per
-// column in grid order; an empty piece (std::nullopt) leaves the field untouched.
+// column in grid order; an empty piece (std::nullopt) leaves the field untouched
+// (a NULL copied out stays NULL); quoted pieces come back without their quotes.
 std::vector<std::vector<std::optional<QString>>> parsePaste(const QString &text, int columnCount);
 
 // Whether the column can be summed (integer or floating-point field).
