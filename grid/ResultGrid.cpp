@@ -299,6 +299,20 @@ void ResultGrid::deleteSelectedRows() {
   setFocus();
 }
 
+bool ResultGrid::confirmRemoval(bool cut) {
+  if (!model_->isEditable())
+    return false;
+  const std::vector<int> rows = selectedRowList();
+  if (rows.empty())
+    return false;
+  const QString text = cut ? tr("선택한 %1개의 레코드를 잘라내겠습니까 ?").arg(rows.size())
+                           : tr("선택한 %1개의 레코드를 삭제하겠습니까 ?").arg(rows.size());
+  if (confirm_)
+    return confirm_(text);
+  return QMessageBox::question(this, cut ? tr("선택레코드 잘라내기") : tr("선택레코드 삭제"), text,
+                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
 void ResultGrid::pasteRows() {
   if (!model_->isEditable())
     return;
@@ -580,9 +594,9 @@ void ResultGrid::keyPressEvent(QKeyEvent *e) {
       switch (e->key()) {
       case Qt::Key_C: copyRows(false); return;
       case Qt::Key_H: copyRows(true); return;
-      case Qt::Key_X: if (recordCommands_) { copyRows(false, true); return; } break;
+      case Qt::Key_X: if (recordCommands_) { if (confirmRemoval(true)) copyRows(false, true); return; } break;
       case Qt::Key_V: if (recordCommands_) { pasteRows(); return; } break;
-      case Qt::Key_D: if (recordCommands_) { deleteSelectedRows(); return; } break;
+      case Qt::Key_D: if (recordCommands_) { if (confirmRemoval(false)) deleteSelectedRows(); return; } break;
       default: break;
       }
     }
@@ -709,14 +723,20 @@ QMenu *ResultGrid::createContextMenu(QWidget *parent) {
     });
     add(tr(" 레코드 모두선택"), QKeySequence(Qt::CTRL | Qt::Key_A), true, [this] { selectAllRows(); });
     add(tr(" 선택레코드 잘라내기"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X), editable && hasSelection,
-        [this] { copyRows(false, true); });
+        [this] {
+          if (confirmRemoval(true))
+            copyRows(false, true);
+        });
   }
   add(tr(" 선택레코드 복사"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), hasSelection, [this] { copyRows(false); });
   add(tr(" 선택레코드 복사(헤드포함)"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_H), hasSelection,
       [this] { copyRows(true); });
   if (recordCommands_) {
     add(tr(" 클립보드에서 붙여넣기"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), editable, [this] { pasteRows(); });
-    add(tr(" 선택레코드 삭제"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), editable, [this] { deleteSelectedRows(); });
+    add(tr(" 선택레코드 삭제"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D), editable, [this] {
+      if (confirmRemoval(false))
+        deleteSelectedRows();
+    });
     QAction *shown = add(tr(" 삭제 레코드 보기"), {}, true, [this](bool on) { setShowDeletedRows(on); });
     shown->setCheckable(true);
     shown->setChecked(showDeleted_);

@@ -91,6 +91,10 @@ public:
   void pasteRows();           // clipboard lines into new rows
   void pasteIntoCell();       // Ctrl+V
   void deleteSelectedRows();
+  // Asks before cut or delete, naming how many rows go; false: keep them.
+  bool confirmRemoval(bool cut);
+  // Replaces the question box (tests, windows with their own dialogs).
+  void setConfirmHandler(std::function<bool(const QString &text)> h) { confirm_ = std::move(h); }
   void insertRow();
   void showRecordView();
   void showColumnSetup();
@@ -146,6 +150,7 @@ private:
   bool sortByTitle_ = true;
   QString baseSql_;
   MessageSink sink_;
+  std::function<bool(const QString &)> confirm_;
   SortHandler sortHandler_;
   QMetaObject::Connection fetchConn_, fetchDoneConn_;
   bool recordCommands_ = false;

@@ -5,3 +5,6 @@ quarn_add_test(NAME test_data_statement SOURCES test_data_statement.cpp LIBS qua
 if(TARGET quarn_db_drivers)
   quarn_add_test(NAME test_table_saver SOURCES test_table_saver.cpp LIBS quarn_grid_core quarn_db_drivers)
 endif()
+if(TARGET quarn_db_drivers)
+  quarn_add_test(NAME test_table_data_grid SOURCES test_table_data_grid.cpp LIBS quarn_grid quarn_db_drivers)
+endif()

@@ -1,0 +1,107 @@
+#pragma once
+// The data of one table or view as an editable grid: the result grid in its
+// editing mode with the data commands (reload, reload with a condition, add,
+// copy-insert, cancel row, select all, cut/copy/paste, delete, show deleted
+// rows, date and LOB editors, fetch all, sort, filter, find, save).
+//
+//   auto *data = new TableDataGrid(parent);
+//   data->setTable(session, "SCOTT", "EMP", {"EMPNO"});
+//   data->reload();
+//
+// Rows are addressed by ROWID; a view (no ROWID) is editable only through
+// its key columns, and read-only without them. The read mode, condition and
+// order belong to this grid alone. Edits stay in the grid until "저장",
+// which writes them all in one transaction or none.
+
+#include "grid/ResultGrid.h"
+#include "grid/core/ChangeApplier.h"
+#include "grid/core/DataStatement.h"
+
+#include <QPersistentModelIndex>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QToolBar;
+class QAction;
+
+namespace quarn {
+
+class Query;
+class Session;
+
+class TableDataGrid : public QWidget {
+  Q_OBJECT
+public:
+  explicit TableDataGrid(QWidget *parent = nullptr);
+  ~TableDataGrid() override;
+
+  // hasRowId false for views and tables without ROWID; keyFields then address rows.
+  void setTable(Session *session, const QString &owner, const QString &table,
+                const QStringList &keyFields = {}, bool hasRowId = true);
+  QString owner() const { return owner_; }
+  QString table() const { return table_; }
+  ResultGrid *grid() const { return grid_; }
+  Query *query() const { return query_; }
+  QToolBar *toolBar() const { return tools_; }
+
+  // ---- reading: the statement is built from the condition and the order,
+  // unless the user typed a statement of their own in the where editor.
+  bool reload();
+  void setOrder(const QList<SortKey> &keys);
+  void setColumnFilter(int column, const QString &value);
+  bool setCustomStatement(const QString &sql);   // runs as typed; empty returns to the built statement
+  QString statement() const;
+  const DataCondition &condition() const { return condition_; }
+  bool isEditable() const;
+
+  // ---- writing
+  bool save(bool confirm = true);
+  bool hasPendingChanges() const;
+
+  // ---- dialogs
+  void openSortDialog();
+  void openFilterDialog();
+  void openWhereDialog();
+  void openFindDialog();
+  void editCurrentCell();     // the date or LOB editor for the current cell
+  // Fetches the remaining rows in the background, then selects them all and
+  // returns to the row that was current; "데이터 모두 가져오기 취소" stops it.
+  void selectAllRows();
+
+  // Replaces the question boxes (tests).
+  void setConfirmHandler(std::function<bool(const QString &)> h);
+
+Q_SIGNALS:
+  void saved();
+  void errorShown(const QString &message);
+
+private:
+  void buildToolBar();
+  void showError(const QString &caption, const QString &text);
+  bool confirm(const QString &caption, const QString &text);
+  void updateMarks();
+  void finishSelectAll();
+  ApplyTarget target() const;
+
+  Session *session_ = nullptr;
+  Query *query_ = nullptr;
+  ResultGrid *grid_;
+  QToolBar *tools_;
+  QLabel *status_;
+  QProgressBar *progress_;
+  QAction *fetchAllAction_ = nullptr;
+  QString owner_, table_;
+  QStringList keyFields_;
+  bool hasRowId_ = true;
+  DataCondition condition_;
+  int filterColumn_ = -1;
+  QString filterValue_;
+  QList<SortKey> order_;
+  QString customSql_;
+  std::function<bool(const QString &)> confirm_;
+  bool selectAllPending_ = false;
+  QPersistentModelIndex selectAllRow_;
+};
+
+} // namespace quarn
