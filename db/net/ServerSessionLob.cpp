@@ -133,11 +133,12 @@ void ServerSession::onLobOp(const LobOpRequest &req) {
     if (e->oraType == ora::Clob) {
       const QString piece = e->csfrm == ora::CsfrmNChar ? decodeText(CharsetAL16UTF16, req.data) : QString::fromUtf8(req.data);
       if (e->text.size() < at) e->text += QString(at - e->text.size(), u' ');
-      e->text = e->text.left(at) + piece + e->text.mid(at + piece.size());
+      // In place: a LOB written piece by piece must not be copied whole per piece.
+      e->text.replace(at, qMin<qint64>(piece.size(), e->text.size() - at), piece);
       amount = piece.size();
     } else {
       if (e->bytes.size() < at) e->bytes += QByteArray(at - e->bytes.size(), '\0');
-      e->bytes = e->bytes.left(at) + req.data + e->bytes.mid(at + req.data.size());
+      e->bytes.replace(at, qMin<qint64>(req.data.size(), e->bytes.size() - at), req.data);
       amount = req.data.size();
     }
     lobBytes_ += e->weight();
