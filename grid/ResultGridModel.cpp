@@ -377,6 +377,14 @@ QVariant ResultGridModel::data(const QModelIndex &idx, int role) const {
   }
 }
 
+void ResultGridModel::setFilterMark(int column, const QString &value) {
+  filterColumn_ = column;
+  filterValue_ = value;
+  const int n = columnCount();
+  if (n > 0)
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, n - 1);
+}
+
 QVariant ResultGridModel::headerData(int section, Qt::Orientation o, int role) const {
   if (o == Qt::Vertical) {
     if (role == Qt::DisplayRole) {
@@ -391,9 +399,15 @@ QVariant ResultGridModel::headerData(int section, Qt::Orientation o, int role) c
   const Column &col = column(section);
   const bool key = keyFields_.contains(col.name, Qt::CaseInsensitive);
   switch (role) {
-  case Qt::DisplayRole:
-    return key ? col.name + QStringLiteral("(PK)") : col.name;
+  case Qt::DisplayRole: {
+    QString title = key ? col.name + QStringLiteral("(PK)") : col.name;
+    if (section == filterColumn_)
+      title += QLatin1Char('(') + filterValue_ + QLatin1Char(')');
+    return title;
+  }
   case Qt::ForegroundRole:
+    if (section == filterColumn_)
+      return QBrush(QColor(0xFF, 0x00, 0x80));
     switch (sortMark(section)) {
     case SortMark::Ascending: return QBrush(Qt::red);
     case SortMark::Descending: return QBrush(QColor(0xFF, 0x5B, 0xF2));

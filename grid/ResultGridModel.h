@@ -39,6 +39,9 @@ public:
   void setSortMark(int column, SortMark mark); // other columns lose theirs
   SortMark sortMark(int column) const;
   void clearSortMarks();
+  // The filtered column's title shows "(value)" in the filter colour; -1 clears it.
+  void setFilterMark(int column, const QString &value);
+  int filterMarkColumn() const { return filterColumn_; }
   void setEvenRowColor(const QColor &c) { evenColor_ = c; }
   void setFetchBlock(int rows) { fetchBlock_ = qMax(1, rows); }
   int fetchBlock() const { return fetchBlock_; }
@@ -122,6 +125,8 @@ private:
   int fetchBlock_ = DefaultFetchBlock;
   QStringList keyFields_;
   std::vector<SortMark> marks_;
+  int filterColumn_ = -1;
+  QString filterValue_;
   QColor evenColor_;
   EditOverlay overlay_;
   Table table_{this};

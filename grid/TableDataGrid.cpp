@@ -10,6 +10,7 @@
 #include "grid/core/TableSaver.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QFontDialog>
 #include <QLabel>
@@ -150,6 +151,27 @@ void TableDataGrid::buildToolBar() {
   add(tr("데이터 찾기"), {}, [this] { openFindDialog(); });
   QAction *saveAction = add(tr("저장"), {}, [this] { save(); });
   saveAction->setToolTip(tr("CachedUpdate 모드에서 수정후 데이타베이스로 저장"));
+  tools_->addSeparator();
+  // Display switches of this grid alone.
+  auto *commas = new QCheckBox(tr("콤마"), tools_);
+  commas->setChecked(grid_->gridModel()->numberCommas());
+  connect(commas, &QCheckBox::toggled, this, [this](bool on) { grid_->gridModel()->setNumberCommas(on); });
+  tools_->addWidget(commas);
+  auto *freeze = new QCheckBox(tr("틀고정"), tools_);
+  connect(freeze, &QCheckBox::toggled, this, [this](bool on) {
+    const QModelIndex cur = grid_->currentIndex();
+    grid_->setFrozenColumns(on && cur.isValid() ? cur.column() + 1 : 0);
+  });
+  tools_->addWidget(freeze);
+  auto *fit = new QCheckBox(tr("길이"), tools_);
+  connect(fit, &QCheckBox::toggled, this, [this](bool on) {
+    if (on)
+      grid_->sizeColumns(ResultGrid::SizeMode::Normal);
+  });
+  tools_->addWidget(fit);
+  add(tr("화면 파일로 저장(xls,mdb,doc...)"), {}, [this] { Q_EMIT grid_->commandRequested(QStringLiteral("GridSave")); });
+  add(tr("파일 읽기(xls,mdb)"), {}, [this] { Q_EMIT grid_->commandRequested(QStringLiteral("GridLoad")); });
+  add(tr("프린트로 출력"), {}, [this] { Q_EMIT grid_->commandRequested(QStringLiteral("GridPrint")); });
 }
 
 void TableDataGrid::selectAllRows() {
@@ -253,8 +275,8 @@ bool TableDataGrid::reload() {
     grid_->setDataSet(query_);
     grid_->gridModel()->setKeyFields(keyFields_);
     grid_->gridModel()->setEditable(isEditable());
+    updateMarks();   // before sizing: the titles carry the marks
     grid_->sizeColumns(ResultGrid::SizeMode::Normal);
-    updateMarks();
     QApplication::restoreOverrideCursor();
     status_->setText(tr("%1 건").arg(grid_->gridModel()->fetchedCount()));
     return true;
@@ -268,6 +290,8 @@ bool TableDataGrid::reload() {
 void TableDataGrid::updateMarks() {
   ResultGridModel *m = grid_->gridModel();
   m->clearSortMarks();
+  const bool filtered = customSql_.isEmpty() && !condition_.isEmpty() && filterColumn_ >= 0;
+  m->setFilterMark(filtered ? filterColumn_ : -1, filterValue_);
   for (const SortKey &k : order_)
     for (int c = 0; c < m->columnCount(); ++c)
       if (m->column(c).name == k.field)
@@ -282,6 +306,7 @@ void TableDataGrid::setColumnFilter(int column, const QString &value) {
   const QList<Column> cols = query_ ? query_->columns() : QList<Column>();
   if (column < 0 || column >= cols.size()) {
     condition_ = {};
+    filterColumn_ = -1;
     return;
   }
   filterColumn_ = column;

@@ -10,7 +10,8 @@
 //
 // Rows are addressed by ROWID; a view (no ROWID) is editable only through
 // its key columns, and read-only without them. The read mode, condition and
-// order belong to this grid alone. Edits stay in the grid until "저장",
+// order belong to this grid alone. Export, import and printing go out as the
+// grid's commandRequested ("GridSave", "GridLoad", "GridPrint") like every grid's. Edits stay in the grid until "저장",
 // which writes them all in one transaction or none.
 
 #include "grid/ResultGrid.h"

@@ -142,6 +142,8 @@ void TestTableDataGrid::sortAndFilter() {
   g_->setColumnFilter(col("SAL"), "1%");   // numbers match through their text
   QVERIFY(g_->reload());
   QCOMPARE(m->rowCount(), 6);
+  QCOMPARE(m->headerData(col("SAL"), Qt::Horizontal).toString(), QString("SAL(1%)"));
+  QCOMPARE(m->headerData(col("ENAME"), Qt::Horizontal).toString(), QString("ENAME"));
   shot(g_.get(), "data-3-filter.png");
   // The where editor runs the user's own statement as typed.
   QVERIFY(g_->setCustomStatement("SELECT A.ROWID, A.* FROM EMP A WHERE JOB = 'CLERK' OR COMM > 1000"));
