@@ -5,6 +5,7 @@
 #include "db/Session.h"
 #include "workbench/SqlWindow.h"
 #include "workbench/core/PlanView.h"
+#include "workbench/core/RunContext.h"
 #include "workbench/core/StatementExtractor.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -186,15 +187,17 @@ void PlanPages::explain(const QString &statement) {
     return;
   Busy guard(busy_);
   QString user = session_->userName().toUpper();
+  PlanView::PlanTableName configured = PlanView::configuredPlanTable(WorkbenchSettings::instance(), user);
   bool noTable = false;
   std::vector<PlanRow> rows;
   pages_->setCurrentWidget(planPage_);
   try {
     session_->run([&](DriverConnection &c) {
       user = c.userName();
+      configured = PlanView::configuredPlanTable(WorkbenchSettings::instance(), user);
       const auto table = texts(c, PlanView::findPlanTableSql(),
-                               {bind(QStringLiteral("USER_NAME"), user), bind(QStringLiteral("OWNER"), user),
-                                bind(QStringLiteral("TABLE_NAME"), QStringLiteral("QUARN_PLAN_TABLE"))});
+                               {bind(QStringLiteral("USER_NAME"), user), bind(QStringLiteral("OWNER"), configured.owner),
+                                bind(QStringLiteral("TABLE_NAME"), configured.table)});
       if (table.empty() || table[0].size() < 2) {
         noTable = true;
         return;
@@ -222,7 +225,7 @@ void PlanPages::explain(const QString &statement) {
     return;
   }
   if (noTable) {
-    message_(tr("Plan 에라"), user + QStringLiteral(".QUARN_PLAN_TABLE\n") +
+    message_(tr("Plan 에라"), configured.owner + QLatin1Char('.') + configured.table + QLatin1Char('\n') +
                                  tr("Plan실행을 의한 TABLE이 없으니\n[환경설정]에서 다른 PLAN Table을 선택하거나\n"
                                     "[PLAN TABLE 생성] 버튼으로 PLAN_TABLE를 생성 하세요"));
     return;

@@ -14,6 +14,7 @@
 #include "db/embedded/OraNumber.h"
 #include "db/embedded/SqlParser.h"
 
+#include <QSet>
 #include <QThread>
 #include <sqlite3.h>
 
@@ -514,7 +515,140 @@ ExecResult EmbeddedSession::executeQuery(const QString &sql, QList<Param> &param
   return r;
 }
 
+namespace {
+
+// INSERT ALL / INSERT FIRST as the single-table INSERT ... SELECT statements
+// it amounts to, in order: each INTO clause reads the subquery, filtered by
+// its WHEN condition and, for INSERT FIRST and ELSE, by no earlier condition
+// holding. Empty when sql is not a multi-table insert.
+QStringList multiTableInserts(const QString &sql) {
+  Parser p(sql);
+  if (!p.peekKw("INSERT") || !(p.peekKw("ALL", 1) || p.peekKw("FIRST", 1))) return {};
+  p.expectKw("INSERT");
+  const bool first = p.acceptKw("FIRST");
+  if (!first) p.expectKw("ALL");
+  struct Into {
+    QString table, cols, values, name;
+  };
+  struct Branch {
+    QString cond;
+    bool isElse = false;
+    std::vector<Into> intos;
+  };
+  std::vector<Branch> branches;
+  auto intoClauses = [&](Branch &b) {
+    do {
+      p.expectKw("INTO");
+      Into in;
+      const int t0 = p.pos();
+      const TableRef tr = p.parseTableRef();
+      in.name = tr.name.value(tr.name.size() - 1);
+      if ((p.peek().kind == Tok::Ident || p.peek().kind == Tok::QuotedIdent) && !p.peekKw("VALUES") && !p.peekKw("INTO") && !p.peekKw("WHEN") &&
+          !p.peekKw("ELSE") && !p.peekKw("SELECT") && !p.peekKw("WITH"))
+        p.next(); // alias
+      in.table = p.textBetween(t0, p.lastEnd());
+      if (p.peek().isOp("(") && !(p.peekKw("SELECT", 1) || p.peekKw("WITH", 1))) {
+        const int c0 = p.pos();
+        p.next();
+        do p.parseDottedName();
+        while (p.acceptOp(","));
+        p.expectOp(")");
+        in.cols = p.textBetween(c0, p.lastEnd());
+      }
+      if (p.acceptKw("VALUES")) {
+        p.expectOp("(");
+        const int v0 = p.pos();
+        do p.parseExpr();
+        while (p.acceptOp(","));
+        in.values = p.textBetween(v0, p.lastEnd());
+        p.expectOp(")");
+      }
+      b.intos.push_back(in);
+    } while (p.peekKw("INTO"));
+  };
+  if (!p.peekKw("WHEN")) {
+    if (first) p.expectKw("WHEN");
+    Branch b;
+    intoClauses(b);
+    branches.push_back(std::move(b));
+  } else {
+    while (p.acceptKw("WHEN")) {
+      Branch b;
+      const int c0 = p.pos();
+      p.parseExpr();
+      b.cond = p.textBetween(c0, p.lastEnd());
+      p.expectKw("THEN");
+      intoClauses(b);
+      branches.push_back(std::move(b));
+    }
+    if (p.acceptKw("ELSE")) {
+      Branch b;
+      b.isElse = true;
+      intoClauses(b);
+      branches.push_back(std::move(b));
+    }
+  }
+  if (!(p.peekKw("SELECT") || p.peekKw("WITH") || p.peek().isOp("("))) p.fail(928, QStringLiteral("missing SELECT keyword"));
+  const int q0 = p.pos();
+  p.parseQuery();
+  const QString subquery = p.textBetween(q0, p.lastEnd());
+  p.expectEnd();
+  // the subquery is read once per INTO clause: a subquery reading a table the
+  // statement inserts into would see the rows of the earlier clauses
+  {
+    QSet<QString> targets;
+    for (const Branch &b : branches)
+      for (const Into &in : b.intos) targets.insert(in.name);
+    Parser q(subquery);
+    while (q.peek().kind != Tok::End) {
+      const Token &t = q.next();
+      if ((t.kind == Tok::Ident || t.kind == Tok::QuotedIdent) && targets.contains(t.text))
+        throw DbException(3001, QStringLiteral("unimplemented feature: multi-table INSERT reading a table it inserts into"), q0 + t.pos);
+    }
+  }
+  QStringList out, earlier;
+  for (const Branch &b : branches) {
+    QStringList conds;
+    if (!b.cond.isEmpty()) conds << QLatin1Char('(') + b.cond + QLatin1Char(')');
+    if (first || b.isElse)
+      for (const QString &e : earlier) conds << QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END = 0").arg(e);
+    for (const Into &in : b.intos)
+      out << QStringLiteral("INSERT INTO ") + in.table + (in.cols.isEmpty() ? QString() : QLatin1Char(' ') + in.cols) + QStringLiteral(" SELECT ") +
+                 (in.values.isEmpty() ? QStringLiteral("*") : in.values) + QStringLiteral(" FROM (") + subquery + QLatin1Char(')') +
+                 (conds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND ")));
+    if (!b.cond.isEmpty()) earlier << QLatin1Char('(') + b.cond + QLatin1Char(')');
+  }
+  return out;
+}
+
+} // namespace
+
 ExecResult EmbeddedSession::executeDml(const QString &sql, QList<Param> &params) {
+  if (const QStringList parts = multiTableInserts(sql); !parts.isEmpty()) {
+    // one statement: all its inserts or none, committed together
+    const bool started = !inTxn_ && !batch_;
+    ensureWriteTransaction();
+    ExecResult r;
+    r.kind = StatementKind::Dml;
+    const bool autoCommit = std::exchange(autoCommit_, false);
+    runSql(QStringLiteral("SAVEPOINT \"Q$MULTI\""));
+    try {
+      for (const QString &part : parts) r.rowsAffected += executeDml(part, params).rowsAffected;
+      autoCommit_ = autoCommit;
+      runSql(QStringLiteral("RELEASE \"Q$MULTI\""));
+    } catch (...) {
+      autoCommit_ = autoCommit;
+      sqlite3_exec(db_, "ROLLBACK TO \"Q$MULTI\"", nullptr, nullptr, nullptr);
+      sqlite3_exec(db_, "RELEASE \"Q$MULTI\"", nullptr, nullptr, nullptr);
+      if (started && inTxn_) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        inTxn_ = false;
+      }
+      throw;
+    }
+    if (autoCommit_) commit();
+    return r;
+  }
   auto t = translate(sql);
   const bool started = !inTxn_ && !batch_;
   ensureWriteTransaction();

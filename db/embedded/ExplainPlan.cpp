@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMutex>
 #include <QVariant>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -27,6 +28,18 @@ const char *const kPlanColumns[] = {"STATEMENT_ID", "PLAN_ID", "TIMESTAMP", "REM
                                     "OBJECT_OWNER", "OBJECT_NAME", "OBJECT_ALIAS", "OBJECT_INSTANCE", "OBJECT_TYPE", "OPTIMIZER",
                                     "SEARCH_COLUMNS", "ID", "PARENT_ID", "DEPTH", "POSITION", "COST", "CARDINALITY", "BYTES",
                                     "CPU_COST", "IO_COST", "ACCESS_PREDICATES", "FILTER_PREDICATES", "PROJECTION", "TIME", "QBLOCK_NAME"};
+
+// The last plan id given per database file and plan table, shared by the
+// sessions of this process.
+struct PlanIds {
+  QMutex mutex;
+  QHash<QString, qint64> last;
+};
+
+PlanIds &planIds() {
+  static PlanIds ids;
+  return ids;
+}
 
 // Columns without which the plan cannot be stored.
 const char *const kRequired[] = {"STATEMENT_ID", "OPERATION", "OPTIONS", "OBJECT_OWNER", "OBJECT_NAME", "ID", "PARENT_ID"};
@@ -69,10 +82,9 @@ ExecResult EmbeddedSession::executeExplain(const QString &sql) {
   QString statement = sql.mid(start).trimmed();
   while (statement.endsWith(QLatin1Char(';'))) statement.chop(1);
   {
-    Parser q(statement);
-    const QString kw = q.peek().kind == Tok::Ident ? q.peek().text : QString();
+    const QString kw = p.peek().kind == Tok::Ident ? p.peek().text : QString();
     if (!(kw == QLatin1String("SELECT") || kw == QLatin1String("WITH") || kw == QLatin1String("INSERT") || kw == QLatin1String("UPDATE") ||
-          kw == QLatin1String("DELETE") || kw == QLatin1String("MERGE") || q.peek().isOp("(")))
+          kw == QLatin1String("DELETE") || kw == QLatin1String("MERGE") || p.peek().isOp("(")))
       throw DbException(905, QStringLiteral("missing keyword"), start);
   }
   // the plan table, through synonyms, with the columns a plan needs
@@ -98,15 +110,37 @@ ExecResult EmbeddedSession::executeExplain(const QString &sql) {
   }
 
   QStringList cols;
-  for (const char *c : kPlanColumns) {
-    const QString n = QString::fromLatin1(c);
+  std::vector<int> colIndex; // position in kPlanColumns of each column written
+  for (int k = 0; k < int(std::size(kPlanColumns)); ++k) {
+    const QString n = QString::fromLatin1(kPlanColumns[k]);
     if (!table->column(n)) continue;
     cols << QLatin1Char('"') + n + QLatin1Char('"');
+    colIndex.push_back(k);
   }
-  const QString target = QStringLiteral("\"%1\".\"%2\"").arg(table->owner, table->name);
   qint64 planId = 1;
-  if (table->column(QStringLiteral("PLAN_ID")))
-    planId = std::max<qint64>(1, sqlScalarInt(db_, QStringLiteral("SELECT coalesce(max(CAST(\"PLAN_ID\" AS INTEGER)), 0) + 1 FROM %1").arg(sqlQuote(table->phys)), {}, 1));
+  if (table->column(QStringLiteral("PLAN_ID"))) {
+    // plan ids count up like a sequence: the highest id is read once for each
+    // database file and table, later only the newest row (plans of others)
+    const QString phys = sqlQuote(table->phys);
+    const char *file = sqlite3_db_filename(db_, "main");
+    const QString key = (file ? QString::fromUtf8(file) : QString()) + QLatin1Char('\x1f') + table->phys;
+    PlanIds &ids = planIds();
+    QMutexLocker lock(&ids.mutex);
+    auto known = ids.last.constFind(key);
+    qint64 last = 0;
+    if (known == ids.last.constEnd() || key.startsWith(QLatin1Char('\x1f'))) {
+      last = sqlScalarInt(db_, QStringLiteral("SELECT coalesce(max(CAST(\"PLAN_ID\" AS INTEGER)), 0) FROM %1").arg(phys), {}, 0);
+    } else {
+      last = *known;
+      try {
+        last = std::max(last, sqlScalarInt(db_, QStringLiteral("SELECT CAST(\"PLAN_ID\" AS INTEGER) FROM %1 ORDER BY rowid DESC LIMIT 1").arg(phys), {}, 0));
+      } catch (const DbException &) {
+        last = std::max(last, sqlScalarInt(db_, QStringLiteral("SELECT coalesce(max(CAST(\"PLAN_ID\" AS INTEGER)), 0) FROM %1").arg(phys), {}, 0));
+      }
+    }
+    planId = std::max<qint64>(1, last + 1);
+    ids.last.insert(key, planId);
+  }
   // the rows go straight into the table's storage in one statement prepared
   // once: numbers as integers, dates as day numbers, as the engine keeps them
   QStringList physCols, holes;
@@ -124,37 +158,40 @@ ExecResult EmbeddedSession::executeExplain(const QString &sql) {
   try {
     st = prepare(insert);
     for (const PlanLine &l : plan.lines) {
-      QHash<QString, QVariant> v;
       auto num = [](double x, bool keepZero = false) { return x <= 0 && !keepZero ? QVariant() : QVariant(qint64(x)); };
       auto txt = [](const QString &x) { return x.isEmpty() ? QVariant() : QVariant(x); };
-      v.insert(QStringLiteral("STATEMENT_ID"), hasId ? txt(statementId) : QVariant());
-      v.insert(QStringLiteral("PLAN_ID"), planId);
-      v.insert(QStringLiteral("TIMESTAMP"), stamp);
-      v.insert(QStringLiteral("OPERATION"), txt(l.operation));
-      v.insert(QStringLiteral("OPTIONS"), txt(l.options));
-      v.insert(QStringLiteral("OBJECT_OWNER"), txt(l.objectOwner));
-      v.insert(QStringLiteral("OBJECT_NAME"), txt(l.objectName));
-      v.insert(QStringLiteral("OBJECT_ALIAS"), txt(l.objectAlias));
-      v.insert(QStringLiteral("OBJECT_INSTANCE"), num(l.objectInstance));
-      v.insert(QStringLiteral("OBJECT_TYPE"), txt(l.objectType));
-      v.insert(QStringLiteral("OPTIMIZER"), txt(l.optimizer));
-      v.insert(QStringLiteral("SEARCH_COLUMNS"), num(l.searchColumns, l.operation == QLatin1String("INDEX")));
-      v.insert(QStringLiteral("ID"), qint64(l.id));
-      v.insert(QStringLiteral("PARENT_ID"), l.parentId < 0 ? QVariant() : QVariant(qint64(l.parentId)));
-      v.insert(QStringLiteral("DEPTH"), qint64(l.depth));
-      v.insert(QStringLiteral("POSITION"), qint64(l.position));
-      v.insert(QStringLiteral("COST"), num(l.cost, true));
-      v.insert(QStringLiteral("CARDINALITY"), num(l.cardinality));
-      v.insert(QStringLiteral("BYTES"), num(l.bytes));
-      v.insert(QStringLiteral("CPU_COST"), num(l.cpuCost));
-      v.insert(QStringLiteral("IO_COST"), num(l.ioCost, true));
-      v.insert(QStringLiteral("ACCESS_PREDICATES"), txt(l.accessPredicates));
-      v.insert(QStringLiteral("FILTER_PREDICATES"), txt(l.filterPredicates));
-      v.insert(QStringLiteral("PROJECTION"), txt(l.projection));
-      v.insert(QStringLiteral("TIME"), num(l.timeSeconds));
-      v.insert(QStringLiteral("QBLOCK_NAME"), txt(l.qblockName));
+      // in the order of kPlanColumns
+      const QVariant v[] = {hasId ? txt(statementId) : QVariant(),
+                            planId,
+                            stamp,
+                            QVariant(), // REMARKS
+                            txt(l.operation),
+                            txt(l.options),
+                            QVariant(), // OBJECT_NODE
+                            txt(l.objectOwner),
+                            txt(l.objectName),
+                            txt(l.objectAlias),
+                            num(l.objectInstance),
+                            txt(l.objectType),
+                            txt(l.optimizer),
+                            num(l.searchColumns, l.operation == QLatin1String("INDEX")),
+                            qint64(l.id),
+                            l.parentId < 0 ? QVariant() : QVariant(qint64(l.parentId)),
+                            qint64(l.depth),
+                            qint64(l.position),
+                            num(l.cost, true),
+                            num(l.cardinality),
+                            num(l.bytes),
+                            num(l.cpuCost),
+                            num(l.ioCost, true),
+                            txt(l.accessPredicates),
+                            txt(l.filterPredicates),
+                            txt(l.projection),
+                            num(l.timeSeconds),
+                            txt(l.qblockName)};
+      static_assert(sizeof(v) / sizeof(v[0]) == sizeof(kPlanColumns) / sizeof(kPlanColumns[0]));
       for (int i = 0; i < cols.size(); ++i) {
-        const QVariant x = v.value(cols[i].mid(1, cols[i].size() - 2));
+        const QVariant &x = v[colIndex[size_t(i)]];
         if (x.isNull() || !x.isValid()) sqlite3_bind_null(st, i + 1);
         else if (x.typeId() == QMetaType::LongLong) sqlite3_bind_int64(st, i + 1, x.toLongLong());
         else if (x.typeId() == QMetaType::Double) sqlite3_bind_double(st, i + 1, x.toDouble());

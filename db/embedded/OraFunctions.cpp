@@ -1103,6 +1103,42 @@ void fnRegexpReplace(sqlite3_context *c, int argc, Args a) {
   resultText(c, out);
 }
 
+// ORA_HASH(value as text, max bucket, seed): a bucket in 0 .. max bucket,
+// the same for the same value and seed in every session and database.
+void fnOraHash(sqlite3_context *c, int argc, Args a) {
+  if (sqlite3_value_type(a[0]) == SQLITE_NULL) {
+    sqlite3_result_null(c);
+    return;
+  }
+  auto bound = [&](int i, qint64 def, const char *name, qint64 *out) {
+    if (i >= argc || sqlite3_value_type(a[i]) == SQLITE_NULL) {
+      *out = def;
+      return true;
+    }
+    const double v = sqlite3_value_double(a[i]);
+    if (!(v >= 0 && v <= 4294967295.0)) {
+      oraError(c, 1428, QStringLiteral("argument '%1' is out of range").arg(QString::fromLatin1(name)));
+      return false;
+    }
+    *out = qint64(v);
+    return true;
+  };
+  qint64 maxBucket = 0, seed = 0;
+  if (!bound(1, 4294967295LL, "max_bucket", &maxBucket) || !bound(2, 0, "seed", &seed)) return;
+  const auto *bytes = static_cast<const unsigned char *>(sqlite3_value_blob(a[0]));
+  const int n = sqlite3_value_bytes(a[0]);
+  // FNV-1a over the seed and the bytes, then a 64-bit finaliser
+  quint64 h = 1469598103934665603ULL;
+  for (int i = 0; i < 4; ++i) h = (h ^ quint64((seed >> (8 * i)) & 0xff)) * 1099511628211ULL;
+  for (int i = 0; i < n; ++i) h = (h ^ bytes[i]) * 1099511628211ULL;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 33;
+  sqlite3_result_int64(c, qint64(h % quint64(maxBucket + 1)));
+}
+
 void fnVsize(sqlite3_context *c, int, Args a) {
   if (isNull(a[0])) { sqlite3_result_null(c); return; }
   switch (sqlite3_value_type(a[0])) {
@@ -1408,6 +1444,7 @@ void registerOraFunctions(sqlite3 *db, FnContext *ctx) {
       {"ORA_REGEXP_COUNT", -1, fnRegexpCount, true},
       {"ORA_REGEXP_REPLACE", -1, fnRegexpReplace, true},
       {"ORA_VSIZE", 1, fnVsize, true},
+      {"ORA_HASH_VALUE", -1, fnOraHash, true},
       {"ORA_SEGBYTES", 1, fnSegBytes, false},
   };
   for (const Fn &f : fns) {

@@ -13,6 +13,8 @@
 #include "db/embedded/SqlParser.h"
 #include "db/embedded/TranslatorImpl.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -237,45 +239,125 @@ struct PlanBuilder::Ctx {
 
 PlanBuilder::PlanBuilder(sqlite3 *db, Catalog &catalog, const QString &schema) : db_(db), cat_(catalog), schema_(schema) {}
 
+PlanBuilder::TableStats PlanBuilder::statsOf(const CatObjectPtr &o, const QVariantList *objectRow, double sampledRows, bool sampled) {
+  TableStats s;
+  if (!o) return s;
+  s.owner = o->owner;
+  s.name = o->name;
+  if (objectRow && objectRow->size() >= 4 && !(*objectRow)[3].isNull() && !(*objectRow)[0].isNull()) {
+    s.analyzed = true;
+    s.rows = (*objectRow)[0].toDouble();
+    s.blocks = std::max(1.0, (*objectRow)[1].toDouble());
+    s.rowLen = std::max(1.0, (*objectRow)[2].toDouble());
+    auto loaded = ndvLoaded_.constFind(o->id);
+    if (loaded != ndvLoaded_.constEnd()) s.ndv = *loaded;
+    else
+      for (const auto &c : sqlRows(db_, QStringLiteral("SELECT COLUMN_NAME, NUM_DISTINCT FROM \"Q$COLUMNS\" WHERE OBJ_ID = ? AND NUM_DISTINCT IS NOT NULL"), {o->id}))
+        s.ndv.insert(c[0].toString(), std::max(1.0, c[1].toDouble()));
+    return s;
+  }
+  // no statistics: the size is sampled now (the highest row id bounds the
+  // row count without reading the table), the row length from the types
+  double width = 0;
+  for (const auto &c : o->columns) {
+    if (c.dataType == QLatin1String("NUMBER")) width += 4;
+    else if (c.dataType == QLatin1String("DATE") || c.dataType.startsWith(QLatin1String("TIMESTAMP"))) width += 8;
+    else width += std::min(30, std::max(1, c.dataLength / 2)) + 1;
+  }
+  s.rowLen = std::max(1.0, width);
+  if (o->type == QLatin1String("TABLE") && !o->phys.isEmpty()) {
+    if (sampled) s.rows = sampledRows;
+    else {
+      try {
+        s.rows = double(sqlScalarInt(db_, QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(sqlQuote(o->phys))));
+      } catch (const DbException &) {
+        s.rows = 0;
+      }
+    }
+  } else {
+    s.rows = 100;
+  }
+  s.blocks = std::max(1.0, std::ceil(s.rows * s.rowLen / (8192 * 0.9)));
+  return s;
+}
+
 const PlanBuilder::TableStats &PlanBuilder::stats(qint64 objId) {
   auto it = stats_.find(objId);
   if (it != stats_.end()) return it->second;
-  TableStats s;
   CatObjectPtr o = cat_.findById(objId);
+  TableStats s;
   if (o) {
-    s.owner = o->owner;
-    s.name = o->name;
     auto r = sqlRows(db_, QStringLiteral("SELECT NUM_ROWS, BLOCKS, AVG_ROW_LEN, LAST_ANALYZED FROM \"Q$OBJECTS\" WHERE OBJECT_ID = ?"), {objId});
-    if (!r.empty() && !r[0][3].isNull() && !r[0][0].isNull()) {
-      s.analyzed = true;
-      s.rows = r[0][0].toDouble();
-      s.blocks = std::max(1.0, r[0][1].toDouble());
-      s.rowLen = std::max(1.0, r[0][2].toDouble());
-      for (const auto &c : sqlRows(db_, QStringLiteral("SELECT COLUMN_NAME, NUM_DISTINCT FROM \"Q$COLUMNS\" WHERE OBJ_ID = ? AND NUM_DISTINCT IS NOT NULL"), {objId}))
-        s.ndv.insert(c[0].toString(), std::max(1.0, c[1].toDouble()));
-    } else {
-      // no statistics: the size is sampled now (the highest row id bounds the
-      // row count without reading the table), the row length from the types
-      double width = 0;
-      for (const auto &c : o->columns) {
-        if (c.dataType == QLatin1String("NUMBER")) width += 4;
-        else if (c.dataType == QLatin1String("DATE") || c.dataType.startsWith(QLatin1String("TIMESTAMP"))) width += 8;
-        else width += std::min(30, std::max(1, c.dataLength / 2)) + 1;
-      }
-      s.rowLen = std::max(1.0, width);
-      if (o->type == QLatin1String("TABLE") && !o->phys.isEmpty()) {
-        try {
-          s.rows = double(sqlScalarInt(db_, QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(sqlQuote(o->phys))));
-        } catch (const DbException &) {
-          s.rows = 0;
-        }
-      } else {
-        s.rows = 100;
-      }
-      s.blocks = std::max(1.0, std::ceil(s.rows * s.rowLen / (8192 * 0.9)));
-    }
+    s = statsOf(o, r.empty() ? nullptr : &r[0], 0, false);
   }
   return stats_.emplace(objId, s).first->second;
+}
+
+void PlanBuilder::preload(const QList<qint64> &objIds) {
+  QList<qint64> want;
+  QStringList list;
+  for (qint64 id : objIds)
+    if (id > 0 && !stats_.count(id) && !want.contains(id)) {
+      want << id;
+      list << QString::number(id);
+    }
+  if (want.isEmpty()) return;
+  const QString ids = QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
+  QHash<qint64, QVariantList> objects;
+  for (auto &r : sqlRows(db_, QStringLiteral("SELECT OBJECT_ID, NUM_ROWS, BLOCKS, AVG_ROW_LEN, LAST_ANALYZED FROM \"Q$OBJECTS\" "
+                                             "WHERE OBJECT_ID IN (SELECT value FROM json_each(?))"),
+                         {ids})) {
+    const qint64 id = r.takeFirst().toLongLong();
+    objects.insert(id, r);
+  }
+  for (const auto &c : sqlRows(db_, QStringLiteral("SELECT OBJ_ID, COLUMN_NAME, NUM_DISTINCT FROM \"Q$COLUMNS\" "
+                                                   "WHERE OBJ_ID IN (SELECT value FROM json_each(?)) AND NUM_DISTINCT IS NOT NULL"),
+                               {ids}))
+    ndvLoaded_[c[0].toLongLong()].insert(c[1].toString(), std::max(1.0, c[2].toDouble()));
+  // the sizes of the tables without statistics, sampled in one statement
+  QHash<qint64, double> sampled;
+  QStringList parts;
+  QList<qint64> sampledIds;
+  for (qint64 id : want) {
+    CatObjectPtr o = cat_.findById(id);
+    const QVariantList row = objects.value(id);
+    const bool analyzed = row.size() >= 4 && !row[3].isNull() && !row[0].isNull();
+    if (o && !analyzed && o->type == QLatin1String("TABLE") && !o->phys.isEmpty()) {
+      parts << QStringLiteral("SELECT %1, (SELECT coalesce(max(rowid), 0) FROM %2)").arg(id).arg(sqlQuote(o->phys));
+      sampledIds << id;
+    }
+  }
+  if (!parts.isEmpty()) {
+    try {
+      for (const auto &r : sqlRows(db_, parts.join(QStringLiteral(" UNION ALL ")), {})) sampled.insert(r[0].toLongLong(), r[1].toDouble());
+    } catch (const DbException &) {
+      sampled.clear(); // a table gone missing: each is sampled on its own
+    }
+  }
+  for (qint64 id : want) {
+    CatObjectPtr o = cat_.findById(id);
+    if (!o) continue;
+    auto r = objects.constFind(id);
+    stats_.emplace(id, statsOf(o, r == objects.constEnd() ? nullptr : &*r, sampled.value(id), sampled.contains(id)));
+  }
+  // the indexes of these tables with their columns in order
+  for (const auto &r : sqlRows(db_, QStringLiteral("SELECT o.PHYS, o.OBJECT_ID, o.OWNER, o.OBJECT_NAME, x.UNIQUENESS, x.TABLE_OBJ, "
+                                                   "(SELECT json_group_array(COLUMN_NAME) FROM (SELECT c.COLUMN_NAME FROM \"Q$IND_COLUMNS\" c "
+                                                   "WHERE c.INDEX_OBJ = o.OBJECT_ID ORDER BY c.COLUMN_POSITION)) "
+                                                   "FROM \"Q$INDEXES\" x JOIN \"Q$OBJECTS\" o ON o.OBJECT_ID = x.OBJ_ID "
+                                                   "WHERE x.TABLE_OBJ IN (SELECT value FROM json_each(?)) AND o.OBJECT_TYPE = 'INDEX'"),
+                               {ids})) {
+    const QString phys = r[0].toString();
+    if (phys.isEmpty() || indexes_.count(phys)) continue;
+    IndexInfo info;
+    info.id = r[1].toLongLong();
+    info.owner = r[2].toString();
+    info.name = r[3].toString();
+    info.unique = r[4].toString() == QLatin1String("UNIQUE");
+    info.tableObj = r[5].toLongLong();
+    for (const QJsonValue v : QJsonDocument::fromJson(r[6].toString().toUtf8()).array()) info.columns << v.toString();
+    indexes_.emplace(phys, info);
+  }
 }
 
 const PlanBuilder::IndexInfo *PlanBuilder::indexByPhys(const QString &phys) {
@@ -854,6 +936,11 @@ PlanResult PlanBuilder::build(const QString &statement, const Translation &t, co
         }
       }
     }
+  }
+  {
+    QList<qint64> ids;
+    for (const RelationOrigin &r : std::as_const(ctx.rels)) ids << r.objId;
+    preload(ids);
   }
   // the predicates and the shape of the statement
   QString kind;

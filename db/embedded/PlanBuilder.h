@@ -3,6 +3,7 @@
 // (EXPLAIN QUERY PLAN), restated as Oracle's row sources with cardinality,
 // bytes and cost estimated from the dictionary's statistics.
 
+#include "db/embedded/Catalog.h"
 #include "db/embedded/Translator.h"
 
 #include <QHash>
@@ -77,6 +78,10 @@ public:
   struct Ctx;
 
 private:
+  // Reads the statistics and indexes of the statement's tables in a few
+  // statements at once rather than a few per table.
+  void preload(const QList<qint64> &objIds);
+  TableStats statsOf(const CatObjectPtr &o, const QVariantList *objectRow, double sampledRows, bool sampled);
   const TableStats &stats(qint64 objId);
   const IndexInfo *indexByPhys(const QString &phys);
   std::vector<IndexInfo> indexesOf(qint64 tableObj);
@@ -86,6 +91,7 @@ private:
   QString schema_;
   std::map<qint64, TableStats> stats_;     // node-based: references stay valid
   std::map<QString, IndexInfo> indexes_;
+  QHash<qint64, QHash<QString, double>> ndvLoaded_; // preloaded column statistics
   friend struct PlanBuilderAccess;
 };
 

@@ -83,19 +83,32 @@ Translator::X Translator::expr(Expr &e, Scope &s) {
     return {QStringLiteral("(NOT %1)").arg(a.sql), XType::number()};
   }
   case EK::Prior: {
-    if (s.clause != Clause::ConnectBy) fail(976, QStringLiteral("Specified pseudocolumn or operator not allowed here."), e.pos);
     BlockCtx *ctx = s.block;
+    const bool inSelect = s.clause == Clause::Select && ctx && ctx->hier && ctx->hierRel;
+    if (!inSelect && s.clause != Clause::ConnectBy) fail(976, QStringLiteral("Specified pseudocolumn or operator not allowed here."), e.pos);
     if (!ctx || !ctx->hierRel) fail(976, QStringLiteral("Specified pseudocolumn or operator not allowed here."), e.pos);
-    ctx->hierRel->priorMode = true;
+    // the parent row: the hierarchy's relation and, over a join, every table
+    // of the block reading from it
+    auto priorMode = [&](bool on) {
+      ctx->hierRel->priorMode = on;
+      for (Rel *r : s.rels)
+        if (r->sqlAlias == ctx->hierRel->sqlAlias) r->priorMode = on;
+    };
+    priorMode(true);
     X a;
     try {
       a = expr(*e.args[0], s);
     } catch (...) {
-      ctx->hierRel->priorMode = false;
+      priorMode(false);
       throw;
     }
-    ctx->hierRel->priorMode = false;
-    return a;
+    priorMode(false);
+    if (!inSelect) return a;
+    // in the select list: the parent row's value, carried beside each row of
+    // the hierarchy (NULL on the roots)
+    const QString col = QStringLiteral("__PR%1").arg(ctx->extras.size());
+    ctx->extras.push_back({col, QStringLiteral("NULL"), a.sql});
+    return {ctx->hierRel->sqlAlias + QLatin1Char('.') + sqlQuote(col), a.t};
   }
   case EK::ConnectByRoot: {
     BlockCtx *ctx = s.block;
@@ -308,21 +321,30 @@ Translator::X Translator::pseudoColumn(const QString &n, Expr &e, Scope &s, bool
     }
     // a row is a leaf when no row of the source connects to it
     const QString probe = newAlias("lf");
-    r->aliasOverride = probe;
-    r->priorAlias = r->sqlAlias;
+    // the relations read from the hierarchy's rows: itself, or the tables of a join
+    std::vector<Rel *> probed{r};
+    for (Rel *x : hs->rels)
+      if (x != r && x->sqlAlias == r->sqlAlias) probed.push_back(x);
+    const QString hierAlias = r->sqlAlias;
+    auto probing = [&](bool on) {
+      for (Rel *x : probed) {
+        if (on) x->aliasOverride = probe;
+        else x->aliasOverride.clear();
+        x->priorAlias = on ? hierAlias : QStringLiteral("p");
+      }
+    };
+    probing(true);
     const Clause saved = hs->clause;
     hs->clause = Clause::ConnectBy;
     X c;
     try {
       c = expr(*ctx->connectBy, *hs);
     } catch (...) {
-      r->aliasOverride.clear();
-      r->priorAlias = QStringLiteral("p");
+      probing(false);
       hs->clause = saved;
       throw;
     }
-    r->aliasOverride.clear();
-    r->priorAlias = QStringLiteral("p");
+    probing(false);
     hs->clause = saved;
     QString cond = c.sql;
     cond.replace(QLatin1String("(p.\"__LVL\" + 1)"), r->sqlAlias + QStringLiteral(".\"__LVL\" + 1"));
@@ -1205,7 +1227,16 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
     for (int i = 1; i < argc; ++i) parts << a[size_t(i)].sql;
     return {QStringLiteral("ORA_DUMP(%1)").arg(parts.join(QStringLiteral(", "))), XType::text(4000)};
   }
-  if (n == QLatin1String("GROUPING") || n == QLatin1String("GROUPING_ID") || n == QLatin1String("DUMP") || n == QLatin1String("ORA_HASH") ||
+  if (n == QLatin1String("ORA_HASH")) {
+    need(1, 3);
+    // the value's text as Oracle shows it, so that equal values hash alike
+    // whatever their storage (10 and 10.0, a date and its time)
+    const QString v = a[0].t.isDate() ? textDate(a[0]) : a[0].t.isNumber() ? QStringLiteral("ORA_TEXT(%1)").arg(a[0].sql) : a[0].sql;
+    return {QStringLiteral("ORA_HASH_VALUE(%1, %2, %3)")
+                .arg(v, argc > 1 ? a[1].sql : QStringLiteral("4294967295"), argc > 2 ? a[2].sql : QStringLiteral("0")),
+            XType::number()};
+  }
+  if (n == QLatin1String("GROUPING") || n == QLatin1String("GROUPING_ID") || n == QLatin1String("DUMP") ||
       n == QLatin1String("XMLAGG") || n == QLatin1String("XMLELEMENT") || n == QLatin1String("JSON_VALUE") || n == QLatin1String("TREAT"))
     fail(3001, QStringLiteral("unimplemented feature: %1").arg(n), e.pos);
   QString fnKey;

@@ -711,10 +711,66 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
   // CONNECT BY: the source becomes a recursive CTE, computed after the select list
   QString startSql, connectSql;
   QStringList siblingKeys;
+  QString joinSource;       // CONNECT BY over a join: the joined rows the hierarchy is built from
+  QSet<Expr *> joinTerms;   // the WHERE terms that joined them
   if (b.connectBy) {
-    if (b.from.size() != 1 || b.from[0]->kind == FromItem::Join || s.rels.size() != 1)
-      fail(3001, QStringLiteral("unimplemented feature: CONNECT BY over a join"), b.connectBy->pos);
-    Rel *r = s.rels[0];
+    Rel *r = nullptr;
+    if (b.from.size() != 1 || b.from[0]->kind == FromItem::Join || s.rels.size() != 1) {
+      // Oracle joins first (FROM with the WHERE terms comparing tables of this
+      // block), builds the hierarchy over the joined rows, then filters them
+      // with the rest of the WHERE clause. The join becomes the hierarchy's
+      // source, each table's columns renamed apart in it; the tables then
+      // read their columns from the hierarchy's rows.
+      if (!s.merged.isEmpty()) fail(3001, QStringLiteral("unimplemented feature: CONNECT BY over a USING or NATURAL join"), b.connectBy->pos);
+      const std::vector<Rel *> joined = s.rels;
+      std::vector<Expr *> whereTerms;
+      flattenAnd(b.where.get(), whereTerms);
+      QStringList joinSql;
+      s.clause = Clause::Where;
+      for (Expr *t : whereTerms) {
+        if (containsOuterMark(*t)) fail(3001, QStringLiteral("unimplemented feature: CONNECT BY over an outer join (+)"), t->pos);
+        if (containsRownum(*t) || containsPrior(*t)) continue;
+        QSet<Rel *> plain, marked;
+        collectRels(*t, s, plain, marked);
+        if (plain.size() < 2) continue;
+        joinSql << expr(*t, s).sql;
+        joinTerms.insert(t);
+      }
+      s.clause = Clause::Other;
+      auto hr = std::make_unique<Rel>();
+      hr->sqlAlias = newAlias("t");
+      QStringList sel{QStringLiteral("row_number() OVER () AS \"__RID\"")};
+      for (Rel *x : joined) {
+        if (x->lateral || x->elements || !x->wrapAlias.isEmpty())
+          fail(3001, QStringLiteral("unimplemented feature: CONNECT BY over this join"), b.connectBy->pos);
+        const QString prefix = x->sqlAlias + QLatin1Char('$');
+        for (size_t i = 0; i < x->cols.size(); ++i) {
+          const QString col = prefix + x->cols[i].sql;
+          sel << x->colRef(int(i)) + QStringLiteral(" AS ") + sqlQuote(col);
+          hr->cols.push_back({QString(), col, x->cols[i].t, x->cols[i].nullable});
+        }
+        if (x->hasRowid) {
+          const QString col = prefix + QStringLiteral("#RID");
+          sel << x->rowidRef() + QStringLiteral(" AS ") + sqlQuote(col);
+          hr->cols.push_back({QString(), col, XType::number(), true});
+        }
+      }
+      QStringList items;
+      for (const QString &f : fromSql) items << f;
+      joinSource = QStringLiteral("SELECT ") + sel.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + items.join(QStringLiteral(", ")) +
+                   (joinSql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + joinSql.join(QStringLiteral(" AND ")));
+      for (Rel *x : joined) {
+        const QString prefix = x->sqlAlias + QLatin1Char('$');
+        for (auto &c : x->cols) c.sql = prefix + c.sql;
+        if (x->hasRowid) x->rowidCol = prefix + QStringLiteral("#RID");
+        x->sqlAlias = hr->sqlAlias;
+        x->priorAlias = QStringLiteral("p");
+      }
+      r = hr.get();
+      rels_.push_back(std::move(hr));
+    } else {
+      r = s.rels[0];
+    }
     ctx.hier = true;
     ctx.hierRel = r;
     ctx.connectBy = b.connectBy.get();
@@ -748,6 +804,7 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
   QStringList limits;
   std::vector<Expr *> rest;
   for (Expr *t : terms) {
+    if (joinTerms.contains(t)) continue; // applied before the hierarchy
     bool handled = false;
     if (t->k == EK::Cmp && t->quant.isEmpty() && (isRownumRef(*t->args[0]) || isRownumRef(*t->args[1]))) {
       QString op = t->op;
@@ -1132,6 +1189,8 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
     QStringList srcSel;
     srcSel << rid + QStringLiteral(" AS \"__RID\"");
     for (const auto &c : r->cols) srcSel << r->sqlAlias + QLatin1Char('.') + sqlQuote(c.sql) + QStringLiteral(" AS ") + sqlQuote(c.sql);
+    const QString srcBody = joinSource.isEmpty() ? QStringLiteral("SELECT ") + srcSel.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + srcFrom
+                                                 : joinSource;
     const QString cte = newAlias("cb");
     QString anchor = QStringLiteral("SELECT ") + anchorCols.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + ctx.srcName +
                      QStringLiteral(" AS ") + r->sqlAlias + (startSql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + startSql);
@@ -1143,8 +1202,9 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
                         connectSql + QLatin1Char(')') + cycle;
     QString cteOrder = QStringLiteral(" ORDER BY 1 DESC");
     for (const QString &k : siblingKeys) cteOrder += QStringLiteral(", ") + k;
-    fromClause = QStringLiteral("(WITH RECURSIVE ") + ctx.srcName + QStringLiteral(" AS (SELECT ") + srcSel.join(QStringLiteral(", ")) +
-                 QStringLiteral(" FROM ") + srcFrom + QStringLiteral("), ") + cte + QLatin1Char('(') + names.join(QLatin1Char(',')) +
+    // a joined source is read once, so that its row numbers stay the same
+    fromClause = QStringLiteral("(WITH RECURSIVE ") + ctx.srcName + (joinSource.isEmpty() ? QStringLiteral(" AS (") : QStringLiteral(" AS MATERIALIZED (")) +
+                 srcBody + QStringLiteral("), ") + cte + QLatin1Char('(') + names.join(QLatin1Char(',')) +
                  QStringLiteral(") AS (") + anchor + QStringLiteral(" UNION ALL ") + recursive + cteOrder + QStringLiteral(") SELECT *") +
                  (ctx.leafSql.isEmpty() ? QString() : QStringLiteral(", ") + ctx.leafSql + QStringLiteral(" AS \"__LF\"")) +
                  QStringLiteral(" FROM ") + cte + QStringLiteral(" AS ") + r->sqlAlias + QStringLiteral(") AS ") + r->sqlAlias;

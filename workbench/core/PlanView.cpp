@@ -1,5 +1,7 @@
 #include "workbench/core/PlanView.h"
 
+#include "workbench/core/RunContext.h"
+
 #include <QRandomGenerator>
 #include <QDateTime>
 #include <QLocale>
@@ -39,6 +41,15 @@ QString PlanView::findPlanTableSql() {
                         "SELECT OWNER, TABLE_NAME FROM SYS.ALL_TABLES WHERE OWNER = :OWNER AND TABLE_NAME = :TABLE_NAME\r"
                         "UNION ALL\r"
                         "SELECT OWNER, TABLE_NAME FROM SYS.ALL_TABLES WHERE OWNER = 'SYS' AND TABLE_NAME = 'PLAN_TABLE$'");
+}
+
+PlanView::PlanTableName PlanView::configuredPlanTable(const WorkbenchSettings &settings, const QString &user) {
+  PlanTableName n;
+  n.owner = settings.value(QStringLiteral("SQLFont"), QStringLiteral("Plan_User")).trimmed();
+  n.table = settings.value(QStringLiteral("SQLFont"), QStringLiteral("Plan_Table"), QStringLiteral("QUARN_PLAN_TABLE")).trimmed();
+  if (n.owner.isEmpty()) n.owner = user;
+  if (n.table.isEmpty()) n.table = QStringLiteral("QUARN_PLAN_TABLE");
+  return n;
 }
 
 QString PlanView::createPlanTableSql() {

@@ -10,6 +10,8 @@
 
 namespace quarn {
 
+struct WorkbenchSettings;
+
 // One row of the plan query, its values as the query returns them as text.
 struct PlanRow {
   QString operation, optimizer, options, objectOwner, objectName, objectType;
@@ -42,6 +44,13 @@ public:
   // The plan table: the user's own QUARN_PLAN_TABLE, then the configured one,
   // then SYS.PLAN_TABLE$. Binds :USER_NAME, :OWNER, :TABLE_NAME.
   static QString findPlanTableSql();
+  // The configured plan table, [SQLFont] Plan_User (empty: user, the connected
+  // user) and Plan_Table (empty: QUARN_PLAN_TABLE): the :OWNER and
+  // :TABLE_NAME of findPlanTableSql().
+  struct PlanTableName {
+    QString owner, table;
+  };
+  static PlanTableName configuredPlanTable(const WorkbenchSettings &settings, const QString &user);
   static QString createPlanTableSql();
   // Binds :ID. Owner and table go in as quoted identifiers.
   static QString deletePlanSql(const QString &owner, const QString &table);

@@ -153,6 +153,29 @@ private:
         "BLAKE;CLARK;JONES");
     row("siblings", "SELECT ENAME FROM EMP WHERE LEVEL <= 2 START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR ORDER SIBLINGS BY ENAME",
         "KING;BLAKE;CLARK;JONES");
+    row("prior in select list", "SELECT ENAME, PRIOR ENAME FROM EMP WHERE LEVEL <= 2 START WITH MGR IS NULL CONNECT BY PRIOR EMPNO = MGR ORDER BY 1",
+        "BLAKE|KING;CLARK|KING;JONES|KING;KING|<null>");
+    // over a join: joined first, the hierarchy over the joined rows, the rest of WHERE after it
+    row("connect by over a join",
+        "SELECT E.ENAME, D.DNAME, LEVEL FROM EMP E, DEPT D WHERE E.DEPTNO = D.DEPTNO AND LEVEL <= 2 "
+        "START WITH E.MGR IS NULL CONNECT BY PRIOR E.EMPNO = E.MGR ORDER BY 3, 1",
+        "KING|ACCOUNTING|1;BLAKE|SALES|2;CLARK|ACCOUNTING|2;JONES|RESEARCH|2");
+    row("connect by over an ansi join, filtered after",
+        "SELECT E.ENAME, PRIOR E.ENAME, D.LOC FROM EMP E JOIN DEPT D ON D.DEPTNO = E.DEPTNO WHERE D.LOC = 'DALLAS' "
+        "START WITH E.ENAME = 'KING' CONNECT BY PRIOR E.EMPNO = E.MGR ORDER BY 1",
+        "ADAMS|SCOTT|DALLAS;FORD|JONES|DALLAS;JONES|KING|DALLAS;SCOTT|JONES|DALLAS;SMITH|FORD|DALLAS");
+    row("join path root and leaf",
+        "SELECT SYS_CONNECT_BY_PATH(E.ENAME, '/'), CONNECT_BY_ROOT D.DNAME, CONNECT_BY_ISLEAF FROM EMP E, DEPT D "
+        "WHERE D.DEPTNO = E.DEPTNO AND E.ENAME = 'ADAMS' START WITH E.MGR IS NULL CONNECT BY NOCYCLE PRIOR E.EMPNO = E.MGR",
+        "/KING/JONES/SCOTT/ADAMS|ACCOUNTING|1");
+    // ORA_HASH: deterministic, within 0 .. max_bucket
+    row("ora_hash in range", "SELECT COUNT(*) FROM EMP WHERE ORA_HASH(ENAME, 9) BETWEEN 0 AND 9 AND ORA_HASH(EMPNO, 9, 5) BETWEEN 0 AND 9", "14");
+    row("ora_hash same value same bucket",
+        "SELECT COUNT(*) FROM EMP WHERE ORA_HASH(ENAME, 1000, 7) = ORA_HASH(LOWER(ENAME), 1000, 7) OR ORA_HASH(ENAME, 1000, 7) = ORA_HASH(UPPER(ENAME), 1000, 7)",
+        "14");
+    row("ora_hash numbers by value", "SELECT CASE WHEN ORA_HASH(10) = ORA_HASH(10.0) AND ORA_HASH(10) <> ORA_HASH(11) THEN 'same' END FROM DUAL", "same");
+    row("ora_hash one bucket", "SELECT ORA_HASH('x', 0), ORA_HASH(DATE '2024-01-01', 0, 3) FROM DUAL", "0|0");
+    row("ora_hash bucket out of range", "SELECT ORA_HASH('x', -1) FROM DUAL", "ORA-01428");
     // year-month intervals
     row("interval month", "SELECT TO_CHAR(DATE '2024-01-15' + INTERVAL '1' MONTH, 'YYYY-MM-DD') FROM DUAL", "2024-02-15");
     row("interval month missing day", "SELECT DATE '2024-01-31' + INTERVAL '1' MONTH FROM DUAL", "ORA-01839");
@@ -345,6 +368,47 @@ private slots:
     }
     c_->rollback();
     QCOMPARE(got, expected);
+  }
+
+  // INSERT ALL / INSERT FIRST: each row of the subquery into every (or the
+  // first) INTO clause whose condition holds; all of it or nothing.
+  void multiTableInsert_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("error");    // "ORA-nnnnn" or empty
+    QTest::addColumn<QString>("bonuses");  // JOB|count of BONUS afterwards
+    const char *from = " SELECT ENAME, SAL, DEPTNO FROM EMP WHERE DEPTNO IN (10, 20)";
+    QTest::newRow("all") << QStringLiteral("INSERT ALL INTO BONUS (ENAME, JOB, SAL) VALUES (ENAME, 'ALL', SAL) INTO BONUS VALUES (ENAME, 'COPY', SAL, 1)") + from
+                         << QString() << QStringLiteral("ALL|8;COPY|8");
+    QTest::newRow("all when") << QStringLiteral("INSERT ALL WHEN SAL > 2000 THEN INTO BONUS (ENAME, JOB) VALUES (ENAME, 'HIGH') "
+                                                "WHEN DEPTNO = 10 THEN INTO BONUS (ENAME, JOB) VALUES (ENAME, 'TEN')") + from
+                              << QString() << QStringLiteral("HIGH|5;TEN|3");
+    QTest::newRow("first else") << QStringLiteral("INSERT FIRST WHEN SAL > 2000 THEN INTO BONUS (ENAME, JOB) VALUES (ENAME, 'HIGH') "
+                                                  "WHEN DEPTNO = 10 THEN INTO BONUS (ENAME, JOB) VALUES (ENAME, 'TEN') "
+                                                  "ELSE INTO BONUS (ENAME, JOB) VALUES (ENAME, 'REST')") + from
+                                << QString() << QStringLiteral("HIGH|5;REST|2;TEN|1");
+    QTest::newRow("unknown condition goes on") << QStringLiteral("INSERT FIRST WHEN COMM > 0 THEN INTO BONUS (ENAME, JOB) VALUES (ENAME, 'C') "
+                                                                 "ELSE INTO BONUS (ENAME, JOB) VALUES (ENAME, 'N') SELECT ENAME, COMM FROM EMP WHERE DEPTNO = 30")
+                                               << QString() << QStringLiteral("C|3;N|3");
+    QTest::newRow("all or nothing") << QStringLiteral("INSERT ALL INTO BONUS (ENAME) VALUES (ENAME) INTO DEPT (DEPTNO) VALUES (DEPTNO) "
+                                                      "SELECT ENAME, DEPTNO FROM EMP WHERE DEPTNO = 10")
+                                    << QStringLiteral("ORA-00001") << QString();
+    QTest::newRow("reads its own target") << QStringLiteral("INSERT ALL INTO BONUS (ENAME) VALUES (ENAME) SELECT ENAME FROM BONUS")
+                                          << QStringLiteral("ORA-03001") << QString();
+  }
+  void multiTableInsert() {
+    QFETCH(QString, sql);
+    QFETCH(QString, error);
+    QFETCH(QString, bonuses);
+    QString got;
+    try {
+      exec(*c_, sql);
+    } catch (const DbException &e) {
+      got = QStringLiteral("ORA-%1").arg(e.code(), 5, 10, QLatin1Char('0'));
+    }
+    const QString after = render(rows(*c_, QStringLiteral("SELECT JOB, COUNT(*) FROM BONUS GROUP BY JOB ORDER BY 1")));
+    c_->rollback();
+    QCOMPARE(got, error);
+    QCOMPARE(after, bonuses);
   }
 
   // Cut-off and garbled statements give an ORA error, never a crash or a hang.

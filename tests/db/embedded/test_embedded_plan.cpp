@@ -8,6 +8,7 @@
 #endif
 #ifdef QUARN_PLAN_WINDOW
 #include "workbench/core/PlanView.h"
+#include "workbench/core/RunContext.h"
 #endif
 
 #include <QRegularExpression>
@@ -309,6 +310,41 @@ private slots:
     const QString report = PlanView::report(plan, QStringLiteral("SAMPLE"), QStringLiteral("SCOTT"), q1);
     QVERIFY2(report.contains(QStringLiteral("   0     SELECT STATEMENT Optimizer=ALL_ROWS  Cost: ")), qPrintable(report));
     QVERIFY(report.contains(q1));
+  }
+
+  // [SQLFont] Plan_User (empty: the connected user) and Plan_Table name the
+  // table looked for after the user's own QUARN_PLAN_TABLE; EXPLAIN goes there.
+  void windowConfiguredPlanTable_data() {
+    QTest::addColumn<QString>("planUser");
+    QTest::addColumn<QString>("planTable");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("defaults") << QString() << QString() << QStringLiteral("SYS.PLAN_TABLE$");
+    QTest::newRow("own schema") << QString() << QStringLiteral("MY_PLANS") << QStringLiteral("SCOTT.MY_PLANS");
+    QTest::newRow("owner given") << QStringLiteral(" SCOTT ") << QStringLiteral("MY_PLANS") << QStringLiteral("SCOTT.MY_PLANS");
+    QTest::newRow("blank table") << QStringLiteral("SCOTT") << QStringLiteral("  ") << QStringLiteral("SYS.PLAN_TABLE$");
+    QTest::newRow("absent") << QStringLiteral("SCOTT") << QStringLiteral("NO_SUCH_PLANS") << QStringLiteral("SYS.PLAN_TABLE$");
+  }
+  void windowConfiguredPlanTable() {
+    QFETCH(QString, planUser);
+    QFETCH(QString, planTable);
+    QFETCH(QString, found);
+    WorkbenchSettings settings;
+    settings.setValue(QStringLiteral("SQLFont"), QStringLiteral("Plan_User"), planUser);
+    settings.setValue(QStringLiteral("SQLFont"), QStringLiteral("Plan_Table"), planTable);
+    const PlanView::PlanTableName n = PlanView::configuredPlanTable(settings, QStringLiteral("SCOTT"));
+    settings.setValue(QStringLiteral("SQLFont"), QStringLiteral("Plan_User"), QString());
+    settings.setValue(QStringLiteral("SQLFont"), QStringLiteral("Plan_Table"), QString());
+    QCOMPARE(n.owner, QStringLiteral("SCOTT"));
+    QCOMPARE(n.table, planTable.trimmed().isEmpty() ? QStringLiteral("QUARN_PLAN_TABLE") : planTable.trimmed());
+    exec(*c, PlanView::createPlanTableSql().replace(QStringLiteral("QUARN_PLAN_TABLE"), QStringLiteral("MY_PLANS")));
+    const auto r = rows(*c, PlanView::findPlanTableSql(),
+                        {bindOf(QStringLiteral("USER_NAME"), Value::text(QStringLiteral("SCOTT"))), bindOf(QStringLiteral("OWNER"), Value::text(n.owner)),
+                         bindOf(QStringLiteral("TABLE_NAME"), Value::text(n.table))});
+    QVERIFY(!r.empty());
+    QCOMPARE(r[0][0].toString() + QLatin1Char('.') + r[0][1].toString(), found);
+    const QString id = PlanView::statementId(QStringLiteral("7"), QStringLiteral("W1"));
+    exec(*c, PlanView::explainSql(r[0][0].toString(), r[0][1].toString(), id, QStringLiteral("SELECT * FROM DEPT")));
+    QVERIFY(!rows(*c, PlanView::planQuerySql(r[0][0].toString(), r[0][1].toString()), {bindOf(QStringLiteral("ID"), Value::text(id))}).empty());
   }
 
   void windowTuningRun() {
