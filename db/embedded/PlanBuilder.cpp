@@ -295,68 +295,63 @@ const PlanBuilder::TableStats &PlanBuilder::stats(qint64 objId) {
 
 void PlanBuilder::preload(const QList<qint64> &objIds) {
   QList<qint64> want;
-  QStringList list;
-  for (qint64 id : objIds)
-    if (id > 0 && !stats_.count(id) && !want.contains(id)) {
-      want << id;
-      list << QString::number(id);
-    }
+  QStringList list, samples;
+  for (qint64 id : objIds) {
+    if (id <= 0 || stats_.count(id) || want.contains(id)) continue;
+    want << id;
+    list << QString::number(id);
+    CatObjectPtr o = cat_.findById(id);
+    // the size of a table, for when it has no statistics (the highest row id
+    // bounds the row count without reading the table)
+    if (o && o->type == QLatin1String("TABLE") && !o->phys.isEmpty())
+      samples << QStringLiteral("WHEN %1 THEN (SELECT coalesce(max(rowid), 0) FROM %2)").arg(id).arg(sqlQuote(o->phys));
+  }
   if (want.isEmpty()) return;
-  const QString ids = QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']');
-  QHash<qint64, QVariantList> objects;
-  for (auto &r : sqlRows(db_, QStringLiteral("SELECT OBJECT_ID, NUM_ROWS, BLOCKS, AVG_ROW_LEN, LAST_ANALYZED FROM \"Q$OBJECTS\" "
-                                             "WHERE OBJECT_ID IN (SELECT value FROM json_each(?))"),
-                         {ids})) {
-    const qint64 id = r.takeFirst().toLongLong();
-    objects.insert(id, r);
+  // one statement: each object's statistics, its columns' distinct counts,
+  // its indexes with their columns in order, and its sampled size
+  auto query = [&](bool sampled) -> QString {
+    return QStringLiteral("SELECT o.OBJECT_ID, o.NUM_ROWS, o.BLOCKS, o.AVG_ROW_LEN, o.LAST_ANALYZED, "
+                          "(SELECT json_group_array(json_array(c.COLUMN_NAME, c.NUM_DISTINCT)) FROM \"Q$COLUMNS\" c "
+                          "WHERE c.OBJ_ID = o.OBJECT_ID AND c.NUM_DISTINCT IS NOT NULL), "
+                          "(SELECT json_group_array(json_array(io.PHYS, io.OBJECT_ID, io.OWNER, io.OBJECT_NAME, x.UNIQUENESS, "
+                          "json((SELECT json_group_array(COLUMN_NAME) FROM (SELECT ic.COLUMN_NAME FROM \"Q$IND_COLUMNS\" ic "
+                          "WHERE ic.INDEX_OBJ = io.OBJECT_ID ORDER BY ic.COLUMN_POSITION))))) "
+                          "FROM \"Q$INDEXES\" x JOIN \"Q$OBJECTS\" io ON io.OBJECT_ID = x.OBJ_ID WHERE x.TABLE_OBJ = o.OBJECT_ID AND io.OBJECT_TYPE = 'INDEX'), ") +
+           (sampled && !samples.isEmpty() ? QStringLiteral("CASE o.OBJECT_ID ") + samples.join(QLatin1Char(' ')) + QStringLiteral(" END") : QStringLiteral("NULL")) +
+           QStringLiteral(" FROM \"Q$OBJECTS\" o WHERE o.OBJECT_ID IN (") + list.join(QLatin1Char(',')) + QLatin1Char(')');
+  };
+  std::vector<QVariantList> rows;
+  bool sampled = true;
+  try {
+    rows = sqlRows(db_, query(true), {});
+  } catch (const DbException &) {
+    sampled = false; // a table gone missing: each is sampled on its own
+    rows = sqlRows(db_, query(false), {});
   }
-  for (const auto &c : sqlRows(db_, QStringLiteral("SELECT OBJ_ID, COLUMN_NAME, NUM_DISTINCT FROM \"Q$COLUMNS\" "
-                                                   "WHERE OBJ_ID IN (SELECT value FROM json_each(?)) AND NUM_DISTINCT IS NOT NULL"),
-                               {ids}))
-    ndvLoaded_[c[0].toLongLong()].insert(c[1].toString(), std::max(1.0, c[2].toDouble()));
-  // the sizes of the tables without statistics, sampled in one statement
-  QHash<qint64, double> sampled;
-  QStringList parts;
-  QList<qint64> sampledIds;
-  for (qint64 id : want) {
+  for (const QVariantList &r : rows) {
+    const qint64 id = r[0].toLongLong();
     CatObjectPtr o = cat_.findById(id);
-    const QVariantList row = objects.value(id);
-    const bool analyzed = row.size() >= 4 && !row[3].isNull() && !row[0].isNull();
-    if (o && !analyzed && o->type == QLatin1String("TABLE") && !o->phys.isEmpty()) {
-      parts << QStringLiteral("SELECT %1, (SELECT coalesce(max(rowid), 0) FROM %2)").arg(id).arg(sqlQuote(o->phys));
-      sampledIds << id;
+    if (!o || stats_.count(id)) continue;
+    for (const QJsonValue c : QJsonDocument::fromJson(r[5].toString().toUtf8()).array()) {
+      const QJsonArray a = c.toArray();
+      ndvLoaded_[id].insert(a.at(0).toString(), std::max(1.0, a.at(1).toDouble()));
     }
-  }
-  if (!parts.isEmpty()) {
-    try {
-      for (const auto &r : sqlRows(db_, parts.join(QStringLiteral(" UNION ALL ")), {})) sampled.insert(r[0].toLongLong(), r[1].toDouble());
-    } catch (const DbException &) {
-      sampled.clear(); // a table gone missing: each is sampled on its own
+    for (const QJsonValue v : QJsonDocument::fromJson(r[6].toString().toUtf8()).array()) {
+      const QJsonArray a = v.toArray();
+      const QString phys = a.at(0).toString();
+      if (phys.isEmpty() || indexes_.count(phys)) continue;
+      IndexInfo info;
+      info.id = qint64(a.at(1).toDouble());
+      info.owner = a.at(2).toString();
+      info.name = a.at(3).toString();
+      info.unique = a.at(4).toString() == QLatin1String("UNIQUE");
+      info.tableObj = id;
+      for (const QJsonValue c : a.at(5).toArray()) info.columns << c.toString();
+      indexes_.emplace(phys, info);
     }
-  }
-  for (qint64 id : want) {
-    CatObjectPtr o = cat_.findById(id);
-    if (!o) continue;
-    auto r = objects.constFind(id);
-    stats_.emplace(id, statsOf(o, r == objects.constEnd() ? nullptr : &*r, sampled.value(id), sampled.contains(id)));
-  }
-  // the indexes of these tables with their columns in order
-  for (const auto &r : sqlRows(db_, QStringLiteral("SELECT o.PHYS, o.OBJECT_ID, o.OWNER, o.OBJECT_NAME, x.UNIQUENESS, x.TABLE_OBJ, "
-                                                   "(SELECT json_group_array(COLUMN_NAME) FROM (SELECT c.COLUMN_NAME FROM \"Q$IND_COLUMNS\" c "
-                                                   "WHERE c.INDEX_OBJ = o.OBJECT_ID ORDER BY c.COLUMN_POSITION)) "
-                                                   "FROM \"Q$INDEXES\" x JOIN \"Q$OBJECTS\" o ON o.OBJECT_ID = x.OBJ_ID "
-                                                   "WHERE x.TABLE_OBJ IN (SELECT value FROM json_each(?)) AND o.OBJECT_TYPE = 'INDEX'"),
-                               {ids})) {
-    const QString phys = r[0].toString();
-    if (phys.isEmpty() || indexes_.count(phys)) continue;
-    IndexInfo info;
-    info.id = r[1].toLongLong();
-    info.owner = r[2].toString();
-    info.name = r[3].toString();
-    info.unique = r[4].toString() == QLatin1String("UNIQUE");
-    info.tableObj = r[5].toLongLong();
-    for (const QJsonValue v : QJsonDocument::fromJson(r[6].toString().toUtf8()).array()) info.columns << v.toString();
-    indexes_.emplace(phys, info);
+    const QVariantList objectRow = r.mid(1, 4);
+    const bool haveSample = sampled && !r[7].isNull();
+    stats_.emplace(id, statsOf(o, &objectRow, r[7].toDouble(), haveSample));
   }
 }
 
