@@ -1,6 +1,7 @@
 #include "schema/SchemaWindows.h"
 
 #include "schema/ObjectBrowser.h"
+#include "schema/TableManager.h"
 
 namespace quarn {
 
@@ -11,6 +12,14 @@ std::vector<ToolWindowRegistration> schemaWindows() {
          if (!c.oraSession)
            return nullptr;
          return new ObjectBrowser(c.sessionName, c.oraSession, c.sessionText, parent);
+       }},
+      {ToolKind::TableManager, [](const ToolWindowContext &c, QWidget *parent) -> QWidget * {
+         // Bound to the session that was current when it opened, for its whole life.
+         if (!c.oraSession)
+           return nullptr;
+         auto *w = new TableManager(c.sessionName, c.oraSession, parent);
+         w->setWindowTitle(c.sessionText.section(QStringLiteral("▼"), 0, 0) + QStringLiteral(" - Table Manager"));
+         return w;
        }},
   };
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The schema area's tool windows, as the main window registers them: the
-// object browser.
+// object browser and the table manager.
 
 #include "app/core/ToolWindowContext.h"
 

@@ -221,6 +221,36 @@ QString dropColumn(const TableName &table, const QString &column) {
   return QStringLiteral("ALTER TABLE %1 DROP (%2)").arg(q(table), DdlText::name(column));
 }
 
+QStringList createTable(const QString &owner, const QString &typedTableName, const QList<ColumnChange> &columns,
+                        const QStringList &primaryKeyColumns, const QString &comment) {
+  const QString name = typedName(typedTableName);
+  if (name.isEmpty()) refuse("새 테이블 이름을 입력 하세요");
+  if (name.contains(QLatin1Char('"')) || name.contains(QLatin1Char('@'))) refuse("새 테이블 이름이 올바르지 않습니다.");
+  if (columns.isEmpty()) refuse("칼럼을 하나 이상 추가하세요.");
+  const TableName table{owner, name, QString()};
+  QStringList lines;
+  QSet<QString> seen;
+  for (const ColumnChange &c : columns) {
+    ColumnChange s = c;
+    s.setNullability = true;
+    const QString col = typedName(s.name);
+    if (seen.contains(col)) refuse("같은 이름의 칼럼이 두 번 있습니다.");
+    seen.insert(col);
+    lines << QStringLiteral("  ") + columnClause(s);
+  }
+  if (!primaryKeyColumns.isEmpty()) {
+    QStringList cols;
+    for (const QString &c : primaryKeyColumns) cols << DdlText::name(typedName(c));
+    lines << QStringLiteral("  CONSTRAINT %1 PRIMARY KEY (%2)")
+                 .arg(DdlText::name(QString(QStringLiteral("PK_") + name).left(128)), cols.join(QStringLiteral(", ")));
+  }
+  QStringList out{QStringLiteral("CREATE TABLE %1 (\n%2\n)").arg(q(table), lines.join(QStringLiteral(",\n")))};
+  if (!comment.isEmpty()) out << tableComment(table, comment);
+  for (const ColumnChange &c : columns)
+    if (!c.comment.isEmpty()) out << columnComment(table, typedName(c.name), c.comment);
+  return out;
+}
+
 QString editorText(const QStringList &statements) {
   QString out;
   for (const QString &s : statements) out += s + QStringLiteral(";\n\n");

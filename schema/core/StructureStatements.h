@@ -85,6 +85,11 @@ QString columnType(const QString &type, const QString &size, const QString &scal
 QStringList addColumn(const TableName &table, const ColumnChange &column);
 QStringList modifyColumn(const TableName &table, const ColumnChange &column);
 QString dropColumn(const TableName &table, const QString &column);
+// A new table from the add-column dialog's fields, one entry per column,
+// with an optional primary key over some of them (PK_ + the table name) and
+// the column comments. The name is what the user typed.
+QStringList createTable(const QString &owner, const QString &typedTableName, const QList<ColumnChange> &columns,
+                        const QStringList &primaryKeyColumns, const QString &tableComment = QString());
 // The statements joined for the dialog's editor, each ended with ";".
 QString editorText(const QStringList &statements);
 
