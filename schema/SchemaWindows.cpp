@@ -2,10 +2,19 @@
 
 #include "schema/ObjectBrowser.h"
 #include "schema/TableManager.h"
+#include "workbench/core/DescribeHook.h"
+
+#include <QWidget>
 
 namespace quarn {
 
 std::vector<ToolWindowRegistration> schemaWindows() {
+  // F4 in the SQL window opens the table manager in its compact describe form.
+  describeHandler() = [](Session *session, const QString &owner, const QString &name, const QString &type, QWidget *from) {
+    if (!session) return false;
+    TableManager::openDescribe(session, owner, name, type, from ? from->window() : nullptr);
+    return true;
+  };
   return {
       {ToolKind::AllObjects, [](const ToolWindowContext &c, QWidget *parent) -> QWidget * {
          // The window binds its queries to its session for its whole life.

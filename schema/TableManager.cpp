@@ -620,6 +620,8 @@ void TableManager::readList() {
   t->setResultTitle(schema_ + word);
   countLabels_[kind]->setText(QStringLiteral("( ") + grouped(n) + QLatin1Char(' ') + tr("건") + QLatin1Char(')'));
   ResultGrid *g = listGrids_[kind];
+  // The grid numbers its rows itself.
+  for (int c = 0; c < t->fieldCount(); ++c) g->setColumnHidden(c, t->columns().at(c).name.compare(QLatin1String("ROWNUMS"), Qt::CaseInsensitive) == 0);
   g->sizeColumns(ResultGrid::SizeMode::Normal);
   status_->clear();
   int row = 0;

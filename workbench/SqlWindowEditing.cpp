@@ -6,6 +6,7 @@
 #include "db/Session.h"
 #include "workbench/FindReplaceDialog.h"
 #include "workbench/SqlEditor.h"
+#include "workbench/core/DescribeHook.h"
 #include "workbench/core/EditorText.h"
 #include "workbench/core/ResultPrintLayout.h"
 
@@ -224,6 +225,9 @@ QString SqlWindow::describeAtCaret() {
     return {};
   }
   lastDescribed_ = foundOwner + QLatin1Char('.') + name + QLatin1Char(' ') + type;
+  if ((type == u"TABLE" || type == u"VIEW" || type == u"SYNONYM") && describeHandler() &&
+      describeHandler()(session_, foundOwner, name, type, this))
+    return lastDescribed_;
   if (type == u"TABLE" || type == u"VIEW" || type == u"SYNONYM") {
     auto quoted = [](const QString &s) -> QString { return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); };
     const QString desc = QStringLiteral("DESC ") + quoted(foundOwner) + QLatin1Char('.') + quoted(name);

@@ -69,6 +69,10 @@ private slots:
     QTest::newRow("browser: constraint list") << int(SchemaQueryId::ConstraintList) << 3 << 1 << QStringLiteral("FK_DEPTNO");
     QTest::newRow("browser: index properties") << int(SchemaQueryId::IndexProperties) << 1 << 2 << QStringLiteral("PK_EMP");
     QTest::newRow("browser: own recycle bin") << int(SchemaQueryId::RecycleBinListUser) << 1 << 2 << QStringLiteral("GONE");
+    QTest::newRow("table manager list") << int(SchemaQueryId::ManagerTables) << 4 << 1 << QStringLiteral("BONUS");
+    QTest::newRow("primary key of the data tab") << int(SchemaQueryId::PrimaryKeyColumns) << 1 << 0 << QStringLiteral("EMPNO");
+    QTest::newRow("column key types") << int(SchemaQueryId::ColumnKeyTypes) << 2 << 1 << QStringLiteral("DEPTNO");
+    QTest::newRow("constraints tab") << int(SchemaQueryId::Constraints) << 2 << 0 << QStringLiteral("FK_DEPTNO");
   }
   void queries() {
     QFETCH(int, id);

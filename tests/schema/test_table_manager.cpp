@@ -39,6 +39,7 @@ private Q_SLOTS:
   void tabsReadOncePerObject_data();
   void tabsReadOncePerObject();
   void followMode();
+  void describePopup();
   void recordCounts();
   void recordCountCancel();
   void dataReadStatement_data();
@@ -165,14 +166,12 @@ void TestTableManager::tabsReadOncePerObject() {
     }
   }
   QVERIFY2(shown.contains(seen), qPrintable(shown.left(400)));
-  w->findInList("DEPT");
-  QCOMPARE(w->readCount(t), before + 2);   // another object is
   if (t == TableManager::ColumnsTab)
     shot(w.get(), "schema-2-emp-columns.png");
-  if (t == TableManager::IndexesTab) {
-    w->findInList("EMP");
+  if (t == TableManager::IndexesTab)
     shot(w.get(), "schema-3-emp-indexes.png");
-  }
+  w->findInList("DEPT");
+  QCOMPARE(w->readCount(t), before + 2);   // another object is
   QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
 }
 
@@ -189,6 +188,19 @@ void TestTableManager::followMode() {
   w->moveListTo(rowOf(w.get(), "EMP"), true);
   QCOMPARE(w->currentObject().name, QString("EMP"));
   QVERIFY(columnNames(w.get()).contains("ENAME"));
+}
+
+void TestTableManager::describePopup() {
+  TableManager *w = TableManager::openDescribe(session_.get(), "SCOTT", "EMP", "TABLE", nullptr);
+  w->setMessageFn([this](const QString &caption, const QString &text) { messages_ << caption + ": " + text; });
+  QVERIFY(w->isDescribePopup());
+  QVERIFY(w->objectName().startsWith("RunTable"));
+  QVERIFY(w->windowFlags() & Qt::WindowStaysOnTopHint);
+  QCOMPARE(w->tabs()->currentIndex(), int(TableManager::ColumnsTab));
+  QCOMPARE(w->currentObject().name, QString("EMP"));
+  QVERIFY(columnNames(w).contains("SAL"));
+  QCOMPARE(w->readCount(TableManager::DataTab), 0);   // only the shown tab is read
+  delete w;
 }
 
 void TestTableManager::recordCounts() {
