@@ -191,6 +191,21 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     </message>
 </context>
 <context>
+    <name>ImportColumnMapping</name>
+    <message>
+        <source>이름</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>위치</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>사용자 지정</source>
+        <translation>Custom</translation>
+    </message>
+</context>
+<context>
     <name>ImportJob</name>
     <message>
         <source>%1: 시각만 담은 칼럼이어서 DATE로 만듭니다 (날짜 부분은 무시하세요).</source>
@@ -251,6 +266,10 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     <message>
         <source>%1행 입력, 거부 %2행</source>
         <translation>%1 rows inserted, %2 rejected</translation>
+    </message>
+    <message>
+        <source> (지정한 칼럼 연결)</source>
+        <translation> (custom column mapping)</translation>
     </message>
 </context>
 <context>
@@ -1009,6 +1028,21 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     </message>
 </context>
 <context>
+    <name>TableSaver</name>
+    <message>
+        <source>%1번째 행을 저장하지 못했습니다: %2</source>
+        <translation>Row %1 could not be saved: %2</translation>
+    </message>
+    <message>
+        <source>조회한 뒤에 데이터베이스에서 바뀌었거나 삭제되어 %1개의 행이 처리되었습니다.</source>
+        <translation>The row was changed or deleted in the database after it was queried, so %1 rows were affected.</translation>
+    </message>
+    <message>
+        <source>저장하지 못했습니다.</source>
+        <translation>The save failed.</translation>
+    </message>
+</context>
+<context>
     <name>WindowRegistry</name>
     <message>
         <source>기능화면 선택</source>
@@ -1119,6 +1153,86 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     <message>
         <source>클립보드에서 붙여넣기</source>
         <translation>Paste from Clipboard</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::ColumnDialog</name>
+    <message>
+        <source>실행</source>
+        <translation>Execute</translation>
+    </message>
+    <message>
+        <source>입력 Error</source>
+        <translation>Input Error</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::ColumnFields</name>
+    <message>
+        <source>' '포함</source>
+        <translation>Quote ' '</translation>
+    </message>
+    <message>
+        <source>칼럼명</source>
+        <translation>Column Name</translation>
+    </message>
+    <message>
+        <source>타입</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>크기, 소수</source>
+        <translation>Size, Scale</translation>
+    </message>
+    <message>
+        <source>기본값</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>설명</source>
+        <translation>Comment</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::ColumnFilterDialog</name>
+    <message>
+        <source>필드 필터</source>
+        <translation>Field Filter</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::ColumnFindDialog</name>
+    <message>
+        <source>칼럼 문자 찾기</source>
+        <translation>Find Text in Column</translation>
+    </message>
+    <message>
+        <source>찾기</source>
+        <translation>Find</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>찾는 문자가 없습니다.</source>
+        <translation>The text was not found.</translation>
     </message>
 </context>
 <context>
@@ -1438,6 +1552,111 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     </message>
 </context>
 <context>
+    <name>quarn::CreateTableDialog</name>
+    <message>
+        <source>테이블 생성</source>
+        <translation>Create table</translation>
+    </message>
+    <message>
+        <source>칼럼 추가</source>
+        <translation>Add Column</translation>
+    </message>
+    <message>
+        <source>칼럼 삭제</source>
+        <translation>Drop Column</translation>
+    </message>
+    <message>
+        <source>칼럼명</source>
+        <translation>Column Name</translation>
+    </message>
+    <message>
+        <source>타입</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>기본값</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>설명</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>테이블명</source>
+        <translation>Table Name</translation>
+    </message>
+    <message>
+        <source>테이블 설명</source>
+        <translation>Table Comment</translation>
+    </message>
+    <message>
+        <source>실행</source>
+        <translation>Execute</translation>
+    </message>
+    <message>
+        <source>입력 Error</source>
+        <translation>Input Error</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::DataSortDialog</name>
+    <message>
+        <source>데이타 다중 정렬</source>
+        <translation>Multi-Column Sort</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>위로</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>아래로</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>테이블 필드</source>
+        <translation>Table Fields</translation>
+    </message>
+    <message>
+        <source>정렬 필드</source>
+        <translation>Sort Fields</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>정렬 필드를 선택하세요 !</source>
+        <translation>Choose the sort fields!</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::DateTimeInputDialog</name>
+    <message>
+        <source>날자/시간 입력</source>
+        <translation>Enter Date/Time</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
     <name>quarn::ExecutingDialog</name>
     <message>
         <source>SQL 실행시간 : 0 초</source>
@@ -1628,6 +1847,93 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     <message>
         <source>파일을 저장할 수 없습니다: %1</source>
         <translation>The file cannot be saved: %1</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::LobViewerDialog</name>
+    <message>
+        <source>메모,이미지 보기</source>
+        <translation>Text/Image Viewer</translation>
+    </message>
+    <message>
+        <source>화일열기</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>화일 읽기</source>
+        <translation>Read File</translation>
+    </message>
+    <message>
+        <source>화일저장</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>화일로 저장</source>
+        <translation>Save to File</translation>
+    </message>
+    <message>
+        <source>내용삭제</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>내용출력</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>오른쪽 마우스로 그림옮김</source>
+        <translation>Drag with the right mouse button to move the picture</translation>
+    </message>
+    <message>
+        <source>확대 축소 비율</source>
+        <translation>Zoom step</translation>
+    </message>
+    <message>
+        <source>중앙정렬</source>
+        <translation>Center</translation>
+    </message>
+    <message>
+        <source>그림 확대</source>
+        <translation>Zoom In</translation>
+    </message>
+    <message>
+        <source>그림 축소</source>
+        <translation>Zoom Out</translation>
+    </message>
+    <message>
+        <source>본래 크기</source>
+        <translation>Actual Size</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>내용적용</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>닫 기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>그림이 아닌 데이터입니다 (%1 바이트).</source>
+        <translation>The data is not a picture (%1 bytes).</translation>
+    </message>
+    <message>
+        <source>그림 파일이 아닙니다: %1</source>
+        <translation>Not a picture file: %1</translation>
+    </message>
+    <message>
+        <source>필드명 : </source>
+        <translation>Field: </translation>
     </message>
 </context>
 <context>
@@ -2122,6 +2428,225 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     </message>
 </context>
 <context>
+    <name>quarn::ObjectBrowser</name>
+    <message>
+        <source>목록</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>테이블</source>
+        <translation>Tables</translation>
+    </message>
+    <message>
+        <source> 뷰 </source>
+        <translation> Views </translation>
+    </message>
+    <message>
+        <source>동의어</source>
+        <translation>Synonyms</translation>
+    </message>
+    <message>
+        <source>M 뷰</source>
+        <translation>MViews</translation>
+    </message>
+    <message>
+        <source>인덱스</source>
+        <translation>Index</translation>
+    </message>
+    <message>
+        <source>제약조건</source>
+        <translation>Constraints</translation>
+    </message>
+    <message>
+        <source>트리거</source>
+        <translation>Triggers</translation>
+    </message>
+    <message>
+        <source>시퀀스</source>
+        <translation>Sequences</translation>
+    </message>
+    <message>
+        <source>펑션</source>
+        <translation>Functions</translation>
+    </message>
+    <message>
+        <source>프로시져</source>
+        <translation>Procedures</translation>
+    </message>
+    <message>
+        <source>패키지</source>
+        <translation>Packages</translation>
+    </message>
+    <message>
+        <source>타입</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>DB링크</source>
+        <translation>DB Links</translation>
+    </message>
+    <message>
+        <source>클러스터</source>
+        <translation>Clusters</translation>
+    </message>
+    <message>
+        <source>XML스키마</source>
+        <translation>XML Schemas</translation>
+    </message>
+    <message>
+        <source>라이브러리</source>
+        <translation>Libraries</translation>
+    </message>
+    <message>
+        <source>휴지통</source>
+        <translation>Recycle Bin</translation>
+    </message>
+    <message>
+        <source>칼럼</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>그랜트</source>
+        <translation>Grants</translation>
+    </message>
+    <message>
+        <source>설명</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>전체</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>전체 속성과 스크립트 조회</source>
+        <translation>Show all properties and scripts</translation>
+    </message>
+    <message>
+        <source>열기</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Object 목록를 다시 읽기(F5)</source>
+        <translation>Reload the object list (F5)</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source> 화면 데이타를 화일(XLS,CSV,MDB,DOC,HTM,XML)로 저장하기</source>
+        <translation> Save the displayed data to a file (XLS, CSV, MDB, DOC, HTM, XML)</translation>
+    </message>
+    <message>
+        <source>출력</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>테이블 명세서나 SQL스크립트 출력</source>
+        <translation>Print the table specification or SQL script</translation>
+    </message>
+    <message>
+        <source>워드</source>
+        <translation>Word</translation>
+    </message>
+    <message>
+        <source>테이블 명세서 워드 저장(세로용지)</source>
+        <translation>Save the table specification as a Word document (portrait)</translation>
+    </message>
+    <message>
+        <source>실행</source>
+        <translation>Execute</translation>
+    </message>
+    <message>
+        <source>스크립트를 SQL Script창으로 가져 가서 실행</source>
+        <translation>Take the script to the SQL Script window and run it</translation>
+    </message>
+    <message>
+        <source>내 휴지통 비우기</source>
+        <translation>Purge My Recycle Bin</translation>
+    </message>
+    <message>
+        <source>오브젝트 복원</source>
+        <translation>Restore Object</translation>
+    </message>
+    <message>
+        <source>오브젝트 삭제</source>
+        <translation>Purge Object</translation>
+    </message>
+    <message>
+        <source> 속성 </source>
+        <translation> Properties </translation>
+    </message>
+    <message>
+        <source>칼럼속성 변경 방법 : 테이블설명, 칼럼명, 칼럼설명, 타입, 길이를 입력하고 [Enter]를 누른다.</source>
+        <translation>To change a column: edit the table comment, column name, column comment, type or length and press [Enter].</translation>
+    </message>
+    <message>
+        <source>스크립트</source>
+        <translation>Script</translation>
+    </message>
+    <message>
+        <source> 실행취소</source>
+        <translation> Cancel Run</translation>
+    </message>
+    <message>
+        <source>실행 에라</source>
+        <translation>Execution Error</translation>
+    </message>
+    <message>
+        <source> 건 Fetched</source>
+        <translation> rows fetched</translation>
+    </message>
+    <message>
+        <source>        Object 로딩 중 입니다</source>
+        <translation>        Loading objects</translation>
+    </message>
+    <message>
+        <source>처리중...</source>
+        <translation>Processing...</translation>
+    </message>
+    <message>
+        <source>DataBase에 연결되지 않았습니다.</source>
+        <translation>Not connected to a database.</translation>
+    </message>
+    <message>
+        <source>SQL Script창으로 가져갈 SQL스크립트를 선택하세요 !</source>
+        <translation>Select the SQL script to take to the SQL Script window.</translation>
+    </message>
+    <message>
+        <source>저장할 데이터 그리드나 SQL스크립트를 선택하세요 !</source>
+        <translation>Select the data grid or SQL script to save.</translation>
+    </message>
+    <message>
+        <source>SQL문을 실행하겠습니까?</source>
+        <translation>Run the SQL statement?</translation>
+    </message>
+    <message>
+        <source>내 휴지통을 정말 모두 비우겠습니까 ?  </source>
+        <translation>Really purge everything in your recycle bin?  </translation>
+    </message>
+    <message>
+        <source>SQL문을 지정하세요.</source>
+        <translation>Specify an SQL statement.</translation>
+    </message>
+    <message>
+        <source>휴지통의 테이블만 복원할 수 있습니다.</source>
+        <translation>Only tables in the recycle bin can be restored.</translation>
+    </message>
+    <message>
+        <source>테이블을 복원하겠습니까 ?  </source>
+        <translation>Restore the table?  </translation>
+    </message>
+    <message>
+        <source>휴지통의 테이블만 삭제할 수 있습니다.</source>
+        <translation>Only tables in the recycle bin can be purged.</translation>
+    </message>
+    <message>
+        <source>테이블을 삭제하겠습니까 ?  </source>
+        <translation>Purge the table?  </translation>
+    </message>
+</context>
+<context>
     <name>quarn::PageSetupDialog</name>
     <message>
         <source>출력 쪽 설정</source>
@@ -2524,6 +3049,22 @@ or create PLAN_TABLE with the [Create PLAN TABLE] button.</translation>
     <message>
         <source> 화일 읽기(xls,mdb)</source>
         <translation> Load File (xls,mdb)</translation>
+    </message>
+    <message>
+        <source>선택한 %1개의 레코드를 잘라내겠습니까 ?</source>
+        <translation>Cut the %1 selected records?</translation>
+    </message>
+    <message>
+        <source>선택한 %1개의 레코드를 삭제하겠습니까 ?</source>
+        <translation>Delete the %1 selected records?</translation>
+    </message>
+    <message>
+        <source>선택레코드 잘라내기</source>
+        <translation>Cut Selected Records</translation>
+    </message>
+    <message>
+        <source>선택레코드 삭제</source>
+        <translation>Delete Selected Records</translation>
     </message>
 </context>
 <context>
@@ -3883,6 +4424,970 @@ is not installed</translation>
     </message>
 </context>
 <context>
+    <name>quarn::TableCopyDialog</name>
+    <message>
+        <source>테이블 복사(데이터 포함)</source>
+        <translation>Copy Table (with Data)</translation>
+    </message>
+    <message>
+        <source>테이블 복사(데이터 제외)</source>
+        <translation>Copy Table (without Data)</translation>
+    </message>
+    <message>
+        <source>PK 포함</source>
+        <translation>Include PK</translation>
+    </message>
+    <message>
+        <source>원본 테이블</source>
+        <translation>Source table</translation>
+    </message>
+    <message>
+        <source>소유자</source>
+        <translation>Owner</translation>
+    </message>
+    <message>
+        <source>복사 테이블</source>
+        <translation>New table</translation>
+    </message>
+    <message>
+        <source>예) Tablename</source>
+        <translation>e.g. Tablename</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::TableDataGrid</name>
+    <message>
+        <source>조회중...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>%1 건</source>
+        <translation>%1 rows</translation>
+    </message>
+    <message>
+        <source>데이터 다시 읽기</source>
+        <translation>Reload Data</translation>
+    </message>
+    <message>
+        <source>데이터 다시 읽기(Where 조건)</source>
+        <translation>Reload Data (Where Condition)</translation>
+    </message>
+    <message>
+        <source>데이터 한 레코드 보기</source>
+        <translation>Single Record View</translation>
+    </message>
+    <message>
+        <source>칼럼 선택</source>
+        <translation>Select Columns</translation>
+    </message>
+    <message>
+        <source>데이터 레코드 추가</source>
+        <translation>Add Record</translation>
+    </message>
+    <message>
+        <source>데이터 레코드 복사 삽입</source>
+        <translation>Insert Copy of Record</translation>
+    </message>
+    <message>
+        <source>데이터 레코드 수정취소</source>
+        <translation>Cancel Record Changes</translation>
+    </message>
+    <message>
+        <source>레코드 모두선택</source>
+        <translation>Select All Records</translation>
+    </message>
+    <message>
+        <source>선택레코드 잘라내기</source>
+        <translation>Cut Selected Records</translation>
+    </message>
+    <message>
+        <source>선택레코드 복사</source>
+        <translation>Copy Selected Records</translation>
+    </message>
+    <message>
+        <source>선택레코드 복사( 헤드포함)</source>
+        <translation>Copy Selected Records (with Headers)</translation>
+    </message>
+    <message>
+        <source>클립보드에서 붙여넣기</source>
+        <translation>Paste from Clipboard</translation>
+    </message>
+    <message>
+        <source>선택레코드 삭제</source>
+        <translation>Delete Selected Records</translation>
+    </message>
+    <message>
+        <source>삭제 레코드 보기</source>
+        <translation>Show Deleted Records</translation>
+    </message>
+    <message>
+        <source>일자/시간입력</source>
+        <translation>Enter Date/Time</translation>
+    </message>
+    <message>
+        <source>메모/이미지입력</source>
+        <translation>Enter Text/Image</translation>
+    </message>
+    <message>
+        <source>데이터 모두 가져오기</source>
+        <translation>Fetch All Data</translation>
+    </message>
+    <message>
+        <source>데이터 모두 가져오기 취소</source>
+        <translation>Cancel Fetch All</translation>
+    </message>
+    <message>
+        <source>데이터 Grid 화면 폰트</source>
+        <translation>Data Grid Font</translation>
+    </message>
+    <message>
+        <source>데이터 다중 정렬</source>
+        <translation>Multi-Column Sort</translation>
+    </message>
+    <message>
+        <source>데이터 필터(한 칼럼)</source>
+        <translation>Filter Data (One Column)</translation>
+    </message>
+    <message>
+        <source>데이터 찾기</source>
+        <translation>Find Data</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>CachedUpdate 모드에서 수정후 데이타베이스로 저장</source>
+        <translation>Save changes to the database (cached update mode)</translation>
+    </message>
+    <message>
+        <source>콤마</source>
+        <translation>Comma</translation>
+    </message>
+    <message>
+        <source>틀고정</source>
+        <translation>Freeze</translation>
+    </message>
+    <message>
+        <source>길이</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>화면 파일로 저장(xls,mdb,doc...)</source>
+        <translation>Save to File (xls, mdb, doc...)</translation>
+    </message>
+    <message>
+        <source>파일 읽기(xls,mdb)</source>
+        <translation>Load File (xls, mdb)</translation>
+    </message>
+    <message>
+        <source>프린트로 출력</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>저장하지 않은 수정 데이터가 있습니다. 버리고 다시 읽겠습니까 ?</source>
+        <translation>There are unsaved changes. Discard them and reload?</translation>
+    </message>
+    <message>
+        <source>테이블 테이터를 저장 하겠습니까 ?</source>
+        <translation>Save the table data?</translation>
+    </message>
+    <message>
+        <source>저장중...</source>
+        <translation>Saving...</translation>
+    </message>
+    <message>
+        <source>날자/시간 입력</source>
+        <translation>Enter Date/Time</translation>
+    </message>
+    <message>
+        <source>%1 값을 날짜로 읽을 수 없습니다: %2</source>
+        <translation>The %1 value cannot be read as a date: %2</translation>
+    </message>
+    <message>
+        <source>데이터 입력</source>
+        <translation>Data Entry</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::TableManager</name>
+    <message>
+        <source>총 </source>
+        <translation>Total </translation>
+    </message>
+    <message>
+        <source>건</source>
+        <translation>rows</translation>
+    </message>
+    <message>
+        <source> (취소됨)</source>
+        <translation> (cancelled)</translation>
+    </message>
+    <message>
+        <source>테이블 목록를 다시 읽음(F5)</source>
+        <translation>Reload the table list (F5)</translation>
+    </message>
+    <message>
+        <source>테이블복사</source>
+        <translation>Copy Table</translation>
+    </message>
+    <message>
+        <source> 테이블 복사(데이터 제외)</source>
+        <translation> Copy table (without data)</translation>
+    </message>
+    <message>
+        <source> 테이블 복사(데이터 포함)</source>
+        <translation> Copy table (with data)</translation>
+    </message>
+    <message>
+        <source>삭 제</source>
+        <translation>Drop</translation>
+    </message>
+    <message>
+        <source> 테이블 삭제(선택된 테이블)</source>
+        <translation> Drop the selected tables</translation>
+    </message>
+    <message>
+        <source>바꾸기</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source> 테이블 이름 바꾸기</source>
+        <translation> Rename table</translation>
+    </message>
+    <message>
+        <source>데이터복사 </source>
+        <translation>Copy Data </translation>
+    </message>
+    <message>
+        <source> 데이터 복사</source>
+        <translation> Copy data</translation>
+    </message>
+    <message>
+        <source>붙여넣기</source>
+        <translation>Paste</translation>
+    </message>
+    <message>
+        <source> 데이터 붙여넣기</source>
+        <translation> Paste data</translation>
+    </message>
+    <message>
+        <source>지우기</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source> 데이터 모두 삭제(선택된 테이블)</source>
+        <translation> Truncate the selected tables</translation>
+    </message>
+    <message>
+        <source> 테이블 설명 입력 및 수정</source>
+        <translation> Edit Table Comment</translation>
+    </message>
+    <message>
+        <source> 테이블 생성</source>
+        <translation> Create Table</translation>
+    </message>
+    <message>
+        <source> 테이블 모두 선택</source>
+        <translation> Select All Tables</translation>
+    </message>
+    <message>
+        <source> 데이터 읽기 PrimaryKey로 정렬</source>
+        <translation> Sort Data by Primary Key</translation>
+    </message>
+    <message>
+        <source>테이블 Record Count</source>
+        <translation>Count Table Records</translation>
+    </message>
+    <message>
+        <source>테이블 Record Count 취소</source>
+        <translation>Cancel Record Count</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>칼럼 추가</source>
+        <translation>Add Column</translation>
+    </message>
+    <message>
+        <source>수정</source>
+        <translation>Edit</translation>
+    </message>
+    <message>
+        <source>칼럼 수정</source>
+        <translation>Modify Column</translation>
+    </message>
+    <message>
+        <source>삭제</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>칼럼 삭제</source>
+        <translation>Drop Column</translation>
+    </message>
+    <message>
+        <source>연동</source>
+        <translation>Follow</translation>
+    </message>
+    <message>
+        <source>연동 Check : 왼쪽의 해당 테이블을 스크롤하면 오른쪽 내용보기<byte value="xd" />
+   UnCheck : 왼쪽의 해당 테이블을 마우스 클릭하면 오른쪽 내용 보기</source>
+        <translation>Checked: the right side shows the table you scroll to on the left<byte value="xd" />
+   Unchecked: the right side shows the table you click on the left</translation>
+    </message>
+    <message>
+        <source>테이블/뷰</source>
+        <translation>Tables/Views</translation>
+    </message>
+    <message>
+        <source> 동의어 </source>
+        <translation> Synonyms </translation>
+    </message>
+    <message>
+        <source>휴지통</source>
+        <translation>Recycle Bin</translation>
+    </message>
+    <message>
+        <source>테이블명 일부만 입력하고 [Enter]를 누르세요</source>
+        <translation>Type part of a table name and press [Enter]</translation>
+    </message>
+    <message>
+        <source>건수 Check : 총 레코드 건수,  UnCheck : Fetched 건수</source>
+        <translation>Checked: total record count,  Unchecked: fetched row count</translation>
+    </message>
+    <message>
+        <source> 데이터 제외 테이블 복사(</source>
+        <translation> Copy table without data (</translation>
+    </message>
+    <message>
+        <source> 데이터 포함 테이블 복사(</source>
+        <translation> Copy table with data (</translation>
+    </message>
+    <message>
+        <source> 테이블 이름 바꾸기(</source>
+        <translation> Rename table (</translation>
+    </message>
+    <message>
+        <source> 테이블 데이터 복사(</source>
+        <translation> Copy table data (</translation>
+    </message>
+    <message>
+        <source> 데이터 붙여넣기(</source>
+        <translation> Paste data (</translation>
+    </message>
+    <message>
+        <source>대상 객체의 소유자로 찾기</source>
+        <translation>Find by owner of the referenced object</translation>
+    </message>
+    <message>
+        <source>테이블 삭제</source>
+        <translation>Drop table</translation>
+    </message>
+    <message>
+        <source>내 휴지통 비우기</source>
+        <translation>Purge My Recycle Bin</translation>
+    </message>
+    <message>
+        <source>테이블 복원</source>
+        <translation>Restore Table</translation>
+    </message>
+    <message>
+        <source>설명</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>콤마</source>
+        <translation>Comma</translation>
+    </message>
+    <message>
+        <source>길이</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>건수</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>정렬(헤드클릭), 칼럼이동(Shift+헤드이동), 다중선택(Ctrl+LMouse, Shift+LMouse, Shift+↑↓, Ctrl+LMouse드래그...)</source>
+        <translation>Sort (click a header), move a column (Shift+drag a header), multiple selection (Ctrl+left mouse, Shift+left mouse, Shift+↑↓, Ctrl+left mouse drag...)</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>스크립트를 화일로 저장</source>
+        <translation>Save the script to a file</translation>
+    </message>
+    <message>
+        <source>파일에 저장하지 못했습니다: </source>
+        <translation>Could not save to the file: </translation>
+    </message>
+    <message>
+        <source>테이블 읽기 에라</source>
+        <translation>Table Read Error</translation>
+    </message>
+    <message>
+        <source>DataBase에 연결되지 않았습니다.</source>
+        <translation>Not connected to a database.</translation>
+    </message>
+    <message>
+        <source>        테이블 로딩 중 입니다</source>
+        <translation>        Loading tables</translation>
+    </message>
+    <message>
+        <source>의 테이블 목록</source>
+        <translation> table list</translation>
+    </message>
+    <message>
+        <source>의 동의어 목록</source>
+        <translation> synonym list</translation>
+    </message>
+    <message>
+        <source>의 휴지통 목록</source>
+        <translation> recycle bin list</translation>
+    </message>
+    <message>
+        <source> 그랜트</source>
+        <translation> grants</translation>
+    </message>
+    <message>
+        <source> 동의어</source>
+        <translation> synonyms</translation>
+    </message>
+    <message>
+        <source>조회 에라</source>
+        <translation>Query Error</translation>
+    </message>
+    <message>
+        <source>데이터를 가져오고 있습니다.<byte value="xd" />다른 테이블을 읽으려면 [데이터 모두 가져오기]를 취소하세요!</source>
+        <translation>Data is still being fetched.<byte value="xd" />Cancel [Fetch All Data] to read another table.</translation>
+    </message>
+    <message>
+        <source>조회중...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source> 데이터</source>
+        <translation> data</translation>
+    </message>
+    <message>
+        <source> 칼럼</source>
+        <translation> columns</translation>
+    </message>
+    <message>
+        <source> 인덱스 정보</source>
+        <translation> indexes</translation>
+    </message>
+    <message>
+        <source> 인덱스 칼럼</source>
+        <translation> index columns</translation>
+    </message>
+    <message>
+        <source> 제약조건</source>
+        <translation> constraints</translation>
+    </message>
+    <message>
+        <source> 제약조건 칼럼</source>
+        <translation> constraint columns</translation>
+    </message>
+    <message>
+        <source> 트리거</source>
+        <translation> triggers</translation>
+    </message>
+    <message>
+        <source> 파티션칼럼</source>
+        <translation> partition key columns</translation>
+    </message>
+    <message>
+        <source> 파티션정보</source>
+        <translation> partitions</translation>
+    </message>
+    <message>
+        <source> Used by</source>
+        <translation> Used by</translation>
+    </message>
+    <message>
+        <source> 생성 */ </source>
+        <translation> DDL */ </translation>
+    </message>
+    <message>
+        <source>계산중...</source>
+        <translation>Calculating...</translation>
+    </message>
+    <message>
+        <source>를 삭제 하시겠습니까 ?</source>
+        <translation>Drop these tables?</translation>
+    </message>
+    <message>
+        <source>테이블 TRUNCATE ERROR </source>
+        <translation>Table TRUNCATE Error </translation>
+    </message>
+    <message>
+        <source>테이블만 모두 삭제 할 수 있습니다</source>
+        <translation>Only tables can be truncated</translation>
+    </message>
+    <message>
+        <source>의 데이터를 모두 삭제 하시겠습니까 ?</source>
+        <translation>Delete all data of these tables?</translation>
+    </message>
+    <message>
+        <source>테이블 TRUNCATE </source>
+        <translation>TRUNCATE Table </translation>
+    </message>
+    <message>
+        <source>테이블 이름 바꾸기</source>
+        <translation>Rename Table</translation>
+    </message>
+    <message>
+        <source>필드를 삭제 하시겠습니까 ?</source>
+        <translation> - drop this column?</translation>
+    </message>
+    <message>
+        <source>휴지통에서 완전히 삭제합니다. 복원할 수 없습니다.</source>
+        <translation>This purges it from the recycle bin. It cannot be restored.</translation>
+    </message>
+    <message>
+        <source> 사용자의 휴지통을 모두 비웁니다.</source>
+        <translation>: the whole recycle bin of this user will be purged.</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::TableRenameDialog</name>
+    <message>
+        <source>테이블 이름 바꾸기</source>
+        <translation>Rename Table</translation>
+    </message>
+    <message>
+        <source>현재 이름</source>
+        <translation>Current name</translation>
+    </message>
+    <message>
+        <source>새 이름</source>
+        <translation>New name</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::WhereConditionDialog</name>
+    <message>
+        <source>데이터 필터(Where 조건 입력)</source>
+        <translation>Filter Data (Where Condition)</translation>
+    </message>
+    <message>
+        <source>테이블 필드</source>
+        <translation>Table Fields</translation>
+    </message>
+    <message>
+        <source>SQL 문장</source>
+        <translation>SQL statement</translation>
+    </message>
+    <message>
+        <source>연산자</source>
+        <translation>Operators</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::transfer::AccessTransferDialog</name>
+    <message>
+        <source> 액세스(MDB) 데이터 Import/Export (Ver 1.0)</source>
+        <translation> Access (MDB) Data Import/Export (Ver 1.0)</translation>
+    </message>
+    <message>
+        <source>MS Access Data Import / SQLite Export</source>
+        <translation>MS Access Data Import / SQLite Export</translation>
+    </message>
+    <message>
+        <source>읽을 액세스 파일을 선택하세요</source>
+        <translation>Select the Access file to read</translation>
+    </message>
+    <message>
+        <source>파일열기 (Password )  </source>
+        <translation>Open File (Password)  </translation>
+    </message>
+    <message>
+        <source>Access 화일명</source>
+        <translation>Access file name</translation>
+    </message>
+    <message>
+        <source>Export할 SQLite 파일 (없으면 새로 만듭니다)</source>
+        <translation>SQLite file to export to (created if it does not exist)</translation>
+    </message>
+    <message>
+        <source>SQLite 파일...</source>
+        <translation>SQLite File...</translation>
+    </message>
+    <message>
+        <source>SQLite 화일명</source>
+        <translation>SQLite file name</translation>
+    </message>
+    <message>
+        <source>테이블 관리</source>
+        <translation>Manage Tables</translation>
+    </message>
+    <message>
+        <source>테이블목록 보기</source>
+        <translation>Show Table List</translation>
+    </message>
+    <message>
+        <source>Access 파일 쓰기는 지원하지 않습니다 (읽기 전용, Export는 SQLite 파일로).</source>
+        <translation>Writing Access files is not supported (read-only; export goes to an SQLite file).</translation>
+    </message>
+    <message>
+        <source>액세스 테이블 삭제</source>
+        <translation>Drop Access Table</translation>
+    </message>
+    <message>
+        <source>액세스 테이블 데이터 삭제</source>
+        <translation>Delete Access Table Data</translation>
+    </message>
+    <message>
+        <source>액세스 테이블 이름 바꾸기</source>
+        <translation>Rename Access Table</translation>
+    </message>
+    <message>
+        <source>한 테이블 Import ▼ </source>
+        <translation>Single Table Import ▼ </translation>
+    </message>
+    <message>
+        <source>한 테이블 Export ▲ (SQLite)</source>
+        <translation>Single Table Export ▲ (SQLite)</translation>
+    </message>
+    <message>
+        <source>다중 테이블 Import ▼ </source>
+        <translation>Multiple Table Import ▼ </translation>
+    </message>
+    <message>
+        <source>다중 테이블 Export ▲ (SQLite)</source>
+        <translation>Multiple Table Export ▲ (SQLite)</translation>
+    </message>
+    <message>
+        <source>있는 테이블에 칼럼 매핑하여 Import</source>
+        <translation>Import into an existing table with column mapping</translation>
+    </message>
+    <message>
+        <source>SQLite 파일의 같은 이름 테이블에 추가하여 Export (없으면 생성)</source>
+        <translation>Export by appending to the table of the same name in the SQLite file (created if missing)</translation>
+    </message>
+    <message>
+        <source>신규 테이블을 생성하여 Import</source>
+        <translation>Import into a new table</translation>
+    </message>
+    <message>
+        <source>SQLite 파일에 신규 테이블을 생성하여 Export</source>
+        <translation>Export to a new table in the SQLite file</translation>
+    </message>
+    <message>
+        <source>Access 테이블</source>
+        <translation>Access Tables</translation>
+    </message>
+    <message>
+        <source>순번</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>테이블명</source>
+        <translation>Table Name</translation>
+    </message>
+    <message>
+        <source>Oracle 테이블</source>
+        <translation>Oracle Tables</translation>
+    </message>
+    <message>
+        <source>테이블설명</source>
+        <translation>Table Comment</translation>
+    </message>
+    <message>
+        <source>추가</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>제외</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Access 데이터 (읽기 전용)</source>
+        <translation>Access Data (read-only)</translation>
+    </message>
+    <message>
+        <source>칼럼명</source>
+        <translation>Column Name</translation>
+    </message>
+    <message>
+        <source>타입</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>길이</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>NULL?</source>
+        <translation>NULL?</translation>
+    </message>
+    <message>
+        <source>액세스 칼럼 매핑</source>
+        <translation>Access Column</translation>
+    </message>
+    <message>
+        <source>연결</source>
+        <translation>Mapped By</translation>
+    </message>
+    <message>
+        <source>Access 테이블명</source>
+        <translation>Access table name</translation>
+    </message>
+    <message>
+        <source>오라클 테이블명(수정가능)</source>
+        <translation>Oracle table name (editable)</translation>
+    </message>
+    <message>
+        <source>Access 테이블에 대해 Import할 오라클 테이블명이 중복되지 않게 수정하여 처리</source>
+        <translation>Edit the Oracle table names the Access tables are imported into so that none is used twice</translation>
+    </message>
+    <message>
+        <source>오라클 테이블명</source>
+        <translation>Oracle table name</translation>
+    </message>
+    <message>
+        <source>SQLite 테이블명(수정가능)</source>
+        <translation>SQLite table name (editable)</translation>
+    </message>
+    <message>
+        <source>오라클 테이블에 대해 Export할 SQLite 테이블명이 중복되지 않게 수정하여 처리</source>
+        <translation>Edit the SQLite table names the Oracle tables are exported to so that none is used twice</translation>
+    </message>
+    <message>
+        <source>Access 데이터</source>
+        <translation>Access Data</translation>
+    </message>
+    <message>
+        <source>Oracle 데이터</source>
+        <translation>Oracle Data</translation>
+    </message>
+    <message>
+        <source>칼럼정보</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>선택한 Access 테이블</source>
+        <translation>Selected Access Tables</translation>
+    </message>
+    <message>
+        <source>선택한 Oracle 테이블</source>
+        <translation>Selected Oracle Tables</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>읽기 취소</source>
+        <translation>Cancel Read</translation>
+    </message>
+    <message>
+        <source>처리시작</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Import/Export 처리 시작</source>
+        <translation>Start the import/export</translation>
+    </message>
+    <message>
+        <source>읽은 데이터 취소</source>
+        <translation>Discard the data read</translation>
+    </message>
+    <message>
+        <source>DB에 저장</source>
+        <translation>Save to DB</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>작업을 종료하고 창을 닫음</source>
+        <translation>End the work and close the window</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source> Oracle 데이터를 읽을 수 없습니다.(%1)</source>
+        <translation> Cannot read the Oracle data. (%1)</translation>
+    </message>
+    <message>
+        <source>MS Access MDB 열기</source>
+        <translation>Open MS Access MDB</translation>
+    </message>
+    <message>
+        <source>Access Data files (*.mdb *.accdb);;All files (*.*)</source>
+        <translation>Access Data files (*.mdb *.accdb);;All files (*.*)</translation>
+    </message>
+    <message>
+        <source>SQLite 파일</source>
+        <translation>SQLite File</translation>
+    </message>
+    <message>
+        <source>SQLite files (*.sqlite *.db *.sqlite3);;All files (*.*)</source>
+        <translation>SQLite files (*.sqlite *.db *.sqlite3);;All files (*.*)</translation>
+    </message>
+    <message>
+        <source> MS Access 데이터를 읽을 수 없습니다.(%1)</source>
+        <translation> Cannot read the MS Access data. (%1)</translation>
+    </message>
+    <message>
+        <source>액세스(%1) 테이블 Import</source>
+        <translation>Import Access Table (%1)</translation>
+    </message>
+    <message>
+        <source>오라클(%1) 테이블 Export (SQLite)</source>
+        <translation>Export Oracle Table (%1) (SQLite)</translation>
+    </message>
+    <message>
+        <source>다중 테이블 Import</source>
+        <translation>Multiple Table Import</translation>
+    </message>
+    <message>
+        <source>다중 테이블 Export (SQLite)</source>
+        <translation>Multiple Table Export (SQLite)</translation>
+    </message>
+    <message>
+        <source>선택 에라</source>
+        <translation>Selection Error</translation>
+    </message>
+    <message>
+        <source>Access파일을 열어 테이블을 선택하세요</source>
+        <translation>Open an Access file and select a table</translation>
+    </message>
+    <message>
+        <source>Import할 테이블을 추가하세요</source>
+        <translation>Add the tables to import</translation>
+    </message>
+    <message>
+        <source>Export할 오라클 테이블을 선택하세요</source>
+        <translation>Select the Oracle table to export</translation>
+    </message>
+    <message>
+        <source>Export할 테이블을 추가하세요</source>
+        <translation>Add the tables to export</translation>
+    </message>
+    <message>
+        <source>Export할 SQLite 파일을 지정하세요</source>
+        <translation>Specify the SQLite file to export to</translation>
+    </message>
+    <message>
+        <source>%1를 처리 중...</source>
+        <translation>Processing %1...</translation>
+    </message>
+    <message>
+        <source>진행 중인 작업을 먼저 Commit 또는 Rollback 하세요 (테이블 생성은 커밋을 일으킵니다).</source>
+        <translation>Commit or roll back the pending work first (creating a table causes a commit).</translation>
+    </message>
+    <message>
+        <source>%1: 테이블을 만들 수 없습니다 - %2</source>
+        <translation>%1: cannot create the table - %2</translation>
+    </message>
+    <message>
+        <source>테이블 %1.%2을(를) 만들었습니다.</source>
+        <translation>Table %1.%2 created.</translation>
+    </message>
+    <message>
+        <source>테이블 %1.%2에 추가합니다.</source>
+        <translation>Appending to table %1.%2.</translation>
+    </message>
+    <message>
+        <source>테이블(%1) import : %2 / %3</source>
+        <translation>Table (%1) import: %2 / %3</translation>
+    </message>
+    <message>
+        <source>경과시간 : %1</source>
+        <translation>Elapsed time: %1</translation>
+    </message>
+    <message>
+        <source>%1 읽기 취소</source>
+        <translation>%1: reading cancelled</translation>
+    </message>
+    <message>
+        <source>%1 읽기 완료</source>
+        <translation>%1: reading complete</translation>
+    </message>
+    <message>
+        <source>소요시간 : %1</source>
+        <translation>Time taken: %1</translation>
+    </message>
+    <message>
+        <source>입력 %1행, 거부 %2행. Commit 또는 Rollback을 선택하세요.</source>
+        <translation>%1 rows inserted, %2 rejected. Choose Commit or Rollback.</translation>
+    </message>
+    <message>
+        <source>거부된 행: %1</source>
+        <translation>Rejected rows: %1</translation>
+    </message>
+    <message>
+        <source>거부된 행을 %1 에 저장하지 못했습니다: %2</source>
+        <translation>Could not save the rejected rows to %1: %2</translation>
+    </message>
+    <message>
+        <source>테이블(%1) Export : %2</source>
+        <translation>Table (%1) export: %2</translation>
+    </message>
+    <message>
+        <source>%1 -&gt; %2 [%3]: %4행 (SQLite 파일에 저장됨)</source>
+        <translation>%1 -&gt; %2 [%3]: %4 rows (saved to the SQLite file)</translation>
+    </message>
+    <message>
+        <source>%1 -&gt; %2 [%3]: %4</source>
+        <translation>%1 -&gt; %2 [%3]: %4</translation>
+    </message>
+    <message>
+        <source>%1 처리 완료</source>
+        <translation>%1 done</translation>
+    </message>
+    <message>
+        <source>Commit 하였습니다.</source>
+        <translation>Commit complete.</translation>
+    </message>
+    <message>
+        <source>Rollback 하였습니다.</source>
+        <translation>Rollback complete.</translation>
+    </message>
+    <message>
+        <source>Import 또는 수정한 데이터를 Commit하지 않고 창을 닫으시겠습니까 ?</source>
+        <translation>Close the window without committing the imported or edited data?</translation>
+    </message>
+</context>
+<context>
     <name>quarn::transfer::DuplicateCheckDialog</name>
     <message>
         <source>중복데이터 체크</source>
@@ -4279,6 +5784,319 @@ is not installed</translation>
     </message>
 </context>
 <context>
+    <name>quarn::transfer::ImportWizard</name>
+    <message>
+        <source>Excel/MS Access 데이터 Import (Ver 2.0)</source>
+        <translation>Excel/MS Access Data Import (Ver 2.0)</translation>
+    </message>
+    <message>
+        <source>읽을 파일을 선택하세요</source>
+        <translation>Select the file to read</translation>
+    </message>
+    <message>
+        <source>파일 불러오기</source>
+        <translation>Load File</translation>
+    </message>
+    <message>
+        <source>파일</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>비밀번호</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>1행 헤더있음</source>
+        <translation>First row is header</translation>
+    </message>
+    <message>
+        <source>전체 데이터</source>
+        <translation>All data</translation>
+    </message>
+    <message>
+        <source>범위 지정</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>워크시트/테이블</source>
+        <translation>Worksheet/Table</translation>
+    </message>
+    <message>
+        <source>행부터</source>
+        <translation>(first row)</translation>
+    </message>
+    <message>
+        <source>행까지</source>
+        <translation>(last row)</translation>
+    </message>
+    <message>
+        <source>데이터삭제</source>
+        <translation>Delete Data</translation>
+    </message>
+    <message>
+        <source>테이블의 행을 모두 삭제 (Import와 같은 트랜잭션, Rollback으로 되돌림)</source>
+        <translation>Delete all rows of the table (in the same transaction as the import; Rollback undoes it)</translation>
+    </message>
+    <message>
+        <source>소유자</source>
+        <translation>Owner</translation>
+    </message>
+    <message>
+        <source>테이블</source>
+        <translation>Tables</translation>
+    </message>
+    <message>
+        <source>저장할 테이블에 데이터가 있으면 읽은 데이터를 추가하니 읽은 데이터에 중복이 있으면 실행 에라가 발생합니다.</source>
+        <translation>If the target table already has data, the read data is appended to it, so duplicates cause execution errors.</translation>
+    </message>
+    <message>
+        <source>순번</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>칼럼명</source>
+        <translation>Column Name</translation>
+    </message>
+    <message>
+        <source>타입</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>길이</source>
+        <translation>Width</translation>
+    </message>
+    <message>
+        <source>키</source>
+        <translation>Key</translation>
+    </message>
+    <message>
+        <source>  칼 럼 설 명 </source>
+        <translation>  Column Comment </translation>
+    </message>
+    <message>
+        <source>NULL?</source>
+        <translation>NULL?</translation>
+    </message>
+    <message>
+        <source>읽은 데이터 칼럼</source>
+        <translation>Source Column</translation>
+    </message>
+    <message>
+        <source>읽은 데이터의 칼럼 제목을 누르거나 '읽은 데이터 칼럼'을 골라 연결을 바꿉니다.</source>
+        <translation>Click a column header of the read data or pick a 'Source Column' to change the mapping.</translation>
+    </message>
+    <message>
+        <source>이름/위치로 다시 연결</source>
+        <translation>Remap by Name/Position</translation>
+    </message>
+    <message>
+        <source>거부된 행만 빼고 입력 (해제: 하나라도 거부되면 전부 롤백)</source>
+        <translation>Insert all but the rejected rows (unchecked: roll back everything if any row is rejected)</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>읽기 취소</source>
+        <translation>Cancel Read</translation>
+    </message>
+    <message>
+        <source>이전으로</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>다음으로</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>읽은 데이터 취소</source>
+        <translation>Discard the data read</translation>
+    </message>
+    <message>
+        <source>DB에 저장</source>
+        <translation>Save to DB</translation>
+    </message>
+    <message>
+        <source>닫기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>작업을 종료하고 창을 닫음</source>
+        <translation>End the work and close the window</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>엑셀파일 읽기</source>
+        <translation>Read Excel File</translation>
+    </message>
+    <message>
+        <source>Excel 2007 files (*.xlsx);;Excel 2003 files (*.xls);;Excel csv files (*.csv);;MS Access (*.mdb *.accdb);;All files (*.*)</source>
+        <translation>Excel 2007 files (*.xlsx);;Excel 2003 files (*.xls);;Excel csv files (*.csv);;MS Access (*.mdb *.accdb);;All files (*.*)</translation>
+    </message>
+    <message>
+        <source>파일 읽기</source>
+        <translation>Read Files</translation>
+    </message>
+    <message>
+        <source>"%1" 파일이 없습니다.</source>
+        <translation>The file "%1" does not exist.</translation>
+    </message>
+    <message>
+        <source>전체Worksheet를 오라클의 한 테이블에 이어 받기</source>
+        <translation>Append all worksheets to one Oracle table</translation>
+    </message>
+    <message>
+        <source> 파일을 읽을 수 없습니다.(%1)</source>
+        <translation> Cannot read the file. (%1)</translation>
+    </message>
+    <message>
+        <source>( 건수 : %L1건)</source>
+        <translation>( Rows: %L1)</translation>
+    </message>
+    <message>
+        <source>  - 미리보기는 앞의 %1행</source>
+        <translation>  - preview shows the first %1 rows</translation>
+    </message>
+    <message>
+        <source>테이블 데이터 삭제</source>
+        <translation>Delete Table Data</translation>
+    </message>
+    <message>
+        <source>%1.%2
+
+의 데이타를 모두 삭제 하시겠습니까 ?
+(Import와 같은 트랜잭션에서 삭제되며 Rollback으로 되돌릴 수 있습니다.)</source>
+        <translation>Delete all data of
+
+%1.%2?
+(It is deleted in the same transaction as the import and can be undone with Rollback.)</translation>
+    </message>
+    <message>
+        <source>%1.%2: %3행 삭제 (Commit 전)</source>
+        <translation>%1.%2: %3 rows deleted (not committed)</translation>
+    </message>
+    <message>
+        <source>스키마 : %1            테이블 : %2</source>
+        <translation>Schema: %1            Table: %2</translation>
+    </message>
+    <message>
+        <source>연결: %1</source>
+        <translation>Mapped by: %1</translation>
+    </message>
+    <message>
+        <source> 읽을 파일을 선택하세요! </source>
+        <translation> Select the file to read. </translation>
+    </message>
+    <message>
+        <source> 읽을 파일의 데이터가 없습니다! </source>
+        <translation> The file has no data to read. </translation>
+    </message>
+    <message>
+        <source>범위 에라</source>
+        <translation>Range Error</translation>
+    </message>
+    <message>
+        <source> 범위행을 입력하세요! </source>
+        <translation> Enter the row range. </translation>
+    </message>
+    <message>
+        <source> 마지막행이 시작행보다 작습니다! </source>
+        <translation> The last row is less than the first row. </translation>
+    </message>
+    <message>
+        <source> 마지막행이 데이터 건수 보다 큽니다! </source>
+        <translation> The last row is greater than the number of data rows. </translation>
+    </message>
+    <message>
+        <source>저장 파일 선택</source>
+        <translation>Select Target</translation>
+    </message>
+    <message>
+        <source> 저장할 테이블을 선택하세요! </source>
+        <translation> Select the table to save to. </translation>
+    </message>
+    <message>
+        <source>칼럼 매핑</source>
+        <translation>Column Mapping</translation>
+    </message>
+    <message>
+        <source>대상 칼럼에 연결된 칼럼이 없습니다.</source>
+        <translation>No column is mapped to a target column.</translation>
+    </message>
+    <message>
+        <source>실행시작</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>%1를 읽는중...</source>
+        <translation>Reading %1...</translation>
+    </message>
+    <message>
+        <source>시작시간 : %1</source>
+        <translation>Start time: %1</translation>
+    </message>
+    <message>
+        <source>처리건수 : %1 : %2</source>
+        <translation>Rows processed: %1 : %2</translation>
+    </message>
+    <message>
+        <source>경과시간 : %1</source>
+        <translation>Elapsed time: %1</translation>
+    </message>
+    <message>
+        <source>%1 읽기 취소</source>
+        <translation>%1: reading cancelled</translation>
+    </message>
+    <message>
+        <source>사용자가 읽기 취소하였습니다.</source>
+        <translation>Reading was cancelled by the user.</translation>
+    </message>
+    <message>
+        <source>%1 읽기 완료</source>
+        <translation>%1: reading complete</translation>
+    </message>
+    <message>
+        <source>%1 건중 %1건 정상처리</source>
+        <translation>%1 of %1 rows processed successfully</translation>
+    </message>
+    <message>
+        <source>%1 건중 %2건 Import Error</source>
+        <translation>%2 of %1 rows failed to import</translation>
+    </message>
+    <message>
+        <source>  (%1: 롤백됨, %2행 - 거부된 행이 있어 입력하지 않았습니다)</source>
+        <translation>  (%1: rolled back, %2 rows - not inserted because some rows were rejected)</translation>
+    </message>
+    <message>
+        <source>소요시간 : %1</source>
+        <translation>Time taken: %1</translation>
+    </message>
+    <message>
+        <source>실행 에라가 발생한 데이터는 %1 에 저장되어 있습니다.</source>
+        <translation>The rows that failed are saved in %1.</translation>
+    </message>
+    <message>
+        <source>거부된 행을 %1 에 저장하지 못했습니다: %2</source>
+        <translation>Could not save the rejected rows to %1: %2</translation>
+    </message>
+    <message>
+        <source>Commit 하였습니다.</source>
+        <translation>Commit complete.</translation>
+    </message>
+    <message>
+        <source>Rollback 하였습니다.</source>
+        <translation>Rollback complete.</translation>
+    </message>
+    <message>
+        <source>Commit하지 않고 창을 닫으시겠습니까 ?</source>
+        <translation>Close the window without committing?</translation>
+    </message>
+</context>
+<context>
     <name>quarn::transfer::OfficeConverter</name>
     <message>
         <source>LibreOffice(soffice)가 설치되어 있지 않습니다. .xls와 .doc는 .xlsx와 .docx를 LibreOffice로 변환하여 만듭니다.</source>
@@ -4663,6 +6481,14 @@ is not installed</translation>
     <message>
         <source>Import 데이터를 Commit하지 않고 창을 닫으시겠습니까 ?</source>
         <translation>Close the window without committing the imported data?</translation>
+    </message>
+    <message>
+        <source>거부된 행 %1개: %2</source>
+        <translation>%1 rejected rows: %2</translation>
+    </message>
+    <message>
+        <source>거부된 행을 %1 에 저장하지 못했습니다: %2</source>
+        <translation>Could not save the rejected rows to %1: %2</translation>
     </message>
 </context>
 </TS>
