@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <utility>
 
 namespace quarn {
 
@@ -13,6 +14,19 @@ namespace {
 // Fetch size for fetching everything: big enough that the per-batch round
 // trip to the worker does not matter, small enough to keep progress lively.
 int bulkBatch(int fetchRows) { return qMax(fetchRows, 2000); }
+
+// A result set shared with whoever received it (an out bind's value).
+class SharedCursor : public DriverCursor {
+public:
+  explicit SharedCursor(std::shared_ptr<DriverCursor> c) : c_(std::move(c)) {}
+  const QList<Column> &columns() const override { return c_->columns(); }
+  bool fetch(int maxRows, std::vector<Row> &out) override { return c_->fetch(maxRows, out); }
+  bool fetchInto(int maxRows, RowBatch &out) override { return c_->fetchInto(maxRows, out); }
+  void close() override { c_->close(); }
+
+private:
+  std::shared_ptr<DriverCursor> c_;
+};
 
 } // namespace
 
@@ -168,6 +182,7 @@ void Query::execute() { runStatement(); }
 
 void Query::runStatement() {
   close();
+  releaseImplicitResults();
   checkSession();
   lastError_ = DbError();
   warnings_.clear();
@@ -223,18 +238,23 @@ void Query::runStatement() {
   rowsAffected_ = out.r.rowsAffected;
   warnings_ = out.r.warnings;
   lastRowId_ = out.r.lastRowId;
+  for (std::unique_ptr<DriverCursor> &c : out.r.implicitResults)
+    if (c) implicit_.push_back(std::shared_ptr<DriverCursor>(std::move(c)));
   if (!out.r.cursor) return;
+  takeCursor(std::move(out.r.cursor), std::move(out.cols), std::move(out.batch), out.more);
+}
 
-  cursor_ = std::move(out.r.cursor);
-  columns_ = out.cols;
+void Query::takeCursor(std::unique_ptr<DriverCursor> cursor, QList<Column> cols, RowBatch &&batch, bool more) {
+  cursor_ = std::move(cursor);
+  columns_ = std::move(cols);
   rows_.reset(int(columns_.size()));
   originals_.clear();
   deleted_.clear();
   active_ = true;
   fetchedAll_ = false;
   state_ = State::Browse;
-  rows_.appendBatch(std::move(out.batch));
-  if (!out.more) {
+  rows_.appendBatch(std::move(batch));
+  if (!more) {
     fetchedAll_ = true;
     releaseCursor();
   }
@@ -242,6 +262,63 @@ void Query::runStatement() {
   resetCursor();
   Q_EMIT opened();
   if (rows_.rowCount() > 0) Q_EMIT rowsAppended(0, rows_.rowCount() - 1);
+}
+
+std::vector<std::shared_ptr<DriverCursor>> Query::takeImplicitResults() { return std::exchange(implicit_, {}); }
+
+void Query::releaseImplicitResults() {
+  if (implicit_.empty()) return;
+  auto left = std::make_shared<std::vector<std::shared_ptr<DriverCursor>>>(std::exchange(implicit_, {}));
+  if (!session_ || !session_->isConnected()) return;   // freed with the connection
+  session_->post(
+      [left](DriverConnection &) {
+        for (auto &c : *left) {
+          try {
+            if (c.use_count() == 1) c->close();
+          } catch (...) {
+          }
+          c.reset();
+        }
+      },
+      nullptr, nullptr);
+}
+
+void Query::openCursor(std::shared_ptr<DriverCursor> cursor) {
+  close();
+  if (!cursor) return;
+  checkSession();
+  lastError_ = DbError();
+  warnings_.clear();
+  lastRowId_.clear();
+  rowsAffected_ = 0;
+  kind_ = StatementKind::Query;
+  const int first = fetchAll_ ? -1 : fetchRows_;
+  const int bulk = bulkBatch(fetchRows_);
+  auto own = std::make_unique<SharedCursor>(std::move(cursor));
+  struct Out {
+    QList<Column> cols;
+    RowBatch batch;
+    bool more = false;
+  };
+  Out out;
+  try {
+    out = session_->run([&](DriverConnection &) {
+      Out o;
+      o.cols = own->columns();
+      o.batch.reset(int(o.cols.size()));
+      if (first < 0) {
+        while (own->fetchInto(bulk, o.batch)) {}
+      } else {
+        o.more = own->fetchInto(first, o.batch);
+      }
+      return o;
+    });
+  } catch (const DbException &e) {
+    lastError_ = e.error();
+    throw;
+  }
+  readOnly_ = true;
+  takeCursor(std::move(own), std::move(out.cols), std::move(out.batch), out.more);
 }
 
 void Query::releaseCursor() {

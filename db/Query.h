@@ -97,6 +97,14 @@ public:
   // Of the last failure: code, message and 0-based offset in finalSQL()
   // (-1 when the server reported none).
   DbError lastError() const { return lastError_; }
+  // Result sets the last run of a call returned to its caller
+  // (DBMS_SQL.RETURN_RESULT), in order; handed over once. Those never taken
+  // are closed by the next run.
+  std::vector<std::shared_ptr<DriverCursor>> takeImplicitResults();
+  // Shows a result set opened elsewhere (a REF CURSOR out value, an implicit
+  // result) as this query's rows, fetched like a query's; read-only. An
+  // empty pointer leaves the query closed. Throws DbException.
+  void openCursor(std::shared_ptr<DriverCursor> cursor);
   int errorOffset() const { return lastError_.offset; }
   QString lastRowId() const { return lastRowId_; }
 
@@ -178,6 +186,8 @@ private:
   };
   void rebuildParams();
   void releaseCursor();
+  void releaseImplicitResults();
+  void takeCursor(std::unique_ptr<DriverCursor> cursor, QList<Column> cols, RowBatch &&batch, bool more);
   int appendBatch(RowBatch &&b, bool more);
   void postBatch(int maxRows);
   void runStatement();
@@ -202,6 +212,7 @@ private:
   QList<Column> columns_;
   RowStore rows_;
   std::unique_ptr<DriverCursor> cursor_;   // used and destroyed on the session's worker
+  std::vector<std::shared_ptr<DriverCursor>> implicit_;   // of the last run, not yet taken
   bool active_ = false;
   bool executing_ = false;
   bool fetchedAll_ = true;

@@ -157,6 +157,9 @@ public:
   CodeConversionPage *codeConversionPage() const { return codePage_; }
   SqlBuilderPage *sqlBuilderPage() const { return builderPage_; }
   QsciScintilla *dbmsOutputView() const { return dbmsOutput_; }
+  // The grids of the last PL/SQL run's result sets: one result page per
+  // REF CURSOR out bind (captioned ":" + name), then one per implicit result.
+  QList<ResultGrid *> cursorGrids() const;
   QToolButton *dbmsOutputToggle() const { return dbmsToggle_; }
   QSpinBox *dbmsOutputInterval() const { return dbmsInterval_; }
   // Reads the session's DBMS output into the "DBMS Output" page; skipped
@@ -249,6 +252,10 @@ private:
   void compileUnit(EditorTab *t, const PlSqlUnit &u, const QString &text, int firstLine);
   void runBlock(EditorTab *t, const PlSqlUnit &u, const QString &text, int firstLine);
   void logPlSqlError(EditorTab *t, const QString &text, int firstLine, const DbError &e);
+  QStringList cursorBinds(const QString &runText, const QStringList &paramNames);
+  void showCursorResults(EditorTab *t, Query *q, const QStringList &cursors);
+  void addCursorPage(EditorTab *t, const QString &caption, std::shared_ptr<DriverCursor> cursor);
+  void clearCursorPages();
   void setProgress(int value, const QString &status = QString());
   void tabChanged(int index);
   void updateTabIcon(EditorTab *t);
@@ -316,6 +323,11 @@ private:
   QSpinBox *dbmsInterval_ = nullptr;
   QTimer *dbmsTimer_ = nullptr;
   Query *plsql_ = nullptr;         // calls and anonymous blocks
+  struct CursorPage {
+    QWidget *page = nullptr;
+    ResultGrid *grid = nullptr;
+  };
+  std::vector<CursorPage> cursorPages_;   // result sets of the last call or block
   QString lastDescribed_;
   std::unique_ptr<CompletionCatalog> catalog_;
   QTimer *completionTimer_ = nullptr;

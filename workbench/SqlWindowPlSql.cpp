@@ -6,17 +6,21 @@
 #include "db/Driver.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "grid/ResultGrid.h"
+#include "grid/ResultGridModel.h"
 #include "workbench/ParameterDialog.h"
 #include "workbench/SqlEditor.h"
 #include "workbench/core/DbmsOutputReader.h"
 #include "workbench/core/ScriptLogText.h"
 
 #include <Qsci/qsciscintilla.h>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLocale>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 namespace quarn {
 
@@ -157,15 +161,25 @@ void SqlWindow::compileUnit(EditorTab *t, const PlSqlUnit &u, const QString &tex
 void SqlWindow::runBlock(EditorTab *t, const PlSqlUnit &u, const QString &text, int firstLine) {
   Query *q = plsql_;
   const ParameterSet kept = t->params;
+  clearCursorPages();
+  QStringList cursors;
   try {
     q->close();
     q->setSQL(u.runText);
-    t->params = ParameterSet::fromNames(q->paramNames(), q->macroNames());
+    // REF CURSOR binds are not asked for: they only bring result sets back.
+    cursors = cursorBinds(u.runText, q->paramNames());
+    QStringList asked;
+    for (const QString &n : q->paramNames())
+      if (!cursors.contains(n, Qt::CaseInsensitive))
+        asked << n;
+    t->params = ParameterSet::fromNames(asked, q->macroNames());
     t->params.carryOver(kept);
   } catch (const DbException &e) {
     logPlSqlError(t, text, firstLine, e.error());
     return;
   }
+  for (const QString &n : std::as_const(cursors))
+    q->setParam(n, Value::null(), DataType::Cursor, ParamDirection::Out);
   if (!t->params.isEmpty()) {
     const QString r = parameterFn_ ? parameterFn_(&t->params) : ParameterDialog::run(&t->params, this);
     if (r == u"Q") {
@@ -213,8 +227,130 @@ void SqlWindow::runBlock(EditorTab *t, const PlSqlUnit &u, const QString &text, 
     for (const QString &l : t->params.logLines())
       logLine(t, l);
   }
+  showCursorResults(t, q, cursors);
   if (u.mentionsDbmsOutput(text))
     logLine(t, QStringLiteral("\n☞ DBMS_OUTPUT 결과는 --> [DBMS Output] 탭에서 확인"));
+}
+
+QStringList SqlWindow::cursorBinds(const QString &runText, const QStringList &paramNames) {
+  QStringList found = PlSqlUnit::openedCursorBinds(runText);
+  // Binds passed where a called procedure or function takes (or returns) a
+  // REF CURSOR, as the dictionary lists its arguments. The names go in as binds.
+  const QList<PlSqlUnit::CallSite> sites = PlSqlUnit::callSites(runText);
+  if (!sites.isEmpty()) {
+    Query *q = aux_;
+    for (const PlSqlUnit::CallSite &site : sites) {
+      if (site.name.size() > 3)
+        continue;
+      // Candidates (owner, package, name): NAME; OWNER.NAME or PACKAGE.NAME; OWNER.PACKAGE.NAME.
+      QList<QStringList> candidates;
+      if (site.name.size() == 1)
+        candidates << QStringList{QString(), QString(), site.name[0]};
+      else if (site.name.size() == 2)
+        candidates << QStringList{QString(), site.name[0], site.name[1]} << QStringList{site.name[0], QString(), site.name[1]};
+      else
+        candidates << QStringList{site.name[0], site.name[1], site.name[2]};
+      for (const QStringList &c : std::as_const(candidates)) {
+        QList<QPair<QString, int>> args;
+        try {
+          q->close();
+          q->setSQL(QStringLiteral("SELECT ARGUMENT_NAME, POSITION FROM ALL_ARGUMENTS"
+                                   " WHERE OWNER = NVL(:OWNER, SYS_CONTEXT('USERENV', 'CURRENT_SCHEMA'))"
+                                   " AND NVL(PACKAGE_NAME, '-') = NVL(:PACKAGE_NAME, '-')"
+                                   " AND OBJECT_NAME = :OBJECT_NAME AND DATA_LEVEL = 0 AND DATA_TYPE = 'REF CURSOR'"));
+          auto bind = [&](const char *name, const QString &v) {
+            q->setParam(QLatin1String(name), v.isEmpty() ? Value::null() : Value::text(v), DataType::Varchar2);
+          };
+          bind("OWNER", c[0]);
+          bind("PACKAGE_NAME", c[1]);
+          bind("OBJECT_NAME", c[2]);
+          q->setFetchAll(true);
+          q->open();
+          for (int r = 0; r < q->rowCount(); ++r)
+            args.append({q->valueAt(r, 0).toString(), int(q->valueAt(r, 1).toInt())});
+          q->close();
+          q->setFetchAll(false);
+        } catch (const DbException &) {
+          // No dictionary to ask: such binds are then asked for as values.
+          q->setFetchAll(false);
+          break;
+        }
+        for (const PlSqlUnit::BindArgument &b : site.binds)
+          for (const auto &a : std::as_const(args))
+            if ((b.argument.isEmpty() && a.second == b.position) ||
+                (!b.argument.isEmpty() && a.first.compare(b.argument, Qt::CaseInsensitive) == 0))
+              if (!found.contains(b.bind, Qt::CaseInsensitive))
+                found << b.bind;
+        if (!args.isEmpty())
+          break;
+      }
+    }
+  }
+  // As the query names them.
+  QStringList out;
+  for (const QString &n : paramNames)
+    if (found.contains(n, Qt::CaseInsensitive))
+      out << n;
+  return out;
+}
+
+void SqlWindow::showCursorResults(EditorTab *t, Query *q, const QStringList &cursors) {
+  for (const QString &n : cursors) {
+    Param *p = q->findParam(n);
+    std::shared_ptr<DriverCursor> c = p ? std::exchange(p->cursor, {}) : nullptr;
+    const QString caption = QLatin1Char(':') + n.toUpper();
+    if (!c) {
+      logLine(t, QStringLiteral("\n☞ ") + caption + SqlWindowText::tr(" 커서는 열리지 않았습니다"));
+      continue;
+    }
+    addCursorPage(t, caption, std::move(c));
+  }
+  std::vector<std::shared_ptr<DriverCursor>> implicit = q->takeImplicitResults();
+  for (size_t i = 0; i < implicit.size(); ++i)
+    addCursorPage(t, SqlWindowText::tr("결과%1").arg(i + 1), std::move(implicit[i]));
+  if (!cursorPages_.empty())
+    pages_->setCurrentWidget(cursorPages_.front().page);
+}
+
+void SqlWindow::addCursorPage(EditorTab *t, const QString &caption, std::shared_ptr<DriverCursor> cursor) {
+  auto *page = new QWidget(pages_);
+  page->setObjectName(QStringLiteral("CursorPage") + QString::number(cursorPages_.size() + 1));
+  auto *lay = new QVBoxLayout(page);
+  lay->setContentsMargins(0, 0, 0, 0);
+  auto *query = new Query(session_, page);
+  query->setFetchRows(100);
+  auto *grid = new ResultGrid(page);
+  grid->setObjectName(page->objectName() + QStringLiteral("DBGrid"));
+  grid->setDataSet(query);
+  grid->setColumnMaxLength(WorkbenchSettings::instance().columnMaxLength);
+  grid->gridModel()->setNumberCommas(commaBox_->isChecked());
+  grid->setRecordCommands(true);
+  grid->setMessageSink([this](const QString &c, const QString &text, bool) { showMessage(c, text); });
+  lay->addWidget(grid);
+  pages_->addTab(page, caption + QLatin1Char(' '));
+  cursorPages_.push_back({page, grid});
+  try {
+    query->openCursor(std::move(cursor));
+  } catch (const DbException &e) {
+    logLine(t, QLatin1Char('\n') + caption + QStringLiteral(": ") + e.message());
+    return;
+  }
+  logLine(t, QStringLiteral("\n☞ ") + caption + SqlWindowText::tr(" 결과는 --> [") + caption + SqlWindowText::tr("] 탭에서 확인"));
+}
+
+void SqlWindow::clearCursorPages() {
+  for (const CursorPage &p : cursorPages_) {
+    pages_->removeTab(pages_->indexOf(p.page));
+    p.page->deleteLater();
+  }
+  cursorPages_.clear();
+}
+
+QList<ResultGrid *> SqlWindow::cursorGrids() const {
+  QList<ResultGrid *> out;
+  for (const CursorPage &p : cursorPages_)
+    out << p.grid;
+  return out;
 }
 
 void SqlWindow::logPlSqlError(EditorTab *t, const QString &text, int firstLine, const DbError &e) {

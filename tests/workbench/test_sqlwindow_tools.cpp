@@ -6,6 +6,7 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
+#include "grid/ResultGrid.h"
 #include "workbench/FindReplaceDialog.h"
 #include "workbench/SavedSqlPage.h"
 #include "workbench/SqlEditor.h"
@@ -28,6 +29,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QTemporaryDir>
@@ -50,6 +52,8 @@ private Q_SLOTS:
   void compileWithoutErrors();
   void blockOutputOverOneMegabyte();
   void execCallWithOutBind();
+  void cursorResultsAsGrids_data();
+  void cursorResultsAsGrids();
   void describeUsesTheWindowSession();
   void completionListsFromTheDictionary();
   void completionInTheEditor();
@@ -276,6 +280,80 @@ void TestSqlWindowTools::execCallWithOutBind() {
   QVERIFY(out.contains("StoredProcedure Start : "));
   QVERIFY(out.contains("doubled 21"));
   QVERIFY(out.contains("StoredProcedure End   : "));
+}
+
+// REF CURSOR out binds (opened by a block, or a procedure's out argument
+// found in the dictionary) and a call's implicit results come back as result
+// pages, one grid per result set, over either driver.
+void TestSqlWindowTools::cursorResultsAsGrids_data() {
+  QTest::addColumn<QString>("setup");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QStringList>("captions");
+  QTest::addColumn<QList<int>>("rows");   // per page
+  QTest::addColumn<QString>("firstCell"); // of the first grid
+  QTest::newRow("block opening a bind cursor")
+      << QString() << "begin\n  open :c for select empno, ename from emp order by empno;\nend;"
+      << QStringList{":C "} << QList<int>{14} << "7369";
+  QTest::newRow("procedure out argument")
+      << "create or replace procedure tools_emps(d in number, rc out sys_refcursor) is\nbegin\n"
+         "  open rc for select ename from emp where deptno = d order by ename;\nend;"
+      << "exec tools_emps(10, :emps);" << QStringList{":EMPS "} << QList<int>{3} << "CLARK";
+  QTest::newRow("named argument in a block")
+      << "create or replace procedure tools_emps(d in number, rc out sys_refcursor) is\nbegin\n"
+         "  open rc for select ename from emp where deptno = d order by ename;\nend;"
+      << "begin tools_emps(rc => :r, d => 30); end;" << QStringList{":R "} << QList<int>{6} << "ALLEN";
+  QTest::newRow("implicit results")
+      << QString()
+      << "declare\n  c1 sys_refcursor;\n  c2 sys_refcursor;\nbegin\n"
+         "  open c1 for select empno from emp order by empno;\n  dbms_sql.return_result(c1);\n"
+         "  open c2 for select dname from dept order by deptno;\n  dbms_sql.return_result(c2);\nend;"
+      << QStringList{"결과1 ", "결과2 "} << QList<int>{14, 4} << "7369";
+}
+
+void TestSqlWindowTools::cursorResultsAsGrids() {
+  QFETCH(QString, setup);
+  QFETCH(QString, text);
+  QFETCH(QStringList, captions);
+  QFETCH(QList<int>, rows);
+  QFETCH(QString, firstCell);
+  SqlEditor *ed = w_->currentTab()->editor;
+  if (!setup.isEmpty()) {
+    ed->setText(setup);
+    w_->runPlSql();
+    QVERIFY2(log().contains("에라 없시"), qPrintable(log()));
+  }
+  bool asked = false;
+  w_->setParameterFn([&](ParameterSet *) {
+    asked = true;
+    return QString();
+  });
+  ed->setText(text);
+  w_->runPlSql();
+  QVERIFY2(!asked, "a cursor bind is not asked for");
+  const QList<ResultGrid *> grids = w_->cursorGrids();
+  QCOMPARE(grids.size(), captions.size());
+  auto *pages = w_->findChild<QTabWidget *>("ResultPages");
+  for (int i = 0; i < grids.size(); ++i) {
+    QCOMPARE(pages->tabText(pages->indexOf(grids[i]->parentWidget())), captions[i]);
+    DataSet *ds = grids[i]->dataSet();
+    QVERIFY(ds && ds->isActive());
+    while (ds->canFetchMore())
+      ds->fetchMore(100);
+    QCOMPARE(ds->rowCount(), rows[i]);
+    QCOMPARE(grids[i]->model()->rowCount(), rows[i]);
+  }
+  QCOMPARE(grids[0]->dataSet()->valueAt(0, 0).toString(), firstCell);
+  QCOMPARE(w_->currentResultPage(), captions[0]);
+  QVERIFY2(log().contains("명령을 처리하였습니다."), qPrintable(log()));
+  // A second run replaces the pages.
+  w_->runPlSql();
+  QCOMPARE(w_->cursorGrids().size(), captions.size());
+  QCOMPARE(pages->count(), 11 + captions.size());
+  const QString dir = qEnvironmentVariable("QUARN_SCREENSHOT_DIR");
+  if (!dir.isEmpty() && QString(QTest::currentDataTag()) == "block opening a bind cursor") {
+    QApplication::processEvents();
+    QVERIFY(w_->grab().save(dir + "/sqltools-6-ref-cursor.png"));
+  }
 }
 
 void TestSqlWindowTools::describeUsesTheWindowSession() {

@@ -1,6 +1,7 @@
 #include "workbench/core/PlSqlUnit.h"
 
 #include <QStringList>
+#include <vector>
 
 namespace quarn {
 
@@ -205,6 +206,93 @@ bool PlSqlUnit::mentionsDbmsOutput(const QString &text) const {
     if (!t.quoted && t.word == u"DBMS_OUTPUT")
       return true;
   return false;
+}
+
+namespace {
+std::vector<Token> tokens(const QString &text) {
+  std::vector<Token> all;
+  Scanner sc(text);
+  Token t;
+  while (sc.next(&t))
+    all.push_back(t);
+  return all;
+}
+
+bool isPunct(const Token &t, char16_t c) { return !t.quoted && t.word.size() == 1 && t.word[0] == c; }
+bool isName(const Token &t) {
+  if (t.quoted)
+    return true;
+  return !t.word.isEmpty() && (t.word[0].isLetter() || t.word[0] == u'_');
+}
+// Words that take a parenthesised list without being a call.
+bool isListKeyword(const Token &t) {
+  static const QStringList words = {"VALUES", "IN", "AND", "OR", "NOT", "IF", "ELSIF", "WHILE", "WHEN", "RETURN",
+                                    "SELECT", "WHERE", "INTO", "USING", "EXISTS", "THEN", "ELSE", "FROM", "SET"};
+  return !t.quoted && words.contains(t.word);
+}
+} // namespace
+
+QStringList PlSqlUnit::openedCursorBinds(const QString &text) {
+  const std::vector<Token> all = tokens(text);
+  QStringList out;
+  for (size_t i = 0; i + 3 < all.size(); ++i) {
+    if (all[i].quoted || all[i].word != u"OPEN" || !isPunct(all[i + 1], u':'))
+      continue;
+    const Token &name = all[i + 2];
+    const Token &f = all[i + 3];
+    if (!f.quoted && f.word == u"FOR" && name.end > name.start && !out.contains(name.word))
+      out << name.word;
+  }
+  return out;
+}
+
+QList<PlSqlUnit::CallSite> PlSqlUnit::callSites(const QString &text) {
+  const std::vector<Token> all = tokens(text);
+  QList<CallSite> out;
+  const size_t n = all.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (!isName(all[i]) || isListKeyword(all[i]) || (i > 0 && (isPunct(all[i - 1], u'.') || isPunct(all[i - 1], u':'))))
+      continue;
+    CallSite site;
+    size_t j = i;
+    site.name << all[j].word;
+    while (j + 2 < n && isPunct(all[j + 1], u'.') && isName(all[j + 2])) {
+      j += 2;
+      site.name << all[j].word;
+    }
+    // ":r := f(...)": the result goes to a bind.
+    if (i >= 4 && isPunct(all[i - 1], u'=') && isPunct(all[i - 2], u':') && isPunct(all[i - 4], u':') &&
+        all[i - 2].end == all[i - 1].start)
+      site.binds.append({all[i - 3].word, 0, QString()});
+    if (j + 1 < n && isPunct(all[j + 1], u'(')) {
+      // Split the argument list at its top-level commas.
+      int depth = 0, position = 1;
+      size_t argStart = j + 2;
+      for (size_t k = j + 1; k < n; ++k) {
+        const bool open = isPunct(all[k], u'('), close = isPunct(all[k], u')'), comma = isPunct(all[k], u',');
+        if (open) {
+          ++depth;
+          continue;
+        }
+        if ((close && depth == 1) || (comma && depth == 1)) {
+          const size_t len = k - argStart;
+          if (len == 2 && isPunct(all[argStart], u':'))
+            site.binds.append({all[argStart + 1].word, position, QString()});
+          else if (len == 5 && isName(all[argStart]) && isPunct(all[argStart + 1], u'=') &&
+                   isPunct(all[argStart + 2], u'>') && isPunct(all[argStart + 3], u':'))
+            site.binds.append({all[argStart + 4].word, position, all[argStart].word});
+          ++position;
+          argStart = k + 1;
+        }
+        if (close && --depth == 0)
+          break;
+      }
+    }
+    if (!site.binds.isEmpty())
+      out << site;
+    i = j;
+  }
+  return out;
 }
 
 } // namespace quarn

@@ -9,7 +9,9 @@
 //   anything else                                -> one statement, run as it is
 // Words inside strings, quoted names and comments never count.
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace quarn {
 
@@ -33,6 +35,25 @@ struct PlSqlUnit {
     return textFirstLine + leadingLines + sourceLine + errorLine - 1;
   }
   bool mentionsDbmsOutput(const QString &text) const;
+
+  // Binds the text opens as cursors ("OPEN :name FOR ..."), upper case, in
+  // order of first appearance.
+  static QStringList openedCursorBinds(const QString &text);
+
+  // A call in the text that passes bare binds ("p(:a, x => :b)",
+  // ":r := f(...)"): the called name's dotted parts (upper case unless
+  // quoted) and, per bind, its argument position (1-based; 0 for a function
+  // result assigned to it) or, in named notation, the argument's name.
+  struct BindArgument {
+    QString bind;
+    int position = 0;
+    QString argument;
+  };
+  struct CallSite {
+    QStringList name;
+    QList<BindArgument> binds;
+  };
+  static QList<CallSite> callSites(const QString &text);
 };
 
 } // namespace quarn
