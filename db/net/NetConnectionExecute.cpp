@@ -3,6 +3,7 @@
 #include "Charsets.h"
 #include "NetConnection.h"
 #include "NetCursor.h"
+#include "ReturningBinds.h"
 
 #include "db/SqlText.h"
 
@@ -287,6 +288,7 @@ ExecResult NetSession::execute(const QString &sqlIn, QList<Param> &params) {
     b.meta = metaFor(params.at(b.param), plsql, maxString, &b.lob, &b.late);
     wire.append(b);
   }
+  const QList<bool> returning = plsql || query ? QList<bool>() : returningBinds(sql);
   const QByteArray signature = signatureOf(wire);
   const QByteArray sqlBytes = sql.toUtf8();
 
@@ -360,7 +362,10 @@ ExecResult NetSession::execute(const QString &sqlIn, QList<Param> &params) {
       for (const WireBind &b : std::as_const(wire)) e.binds.append(b.meta);
       e.write(w);
     }
-    if (!wire.isEmpty()) {
+    // Binds a DML statement returns into get no value.
+    bool anyValue = false;
+    for (int i = 0; i < wire.size(); ++i) anyValue = anyValue || !returning.value(i);
+    if (anyValue) {
       w.u8(msg::RowData);
       auto writeValue = [&](const WireBind &b) {
         const Param *p = b.param >= 0 ? &params.at(b.param) : nullptr;
@@ -386,10 +391,10 @@ ExecResult NetSession::execute(const QString &sqlIn, QList<Param> &params) {
         if (p && effectiveType(*p) == DataType::Boolean && !v.isNull()) v = Value::integer(v.toBool() ? 1 : 0);
         writeColumnValue(w, b.meta.oraType, b.meta.csfrm, v);
       };
-      for (const WireBind &b : std::as_const(wire))
-        if (!b.late) writeValue(b);
-      for (const WireBind &b : std::as_const(wire))
-        if (b.late) writeValue(b);
+      for (int i = 0; i < wire.size(); ++i)
+        if (!wire.at(i).late && !returning.value(i)) writeValue(wire.at(i));
+      for (int i = 0; i < wire.size(); ++i)
+        if (wire.at(i).late && !returning.value(i)) writeValue(wire.at(i));
     }
   } catch (const DbException &) {
     pendingCloses_ = closing + pendingCloses_;
@@ -398,6 +403,8 @@ ExecResult NetSession::execute(const QString &sqlIn, QList<Param> &params) {
 
   ResponseContext ctx;
   for (const WireBind &b : std::as_const(wire)) ctx.binds.append(b.meta);
+  for (int i = 0; i < returning.size(); ++i)
+    if (returning.at(i)) ctx.returningBinds.append(i);
   Response resp = exchange(w, ResponseKind::Execute, ctx);
   const quint32 cursorId = resp.error && resp.error->cursorId ? resp.error->cursorId : (cached ? cached->cursorId : 0);
   if (resp.error && resp.error->errorNum != 0) {
@@ -486,6 +493,16 @@ ExecResult NetSession::execute(const QString &sqlIn, QList<Param> &params) {
         p.cursor.reset();
         if (const auto c = resp.outCursors.constFind(k); c != resp.outCursors.cend()) p.cursor = openedCursor(*c);
       }
+    }
+  }
+  if (!resp.ioVector && !ctx.returningBinds.isEmpty()) {
+    // What the statement returned into its binds (one row at most kept:
+    // the value of the first row).
+    for (int k = 0; k < ctx.returningBinds.size() && k < resp.outValues.size(); ++k) {
+      const int wi = ctx.returningBinds.at(k);
+      if (wi >= wire.size() || wire.at(wi).param < 0) continue;
+      Param &p = params[wire.at(wi).param];
+      p.value = convertOut(resp.outValues.at(k), p);
     }
   }
   for (const CursorRef &c : std::as_const(resp.implicitResults)) res.implicitResults.push_back(openedCursor(c));

@@ -117,6 +117,22 @@ Response decodeResponse(TtcReader &r, ResponseKind kind, ResponseContext &ctx) {
         }
         break;
       }
+      if (!ctx.returningBinds.isEmpty() && ctx.columns.isEmpty()) {
+        for (int idx : ctx.returningBinds) {
+          if (idx >= ctx.binds.size()) r.fail(QStringLiteral("more returned values than binds"));
+          const BindMeta &b = ctx.binds.at(idx);
+          const quint32 n = r.ub4();
+          TtcReader::checkCount(n, 1u << 20, "returned row");
+          QList<Value> arr;
+          for (quint32 i = 0; i < n; ++i) {
+            arr.append(decodeValue(r, b.oraType, b.csfrm, r.caps().lobPrefetch, nullptr));
+            r.sb4();
+          }
+          resp.outValues.append(arr.isEmpty() ? Value() : arr.first());
+          resp.outArrays.append(arr);
+        }
+        break;
+      }
       if (ctx.columns.isEmpty()) r.fail(QStringLiteral("row data without a describe"));
       if (ctx.rowSink) {
         ctx.rowSink(r, bitVector);

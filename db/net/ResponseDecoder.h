@@ -27,6 +27,9 @@ struct ResponseContext {
   QList<ColumnMeta> columns;          // describe of the open cursor (updated by DESCRIBE_INFO)
   QList<quint8> fetchTypes;           // define types overriding the described ones
   QList<BindMeta> binds;              // out-bind types of a PL/SQL call
+  // DML RETURNING ... INTO: indexes into binds of the values that come back
+  // (ROW_DATA without an IO vector: per bind a UB4 row count, then values).
+  QList<int> returningBinds;
   quint8 lobType = 0;                 // LOB operation: type of the source LOB
   bool lobOpAmount = false;           // LOB operation sent an amount
   int lobLocatorSize = 0;             // LOB operation: locator bytes in PARAMETER

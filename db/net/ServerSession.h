@@ -71,6 +71,7 @@ private:
   QList<BindRow> readBindRows(TtcReader &r, const Cursor &c, int rows, bool skipOutBinds);
   Value readBindValue(TtcReader &r, const BindMeta &b);
   QList<Param> makeParams(const Cursor &c, const BindRow &row) const;
+  void writeReturnedValues(TtcWriter &w, const Cursor &c, const QList<Param> &params, qint64 rows);
   void runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &bindRows, quint32 options, quint32 numIters,
                     bool fullExecute, bool dmlRowCounts);
   struct OutColumn {

@@ -3,6 +3,7 @@
 // row counts).
 
 #include "ServerSessionState.h"
+#include "ReturningBinds.h"
 
 #include "Charsets.h"
 
@@ -153,10 +154,12 @@ void ServerSession::prepareCursor(Cursor &c, const QByteArray &sql) {
   c.kind = info.kind;
   c.plsql = info.kind == StatementKind::PlSql;
   c.bindNames.clear();
+  c.returning.clear();
   if (c.plsql) {
     c.bindNames = SqlText::paramNames(c.sql);
   } else {
     for (const SqlParamRef &p : SqlText::params(c.sql)) c.bindNames.append(p.name);
+    c.returning = returningBinds(c.sql);
   }
   c.binds.clear();
   c.directions.clear();
@@ -198,12 +201,18 @@ QList<ServerSession::BindRow> ServerSession::readBindRows(TtcReader &r, const Cu
   QList<int> order, longOnes;
   for (int i = 0; i < c.binds.size(); ++i) {
     if (skipOutBinds && i < c.directions.size() && c.directions[i] == bind::DirOut) continue;
+    if (c.returning.value(i)) continue;   // filled by the statement, never sent
     const BindMeta &b = c.binds[i];
     if (!c.plsql && !b.isArray() && b.bufferSize > quint32(caps_.maxStringSize)) longOnes.append(i);
     else order.append(i);
   }
   order += longOnes;
-  if (order.isEmpty()) return out;
+  if (order.isEmpty()) {
+    // Only binds the statement returns into: no values came, one run per row.
+    if (c.returning.contains(true))
+      for (int row = 0; row < rows; ++row) out.append(BindRow{QList<Value>(c.binds.size()), {}});
+    return out;
+  }
   for (int row = 0; row < rows; ++row) {
     if (r.atEnd()) break;
     if (r.u8() != msg::RowData) throw ProtocolError(QStringLiteral("bind values expected"));
@@ -240,7 +249,7 @@ QList<Param> ServerSession::makeParams(const Cursor &c, const BindRow &row) cons
       seen.insert(p.name);
     }
     p.type = dataTypeOfWire(b.oraType, b.csfrm);
-    p.direction = c.plsql ? ParamDirection::InOut : ParamDirection::In;
+    p.direction = c.plsql ? ParamDirection::InOut : c.returning.value(i) ? ParamDirection::Out : ParamDirection::In;
     p.size = int(qMin<quint32>(b.bufferSize, 0x7FFFFFFF));
     if (i < row.values.size()) p.value = row.values[i];
     if (b.isArray()) {
@@ -251,6 +260,31 @@ QList<Param> ServerSession::makeParams(const Cursor &c, const BindRow &row) cons
     ps.append(p);
   }
   return ps;
+}
+
+void ServerSession::writeReturnedValues(TtcWriter &w, const Cursor &c, const QList<Param> &params, qint64 rows) {
+  const bool named = c.bindNames.size() == c.binds.size();
+  w.u8(msg::RowData);
+  for (int i = 0; i < c.binds.size(); ++i) {
+    if (!c.returning.value(i)) continue;
+    const BindMeta &b = c.binds[i];
+    const Param *p = nullptr;
+    if (named) {
+      for (const Param &q : params)
+        if (q.name == c.bindNames[i]) p = &q;
+    } else if (i < params.size()) {
+      p = &params[i];
+    }
+    // The engine returns into a bind from one row at most.
+    const quint32 n = rows > 0 ? 1 : 0;
+    w.ub4(n);
+    for (quint32 k = 0; k < n; ++k) {
+      const Value v = p ? p->value : Value();
+      if (isLobType(b.oraType)) writeLobColumn(w, b.oraType, b.csfrm, v);
+      else writeColumnValue(w, b.oraType, b.csfrm, v);
+      w.sb4(0);
+    }
+  }
 }
 
 void ServerSession::onExecute(TtcReader &r, const ExecuteRequest &req) {
@@ -341,6 +375,9 @@ void ServerSession::runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &
   // and the others still run; without, the first failing row ends the call.
   const bool batchErrors = (options & exec::BatchErrors) && !c.plsql && c.kind != StatementKind::Query;
   QList<std::pair<int, DbException>> failed;
+  // The values a DML statement returns into its binds: one ROW_DATA per run.
+  const bool returning = !c.plsql && c.returning.contains(true);
+  TtcWriter returned(&caps_);
   try {
     ExecResult res;
     const int execs = bindRows.isEmpty() ? 1 : int(bindRows.size());
@@ -357,6 +394,7 @@ void ServerSession::runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &
       if (res.cursor) break;
       affected += quint64(qMax<qint64>(res.rowsAffected, 0));
       perRow.append(quint64(qMax<qint64>(res.rowsAffected, 0)));
+      if (returning) writeReturnedValues(returned, c, params, res.rowsAffected);
     }
     if (options & exec::Commit) call([&] { conn_->commit(); });
     if (!failed.isEmpty()) {
@@ -448,6 +486,7 @@ void ServerSession::runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &
       return;
     }
 
+    if (returning) w.raw(returned.data());
     if (dmlRowCounts) {
       ExecParameters p;
       p.dmlRowCounts = perRow;

@@ -37,6 +37,7 @@ struct ServerSession::Cursor {
   QStringList bindNames;            // per wire position; empty names: positional
   QList<BindMeta> binds;
   QList<quint8> directions;         // as last announced in an IO vector
+  QList<bool> returning;            // per wire position: a RETURNING ... INTO bind (no value sent)
   QList<Column> columns;
   QList<ColumnMeta> wire;
   QList<quint8> fetchTypes;         // client defines

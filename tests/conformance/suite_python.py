@@ -235,6 +235,28 @@ def dml_visibility():
         expect_eq(rows[0][0] if TARGET == "engine" else len(rows), 3, "rolled back delete")
 
 
+def dml_returning():
+    """RETURNING ... INTO binds of plain DML: the client sends no value for
+    them and reads one list of values per execution."""
+    if TARGET != "engine":
+        raise Skip("needs the embedded database")
+    with connect() as c, c.cursor() as cur:
+        cur.execute("create table conf_ret (id number generated always as identity (start with 5), v varchar2(10))")
+        new_id = cur.var(int)
+        cur.execute("insert into conf_ret (v) values (:v) returning id into :id", v="a", id=new_id)
+        expect_eq(new_id.getvalue(), [5], "id returned by an insert")
+        name = cur.var(str)
+        cur.execute("update conf_ret set v = upper(v) where id = :id returning v into :name", id=5, name=name)
+        expect_eq(name.getvalue(), ["A"], "value returned by an update")
+        cur.execute("insert into conf_ret (v) values ('b') returning id, v into :i, :w", i=new_id, w=name)
+        expect_eq((new_id.getvalue(), name.getvalue()), ([6], ["b"]), "only returning binds")
+        cur.execute("update conf_ret set v = 'x' where id = -1 returning v into :name", name=name)
+        expect_eq(name.getvalue(), [], "no row updated")
+        cur.execute("select id, v from conf_ret order by id")
+        expect_eq(cur.fetchall(), [(5, "A"), (6, "b")], "rows after the statements")
+        c.rollback()
+
+
 def plsql_out_binds():
     with connect() as c, c.cursor() as cur:
         out = cur.var(int)
@@ -491,7 +513,7 @@ def dialect_values():
 
 
 SCENARIOS = [connect_12c, connect_by_sid, connect_11g, connect_11g_legacy, wrong_password, unknown_service, scott_queries,
-             fetch_100k_array_sizes, data_types, dml_visibility, plsql_out_binds, dbms_output_lines, ref_cursors,
+             fetch_100k_array_sizes, data_types, dml_visibility, dml_returning, plsql_out_binds, dbms_output_lines, ref_cursors,
              implicit_results, executemany_batch_errors, lob_read,
              error_offset, cancel_long_query, cancel_database_query, concurrent_clients, json_and_xml,
              dialect_values]

@@ -1032,6 +1032,16 @@ void TestNetDriver::behavesLikeTheEmbeddedDriver_data() {
       << none << "";
   QTest::newRow("result of a closed cursor")
       << "DECLARE C SYS_REFCURSOR; BEGIN DBMS_SQL.RETURN_RESULT(C); END;" << none << "";
+  // RETURNING ... INTO: no value goes out for those binds, the values come back.
+  const Param name = param(QStringLiteral("N"), Value(), DataType::Varchar2, ParamDirection::Out);
+  QTest::newRow("insert returning into")
+      << "INSERT INTO DEPT (DEPTNO, DNAME) VALUES (:D, 'R') RETURNING DNAME || '!', DEPTNO * 2 INTO :N, :X"
+      << QList<Param>{param(QStringLiteral("D"), Value::integer(78), DataType::Number), name,
+                      param(QStringLiteral("X"), Value(), DataType::Number, ParamDirection::Out)} << "";
+  QTest::newRow("only returning binds") << "UPDATE DEPT SET LOC = LOC WHERE DEPTNO = 10 RETURNING DNAME INTO :N"
+                                        << QList<Param>{name} << "";
+  QTest::newRow("returning from no row") << "UPDATE DEPT SET LOC = 'X' WHERE DEPTNO = -1 RETURNING DNAME INTO :N"
+                                         << QList<Param>{name} << "";
 }
 
 void TestNetDriver::behavesLikeTheEmbeddedDriver() {
@@ -1051,6 +1061,7 @@ void TestNetDriver::behavesLikeTheEmbeddedDriver() {
       };
       if (r.cursor) rowsOf(*r.cursor);
       for (const Param &p : std::as_const(ps)) {
+        if (p.type != DataType::Cursor && p.direction != ParamDirection::In) out << p.name + QLatin1String(" = ") + shown(p.value);
         if (p.type != DataType::Cursor) continue;
         out << QStringLiteral("cursor %1 %2").arg(p.name, p.cursor ? QStringLiteral("open") : QStringLiteral("null"));
         if (p.cursor) rowsOf(*p.cursor);
