@@ -446,6 +446,70 @@ ExecResult EmbeddedSession::execute(const QString &sqlIn, QList<Param> &params) 
   throw DbException(900, QStringLiteral("invalid SQL statement"), 0);
 }
 
+// Array DML: a single-statement INSERT/UPDATE/DELETE is translated and
+// prepared once and stepped per row; each row is still its own statement
+// (SQLite undoes a failing step alone; with triggers the hooks put each row
+// in its own savepoint), so a failing row is undone alone and the rows
+// before it stay in the open transaction. Anything else (several
+// statements, RETURNING, autocommit: a commit per row) goes row by row
+// through execute().
+BatchResult EmbeddedSession::executeBatch(const QString &sqlIn, const QList<Param> &shape, const QList<QList<Value>> &rows,
+                                          bool continueOnError) {
+  if (closed_ || !db_) throw DbException(3114, QStringLiteral("not connected to ORACLE"));
+  if (rows.isEmpty()) return {};
+  std::shared_ptr<const Translation> t;
+  {
+    CallScope call(this, sqlIn);
+    checkDictionary();
+    QString what;
+    if (classify(sqlIn, &what) == StmtClass::Dml) t = translate(sqlIn);
+  }
+  if (!t || t->sql.size() != 1 || !t->returningInto.isEmpty() || autoCommit_)
+    return DriverConnection::executeBatch(sqlIn, shape, rows, continueOnError);
+  CallScope call(this, sqlIn);
+  BatchResult result;
+  const bool started = !inTxn_ && !batch_;
+  ensureWriteTransaction();
+  sqlite3_stmt *st = prepare(t->sql.first());
+  struct Fin {
+    sqlite3_stmt *st;
+    ~Fin() { sqlite3_finalize(st); }
+  } fin{st};
+  const auto plsql = plsqlHandler();
+  QList<Param> params = shape;
+  for (int r = 0; r < rows.size(); ++r) {
+    const QList<Value> &row = rows[r];
+    for (int j = 0; j < params.size(); ++j) params[j].value = j < row.size() ? row[j] : Value();
+    int trg = -1;
+    try {
+      if (plsql) trg = plsql->beforeDml(*this, sqlIn, t->targetObjectId);
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+      bindParams(st, *t, params);
+      int rc;
+      while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+      if (rc != SQLITE_DONE) throw mapError(rc, t->sql.first(), StatementKind::Dml, t->sql.first().startsWith(QLatin1String("UPDATE")));
+      qint64 n = sqlite3_changes(db_);
+      if (plsql) n += plsql->afterDml(*this, std::exchange(trg, -1), true);
+      result.rowsAffected += n;
+    } catch (const DbException &e) {
+      if (plsql && trg >= 0) plsql->afterDml(*this, trg, false);
+      sqlite3_reset(st);
+      // A cancel ends the whole batch: the request stays set for the rest
+      // of this call, so going on would only fail every later row.
+      if (!continueOnError || e.code() == 1013 || cancel_.load()) {
+        if (started && inTxn_ && r == 0) {
+          sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+          inTxn_ = false;
+        }
+        throw BatchException(r, result.rowsAffected, e.error());
+      }
+      result.errors << BatchError{r, e.error()};
+    }
+  }
+  return result;
+}
+
 ExecResult EmbeddedSession::executeSql(const QString &sql, QList<Param> &params) {
   QString what;
   const StmtClass c = classify(sql, &what);

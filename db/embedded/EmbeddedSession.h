@@ -33,6 +33,8 @@ public:
 
   // DriverConnection
   ExecResult execute(const QString &sql, QList<Param> &params) override;
+  BatchResult executeBatch(const QString &sql, const QList<Param> &shape, const QList<QList<Value>> &rows,
+                           bool continueOnError) override;
   void commit() override;
   void rollback() override;
   bool inTransaction() const override { return inTxn_; }

@@ -336,6 +336,78 @@ private slots:
     auto sys = f.connect(QStringLiteral("system"), QStringLiteral("manager"));
     QCOMPARE(sys->userName(), QStringLiteral("SYSTEM"));
   }
+
+  // Array DML: rows 0.. insert ids 1..; a bad row has no name (ORA-01400).
+  // A row inserted before the batch (id 100) is in the same transaction: a
+  // failing row is undone alone, with what its trigger did.
+  void arrayDml_data() {
+    QTest::addColumn<QList<int>>("badRows");
+    QTest::addColumn<bool>("continueOnError");
+    QTest::addColumn<bool>("trigger");
+    QTest::addColumn<bool>("autoCommit");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("all good") << QList<int>{} << false << false << false << "applied 5; ids 1 2 3 4 5 100; log -; kept -";
+    QTest::newRow("bad row stops") << QList<int>{2} << false << false << false
+                                   << "stopped at 2 after 2: ORA-01400; ids 1 2 100; log -; kept -";
+    QTest::newRow("bad rows skipped") << QList<int>{1, 3} << true << false << false
+                                      << "applied 3 failed 1 3 ORA-01400; ids 1 3 5 100; log -; kept -";
+    QTest::newRow("first row fails") << QList<int>{0} << false << false << false
+                                     << "stopped at 0 after 0: ORA-01400; ids 100; log -; kept -";
+    QTest::newRow("trigger per row, bad row skipped") << QList<int>{2} << true << true << false
+                                                      << "applied 4 failed 2 ORA-01400; ids 1 2 4 5 100; log 1 2 4 5 100; kept -";
+    QTest::newRow("trigger per row, bad row stops") << QList<int>{2} << false << true << false
+                                                    << "stopped at 2 after 2: ORA-01400; ids 1 2 100; log 1 2 100; kept -";
+    QTest::newRow("autocommit") << QList<int>{3} << true << false << true
+                                << "applied 4 failed 3 ORA-01400; ids 1 2 3 5 100; log -; kept 1 2 3 5 100";
+  }
+
+  void arrayDml() {
+    QFETCH(QList<int>, badRows);
+    QFETCH(bool, continueOnError);
+    QFETCH(bool, trigger);
+    QFETCH(bool, autoCommit);
+    QFETCH(QString, expected);
+    EmbeddedFixture f;
+    auto c = f.connect();
+    exec(*c, QStringLiteral("CREATE TABLE BT (ID NUMBER PRIMARY KEY, NAME VARCHAR2(10) NOT NULL)"));
+    exec(*c, QStringLiteral("CREATE TABLE BT_LOG (ID NUMBER)"));
+    if (trigger)
+      exec(*c, QStringLiteral("CREATE OR REPLACE TRIGGER BT_TRG BEFORE INSERT ON BT FOR EACH ROW\n"
+                              "BEGIN INSERT INTO BT_LOG VALUES (:NEW.ID); END;"));
+    c->setAutoCommit(autoCommit);
+    exec(*c, QStringLiteral("INSERT INTO BT VALUES (100, 'before')"));
+    QList<Param> shape(2);
+    shape[0].name = QStringLiteral("ID");
+    shape[0].type = DataType::Number;
+    shape[1].name = QStringLiteral("NAME");
+    shape[1].type = DataType::Varchar2;
+    QList<QList<Value>> rowValues;
+    for (int i = 0; i < 5; ++i)
+      rowValues << QList<Value>{Value::integer(i + 1), badRows.contains(i) ? Value() : Value::text(QStringLiteral("n%1").arg(i))};
+    QStringList out;
+    try {
+      const BatchResult r = c->executeBatch(QStringLiteral("INSERT INTO BT (ID, NAME) VALUES (:ID, :NAME)"), shape, rowValues,
+                                            continueOnError);
+      QString s = QStringLiteral("applied %1").arg(r.rowsAffected);
+      if (!r.errors.isEmpty()) {
+        s += QStringLiteral(" failed");
+        for (const BatchError &e : r.errors) s += QStringLiteral(" %1").arg(e.row);
+        s += QStringLiteral(" ORA-%1").arg(r.errors.first().error.code, 5, 10, QLatin1Char('0'));
+      }
+      out << s;
+    } catch (const BatchException &e) {
+      out << QStringLiteral("stopped at %1 after %2: ORA-%3").arg(e.row()).arg(e.rowsAffected()).arg(e.code(), 5, 10, QLatin1Char('0'));
+    }
+    auto ids = [&](const QString &table) {
+      QStringList l;
+      for (const Row &r : rows(*c, QStringLiteral("SELECT ID FROM %1 ORDER BY ID").arg(table))) l << r[0].toString();
+      return l.isEmpty() ? QStringLiteral("-") : l.join(QLatin1Char(' '));
+    };
+    out << QStringLiteral("ids ") + ids(QStringLiteral("BT")) << QStringLiteral("log ") + (trigger ? ids(QStringLiteral("BT_LOG")) : QStringLiteral("-"));
+    c->rollback();
+    out << QStringLiteral("kept ") + ids(QStringLiteral("BT"));
+    QCOMPARE(out.join(QStringLiteral("; ")), expected);
+  }
 };
 
 QTEST_GUILESS_MAIN(TestEmbeddedBasic)
