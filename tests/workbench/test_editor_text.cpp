@@ -30,6 +30,8 @@ private Q_SLOTS:
   void findStatus();
   void plsqlKind_data();
   void plsqlKind();
+  void cursorBinds_data();
+  void cursorBinds();
   void errorLineInEditor();
   void printLayout_data();
   void printLayout();
@@ -314,6 +316,36 @@ void TestEditorText::completionRequest() {
   QCOMPARE(r.owner, owner);
   QCOMPARE(r.table, table);
   QCOMPARE(r.typed, typed);
+}
+
+// Binds that bring result sets back: opened by the text, or passed to a
+// call (shown "name(parts) position/argument bind").
+void TestEditorText::cursorBinds_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QStringList>("opened");
+  QTest::addColumn<QStringList>("calls");
+  QTest::newRow("open for") << "begin open :c for select * from emp; open :D for select 1 from dual; end;"
+                            << QStringList{"C", "D"} << QStringList{};
+  QTest::newRow("open in a string or comment") << "begin x := 'open :a for'; -- open :b for\n null; end;"
+                                               << QStringList{} << QStringList{};
+  QTest::newRow("positional call") << "BEGIN pk.get_emps(10, :rc, f(:x)); END;" << QStringList{}
+                                   << QStringList{"PK.GET_EMPS 2 RC", "F 1 X"};
+  QTest::newRow("named arguments") << "begin scott.p(rc => :r, d => 30); end;" << QStringList{}
+                                   << QStringList{"SCOTT.P rc R"};
+  QTest::newRow("function result") << "begin :r := emp_cursor(); end;" << QStringList{} << QStringList{"EMP_CURSOR 0 R"};
+  QTest::newRow("values list is no call") << "begin insert into t values (:a, :b); end;" << QStringList{} << QStringList{};
+}
+
+void TestEditorText::cursorBinds() {
+  QFETCH(QString, text);
+  QFETCH(QStringList, opened);
+  QFETCH(QStringList, calls);
+  QCOMPARE(PlSqlUnit::openedCursorBinds(text), opened);
+  QStringList shown;
+  for (const PlSqlUnit::CallSite &c : PlSqlUnit::callSites(text))
+    for (const PlSqlUnit::BindArgument &b : c.binds)
+      shown << c.name.join('.') + ' ' + (b.argument.isEmpty() ? QString::number(b.position) : b.argument.toLower()) + ' ' + b.bind;
+  QCOMPARE(shown, calls);
 }
 
 QTEST_GUILESS_MAIN(TestEditorText)
