@@ -150,6 +150,15 @@ void ServerSession::handleRequest(const QByteArray &payload) {
     }
   } catch (const Cancelled &) {
     // the client was told with break/reset and ORA-01013
+  } catch (const ProtocolError &e) {
+    // The rest of the stream cannot be trusted: tell the client why before
+    // the connection ends, rather than just closing it.
+    qWarning("listener: session ended after a malformed request: %s", qPrintable(e.message()));
+    try {
+      replyError(DbException(3137, QStringLiteral("malformed TTC packet from client rejected: [%1]").arg(e.message())));
+    } catch (const DbException &) {
+    }
+    throw;
   }
 }
 

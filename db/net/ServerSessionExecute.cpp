@@ -213,8 +213,9 @@ QList<ServerSession::BindRow> ServerSession::readBindRows(TtcReader &r, const Cu
       for (int row = 0; row < rows; ++row) out.append(BindRow{QList<Value>(c.binds.size()), {}});
     return out;
   }
+  // The call announces how many rows follow; a row may start in the next
+  // packet of the request, so the end of this packet's bytes is no end.
   for (int row = 0; row < rows; ++row) {
-    if (r.atEnd()) break;
     if (r.u8() != msg::RowData) throw ProtocolError(QStringLiteral("bind values expected"));
     BindRow br;
     br.values.resize(c.binds.size());

@@ -342,6 +342,30 @@ def executemany_batch_errors():
             cur.execute("drop table conf_batch")
 
 
+def executemany_batches():
+    """Batches of 500 rows: in this shape a row starts exactly on a packet boundary (the import's CSV rows)."""
+    if TARGET != "engine":
+        raise Skip("needs the embedded database")
+    with connect() as c, c.cursor() as cur:
+        cur.execute("create table conf_batches (id number(10), name varchar2(40), city varchar2(20), amount number(12,2), "
+                    "rate number(8,4), created date, code varchar2(10), note varchar2(100), qty number(10), flag char(1))")
+        try:
+            sql = "insert into conf_batches values (:1, :2, :3, :4, :5, :6, :7, :8, :9, :10)"
+            cities = ["서울", "Busan", "Incheon"]
+            rows = [[str(i), f"name {i}", cities[i % 3], f"{i % 100000}.{10 + i % 90}", f"0.{1000 + i % 9000}",
+                     datetime.datetime(2000, 1, 1) + datetime.timedelta(days=i % 9000), f"C{i % 1000}", f"note, {i}",
+                     str(i % 77), "Y" if i % 2 else "N"]
+                    for i in range(1, 6001)]
+            for at in range(0, len(rows), 500):
+                cur.executemany(sql, rows[at:at + 500])
+                expect_eq(cur.rowcount, 500, f"row count of the batch at row {at}")
+            c.commit()
+            cur.execute("select count(*), sum(id), count(distinct note) from conf_batches")
+            expect_eq(cur.fetchone(), (6000, 6000 * 6001 // 2, 6000), "rows inserted in batches")
+        finally:
+            cur.execute("drop table conf_batches")
+
+
 def lob_read():
     text = "한글 CLOB " * 5000
     blob = bytes(i % 251 for i in range(100000))
@@ -514,7 +538,7 @@ def dialect_values():
 
 SCENARIOS = [connect_12c, connect_by_sid, connect_11g, connect_11g_legacy, wrong_password, unknown_service, scott_queries,
              fetch_100k_array_sizes, data_types, dml_visibility, dml_returning, plsql_out_binds, dbms_output_lines, ref_cursors,
-             implicit_results, executemany_batch_errors, lob_read,
+             implicit_results, executemany_batch_errors, executemany_batches, lob_read,
              error_offset, cancel_long_query, cancel_database_query, concurrent_clients, json_and_xml,
              dialect_values]
 

@@ -268,7 +268,14 @@ void TestNetListener::hostileBytesDropOnlyThatClient() {
     TtcWriter w(&c.channel().caps());
     w.raw(junk);
     ResponseContext ctx;
-    QVERIFY_THROWS_EXCEPTION(DbException, c.channel().call(w, ResponseKind::Execute, ctx));
+    // the client is told why before the session ends
+    const Response r = c.channel().call(w, ResponseKind::Execute, ctx);
+    QVERIFY(r.error);
+    QCOMPARE(r.error->errorNum, 3137u);
+    TtcWriter again(&c.channel().caps());
+    again.raw(junk);
+    ResponseContext ctx2;
+    QVERIFY_THROWS_EXCEPTION(DbException, c.channel().call(again, ResponseKind::Execute, ctx2));
   }
   MiniClient good(l.port(), "SYNTHETIC");
   good.logon("bench", "bench");
