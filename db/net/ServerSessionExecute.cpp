@@ -320,7 +320,8 @@ void ServerSession::onExecute(TtcReader &r, const ExecuteRequest &req) {
     for (const BindMeta &d : req.defines) c->fetchTypes.append(d.oraType);
   }
   if (!req.binds.isEmpty()) c->binds = req.binds;
-  const int rows = (c->kind == StatementKind::Query || c->plsql) ? 1 : int(qMax<quint32>(req.numExecs, 1));
+  // A PL/SQL block bound with several rows runs once per row, like DML.
+  const int rows = c->kind == StatementKind::Query ? 1 : int(qMax<quint32>(req.numExecs, 1));
   const QList<BindRow> bindRows = readBindRows(r, *c, req.binds.isEmpty() ? 0 : rows, false);
 
   TtcWriter w(&caps_);
@@ -341,7 +342,7 @@ void ServerSession::onReExecute(TtcReader &r, const ReExecuteRequest &req) {
   Cursor *c = cursors_.value(req.cursorId);
   if (!c) throw oraError(1001, "invalid cursor");
   const bool query = c->kind == StatementKind::Query;
-  const int rows = (query || c->plsql) ? 1 : int(qMax<quint32>(req.numIters, 1));
+  const int rows = query ? 1 : int(qMax<quint32>(req.numIters, 1));
   const QList<BindRow> bindRows = readBindRows(r, *c, rows, true);
   quint32 options = exec::Execute;
   quint32 fetchRows = 0;
@@ -431,6 +432,12 @@ void ServerSession::runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &
       return;
     }
 
+    if (c.plsql && bindRows.size() > 1) {
+      // Clients bind several rows to a block only when it has no out binds:
+      // nothing to send back but the rows done.
+      writeEndOfCall(w, c.id, affected, nullptr, warningFlagsOf(res));
+      return;
+    }
     if (c.plsql) {
       IoVector io;
       for (int i = 0; i < c.binds.size(); ++i) io.directions.append(bind::DirInOut);

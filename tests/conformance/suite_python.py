@@ -343,7 +343,7 @@ def executemany_batch_errors():
 
 
 def executemany_batches():
-    """Batches of 500 rows: in this shape a row starts exactly on a packet boundary (the import's CSV rows)."""
+    """Batches of 500 rows (in this shape a row starts exactly on a packet boundary), then a block bound with several rows."""
     if TARGET != "engine":
         raise Skip("needs the embedded database")
     with connect() as c, c.cursor() as cur:
@@ -362,6 +362,10 @@ def executemany_batches():
             c.commit()
             cur.execute("select count(*), sum(id), count(distinct note) from conf_batches")
             expect_eq(cur.fetchone(), (6000, 6000 * 6001 // 2, 6000), "rows inserted in batches")
+            cur.executemany("begin insert into conf_batches (id) values (:1); end;", [(i,) for i in range(6001, 6006)])
+            cur.execute("select count(*) from conf_batches where id > 6000")
+            expect_eq(cur.fetchone(), (5,), "a block runs once per bound row")
+            c.rollback()
         finally:
             cur.execute("drop table conf_batches")
 
