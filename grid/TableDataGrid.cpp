@@ -223,8 +223,13 @@ QString TableDataGrid::statement() const {
   return DataStatement::tableQuery(owner_, table_, hasRowId_, condition_.sql, DataStatement::orderTerms(order_));
 }
 
+void TableDataGrid::setReadOnly(bool on) {
+  readOnly_ = on;
+  grid_->gridModel()->setEditable(isEditable());
+}
+
 bool TableDataGrid::isEditable() const {
-  if (!query_ || !query_->isActive())
+  if (readOnly_ || !query_ || !query_->isActive())
     return false;
   const ApplyTarget t = target();
   if (t.rowIdColumn >= 0)

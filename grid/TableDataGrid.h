@@ -55,6 +55,9 @@ public:
   QString statement() const;
   const DataCondition &condition() const { return condition_; }
   bool isEditable() const;
+  // Read-only: no edits reach the grid, whatever the statement selects
+  // (statements over a database link, typed statements of the caller).
+  void setReadOnly(bool on);
 
   // ---- writing
   bool save(bool confirm = true);
@@ -95,6 +98,7 @@ private:
   QString owner_, table_;
   QStringList keyFields_;
   bool hasRowId_ = true;
+  bool readOnly_ = false;
   DataCondition condition_;
   int filterColumn_ = -1;
   QString filterValue_;

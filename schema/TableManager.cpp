@@ -4,10 +4,13 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "grid/ResultGrid.h"
+#include "grid/TableDataGrid.h"
+#include "grid/core/DataStatement.h"
 #include "schema/core/DdlGenerator.h"
 #include "schema/core/ListTable.h"
 #include "schema/core/RecordCounter.h"
 #include "schema/core/SchemaReader.h"
+#include "transfer/ExportDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -144,12 +147,18 @@ void TableManager::buildUi() {
   add("AddColumn", tr("추가"), tr("칼럼 추가"), [this] { addColumn(); });
   add("ModifyColumn", tr("수정"), tr("칼럼 수정"), [this] { modifyColumn(); });
   add("DropColumn", tr("삭제"), tr("칼럼 삭제"), [this] { dropColumn(); });
+  add("ExportData", tr(" 데이터 Export"), tr(" 데이터 익스포트(XLS,MDB,DOC...)"), [this] { exportTable(); });
+  add("ImportData", QStringLiteral("Excel / Access Import"), QString(), [this] { importIntoTable(); });
+  add("TableDefinition", tr("명세서"),
+      tr("테이블 명세서 출력(세로용지 낱장)|테이블 목록에서 [Ctrl]+마우스클릭 또는 [Shift]+상하화살표로 출력할 테이블를 선택하여 테이블명세서 출력 "),
+      [this] { tableDefinition(); });
+  add("DuplicateCheck", tr(" 데이터 중복체크"), QString(), [this] { duplicateCheck(); });
   QAction *lock = add("Lock", QStringLiteral("Lock"), QString(), [this](bool on) {
     splitter_->widget(0)->setVisible(!on);
   });
   lock->setCheckable(true);
   for (const char *n : {"Refresh", "CopyTable", "CopyTableData", "DropTable", "RenameTable", "CopyData", "PasteData",
-                        "TruncateTable", "Lock"})
+                        "TruncateTable", "ExportData", "ImportData", "TableDefinition", "Lock"})
     toolBar_->addAction(actions_.value(QString::fromLatin1(n)));
   progress_ = new QProgressBar(this);
   progress_->setRange(0, 100);
@@ -250,7 +259,7 @@ QWidget *TableManager::buildListPage(ListKind kind) {
                                            QLatin1Char(')'));
       for (const char *n : {"CopyTable", "CopyTableData", "DropTable", "RenameTable", "TableComment",
                             "SelectAllTables", "CreateTable", "CopyData", "PasteData", "TruncateTable",
-                            "PrimaryKeySort"})
+                            "DuplicateCheck", "PrimaryKeySort", "ExportData"})
         menu.addAction(actions_.value(QString::fromLatin1(n)));
     }
     if (kind != RecycleBinList) {
@@ -347,19 +356,31 @@ QWidget *TableManager::buildTabPage(Tab tab) {
     for (QWidget *w : std::initializer_list<QWidget *>{commentTitles_, commas_, autoSize_, countRows_, dataCount_}) bar->addWidget(w);
     bar->addStretch();
     l->addLayout(bar);
-    data_ = new Query(session_, this);
-    data_->setReadOnly(true);
-    data_->setParamCheck(false);
-    data_->setMacroCheck(false);
-    data_->setFetchRows(500);
-    dataGrid_ = new ResultGrid(page);
+    dataTable_ = new TableDataGrid(page);
+    dataTable_->setObjectName("dataTable");
+    dataGrid_ = dataTable_->grid();
     dataGrid_->setObjectName("dataGrid");
-    dataGrid_->setDataSet(data_);
     dataGrid_->gridModel()->setNumberCommas(commas_->isChecked());
     dataGrid_->setToolTip(tr("정렬(헤드클릭), 칼럼이동(Shift+헤드이동), 다중선택(Ctrl+LMouse, Shift+LMouse, Shift+↑↓, Ctrl+LMouse드래그...)"));
     tabGrids_[tab] << dataGrid_;
     connect(commas_, &QCheckBox::toggled, dataGrid_->gridModel(), &ResultGridModel::setNumberCommas);
-    l->addWidget(dataGrid_, 1);
+    connect(dataTable_, &TableDataGrid::errorShown, this, [this](const QString &text) {
+      if (message_) message_(QStringLiteral("SQL Error"), text);
+    });
+    // Export, import and print of the data grid go to the transfer windows.
+    connect(dataGrid_, &ResultGrid::commandRequested, this, [this](const QString &a) {
+      if (a == u"GridSave") {
+        DataSet *ds = dataGrid_->dataSet();
+        transfer::ExportDialog d(this);
+        d.setGrid(dataGrid_, ds ? ds->resultTitle() : QString(), lastDataSql_);
+        execDialog(&d);
+      } else if (a == u"GridLoad") {
+        importIntoTable();
+      } else if (a == u"GridPrint") {
+        printData();
+      }
+    });
+    l->addWidget(dataTable_, 1);
     break;
   }
   case ColumnsTab: {
@@ -496,6 +517,16 @@ void TableManager::setDescribeTarget(const QString &owner, const QString &name, 
   if (type == QLatin1String("SYNONYM")) listTabs_->setCurrentIndex(SynonymsList);
 }
 
+void TableManager::showObject(const QString &owner, const QString &name) {
+  describe_ = ObjectRef{owner, name, QStringLiteral("TABLE"), {}};
+  if (!shownOnce_) return;   // the first show starts there
+  if (listKind() != TablesList) {
+    const QSignalBlocker block(listTabs_);
+    listTabs_->setCurrentIndex(TablesList);
+  }
+  setSchema(owner);
+}
+
 TableManager *TableManager::openDescribe(Session *session, const QString &owner, const QString &name,
                                          const QString &type, QWidget *parent) {
   static int running = 0;
@@ -515,7 +546,7 @@ void TableManager::showEvent(QShowEvent *e) {
   if (shownOnce_) return;
   shownOnce_ = true;
   fillSchemaList();
-  const QString start = popup_ && !describe_.owner.isEmpty() ? describe_.owner
+  const QString start = !describe_.owner.isEmpty() ? describe_.owner
                                                              : (session_ ? session_->connectedUser() : QString());
   setSchema(start);
 }
@@ -625,10 +656,11 @@ void TableManager::readList() {
   g->sizeColumns(ResultGrid::SizeMode::Normal);
   status_->clear();
   int row = 0;
-  if (popup_ && !describe_.name.isEmpty()) {
+  if (!describe_.name.isEmpty()) {
     const int found = t->findExact(kind == SynonymsList ? QStringLiteral("SYNONYM_NAME") : QStringLiteral("TABLE_NAME"),
                                    describe_.name);
     if (found >= 0) row = found;
+    if (!popup_) describe_ = ObjectRef{};   // a window opened on a table positions once
   }
   reading_ = false;
   current_ = ObjectRef{};
@@ -734,7 +766,7 @@ void TableManager::readCurrentTab() {
 void TableManager::clearTab(Tab tab) {
   lastRead_[tab].clear();
   if (tab == DataTab) {
-    data_->close();
+    if (Query *q = dataTable_->query(); q && !dataTable_->hasPendingChanges()) q->close();
     return;
   }
   for (ResultGrid *g : tabGrids_.value(tab))
@@ -791,10 +823,22 @@ void TableManager::fillGrid(ListTable *table, int queryId, bool) {
 }
 
 void TableManager::readData() {
-  if (data_->isFetchingAll()) {
+  if (dataGrid_->isFetchingAll()) {
     lastRead_[DataTab].clear();
     message(QStringLiteral("Quarn"), tr("데이터를 가져오고 있습니다.\r다른 테이블을 읽으려면 [데이터 모두 가져오기]를 취소하세요!"));
     return;
+  }
+  // Edits of the table shown so far are never carried over to another one;
+  // back on that table they are still there.
+  if (dataTable_->hasPendingChanges() && dataTable_->owner() == current_.owner && dataTable_->table() == current_.name)
+    return;
+  if (dataTable_->hasPendingChanges()) {
+    if (!confirm(tr("데이터 다시 읽기"), tr("%1.%2: 저장하지 않은 수정 데이터가 있습니다. 버리고 다시 읽겠습니까 ?")
+                                               .arg(dataTable_->owner(), dataTable_->table()))) {
+      lastRead_[DataTab].clear();
+      return;
+    }
+    dataGrid_->gridModel()->discardChanges();
   }
   progress_->setVisible(true);
   progress_->setValue(10);
@@ -811,23 +855,45 @@ void TableManager::readData() {
   const SchemaResult pk = readSchema(session_, SchemaQueryId::PrimaryKeyColumns, options(), objectBinds());
   for (int i = 0; i < int(pk.rows.size()); ++i) key << pk.text(i, QStringLiteral("COLUMN_NAME"));
   progress_->setValue(20);
-  lastDataSql_ = dataReadStatement(TableName{current_.owner, current_.name, link_}, current_.type, read_, key);
-  progress_->setValue(30);
-  try {
-    data_->close();
-    data_->setSQL(lastDataSql_);
-    data_->open();
-  } catch (const DbException &) {
-    data_->close();
-    throw;
+  const bool isTable = current_.type == QLatin1String("TABLE");
+  // The grid edits a table or view of this database read plainly or with a
+  // clause; statements typed whole, recycle-bin entries and objects over a
+  // database link are shown read-only (edits would not reach the right table).
+  const bool typed = read_.mode == 3 || !read_.overrideStatement.trimmed().isEmpty();
+  const bool editable = !typed && link_.isEmpty() && listKind() != RecycleBinList;
+  dataTable_->setTable(session_, current_.owner, current_.name, key, isTable);
+  dataTable_->setReadOnly(!editable);
+  bool ok = false;
+  if (editable && read_.mode == 0) {
+    // The grid's own statement, ordered by the primary key when asked.
+    QList<SortKey> order;
+    if (read_.primaryKeySort)
+      for (const QString &k : std::as_const(key)) {
+        SortKey sk;
+        sk.field = k;
+        sk.nulls = SortKey::Nulls::Default;
+        order << sk;
+      }
+    dataTable_->setOrder(order);
+    ok = dataTable_->setCustomStatement(QString());
+  } else {
+    ok = dataTable_->setCustomStatement(
+        dataReadStatement(TableName{current_.owner, current_.name, link_}, current_.type, read_, key));
   }
+  lastDataSql_ = dataTable_->statement();
   progress_->setValue(60);
-  dataGrid_->gridModel()->setKeyFields(key);
-  data_->setResultTitle(captionFor(tr(" 데이터")));
+  if (!ok) {
+    lastRead_[DataTab].clear();
+    return;
+  }
+  Query *data = dataTable_->query();
+  data->setResultTitle(captionFor(tr(" 데이터")));
   if (countRows_->isChecked()) {
     const qint64 total = session_->run([&](DriverConnection &c) {
       QList<Param> none;
-      ExecResult r = c.execute(QStringLiteral("SELECT COUNT(*) FROM (") + lastDataSql_ + QLatin1Char(')'), none);
+      ExecResult r = c.execute(QStringLiteral("SELECT COUNT(*) FROM (") + DataStatement::stripTerminator(lastDataSql_) +
+                                   QStringLiteral("\n)"),
+                               none);
       std::vector<Row> rows;
       if (r.cursor) r.cursor->fetch(1, rows);
       return rows.empty() || rows.front().empty() ? qint64(0) : rows.front().front().toInt();
@@ -837,7 +903,7 @@ void TableManager::readData() {
     dataCount_->setText(tr("건수"));
   }
   progress_->setValue(90);
-  if (autoSize_->isChecked() || data_->fieldCount() < 51) dataGrid_->sizeColumns(ResultGrid::SizeMode::Normal);
+  if (autoSize_->isChecked() || data->fieldCount() < 51) dataGrid_->sizeColumns(ResultGrid::SizeMode::Normal);
   else dataGrid_->narrowWideColumns();
   progress_->setValue(100);
 }
@@ -1041,13 +1107,28 @@ void TableManager::updateCommandStates() {
   set("RecordCount", !counting && listTabs_ && listKind() != RecycleBinList);
   set("RecordCountCancel", counting);
   for (const char *n : {"AddColumn", "ModifyColumn", "DropColumn"}) set(n, !counting && have && isTable && link_.isEmpty());
+  const bool tableLike = isTable || current_.type == QLatin1String("VIEW");
+  set("ExportData", !counting && tables && have && tableLike);
+  set("ImportData", !counting && tables && have && isTable && link_.isEmpty());
+  set("TableDefinition", !counting && tables && (have || !schema_.isEmpty()));
+  set("DuplicateCheck", !counting && tables && have && tableLike);
 }
 
 // ---------------------------------------------------------------- plumbing
 
 QAction *TableManager::action(const QString &name) const { return actions_.value(name); }
 
-bool TableManager::isFetchingAll() const { return data_ && data_->isFetchingAll(); }
+bool TableManager::isFetchingAll() const { return dataGrid_ && dataGrid_->isFetchingAll(); }
+
+void TableManager::setMessageFn(MessageFn fn) {
+  message_ = std::move(fn);
+  routeDataGridBoxes();
+}
+
+void TableManager::setConfirmFn(ConfirmFn fn) {
+  confirm_ = std::move(fn);
+  routeDataGridBoxes();
+}
 
 void TableManager::dbLinkChanged(const QString &suffix, const QString &) {
   link_ = suffix;
@@ -1067,5 +1148,10 @@ bool TableManager::confirm(const QString &caption, const QString &text) {
 }
 
 int TableManager::execDialog(QDialog *d) { return dialog_ ? dialog_(d) : d->exec(); }
+
+// With replaced message and question boxes the data grid asks and reports through them too.
+void TableManager::routeDataGridBoxes() {
+  dataTable_->setConfirmHandler([this](const QString &text) { return confirm(tr("데이터"), text); });
+}
 
 } // namespace quarn

@@ -1,7 +1,7 @@
 #pragma once
 // The table manager: the tables and views, synonyms or recycle-bin entries
-// of a schema on the left; on the right the selected object's data (read
-// only), columns, indexes, constraints, triggers, partitions, grants,
+// of a schema on the left; on the right the selected object's data (the
+// editing data grid), columns, indexes, constraints, triggers, partitions, grants,
 // synonyms, dependants, table information and script. Each right-hand tab is
 // read when it is shown for an object it has not shown yet. Everything runs
 // on the window's own session; record counts run on the session's worker
@@ -40,6 +40,7 @@ class Query;
 class RecordCounter;
 class ResultGrid;
 class Session;
+class TableDataGrid;
 struct SchemaQueryOptions;
 
 class TableManager : public QWidget, public IToolWindow {
@@ -79,6 +80,8 @@ public:
   QLineEdit *findBox(ListKind kind) const { return findBoxes_[kind]; }
   QLabel *countLabel(ListKind kind) const { return countLabels_[kind]; }
   QCheckBox *followBox() const { return follow_; }
+  // Opens on owner's table name (before the first show) or moves there.
+  void showObject(const QString &owner, const QString &name);
   // Positions the current list on its first name starting with text (the find box's Enter).
   bool findInList(const QString &text);
   // Makes row current as the user's cursor would (follow mode) or a click does.
@@ -95,6 +98,7 @@ public:
   QString partitionLabel() const;
 
   // ---- data tab
+  TableDataGrid *dataGrid() const { return dataTable_; }
   DataReadMode &dataReadMode() { return read_; }
   QString lastDataStatement() const { return lastDataSql_; }
   void rereadData();
@@ -120,6 +124,14 @@ public:
   void purgeBinEntry();
   void purgeMyBin();
   void restoreBinEntry();
+
+  // ---- transfer commands for the current table
+  void exportTable();
+  void importIntoTable();
+  void tableDefinition();
+  // Builds a duplicate-row query and reads it into the data tab (read only).
+  void duplicateCheck();
+  void printData();
   // Runs the statements in order on the window's session, stopping at the
   // first failure (shown); true when all ran.
   bool runStatements(const QStringList &statements);
@@ -127,8 +139,8 @@ public:
   // Message and confirmation boxes, replaceable for tests.
   using MessageFn = std::function<void(const QString &caption, const QString &text)>;
   using ConfirmFn = std::function<bool(const QString &caption, const QString &text)>;
-  void setMessageFn(MessageFn fn) { message_ = std::move(fn); }
-  void setConfirmFn(ConfirmFn fn) { confirm_ = std::move(fn); }
+  void setMessageFn(MessageFn fn);
+  void setConfirmFn(ConfirmFn fn);
   // Dialogs the commands open go through this before exec() (tests fill and accept them).
   using DialogFn = std::function<int(QDialog *)>;
   void setDialogFn(DialogFn fn) { dialog_ = std::move(fn); }
@@ -174,6 +186,7 @@ private:
   void message(const QString &caption, const QString &text);
   bool confirm(const QString &caption, const QString &text);
   int execDialog(QDialog *d);
+  void routeDataGridBoxes();
   QList<ObjectRef> selectedObjects() const;
   QStringList ownerList() const;
   void afterStructureChange(bool rereadList, const QString &positionOn = QString());
@@ -215,8 +228,8 @@ private:
   QList<ListTable *> tabTables_;
 
   // data tab
-  Query *data_ = nullptr;
-  ResultGrid *dataGrid_ = nullptr;
+  TableDataGrid *dataTable_ = nullptr;
+  ResultGrid *dataGrid_ = nullptr;   // dataTable_'s grid
   QLabel *dataCount_ = nullptr;
   DataReadMode read_;
   QString lastDataSql_;

@@ -2,11 +2,15 @@
 // right-hand tab read once per object, the follow mode, record counts with
 // cancel, the data read statement, and the structure dialogs' statements
 // for names that need quotes, run through the window so that it shows
-// what the database has afterwards. With QUARN_SCREENSHOT_DIR set the test
+// what the database has afterwards; the data tab's editing grid and the
+// hand-offs to the export, import and duplicate-check windows. With QUARN_SCREENSHOT_DIR set the test
 // saves pictures of the window and the column dialogs there.
+#include "db/Query.h"
 #include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
 #include "grid/ResultGrid.h"
+#include "grid/ResultGridModel.h"
+#include "grid/TableDataGrid.h"
 #include "schema/ColumnDialog.h"
 #include "schema/ColumnFields.h"
 #include "schema/CreateTableDialog.h"
@@ -17,6 +21,10 @@
 #include "schema/core/ListTable.h"
 #include "schema/core/RecordCounter.h"
 #include "schema/core/SchemaReader.h"
+#include "transfer/DuplicateCheckDialog.h"
+#include "transfer/ExportDialog.h"
+#include "transfer/ImportWizard.h"
+#include "transfer/TableDefinitionDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,12 +56,20 @@ private Q_SLOTS:
   void dialogStatements();
   void columnCommandsThroughWindow();
   void failedStatementRereads();
+  void dataTabEditsAndSaves();
+  void dataTabReadModes_data();
+  void dataTabReadModes();
+  void duplicateCheckReadsIntoDataTab();
+  void transferCommandsOpenTheirWindows();
+  void showObjectPositions();
 
 private:
   std::unique_ptr<TableManager> window();
   void shot(QWidget *w, const QString &name);
   int rowOf(TableManager *w, const QString &name);
   QStringList columnNames(TableManager *w);
+  QString queryText(const QString &sql);
+  static int columnOf(ResultGridModel *m, const QString &name);
   QTemporaryDir tmp_;
   std::unique_ptr<Session> session_;
   QStringList messages_;
@@ -448,6 +464,166 @@ void TestTableManager::failedStatementRereads() {
   QCOMPARE(w->readCount(TableManager::ColumnsTab), reads + 1);
   QCOMPARE(columnNames(w.get()), QStringList({"DEPTNO", "DNAME", "LOC"}));
   messages_.clear();
+}
+
+QString TestTableManager::queryText(const QString &sql) {
+  Query q(session_.get());
+  q.setSQL(sql);
+  q.open();
+  return q.rowCount() > 0 ? q.textAt(0, 0) : QString();
+}
+
+int TestTableManager::columnOf(ResultGridModel *m, const QString &name) {
+  for (int c = 0; c < m->columnCount(); ++c)
+    if (m->column(c).name == name)
+      return c;
+  return -1;
+}
+
+// The data tab is the editing grid: an edit saved there reaches the table,
+// and another table is not read while edits are pending unless the user agrees.
+void TestTableManager::dataTabEditsAndSaves() {
+  executeStatement(session_.get(), "CREATE TABLE WIRE_T (ID NUMBER PRIMARY KEY, NAME VARCHAR2(20))");
+  executeStatement(session_.get(), "INSERT INTO WIRE_T VALUES (1, 'ONE')");
+  executeStatement(session_.get(), "INSERT INTO WIRE_T VALUES (2, 'TWO')");
+  executeStatement(session_.get(), "COMMIT");
+  auto w = window();
+  QVERIFY(w->findInList("WIRE_T"));
+  w->showTab(TableManager::DataTab);
+  TableDataGrid *data = w->dataGrid();
+  QCOMPARE(data->table(), QString("WIRE_T"));
+  QVERIFY(data->isEditable());
+  ResultGridModel *m = data->grid()->gridModel();
+  QVERIFY(m->isEditable());
+  const int name = columnOf(m, "NAME");
+  const int id = columnOf(m, "ID");
+  QVERIFY(name >= 0 && id >= 0);
+  int row = -1;
+  for (int r = 0; r < m->rowCount(); ++r)
+    if (m->value(r, id).toString() == "2")
+      row = r;
+  QVERIFY(row >= 0);
+  QVERIFY(m->setCellText(row, name, "O'Brien"));
+  QVERIFY(data->hasPendingChanges());
+
+  // moving to another table with pending edits asks; "no" keeps the edits on their table
+  confirms_.clear();
+  w->setConfirmFn([this](const QString &, const QString &text) {
+    confirms_ << text;
+    return false;
+  });
+  w->findInList("DEPT");
+  QVERIFY(!confirms_.isEmpty());
+  QCOMPARE(data->table(), QString("WIRE_T"));
+  QVERIFY(data->hasPendingChanges());
+  w->setConfirmFn([this](const QString &, const QString &text) {
+    confirms_ << text;
+    return true;
+  });
+  w->findInList("WIRE_T");
+  QCOMPARE(data->table(), QString("WIRE_T"));
+  QVERIFY(data->hasPendingChanges());   // the same table is not read again
+  QVERIFY(data->save(false));
+  QCOMPARE(queryText("SELECT NAME FROM WIRE_T WHERE ID = 2"), QString("O'Brien"));
+  QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+  executeStatement(session_.get(), "DROP TABLE WIRE_T PURGE");
+}
+
+void TestTableManager::dataTabReadModes_data() {
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<QString>("clause");
+  QTest::addColumn<bool>("pkSort");
+  QTest::addColumn<QString>("inStatement");
+  QTest::addColumn<bool>("editable");
+  QTest::addColumn<int>("rows");
+  QTest::newRow("plain, key order") << 0 << "" << true << "ORDER BY \"EMPNO\"" << true << 14;
+  QTest::newRow("clause and key") << 1 << "WHERE SAL >= 3000" << true << "WHERE SAL >= 3000\n ORDER BY A.EMPNO" << true << 3;
+  QTest::newRow("clause only") << 2 << "WHERE DEPTNO = 10" << false << "WHERE DEPTNO = 10" << true << 3;
+  QTest::newRow("whole statement") << 3 << "SELECT ENAME FROM EMP WHERE JOB = 'CLERK'" << false << "JOB = 'CLERK'" << false << 4;
+}
+
+// The window's read mode shapes what the editing grid reads; a statement typed
+// whole is shown read-only.
+void TestTableManager::dataTabReadModes() {
+  QFETCH(int, mode);
+  QFETCH(QString, clause);
+  QFETCH(bool, pkSort);
+  QFETCH(QString, inStatement);
+  QFETCH(bool, editable);
+  QFETCH(int, rows);
+  auto w = window();
+  w->dataReadMode() = DataReadMode{mode, clause, {}, pkSort};
+  QVERIFY(w->findInList("EMP"));
+  w->showTab(TableManager::DataTab);
+  QVERIFY2(w->lastDataStatement().contains(inStatement), qPrintable(w->lastDataStatement()));
+  QCOMPARE(w->dataGrid()->isEditable(), editable);
+  QCOMPARE(w->dataGrid()->query()->rowCount(), rows);
+  QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+}
+
+// The duplicate check's query is read into the data tab, read-only.
+void TestTableManager::duplicateCheckReadsIntoDataTab() {
+  auto w = window();
+  QVERIFY(w->findInList("EMP"));
+  w->showTab(TableManager::ColumnsTab);
+  bool seen = false;
+  w->setDialogFn([&seen](QDialog *d) {
+    seen = true;
+    auto *c = qobject_cast<transfer::DuplicateCheckDialog *>(d);
+    if (!c)
+      return int(QDialog::Rejected);
+    c->checkColumn("DEPTNO");
+    c->setThresholdText("2");
+    return c->build() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+  });
+  w->duplicateCheck();
+  QVERIFY(seen);
+  QCOMPARE(w->tabs()->currentIndex(), int(TableManager::DataTab));
+  QVERIFY2(w->lastDataStatement().contains("DEPTNO"), qPrintable(w->lastDataStatement()));
+  QVERIFY(!w->dataGrid()->isEditable());
+  QCOMPARE(w->dataGrid()->query()->rowCount(), 3);   // departments 10, 20 and 30 have more than one employee
+  // another object reads plainly again
+  w->findInList("DEPT");
+  QVERIFY(w->dataGrid()->isEditable());
+  QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+}
+
+void TestTableManager::transferCommandsOpenTheirWindows() {
+  auto w = window();
+  QVERIFY(w->findInList("EMP"));
+  w->showTab(TableManager::DataTab);
+  QStringList opened;
+  w->setDialogFn([&opened](QDialog *d) {
+    opened << QString::fromLatin1(d->metaObject()->className());
+    return int(QDialog::Rejected);
+  });
+  for (const char *n : {"ExportData", "ImportData", "TableDefinition"}) {
+    QVERIFY(w->action(n)->isEnabled());
+    w->action(n)->trigger();
+  }
+  for (const char *c : {"GridSave", "GridLoad", "GridPrint"})
+    Q_EMIT w->dataGrid()->grid()->commandRequested(QString::fromLatin1(c));
+  QCOMPARE(opened, QStringList({"quarn::transfer::ExportDialog", "quarn::transfer::ImportWizard",
+                                "quarn::transfer::TableDefinitionDialog", "quarn::transfer::ExportDialog",
+                                "quarn::transfer::ImportWizard", "QPrintPreviewDialog"}));
+  // a view takes no import
+  QVERIFY(w->findInList("EMP_V"));
+  QVERIFY(!w->action("ImportData")->isEnabled());
+  QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+}
+
+void TestTableManager::showObjectPositions() {
+  auto w = std::make_unique<TableManager>("S101", session_.get());
+  w->setMessageFn([this](const QString &caption, const QString &text) { messages_ << caption + ": " + text; });
+  w->showObject("SCOTT", "EMP_V");
+  w->show();
+  QCOMPARE(w->currentObject().name, QString("EMP_V"));
+  QVERIFY(!w->isDescribePopup());
+  w->showObject("SCOTT", "DEPT");
+  QCOMPARE(w->currentObject().name, QString("DEPT"));
+  w->refresh();   // positioned once: a refresh starts at the top again
+  QCOMPARE(w->currentObject().name, w->list(TableManager::TablesList)->text(0, "TABLE_NAME"));
+  QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
 }
 
 QTEST_MAIN(TestTableManager)
