@@ -8,6 +8,10 @@
 #include "app/ToolWindowFactory.h"
 #include "app/UpdatesLock.h"
 #include "app/MainStatusBar.h"
+#include "schema/ObjectBrowser.h"
+#include "schema/TableManager.h"
+#include "workbench/SqlEditor.h"
+#include "workbench/SqlWindow.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -59,6 +63,41 @@ QWidget *MainWindow::toolWindow(const QString &windowName) const {
   return w ? w->widget() : nullptr;
 }
 
+namespace {
+// What one tool window hands to another: the object browser opens a table in
+// the table manager and puts scripts into an SQL window of its own session.
+void connectHandOffs(MainWindow *main, QWidget *w, const QString &sessionName) {
+  auto *browser = qobject_cast<ObjectBrowser *>(w);
+  if (!browser)
+    return;
+  auto openFor = [main, sessionName](ToolKind kind) -> QWidget * {
+    IShellServices *shell = shellServices();
+    const QString current = shell ? shell->currentSessionName() : QString();
+    if (!sessionName.isEmpty() && sessionName != current && !main->selectSession(sessionName))
+      return nullptr;
+    return main->openToolWindow(kind);
+  };
+  QObject::connect(browser, &ObjectBrowser::openTableRequested, main,
+                   [openFor](const QString &owner, const QString &name) {
+                     if (auto *tm = qobject_cast<TableManager *>(openFor(ToolKind::TableManager)))
+                       tm->showObject(owner, name);
+                   });
+  QObject::connect(browser, &ObjectBrowser::runScriptRequested, main, [openFor](const QString &script) {
+    auto *sql = qobject_cast<SqlWindow *>(openFor(ToolKind::SQLScript));
+    if (!sql)
+      return;
+    // Into the current tab when it is empty, else into a new one; never run.
+    EditorTab *t = sql->currentTab();
+    if (!t || !t->editor->text().trimmed().isEmpty())
+      t = sql->addTab();
+    if (!t)
+      return;
+    t->editor->setText(script);
+    t->editor->setFocus();
+  });
+}
+} // namespace
+
 QWidget *MainWindow::openToolWindow(ToolKind kind, bool example) {
   const auto &info = toolKindInfo(kind);
   auto *e = sessions_->current();
@@ -87,6 +126,7 @@ QWidget *MainWindow::openToolWindow(ToolKind kind, bool example) {
   QWidget *w = ToolWindowFactory::create(ctx, nullptr);
   if (!w)
     return nullptr;
+  connectHandOffs(this, w, ctx.sessionName);
   w->setObjectName(name);
   w->setAttribute(Qt::WA_DeleteOnClose);
   w->setFont(font());
