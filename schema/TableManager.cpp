@@ -79,7 +79,7 @@ TableManager::TableManager(const QString &sessionName, Session *session, QWidget
   });
   connect(counter_, &RecordCounter::progress, progress_, &QProgressBar::setValue);
   connect(counter_, &RecordCounter::finished, this, [this](qint64 total, bool cancelled) {
-    QString text = tr("총 ") + grouped(total) + tr("건");
+    QString text = tr("총 %1건").arg(grouped(total));
     if (cancelled) text += tr(" (취소됨)");
     countLabels_[listKind()]->setText(text);
     progress_->setValue(0);

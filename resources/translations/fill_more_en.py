@@ -1098,6 +1098,17 @@ T = {
 '실행 에라가 발생한 데이터는 %1 에 저장되어 있습니다.':'The rows that failed are saved in %1.',
 'Commit하지 않고 창을 닫으시겠습니까 ?':'Close the window without committing?',
 '거부된 행 %1개: %2':'%1 rejected rows: %2',
+' 커서는 열리지 않았습니다':' cursor was not opened',
+'결과%1':'Result%1',
+' 결과는 --> [':' results --> see the [',
+'] 탭에서 확인':'] tab',
+'총 %1건':'Total %1 rows',
+' 데이터 Export':' Data Export',
+' 데이터 익스포트(XLS,MDB,DOC...)':' Export data (XLS, MDB, DOC...)',
+'명세서':'Definition',
+' 데이터 중복체크':' Duplicate data check',
+'%1.%2: 저장하지 않은 수정 데이터가 있습니다. 버리고 다시 읽겠습니까 ?':'%1.%2: there are unsaved changes. Discard them and read again?',
+'가져오기는 이 데이터베이스의 테이블에만 할 수 있습니다.':'Import works only into tables of this database.',
 }
 
 HANGUL = re.compile('[\uac00-\ud7a3\u3131-\u318e]')

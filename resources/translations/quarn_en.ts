@@ -988,6 +988,22 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
         <source>(건)</source>
         <translation>(rows)</translation>
     </message>
+    <message>
+        <source> 커서는 열리지 않았습니다</source>
+        <translation> cursor was not opened</translation>
+    </message>
+    <message>
+        <source>결과%1</source>
+        <translation>Result%1</translation>
+    </message>
+    <message>
+        <source> 결과는 --&gt; [</source>
+        <translation> results --&gt; see the [</translation>
+    </message>
+    <message>
+        <source>] 탭에서 확인</source>
+        <translation>] tab</translation>
+    </message>
 </context>
 <context>
     <name>StatusBar</name>
@@ -4620,10 +4636,6 @@ is not installed</translation>
 <context>
     <name>quarn::TableManager</name>
     <message>
-        <source>총 </source>
-        <translation>Total </translation>
-    </message>
-    <message>
         <source>건</source>
         <translation>rows</translation>
     </message>
@@ -4960,6 +4972,62 @@ is not installed</translation>
     <message>
         <source> 사용자의 휴지통을 모두 비웁니다.</source>
         <translation>: the whole recycle bin of this user will be purged.</translation>
+    </message>
+    <message>
+        <source>총 %1건</source>
+        <translation>Total %1 rows</translation>
+    </message>
+    <message>
+        <source> 데이터 Export</source>
+        <translation> Data Export</translation>
+    </message>
+    <message>
+        <source> 데이터 익스포트(XLS,MDB,DOC...)</source>
+        <translation> Export data (XLS, MDB, DOC...)</translation>
+    </message>
+    <message>
+        <source>명세서</source>
+        <translation>Definition</translation>
+    </message>
+    <message>
+        <source>테이블 명세서 출력(세로용지 낱장)|테이블 목록에서 [Ctrl]+마우스클릭 또는 [Shift]+상하화살표로 출력할 테이블를 선택하여 테이블명세서 출력 </source>
+        <translation>Print table definitions (portrait, one per page)|Choose the tables to print in the table list with [Ctrl]+click or [Shift]+Up/Down </translation>
+    </message>
+    <message>
+        <source> 데이터 중복체크</source>
+        <translation> Duplicate data check</translation>
+    </message>
+    <message>
+        <source>데이터 다시 읽기</source>
+        <translation>Reload Data</translation>
+    </message>
+    <message>
+        <source>%1.%2: 저장하지 않은 수정 데이터가 있습니다. 버리고 다시 읽겠습니까 ?</source>
+        <translation>%1.%2: there are unsaved changes. Discard them and read again?</translation>
+    </message>
+    <message>
+        <source>데이터</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>파일 읽기</source>
+        <translation>Read Files</translation>
+    </message>
+    <message>
+        <source>가져오기는 이 데이터베이스의 테이블에만 할 수 있습니다.</source>
+        <translation>Import works only into tables of this database.</translation>
+    </message>
+    <message>
+        <source>작업오류</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>출력할 자료가 없습니다.</source>
+        <translation>There is nothing to print.</translation>
+    </message>
+    <message>
+        <source>프린트로 출력</source>
+        <translation>Print</translation>
     </message>
 </context>
 <context>
