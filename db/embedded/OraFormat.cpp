@@ -4,6 +4,7 @@
 #include "db/DbError.h"
 
 #include <QDate>
+#include <QSet>
 #include <QStringList>
 #include <charconv>
 #include <cmath>
@@ -374,6 +375,15 @@ double parseDate(const QString &text, const QString &fmtIn, bool timestamp) {
     }
     return -1;
   };
+  auto numericNext = [&](size_t k) {
+    if (k >= elems.size()) return false;
+    static const QSet<QString> numeric = {QStringLiteral("YYYY"), QStringLiteral("SYYYY"), QStringLiteral("IYYY"), QStringLiteral("RRRR"),
+                                          QStringLiteral("RR"),   QStringLiteral("YYY"),   QStringLiteral("YY"),   QStringLiteral("Y"),
+                                          QStringLiteral("MM"),   QStringLiteral("DD"),    QStringLiteral("DDD"),  QStringLiteral("HH"),
+                                          QStringLiteral("HH12"), QStringLiteral("HH24"),  QStringLiteral("MI"),   QStringLiteral("SS"),
+                                          QStringLiteral("SSSSS"), QStringLiteral("J")};
+    return numeric.contains(elems[k].key);
+  };
   bool anyYear = false;
   for (size_t k = 0; k < elems.size(); ++k) {
     const Elem &e = elems[k];
@@ -386,7 +396,8 @@ double parseDate(const QString &text, const QString &fmtIn, bool timestamp) {
       skipSpaces();
       if (s.mid(i, lit.size()).compare(lit, Qt::CaseInsensitive) == 0) { i += int(lit.size()); continue; }
       if (i < n && !s.at(i).isLetterOrNumber()) { ++i; continue; }
-      if (lit.size() == 1 && !lit.at(0).isLetterOrNumber()) continue; // lenient: separator missing
+      // lenient: a missing separator; but a letter where a number follows does not match
+      if (lit.size() == 1 && !lit.at(0).isLetterOrNumber() && (i >= n || !s.at(i).isLetter() || !numericNext(k + 1))) continue;
       fmtError(1861, "literal does not match format string");
     }
     if (key == QLatin1String("FM") || key == QLatin1String("FX")) continue;
@@ -416,7 +427,17 @@ double parseDate(const QString &text, const QString &fmtIn, bool timestamp) {
         year = int(v);
       }
       anyYear = true;
-    } else if (key == QLatin1String("MM")) month = int(readInt(2));
+    } else if (key == QLatin1String("MM")) {
+      // MM also reads a month name, as MON and MONTH do
+      skipSpaces();
+      if (i < n && s.at(i).isLetter()) {
+        const int m = matchWord(kMonths, 12, true);
+        if (m < 0) fmtError(1843, "not a valid month");
+        month = m + 1;
+      } else {
+        month = int(readInt(2));
+      }
+    }
     else if (key == QLatin1String("MON") || key == QLatin1String("MONTH")) {
       int m = matchWord(kMonths, 12, true);
       if (m < 0) fmtError(1843, "not a valid month");

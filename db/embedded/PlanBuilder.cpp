@@ -221,6 +221,7 @@ struct PlanBuilder::Preds {
   QHash<QString, QStringList> joins;        // alias -> join predicates naming it
   QHash<QString, qint64> objects;           // alias -> table
   double stopKey = -1;
+  bool rownumStop = false; // the stop key is the block's own ROWNUM limit, counted before its sorts
   bool rownum = false;
   bool groupBy = false, aggregate = false, orderBy = false, distinct = false;
   QStringList groupCols; // "ALIAS.COLUMN" or "COLUMN"
@@ -495,8 +496,10 @@ struct PredCollector {
           const double v = c->args[1]->op.toDouble();
           if (c->op == QLatin1String("<=") || c->op == QLatin1String("=")) p.stopKey = v;
           else if (c->op == QLatin1String("<")) p.stopKey = std::max(0.0, v - 1);
+          p.rownumStop = true;
         } else if (top) {
           p.stopKey = 1;
+          p.rownumStop = true;
         }
         continue;
       }
@@ -833,7 +836,7 @@ struct PlanBuilderAccess {
         w.kids.push_back(cur);
         cur = w;
       };
-      if (p.stopKey >= 0 && !p.orderBy && !p.groupBy) wrap(QStringLiteral("COUNT"), QStringLiteral("STOPKEY"), std::min(cur.card, std::max(1.0, p.stopKey)), 0);
+      if (p.stopKey >= 0 && (p.rownumStop || (!p.orderBy && !p.groupBy))) wrap(QStringLiteral("COUNT"), QStringLiteral("STOPKEY"), std::min(cur.card, std::max(1.0, p.stopKey)), 0);
       else if (p.rownum) wrap(QStringLiteral("COUNT"), QString(), cur.card, 0);
       if (p.groupBy) {
         double groups = 1;
@@ -857,7 +860,7 @@ struct PlanBuilderAccess {
       }
       if (sortDistinct || (p.distinct && !p.groupBy)) wrap(QStringLiteral("HASH"), QStringLiteral("UNIQUE"), std::max(1.0, cur.card / 2), sortCost(cur.card));
       if (sortOrder && !(p.groupBy && sortGroup && p.orderBy && cur.options == QLatin1String("GROUP BY"))) wrap(QStringLiteral("SORT"), QStringLiteral("ORDER BY"), cur.card, sortCost(cur.card));
-      if (p.stopKey >= 0 && (p.orderBy || p.groupBy)) {
+      if (p.stopKey >= 0 && !p.rownumStop && (p.orderBy || p.groupBy)) {
         // the limit applies to the sorted rows: a view of them, then the stop key
         wrap(QStringLiteral("VIEW"), QString(), cur.card, 0);
         wrap(QStringLiteral("COUNT"), QStringLiteral("STOPKEY"), std::min(cur.card, std::max(1.0, p.stopKey)), 0);

@@ -259,8 +259,9 @@ Translation Translator::translateUpdate(UpdateStmt &s) {
   QString sql = QStringLiteral("UPDATE %1 SET %2").arg(sqlQuote(o->phys), sets.join(QStringLiteral(", ")));
   if (s.where) {
     sc.clause = Clause::Where;
-    if (containsRownum(*s.where)) throw DbException(3001, QStringLiteral("unimplemented feature: ROWNUM in UPDATE"), s.where->pos);
-    sql += QStringLiteral(" WHERE ") + expr(*s.where, sc).sql;
+    // UPDATE ... WHERE ROWNUM = 1: update the first qualifying row
+    if (containsRownum(*s.where)) sql += rownumTargetFilter(s.table, s.alias, std::move(s.where));
+    else sql += QStringLiteral(" WHERE ") + expr(*s.where, sc).sql;
   }
   if (s.returning)
     sql += returningSql(*s.returning, sc, t, s.table.pos);
@@ -286,6 +287,27 @@ QString Translator::returningSql(const Returning &r, Scope &sc, Translation &t, 
   return QStringLiteral(" RETURNING ") + ret.join(QStringLiteral(", "));
 }
 
+// A DML condition that numbers rows (ROWNUM): the row ids of the rows a
+// query over the target with that condition returns, taken in scan order.
+QString Translator::rownumTargetFilter(const TableRef &table, const QString &alias, ExprPtr where) {
+  Query q;
+  q.block = std::make_unique<QueryBlock>();
+  q.pos = where->pos;
+  SelectItem it;
+  it.expr = std::make_unique<Expr>(EK::Column, where->pos);
+  it.expr->parts << QStringLiteral("ROWID");
+  it.pos = where->pos;
+  q.block->items.push_back(std::move(it));
+  auto f = std::make_unique<FromItem>();
+  f->kind = FromItem::Table;
+  f->table = table;
+  f->alias = alias;
+  q.block->from.push_back(std::move(f));
+  q.block->where = std::move(where);
+  QueryResult qr = query(q, nullptr);
+  return QStringLiteral(" WHERE rowid IN (SELECT ORA_ROWID_NUM(%1) FROM (%2))").arg(sqlQuote(qr.columns[0].sqlName), qr.sql);
+}
+
 Translation Translator::translateDelete(DeleteStmt &s) {
   CatObjectPtr o = dmlTarget(cat_, s.table, schema_, links_);
   Translation t;
@@ -301,22 +323,7 @@ Translation Translator::translateDelete(DeleteStmt &s) {
     sc.clause = Clause::Where;
     if (containsRownum(*s.where)) {
       // DELETE ... WHERE ROWNUM <= n: delete the first n qualifying rows
-      Query q;
-      q.block = std::make_unique<QueryBlock>();
-      q.pos = s.where->pos;
-      SelectItem it;
-      it.expr = std::make_unique<Expr>(EK::Column, s.where->pos);
-      it.expr->parts << QStringLiteral("ROWID");
-      it.pos = s.where->pos;
-      q.block->items.push_back(std::move(it));
-      auto f = std::make_unique<FromItem>();
-      f->kind = FromItem::Table;
-      f->table = s.table;
-      f->alias = s.alias;
-      q.block->from.push_back(std::move(f));
-      q.block->where = std::move(s.where);
-      QueryResult qr = query(q, nullptr);
-      sql += QStringLiteral(" WHERE rowid IN (SELECT ORA_ROWID_NUM(%1) FROM (%2))").arg(sqlQuote(qr.columns[0].sqlName), qr.sql);
+      sql += rownumTargetFilter(s.table, s.alias, std::move(s.where));
     } else {
       sql += QStringLiteral(" WHERE ") + expr(*s.where, sc).sql;
     }

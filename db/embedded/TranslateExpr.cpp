@@ -170,6 +170,8 @@ Translator::X Translator::expr(Expr &e, Scope &s) {
       const double jd = parseDate(e.op, QStringLiteral("YYYY-MM-DD"), false);
       return {num(jd), XType::date()};
     } catch (const DbException &ex) {
+      // a date literal names a day the month lacks as a day out of range
+      if (ex.code() == 1839) fail(1847, QStringLiteral("day of month must be between 1 and last day of month"), e.pos);
       fail(ex.code(), ex.message().mid(11), e.pos);
     }
   }

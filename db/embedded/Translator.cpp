@@ -920,7 +920,11 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
   if (!limits.isEmpty()) rownumLimit = limits.size() == 1 ? limits[0] : QStringLiteral("min(%1)").arg(limits.join(QStringLiteral(", ")));
   if (!rownumLimit.isEmpty() && !rownumLimit.front().isDigit()) rownumLimit = QStringLiteral("max(0, %1)").arg(rownumLimit);
 
-  // ROWNUM is assigned before GROUP BY / DISTINCT / ORDER BY: limit an inner query first
+  // ROWNUM is assigned before GROUP BY / DISTINCT / ORDER BY: limit an inner query first.
+  // The limit of a block numbering its rows carries OFFSET 0: SQLite otherwise
+  // merges a LIMIT subquery into an enclosing ORDER BY and keeps the first n
+  // rows of the sorted result instead of the first n rows produced.
+  const QString rownumTail = QStringLiteral(" OFFSET 0");
   bool hasAgg = b.having != nullptr || !b.groupBy.empty();
   for (auto &it : b.items)
     if (it.expr && containsAggregate(*it.expr)) hasAgg = true;
@@ -941,7 +945,7 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
     }
     if (inner.isEmpty()) inner << QStringLiteral("1");
     fromClause = QStringLiteral("(SELECT ") + inner.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + fromClause + whereSql +
-                 QStringLiteral(" LIMIT ") + rownumLimit + QStringLiteral(") AS ") + w;
+                 QStringLiteral(" LIMIT ") + rownumLimit + rownumTail + QStringLiteral(") AS ") + w;
     for (Rel *r : s.rels) r->wrapAlias = w;
     whereSql.clear();
     rownumLimit.clear();
@@ -1212,15 +1216,16 @@ Translator::QueryResult Translator::block(QueryBlock &b, Scope *outer, std::vect
 
   if (!rollupJoin.isEmpty()) fromClause += rollupJoin;
   QString limit;
-  if (!rownumLimit.isEmpty()) limit = QStringLiteral(" LIMIT ") + rownumLimit;
-  if (!limitSql.isEmpty()) limit = limit.isEmpty() ? limitSql : limit; // both: wrapped above
-  out.sql = QStringLiteral("SELECT ") + (b.distinct ? QStringLiteral("DISTINCT ") : QString()) + items.join(QStringLiteral(", ")) +
-            QStringLiteral(" FROM ") + fromClause + whereSql + groupSql + havingSql + orderSql + limit;
   if (!rownumLimit.isEmpty() && !limitSql.isEmpty()) {
     // ROWNUM and FETCH FIRST on the same level without an ORDER BY: both are row counts of the same stream
-    out.sql.chop(limit.size());
-    out.sql += QStringLiteral(" LIMIT min(%1, %2)").arg(rownumLimit, limitSql.mid(7));
+    limit = QStringLiteral(" LIMIT min(%1, %2)").arg(rownumLimit, limitSql.mid(7)) + rownumTail;
+  } else if (!rownumLimit.isEmpty()) {
+    limit = QStringLiteral(" LIMIT ") + rownumLimit + rownumTail;
+  } else {
+    limit = limitSql;
   }
+  out.sql = QStringLiteral("SELECT ") + (b.distinct ? QStringLiteral("DISTINCT ") : QString()) + items.join(QStringLiteral(", ")) +
+            QStringLiteral(" FROM ") + fromClause + whereSql + groupSql + havingSql + orderSql + limit;
   (void)owner;
   return out;
 }

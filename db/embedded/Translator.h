@@ -181,6 +181,7 @@ private:
   QString newAlias(const char *prefix);
   QString exprName(const Expr &e) const;
   QString returningSql(const Returning &r, Scope &sc, Translation &t, int pos);
+  QString rownumTargetFilter(const TableRef &table, const QString &alias, ExprPtr where);
   QString columnDefaultSql(const CatColumn &c, const CatObject &table);
   static QString insertAlwaysIdentity();
   static QString identityOnNull(const QString &valueSql, const CatColumn &c, const std::function<QString(const CatColumn &)> &defaultSql);

@@ -54,6 +54,21 @@ private:
     row("rownum column", "SELECT ROWNUM, ENAME FROM (SELECT ENAME FROM EMP ORDER BY ENAME) WHERE ROWNUM < 3", "1|ADAMS;2|ALLEN");
     row("rownum page", "SELECT ENAME FROM (SELECT a.*, ROWNUM rn FROM (SELECT ENAME FROM EMP ORDER BY ENAME) a WHERE ROWNUM <= 4) WHERE rn > 2",
         "BLAKE;CLARK");
+    // ROWNUM counts the rows the block produces, before its ORDER BY, GROUP BY and DISTINCT
+    row("rownum before order by", "SELECT ENAME FROM EMP WHERE DEPTNO = 30 AND ROWNUM <= 3 ORDER BY COMM DESC", "MARTIN;WARD;ALLEN");
+    row("rownum before order by, nulls first", "SELECT ENAME FROM EMP WHERE ROWNUM <= 4 ORDER BY COMM DESC, ENAME", "JONES;SMITH;WARD;ALLEN");
+    row("rownum = 1 before order by", "SELECT ENAME FROM EMP WHERE ROWNUM = 1 ORDER BY ENAME", "SMITH");
+    row("rownum < 1", "SELECT ENAME FROM EMP WHERE ROWNUM < 1 ORDER BY ENAME", "");
+    row("rownum block sorted outside", "SELECT ENAME FROM (SELECT ENAME, SAL FROM EMP WHERE ROWNUM <= 3) ORDER BY SAL DESC", "ALLEN;WARD;SMITH");
+    row("rownum numbers before sort", "SELECT ROWNUM, ENAME FROM EMP WHERE DEPTNO = 30 ORDER BY ENAME",
+        "1|ALLEN;4|BLAKE;6|JAMES;3|MARTIN;5|TURNER;2|WARD");
+    row("rownum column and limit before sort", "SELECT ROWNUM, ENAME FROM EMP WHERE EMPNO >= 7800 AND ROWNUM <= 3 ORDER BY ENAME DESC",
+        "2|TURNER;1|KING;3|ADAMS");
+    row("rownum before group by", "SELECT DEPTNO, COUNT(*) FROM EMP WHERE ROWNUM <= 5 GROUP BY DEPTNO ORDER BY 1", "20|2;30|3");
+    row("rownum before distinct", "SELECT DISTINCT JOB FROM EMP WHERE ROWNUM <= 3 ORDER BY 1", "CLERK;SALESMAN");
+    row("rownum then fetch first", "SELECT ENAME FROM EMP WHERE ROWNUM <= 3 ORDER BY ENAME FETCH FIRST 2 ROWS ONLY", "ALLEN;SMITH");
+    row("rownum alias page sorted", "SELECT ENAME FROM (SELECT ENAME, ROWNUM RN FROM EMP WHERE ROWNUM <= 5) WHERE RN > 3 ORDER BY ENAME DESC",
+        "MARTIN;JONES");
     // ORDER BY names a select-list alias before a source column of the same name
     row("order by alias", "SELECT ENAME N, SAL * 2 S FROM EMP WHERE DEPTNO = 10 ORDER BY S DESC", "KING|10000;CLARK|4900;MILLER|2600");
     row("order by aggregate alias", "SELECT DEPTNO D, COUNT(*) C FROM EMP GROUP BY DEPTNO ORDER BY C DESC, D", "30|6;20|5;10|3");
@@ -348,6 +363,18 @@ private:
         "5|3");
     row("invalid number", "UPDATE EMP SET SAL = 'abc' WHERE EMPNO = 7369", "ORA-01722");
     row("not a month", "SELECT TO_DATE('2020-13-01', 'YYYY-MM-DD') FROM DUAL", "ORA-01843");
+    row("month and day out of range", "SELECT TO_DATE('2024-13-45', 'YYYY-MM-DD') FROM DUAL", "ORA-01843");
+    row("day out of range", "SELECT TO_DATE('2024-01-45', 'YYYY-MM-DD') FROM DUAL", "ORA-01847");
+    row("day not in month", "SELECT TO_DATE('2024-02-30', 'YYYY-MM-DD') FROM DUAL", "ORA-01839");
+    row("letters for a date", "SELECT TO_DATE('abc', 'YYYY-MM-DD') FROM DUAL", "ORA-01858");
+    row("letter for a separator", "SELECT TO_DATE('2024x01x05', 'YYYY-MM-DD') FROM DUAL", "ORA-01861");
+    row("quoted literal mismatch", "SELECT TO_DATE('2024-01-05X10', 'YYYY-MM-DD\"T\"HH24') FROM DUAL", "ORA-01861");
+    row("trailing text", "SELECT TO_DATE('2024-01-05abc', 'YYYY-MM-DD') FROM DUAL", "ORA-01830");
+    row("separators omitted", "SELECT TO_CHAR(TO_DATE('20240105', 'YYYY-MM-DD'), 'YYYY-MM-DD') FROM DUAL", "2024-01-05");
+    row("month name for MM", "SELECT TO_CHAR(TO_DATE('2024-Jan-05', 'YYYY-MM-DD'), 'YYYY-MM-DD') FROM DUAL", "2024-01-05");
+    row("implicit date bad month", "SELECT COUNT(*) FROM EMP WHERE HIREDATE > '1981-13-01'", "ORA-01843");
+    row("implicit date letters", "SELECT COUNT(*) FROM EMP WHERE HIREDATE > 'abc'", "ORA-01858");
+    row("date literal bad day", "SELECT DATE '2024-04-31' FROM DUAL", "ORA-01847");
     row("precision", "UPDATE EMP SET SAL = 123456789 WHERE EMPNO = 7369", "ORA-01438");
     row("unique", "INSERT INTO DEPT VALUES (10, 'X', 'Y')", "ORA-00001");
     return out;
@@ -409,6 +436,34 @@ private slots:
     c_->rollback();
     QCOMPARE(got, error);
     QCOMPARE(after, bonuses);
+  }
+
+  // DML limited by ROWNUM changes the first qualifying rows only.
+  void rownumDml_data() {
+    QTest::addColumn<QString>("dml");
+    QTest::addColumn<qint64>("affected");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("delete first two") << "DELETE FROM EMP WHERE DEPTNO = 30 AND ROWNUM <= 2" << qint64(2)
+                                      << "SELECT ENAME FROM EMP WHERE DEPTNO = 30 ORDER BY ENAME" << "BLAKE;JAMES;MARTIN;TURNER";
+    QTest::newRow("delete rownum = 2") << "DELETE FROM EMP WHERE ROWNUM = 2" << qint64(0) << "SELECT COUNT(*) FROM EMP" << "14";
+    QTest::newRow("update first") << "UPDATE EMP SET COMM = 999 WHERE DEPTNO = 20 AND ROWNUM = 1" << qint64(1)
+                                  << "SELECT ENAME FROM EMP WHERE COMM = 999" << "SMITH";
+    QTest::newRow("update first three") << "UPDATE EMP e SET e.SAL = e.SAL + 1 WHERE ROWNUM <= 3" << qint64(3)
+                                        << "SELECT ENAME FROM EMP WHERE MOD(SAL, 10) = 1 ORDER BY ENAME" << "ALLEN;SMITH;WARD";
+    QTest::newRow("update rownum < 1") << "UPDATE EMP SET COMM = 1 WHERE ROWNUM < 1" << qint64(0) << "SELECT COUNT(*) FROM EMP WHERE COMM = 1" << "0";
+  }
+
+  void rownumDml() {
+    QFETCH(QString, dml);
+    QFETCH(qint64, affected);
+    QFETCH(QString, check);
+    QFETCH(QString, expected);
+    const qint64 n = exec(*c_, dml);
+    const QString got = render(rows(*c_, check));
+    c_->rollback();
+    QCOMPARE(n, affected);
+    QCOMPARE(got, expected);
   }
 
   // Cut-off and garbled statements give an ORA error, never a crash or a hang.

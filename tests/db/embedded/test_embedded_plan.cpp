@@ -94,6 +94,8 @@ private slots:
                            << QStringList{"SELECT STATEMENT", "SORT ORDER BY", "TABLE ACCESS FULL EMP"};
     QTest::newRow("rownum") << "SELECT * FROM EMP WHERE ROWNUM <= 3"
                             << QStringList{"SELECT STATEMENT", "COUNT STOPKEY", "TABLE ACCESS FULL EMP"};
+    QTest::newRow("rownum before sort") << "SELECT ENAME FROM EMP WHERE ROWNUM <= 3 ORDER BY ENAME"
+                                        << QStringList{"SELECT STATEMENT", "SORT ORDER BY", "COUNT STOPKEY", "TABLE ACCESS FULL EMP"};
     QTest::newRow("subquery filter") << "SELECT ENAME FROM EMP E WHERE EXISTS (SELECT 1 FROM EMP M WHERE M.MGR = E.EMPNO AND M.SAL > 1000)"
                                      << QStringList{"SELECT STATEMENT", "FILTER", "TABLE ACCESS FULL EMP", "TABLE ACCESS FULL EMP"};
     QTest::newRow("union") << "SELECT DEPTNO FROM EMP UNION SELECT DEPTNO FROM DEPT"
