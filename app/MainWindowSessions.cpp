@@ -218,7 +218,7 @@ bool MainWindow::disconnectSession() {
     return false;
   }
   {
-    UpdatesLock lock(this);
+    UpdatesLock lock(mdi_);
     closeWindowsOfSession(name);
     unbindHelperQueries(e);
     sessions_->remove(name);

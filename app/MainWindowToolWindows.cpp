@@ -114,7 +114,7 @@ QWidget *MainWindow::openToolWindow(ToolKind kind, bool example) {
     selectWindow(name);
     return toolWindow(name);
   }
-  UpdatesLock lock(this);
+  UpdatesLock lock(mdi_);
   ToolWindowContext ctx;
   ctx.kind = kind;
   ctx.windowName = name;
