@@ -225,6 +225,7 @@ void EmbeddedSession::close() {
     if (inTxn_ && !batch_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_finalize(versionStmt_);
     versionStmt_ = nullptr;
+    planCache_.reset();
     sqlite3_close_v2(db_);
     db_ = nullptr;
   }

@@ -25,6 +25,7 @@ class EmbeddedCursor;
 
 struct PlanResult;
 class PlanBuilder;
+struct PlanCache;
 
 class EmbeddedSession : public DriverConnection, public PlsqlHost {
 public:
@@ -114,6 +115,9 @@ private:
   std::shared_ptr<EmbeddedDatabase> database_;
   sqlite3 *db_ = nullptr;
   std::unique_ptr<Catalog> catalog_;
+  // statements and table statistics kept between plans (ExplainPlan.cpp);
+  // released before the connection closes
+  std::shared_ptr<PlanCache> planCache_;
   FnContext ctx_;
   QString user_;
   bool isDba_ = false;

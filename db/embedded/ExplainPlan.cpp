@@ -51,7 +51,15 @@ QString EmbeddedSession::optimizerMode() const { return ctx_.optimizerMode.isEmp
 PlanResult EmbeddedSession::planOf(const QString &statement, const std::function<void(PlanBuilder &)> &prepare) {
   checkDictionary();
   auto t = translate(statement);
+  // statements kept between plans, prepared again after any change of the
+  // dictionary (the statistics they read are always current)
+  if (!planCache_) planCache_ = std::make_shared<PlanCache>(db_);
+  if (planCache_->version != catalog_->cachedVersion()) {
+    planCache_->clear();
+    planCache_->version = catalog_->cachedVersion();
+  }
   PlanBuilder b(db_, *catalog_, ctx_.currentSchema);
+  b.setCache(planCache_.get());
   if (prepare) prepare(b);
   return b.build(statement, *t, optimizerMode());
 }
@@ -133,7 +141,8 @@ ExecResult EmbeddedSession::executeExplain(const QString &sql) {
     } else {
       last = *known;
       try {
-        last = std::max(last, sqlScalarInt(db_, QStringLiteral("SELECT CAST(\"PLAN_ID\" AS INTEGER) FROM %1 ORDER BY rowid DESC LIMIT 1").arg(phys), {}, 0));
+        const auto r = planCache_->rows(QStringLiteral("SELECT CAST(\"PLAN_ID\" AS INTEGER) FROM %1 ORDER BY rowid DESC LIMIT 1").arg(phys));
+        if (!r.empty() && !r[0].isEmpty() && !r[0][0].isNull()) last = std::max(last, r[0][0].toLongLong());
       } catch (const DbException &) {
         last = std::max(last, sqlScalarInt(db_, QStringLiteral("SELECT coalesce(max(CAST(\"PLAN_ID\" AS INTEGER)), 0) FROM %1").arg(phys), {}, 0));
       }
@@ -154,9 +163,12 @@ ExecResult EmbeddedSession::executeExplain(const QString &sql) {
   out.kind = StatementKind::Other;
   const bool started = !inTxn_ && !batch_;
   ensureWriteTransaction();
+  // the insert is kept prepared with the plan's other statements
   sqlite3_stmt *st = nullptr;
   try {
-    st = prepare(insert);
+    int prc = SQLITE_OK;
+    st = planCache_->statement(insert, &prc);
+    if (!st) throw mapError(prc, insert, StatementKind::Other);
     for (const PlanLine &l : plan.lines) {
       auto num = [](double x, bool keepZero = false) { return x <= 0 && !keepZero ? QVariant() : QVariant(qint64(x)); };
       auto txt = [](const QString &x) { return x.isEmpty() ? QVariant() : QVariant(x); };
@@ -204,9 +216,12 @@ ExecResult EmbeddedSession::executeExplain(const QString &sql) {
       if (rc != SQLITE_DONE) throw mapError(rc, insert, StatementKind::Dml);
       sqlite3_reset(st);
     }
-    sqlite3_finalize(st);
+    sqlite3_clear_bindings(st);
   } catch (...) {
-    sqlite3_finalize(st);
+    if (st) {
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+    }
     if (started && inTxn_) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       inTxn_ = false;

@@ -238,7 +238,82 @@ struct PlanBuilder::Ctx {
 
 // ---------------------------------------------------------------- statistics
 
+void PlanCache::clear() {
+  for (sqlite3_stmt *st : std::as_const(statements)) sqlite3_finalize(st);
+  statements.clear();
+}
+
+sqlite3_stmt *PlanCache::statement(const QString &sql, int *rc) {
+  if (rc) *rc = SQLITE_OK;
+  auto it = statements.constFind(sql);
+  if (it != statements.constEnd()) return *it;
+  sqlite3_stmt *st = nullptr;
+  const QByteArray u = sql.toUtf8();
+  const int r = sqlite3_prepare_v3(db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+  if (r != SQLITE_OK) {
+    sqlite3_finalize(st);
+    if (rc) *rc = r;
+    return nullptr;
+  }
+  statements.insert(sql, st);
+  return st;
+}
+
+std::vector<QVariantList> PlanCache::rows(const QString &sql, const QVariantList &binds) {
+  sqlite3_stmt *st = statement(sql);
+  // the dictionary's own helper reports the error as it always does
+  if (!st) return sqlRows(db, sql, binds);
+  struct Reset {
+    sqlite3_stmt *st;
+    ~Reset() {
+      if (!st) return;
+      sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+    }
+  } reset{st};
+  for (int i = 0; i < binds.size(); ++i) {
+    const QVariant &v = binds.at(i);
+    if (v.isNull() || !v.isValid()) sqlite3_bind_null(st, i + 1);
+    else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) sqlite3_bind_int64(st, i + 1, v.toLongLong());
+    else if (v.typeId() == QMetaType::Double) sqlite3_bind_double(st, i + 1, v.toDouble());
+    else {
+      const QByteArray u = v.toString().toUtf8();
+      sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
+  }
+  std::vector<QVariantList> out;
+  const int n = sqlite3_column_count(st);
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    QVariantList row;
+    row.reserve(n);
+    for (int i = 0; i < n; ++i) {
+      switch (sqlite3_column_type(st, i)) {
+      case SQLITE_INTEGER: row << QVariant(qint64(sqlite3_column_int64(st, i))); break;
+      case SQLITE_FLOAT: row << QVariant(sqlite3_column_double(st, i)); break;
+      case SQLITE_NULL: row << QVariant(); break;
+      default:
+        row << QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
+      }
+    }
+    out.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) {
+    // a table gone since the statement was kept: forget it and report the
+    // error as a fresh statement would
+    statements.remove(sql);
+    reset.st = nullptr;
+    sqlite3_finalize(st);
+    return sqlRows(db, sql, binds);
+  }
+  return out;
+}
+
 PlanBuilder::PlanBuilder(sqlite3 *db, Catalog &catalog, const QString &schema) : db_(db), cat_(catalog), schema_(schema) {}
+
+std::vector<QVariantList> PlanBuilder::rows(const QString &sql, const QVariantList &binds) {
+  return cache_ ? cache_->rows(sql, binds) : sqlRows(db_, sql, binds);
+}
 
 PlanBuilder::TableStats PlanBuilder::statsOf(const CatObjectPtr &o, const QVariantList *objectRow, double sampledRows, bool sampled) {
   TableStats s;
@@ -253,7 +328,7 @@ PlanBuilder::TableStats PlanBuilder::statsOf(const CatObjectPtr &o, const QVaria
     auto loaded = ndvLoaded_.constFind(o->id);
     if (loaded != ndvLoaded_.constEnd()) s.ndv = *loaded;
     else
-      for (const auto &c : sqlRows(db_, QStringLiteral("SELECT COLUMN_NAME, NUM_DISTINCT FROM \"Q$COLUMNS\" WHERE OBJ_ID = ? AND NUM_DISTINCT IS NOT NULL"), {o->id}))
+      for (const auto &c : rows(QStringLiteral("SELECT COLUMN_NAME, NUM_DISTINCT FROM \"Q$COLUMNS\" WHERE OBJ_ID = ? AND NUM_DISTINCT IS NOT NULL"), {o->id}))
         s.ndv.insert(c[0].toString(), std::max(1.0, c[1].toDouble()));
     return s;
   }
@@ -288,7 +363,7 @@ const PlanBuilder::TableStats &PlanBuilder::stats(qint64 objId) {
   CatObjectPtr o = cat_.findById(objId);
   TableStats s;
   if (o) {
-    auto r = sqlRows(db_, QStringLiteral("SELECT NUM_ROWS, BLOCKS, AVG_ROW_LEN, LAST_ANALYZED FROM \"Q$OBJECTS\" WHERE OBJECT_ID = ?"), {objId});
+    auto r = rows(QStringLiteral("SELECT NUM_ROWS, BLOCKS, AVG_ROW_LEN, LAST_ANALYZED FROM \"Q$OBJECTS\" WHERE OBJECT_ID = ?"), {objId});
     s = statsOf(o, r.empty() ? nullptr : &r[0], 0, false);
   }
   return stats_.emplace(objId, s).first->second;
@@ -296,40 +371,26 @@ const PlanBuilder::TableStats &PlanBuilder::stats(qint64 objId) {
 
 void PlanBuilder::preload(const QList<qint64> &objIds) {
   QList<qint64> want;
-  QStringList list, samples;
+  QJsonArray list;
   for (qint64 id : objIds) {
     if (id <= 0 || stats_.count(id) || want.contains(id)) continue;
     want << id;
-    list << QString::number(id);
-    CatObjectPtr o = cat_.findById(id);
-    // the size of a table, for when it has no statistics (the highest row id
-    // bounds the row count without reading the table)
-    if (o && o->type == QLatin1String("TABLE") && !o->phys.isEmpty())
-      samples << QStringLiteral("WHEN %1 THEN (SELECT coalesce(max(rowid), 0) FROM %2)").arg(id).arg(sqlQuote(o->phys));
+    list.append(id);
   }
   if (want.isEmpty()) return;
-  // one statement: each object's statistics, its columns' distinct counts,
-  // its indexes with their columns in order, and its sampled size
-  auto query = [&](bool sampled) -> QString {
-    return QStringLiteral("SELECT o.OBJECT_ID, o.NUM_ROWS, o.BLOCKS, o.AVG_ROW_LEN, o.LAST_ANALYZED, "
-                          "(SELECT json_group_array(json_array(c.COLUMN_NAME, c.NUM_DISTINCT)) FROM \"Q$COLUMNS\" c "
-                          "WHERE c.OBJ_ID = o.OBJECT_ID AND c.NUM_DISTINCT IS NOT NULL), "
-                          "(SELECT json_group_array(json_array(io.PHYS, io.OBJECT_ID, io.OWNER, io.OBJECT_NAME, x.UNIQUENESS, "
-                          "json((SELECT json_group_array(COLUMN_NAME) FROM (SELECT ic.COLUMN_NAME FROM \"Q$IND_COLUMNS\" ic "
-                          "WHERE ic.INDEX_OBJ = io.OBJECT_ID ORDER BY ic.COLUMN_POSITION))))) "
-                          "FROM \"Q$INDEXES\" x JOIN \"Q$OBJECTS\" io ON io.OBJECT_ID = x.OBJ_ID WHERE x.TABLE_OBJ = o.OBJECT_ID AND io.OBJECT_TYPE = 'INDEX'), ") +
-           (sampled && !samples.isEmpty() ? QStringLiteral("CASE o.OBJECT_ID ") + samples.join(QLatin1Char(' ')) + QStringLiteral(" END") : QStringLiteral("NULL")) +
-           QStringLiteral(" FROM \"Q$OBJECTS\" o WHERE o.OBJECT_ID IN (") + list.join(QLatin1Char(',')) + QLatin1Char(')');
-  };
-  std::vector<QVariantList> rows;
-  bool sampled = true;
-  try {
-    rows = sqlRows(db_, query(true), {});
-  } catch (const DbException &) {
-    sampled = false; // a table gone missing: each is sampled on its own
-    rows = sqlRows(db_, query(false), {});
-  }
-  for (const QVariantList &r : rows) {
+  // one statement of fixed text, kept prepared: each object's statistics,
+  // its columns' distinct counts and its indexes with their columns in order
+  static const QString query = QStringLiteral(
+      "SELECT o.OBJECT_ID, o.NUM_ROWS, o.BLOCKS, o.AVG_ROW_LEN, o.LAST_ANALYZED, "
+      "(SELECT json_group_array(json_array(c.COLUMN_NAME, c.NUM_DISTINCT)) FROM \"Q$COLUMNS\" c "
+      "WHERE c.OBJ_ID = o.OBJECT_ID AND c.NUM_DISTINCT IS NOT NULL), "
+      "(SELECT json_group_array(json_array(io.PHYS, io.OBJECT_ID, io.OWNER, io.OBJECT_NAME, x.UNIQUENESS, "
+      "json((SELECT json_group_array(COLUMN_NAME) FROM (SELECT ic.COLUMN_NAME FROM \"Q$IND_COLUMNS\" ic "
+      "WHERE ic.INDEX_OBJ = io.OBJECT_ID ORDER BY ic.COLUMN_POSITION))))) "
+      "FROM \"Q$INDEXES\" x JOIN \"Q$OBJECTS\" io ON io.OBJECT_ID = x.OBJ_ID WHERE x.TABLE_OBJ = o.OBJECT_ID AND io.OBJECT_TYPE = 'INDEX') "
+      "FROM \"Q$OBJECTS\" o WHERE o.OBJECT_ID IN (SELECT value FROM json_each(?1))");
+  const std::vector<QVariantList> found = rows(query, {QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact))});
+  for (const QVariantList &r : found) {
     const qint64 id = r[0].toLongLong();
     CatObjectPtr o = cat_.findById(id);
     if (!o || stats_.count(id)) continue;
@@ -351,8 +412,21 @@ void PlanBuilder::preload(const QList<qint64> &objIds) {
       indexes_.emplace(phys, info);
     }
     const QVariantList objectRow = r.mid(1, 4);
-    const bool haveSample = sampled && !r[7].isNull();
-    stats_.emplace(id, statsOf(o, &objectRow, r[7].toDouble(), haveSample));
+    // the size of a table without statistics, sampled now: the highest row id
+    // bounds the row count without reading the table
+    double sample = 0;
+    bool haveSample = false;
+    const bool analyzed = !objectRow[3].isNull() && !objectRow[0].isNull();
+    if (!analyzed && o->type == QLatin1String("TABLE") && !o->phys.isEmpty()) {
+      try {
+        const auto n = rows(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(sqlQuote(o->phys)));
+        sample = n.empty() ? 0 : n[0][0].toDouble();
+      } catch (const DbException &) {
+        sample = 0; // a table gone missing counts as empty
+      }
+      haveSample = true;
+    }
+    stats_.emplace(id, statsOf(o, &objectRow, sample, haveSample));
   }
 }
 
@@ -360,7 +434,7 @@ const PlanBuilder::IndexInfo *PlanBuilder::indexByPhys(const QString &phys) {
   auto it = indexes_.find(phys);
   if (it != indexes_.end()) return it->second.id ? &it->second : nullptr;
   IndexInfo info;
-  auto r = sqlRows(db_, QStringLiteral("SELECT o.OBJECT_ID, o.OWNER, o.OBJECT_NAME, x.UNIQUENESS, x.TABLE_OBJ FROM \"Q$OBJECTS\" o "
+  auto r = rows(QStringLiteral("SELECT o.OBJECT_ID, o.OWNER, o.OBJECT_NAME, x.UNIQUENESS, x.TABLE_OBJ FROM \"Q$OBJECTS\" o "
                                        "JOIN \"Q$INDEXES\" x ON x.OBJ_ID = o.OBJECT_ID WHERE o.PHYS = ? AND o.OBJECT_TYPE = 'INDEX'"),
                    {phys});
   if (!r.empty()) {
@@ -369,7 +443,7 @@ const PlanBuilder::IndexInfo *PlanBuilder::indexByPhys(const QString &phys) {
     info.name = r[0][2].toString();
     info.unique = r[0][3].toString() == QLatin1String("UNIQUE");
     info.tableObj = r[0][4].toLongLong();
-    for (const auto &c : sqlRows(db_, QStringLiteral("SELECT COLUMN_NAME FROM \"Q$IND_COLUMNS\" WHERE INDEX_OBJ = ? ORDER BY COLUMN_POSITION"), {info.id}))
+    for (const auto &c : rows(QStringLiteral("SELECT COLUMN_NAME FROM \"Q$IND_COLUMNS\" WHERE INDEX_OBJ = ? ORDER BY COLUMN_POSITION"), {info.id}))
       info.columns << c[0].toString();
   }
   it = indexes_.emplace(phys, info).first;
@@ -378,7 +452,7 @@ const PlanBuilder::IndexInfo *PlanBuilder::indexByPhys(const QString &phys) {
 
 std::vector<PlanBuilder::IndexInfo> PlanBuilder::indexesOf(qint64 tableObj) {
   std::vector<IndexInfo> out;
-  for (const auto &r : sqlRows(db_, QStringLiteral("SELECT o.PHYS FROM \"Q$INDEXES\" x JOIN \"Q$OBJECTS\" o ON o.OBJECT_ID = x.OBJ_ID WHERE x.TABLE_OBJ = ?"),
+  for (const auto &r : rows(QStringLiteral("SELECT o.PHYS FROM \"Q$INDEXES\" x JOIN \"Q$OBJECTS\" o ON o.OBJECT_ID = x.OBJ_ID WHERE x.TABLE_OBJ = ?"),
                                {tableObj}))
     if (const IndexInfo *i = indexByPhys(r[0].toString())) out.push_back(*i);
   return out;
@@ -719,7 +793,8 @@ struct PlanBuilderAccess {
 
   qint64 objectByPhys(const QString &phys) {
     if (phys.isEmpty()) return 0;
-    return sqlScalarInt(pb.db_, QStringLiteral("SELECT OBJECT_ID FROM \"Q$OBJECTS\" WHERE PHYS = ? AND OBJECT_TYPE IN ('TABLE', 'VIEW')"), {phys}, 0);
+    const auto r = pb.rows(QStringLiteral("SELECT OBJECT_ID FROM \"Q$OBJECTS\" WHERE PHYS = ? AND OBJECT_TYPE IN ('TABLE', 'VIEW')"), {phys});
+    return r.empty() || r[0].isEmpty() ? 0 : r[0][0].toLongLong();
   }
 
   static double sortCost(double card) { return std::ceil(card * log2p(card) / 2000.0) + 1; }
@@ -1046,6 +1121,7 @@ PlanResult PlanBuilder::build(const QString &statement, const Translation &t, co
 
   PlanResult out;
   out.unanalyzed = a.unanalyzed;
+  out.cost = root.cost;
   std::function<void(const Op &, int, int, int)> walk = [&](const Op &op, int parent, int depth, int position) {
     PlanLine l;
     l.id = int(out.lines.size());

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -17,6 +18,29 @@ struct sqlite3;
 namespace quarn::embedded {
 
 class Catalog;
+
+// The engine's own statements of plans, prepared once for a connection and
+// kept (each reset after use). Its owner drops it before the connection
+// closes, and clears it when the dictionary changes.
+struct PlanCache {
+  explicit PlanCache(sqlite3 *db) : db(db) {}
+  ~PlanCache() { clear(); }
+  PlanCache(const PlanCache &) = delete;
+  PlanCache &operator=(const PlanCache &) = delete;
+
+  void clear();
+  // The kept statement of sql, prepared on first use; null with the SQLite
+  // result code in rc when it cannot be prepared.
+  sqlite3_stmt *statement(const QString &sql, int *rc = nullptr);
+  // The rows of sql with binds (integers, doubles, text, null); throws
+  // DbException as sqlRows() does.
+  std::vector<QVariantList> rows(const QString &sql, const QVariantList &binds = {});
+
+  sqlite3 *db;
+  // the dictionary version the statements were prepared under
+  qint64 version = std::numeric_limits<qint64>::min();
+  QHash<QString, sqlite3_stmt *> statements;
+};
 
 struct PlanLine {
   int id = 0;
@@ -40,6 +64,9 @@ struct PlanLine {
 
 struct PlanResult {
   std::vector<PlanLine> lines;
+  // the statement's estimated cost before rounding (the first line shows it
+  // rounded); plans of small tables differ below one unit
+  double cost = 0;
   // tables of the plan without gathered statistics ("OWNER.NAME"), whose
   // sizes were sampled at explain time
   QStringList unanalyzed;
@@ -52,6 +79,8 @@ public:
   // statement: the Oracle text; t: its translation; optimizer: the mode shown
   // on the statement line (ALL_ROWS, FIRST_ROWS, ...).
   PlanResult build(const QString &statement, const Translation &t, const QString &optimizer);
+  // Statements kept between plans; without it each is prepared anew.
+  void setCache(PlanCache *cache) { cache_ = cache; }
 
   struct TableStats {
     QString owner, name;
@@ -86,7 +115,10 @@ private:
   const IndexInfo *indexByPhys(const QString &phys);
   std::vector<IndexInfo> indexesOf(qint64 tableObj);
 
+  std::vector<QVariantList> rows(const QString &sql, const QVariantList &binds = {});
+
   sqlite3 *db_;
+  PlanCache *cache_ = nullptr;
   Catalog &cat_;
   QString schema_;
   std::map<qint64, TableStats> stats_;     // node-based: references stay valid

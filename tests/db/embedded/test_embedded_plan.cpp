@@ -200,6 +200,32 @@ private slots:
     QTest::newRow("display of no table") << "SELECT * FROM TABLE(DBMS_XPLAN.DISPLAY('NO_SUCH'))" << 942;
     QTest::newRow("report of no task") << "SELECT DBMS_SQLTUNE.REPORT_TUNING_TASK('NO_SUCH') FROM DUAL" << 13605;
   }
+  // Plans of one session follow statistics gathered and indexes created
+  // after an earlier plan of the same statement.
+  void planFollowsChanges() {
+    exec(*c, QStringLiteral("CREATE TABLE T_CHG (ID NUMBER PRIMARY KEY, K NUMBER, V VARCHAR2(20))"));
+    exec(*c, QStringLiteral("INSERT INTO T_CHG SELECT LEVEL, MOD(LEVEL, 100), 'v' || LEVEL FROM DUAL CONNECT BY LEVEL <= 10"));
+    exec(*c, QStringLiteral("ANALYZE TABLE T_CHG COMPUTE STATISTICS"));
+    const QString statement = QStringLiteral("SELECT V FROM T_CHG WHERE K = 3");
+    auto explain = [&](const QString &id) {
+      exec(*c, QStringLiteral("EXPLAIN PLAN SET STATEMENT_ID = '%1' FOR %2").arg(id, statement));
+      const auto top = rows(*c, QStringLiteral("SELECT CARDINALITY FROM PLAN_TABLE WHERE STATEMENT_ID = '%1' AND ID = 0").arg(id));
+      return std::make_pair(planLines(*c, id), top.empty() ? 0 : top[0][0].toString().toInt());
+    };
+    const auto first = explain(QStringLiteral("C1"));
+    QVERIFY2(matchesInOrder(first.first, {"SELECT STATEMENT", "TABLE ACCESS FULL T_CHG"}), qPrintable(first.first.join(QLatin1Char('\n'))));
+    // more rows, counted again
+    exec(*c, QStringLiteral("INSERT INTO T_CHG SELECT LEVEL + 10, MOD(LEVEL, 100), 'w' || LEVEL FROM DUAL CONNECT BY LEVEL <= 990"));
+    exec(*c, QStringLiteral("ANALYZE TABLE T_CHG COMPUTE STATISTICS"));
+    const auto second = explain(QStringLiteral("C2"));
+    QVERIFY2(second.second > first.second, qPrintable(QStringLiteral("%1 -> %2").arg(first.second).arg(second.second)));
+    // an index created after both plans
+    exec(*c, QStringLiteral("CREATE INDEX T_CHG_K ON T_CHG(K)"));
+    const auto third = explain(QStringLiteral("C3"));
+    QVERIFY2(matchesInOrder(third.first, {"SELECT STATEMENT", "TABLE ACCESS BY INDEX ROWID.* T_CHG", "INDEX RANGE SCAN T_CHG_K"}),
+             qPrintable(third.first.join(QLatin1Char('\n'))));
+  }
+
   void badInput() {
     QFETCH(QString, sql);
     QFETCH(int, code);
