@@ -20,6 +20,7 @@ private Q_SLOTS:
   void everyExampleRuns_data();
   void everyExampleRuns();
   void storeKeepsTopics();
+  void wholeSummaryShown();
   void findByPrefix_data();
   void findByPrefix();
   void brokenStores_data();
@@ -113,6 +114,23 @@ void TestSqlHelp::storeKeepsTopics() {
   QCOMPARE(t.summary, QStringLiteral("edited"));
   QCOMPARE(t.comment, QStringLiteral("<p>new</p>"));
   QCOMPARE(again.topics().size(), topics_.size());
+}
+
+// A summary longer than the store's summary column still shows whole in the
+// topic's text, semicolons and all.
+void TestSqlHelp::wholeSummaryShown() {
+  const QString summary = QStringLiteral("expr를 search와 차례로 비교해 같으면 그 result, 없으면 default(없으면 NULL) / Compares expr with "
+                                         "each search in turn; returns the matching result, else default or NULL");
+  QString error;
+  const QList<SqlHelpTopic> t = SqlHelpStore::parseSource(QStringLiteral("@@ 04 DECODE\n= ") + summary + QStringLiteral("\nbody\n"), &error);
+  QCOMPARE(t.size(), 1);
+  QVERIFY2(t[0].comment.contains(summary.toHtmlEscaped()), qPrintable(t[0].comment));
+  QVERIFY(summary.startsWith(t[0].summary));
+  const QString path = tmp_.filePath(QStringLiteral("summary.db"));
+  QVERIFY2(SqlHelpStore::write(path, t, &error), qPrintable(error));
+  SqlHelpStore store;
+  QVERIFY2(store.load(path, &error), qPrintable(error));
+  QVERIFY(store.topics().value(0).comment.contains(summary.toHtmlEscaped()));
 }
 
 void TestSqlHelp::findByPrefix_data() {

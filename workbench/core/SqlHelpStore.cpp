@@ -86,7 +86,7 @@ QList<SqlHelpTopic> SqlHelpStore::parseSource(const QString &text, QString *erro
     } else if (!cur) {
       return fail(QStringLiteral("text before the first topic"));
     } else if (l.startsWith(QLatin1String("= "))) {
-      cur->summary = l.mid(2).trimmed().left(100);
+      cur->summary = l.mid(2).trimmed();
     } else if (l.startsWith(QLatin1String("| "))) {
       cur->syntax << l.mid(2);
     } else if (l.startsWith(QLatin1String(">> "))) {
@@ -99,8 +99,11 @@ QList<SqlHelpTopic> SqlHelpStore::parseSource(const QString &text, QString *erro
       cur->body << l.trimmed();
     }
   }
-  for (SqlHelpTopic &t : out)
+  // the text shows the whole summary; the store's summary column holds 100
+  for (SqlHelpTopic &t : out) {
     t.comment = toHtml(t);
+    t.summary = t.summary.left(100);
+  }
   if (error)
     error->clear();
   return out;
