@@ -138,8 +138,10 @@ void TuningAdvisor::executeTask(EmbeddedSession &s, const QString &name) {
         throw;
       }
       sqlite3_exec(db, "ROLLBACK TO \"Q$ADVISOR\"; RELEASE \"Q$ADVISOR\"", nullptr, nullptr, nullptr);
-      const double before = original.lines.empty() ? 0 : original.lines[0].cost;
-      const double after = improved.lines.empty() ? before : improved.lines[0].cost;
+      // measured: the estimated cost of the statement's plan without and with
+      // the suggested indexes
+      const double before = original.cost;
+      const double after = improved.lines.empty() ? before : improved.cost;
       for (IndexAdvice &a : indexes) a.benefit = before > 0 ? std::max(0.0, 100.0 * (before - after) / before) : 0;
     }
   } catch (const DbException &e) {

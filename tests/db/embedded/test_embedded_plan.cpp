@@ -270,6 +270,22 @@ private slots:
     QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_ADVISOR_TASKS")), QStringLiteral("0"));
   }
 
+  // The benefit is the plan's cost with the suggested index against without
+  // it: on a table of some size (many blocks) an index on a selective filter
+  // pays; on a few rows a full scan is cheaper.
+  void advisorMeasuresBenefit() {
+    exec(*c, QStringLiteral("CREATE TABLE T_BEN (ID NUMBER PRIMARY KEY, K NUMBER, V VARCHAR2(20))"));
+    exec(*c, QStringLiteral("INSERT INTO T_BEN SELECT LEVEL, MOD(LEVEL, 5000), 'v' || LEVEL FROM DUAL CONNECT BY LEVEL <= 50000"));
+    exec(*c, QStringLiteral("BEGIN DBMS_STATS.GATHER_TABLE_STATS('SCOTT', 'T_BEN'); END;"));
+    exec(*c, QStringLiteral("DECLARE t VARCHAR2(30); BEGIN t := DBMS_SQLTUNE.CREATE_TUNING_TASK(sql_text => "
+                            "'SELECT V FROM T_BEN WHERE K = 7', task_name => 'T_BEN'); DBMS_SQLTUNE.EXECUTE_TUNING_TASK('T_BEN'); END;"));
+    const QString report = scalar(*c, QStringLiteral("SELECT DBMS_SQLTUNE.REPORT_TUNING_TASK('T_BEN') FROM DUAL"));
+    const auto benefit = QRegularExpression(QStringLiteral("estimated benefit: ([0-9.]+)%")).match(report);
+    QVERIFY2(benefit.hasMatch(), qPrintable(report));
+    QVERIFY2(benefit.captured(1).toDouble() > 50, qPrintable(benefit.captured(0)));
+    exec(*c, QStringLiteral("BEGIN DBMS_SQLTUNE.DROP_TUNING_TASK('T_BEN'); END;"));
+  }
+
   void advisorWithNothingToSay() {
     exec(*c, QStringLiteral("BEGIN DBMS_STATS.GATHER_SCHEMA_STATS('SCOTT'); END;"));
     exec(*c, QStringLiteral("DECLARE t VARCHAR2(30); BEGIN t := DBMS_SQLTUNE.CREATE_TUNING_TASK(sql_text => "
