@@ -6,6 +6,7 @@
 
 #include "db/Query.h"
 #include "db/Session.h"
+#include "grid/ReportPainter.h"
 #include "grid/ResultGrid.h"
 #include "grid/TableDataGrid.h"
 #include "transfer/DuplicateCheckDialog.h"
@@ -14,9 +15,6 @@
 #include "transfer/TableDefinitionDialog.h"
 #include "workbench/core/ResultPrintLayout.h"
 
-#include <QFontDatabase>
-#include <QFontMetricsF>
-#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTabWidget>
@@ -114,26 +112,8 @@ void TableManager::printData() {
   printer.setDocName(q->resultTitle());
   QPrintPreviewDialog preview(&printer, this);
   preview.setWindowTitle(tr("프린트로 출력"));
-  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&lines, width](QPrinter *p) {
-    QPainter painter(p);
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    const QRectF page = p->pageRect(QPrinter::DevicePixel);
-    for (int pt = 10; pt >= 5; --pt) {
-      f.setPointSize(pt);
-      if (QFontMetricsF(f, p).horizontalAdvance(QLatin1Char('M')) * qMax(1, width) <= page.width()) break;
-    }
-    painter.setFont(f);
-    const QFontMetricsF fm(f, p);
-    double y = fm.ascent();
-    for (const QString &l : lines) {
-      if (y + fm.descent() > page.height()) {
-        p->newPage();
-        y = fm.ascent();
-      }
-      painter.drawText(QPointF(0, y), l);
-      y += fm.lineSpacing();
-    }
-  });
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+          [&lines, width](QPrinter *p) { paintReportLines(p, lines, width); });
   execDialog(&preview);
 }
 

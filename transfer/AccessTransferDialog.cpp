@@ -4,6 +4,7 @@
 #include "db/Session.h"
 #include "transfer/core/ExportJob.h"
 #include "transfer/core/ImportCatalog.h"
+#include "transfer/core/ImportJob.h"
 #include "transfer/core/ImportRejectedFile.h"
 #include "transfer/core/TableTransfer.h"
 
@@ -247,16 +248,12 @@ QStringList AccessTransferDialog::oracleTables() const {
 bool AccessTransferDialog::ensureSession() {
   if (own_) return true;
   if (!current_) return false;
-  auto s = std::make_unique<Session>();
-  s->setConnectParams(current_->connectParams());
-  s->setAutoCommit(false);
   try {
-    s->open();
+    own_ = openImportSession(*current_);
   } catch (const DbException &e) {
     QMessageBox::critical(this, tr("Error"), e.message());
     return false;
   }
-  own_ = std::move(s);
   return true;
 }
 

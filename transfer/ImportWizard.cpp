@@ -317,17 +317,12 @@ ImportReaderOptions ImportWizard::readerOptions() const {
 bool ImportWizard::ensureSession() {
   if (own_) return true;
   if (!current_) return false;
-  // The import's own session: its transaction is apart from the user's work.
-  auto s = std::make_unique<Session>();
-  s->setConnectParams(current_->connectParams());
-  s->setAutoCommit(false);
   try {
-    s->open();
+    own_ = openImportSession(*current_);
   } catch (const DbException &e) {
     QMessageBox::critical(this, tr("Error"), e.message());
     return false;
   }
-  own_ = std::move(s);
   return true;
 }
 

@@ -270,15 +270,9 @@ void TextImportDialog::setRunning(bool on) {
 void TextImportDialog::start() {
   if (!current_ || files_->rowCount() == 0) return;
   if (!own_) {
-    // The import's own session: its transaction is separate from the
-    // user's work in the current session.
-    own_ = std::make_unique<Session>();
-    own_->setConnectParams(current_->connectParams());
-    own_->setAutoCommit(false);
     try {
-      own_->open();
+      own_ = openImportSession(*current_);
     } catch (const DbException &e) {
-      own_.reset();
       QMessageBox::critical(this, tr("Error"), e.message());
       return;
     }

@@ -4,6 +4,7 @@
 
 #include "db/Query.h"
 #include "db/Session.h"
+#include "grid/ReportPainter.h"
 #include "workbench/FindReplaceDialog.h"
 #include "workbench/SqlEditor.h"
 #include "workbench/core/DescribeHook.h"
@@ -144,29 +145,8 @@ void SqlWindow::printResult(bool boxed) {
   printer.setDocName(tr("질의결과 서식출력"));
   QPrintPreviewDialog preview(&printer, this);
   preview.setWindowTitle(tr("질의결과 서식출력"));
-  connect(&preview, &QPrintPreviewDialog::paintRequested, this, [&lines, width](QPrinter *p) {
-    QPainter painter(p);
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    // As large as the widest line allows, at most 10 points.
-    const QRectF page = p->pageRect(QPrinter::DevicePixel);
-    for (int pt = 10; pt >= 5; --pt) {
-      f.setPointSize(pt);
-      if (QFontMetricsF(f, p).horizontalAdvance(QLatin1Char('M')) * qMax(1, width) <= page.width())
-        break;
-    }
-    painter.setFont(f);
-    const QFontMetricsF fm(f, p);
-    const double lineHeight = fm.lineSpacing();
-    double y = fm.ascent();
-    for (const QString &l : lines) {
-      if (y + fm.descent() > page.height()) {
-        p->newPage();
-        y = fm.ascent();
-      }
-      painter.drawText(QPointF(0, y), l);
-      y += lineHeight;
-    }
-  });
+  connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+          [&lines, width](QPrinter *p) { paintReportLines(p, lines, width); });
   preview.exec();
 }
 

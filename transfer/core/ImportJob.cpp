@@ -13,6 +13,14 @@
 
 namespace quarn::transfer {
 
+std::unique_ptr<Session> openImportSession(const Session &current) {
+  auto s = std::make_unique<Session>();
+  s->setConnectParams(current.connectParams());
+  s->setAutoCommit(false);
+  s->open();
+  return s;
+}
+
 namespace {
 
 struct ImportJobText {

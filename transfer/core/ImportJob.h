@@ -16,6 +16,8 @@
 #include <QHash>
 #include <QObject>
 
+#include <memory>
+
 namespace quarn {
 class Session;
 }
@@ -123,6 +125,11 @@ private:
   QStringList log_;
   int savepoints_ = 0;
 };
+
+// Opens the session an import runs on: the connection of `current` again,
+// without auto-commit, so its transaction is apart from the user's work.
+// Throws DbException when the connection fails.
+std::unique_ptr<Session> openImportSession(const Session &current);
 
 // Rejected rows as CSV (the source columns, then ERROR_LINE and ERROR_MESSAGE),
 // UTF-8 with a BOM for spreadsheet programs.
