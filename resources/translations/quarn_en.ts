@@ -2559,7 +2559,7 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     </message>
     <message>
         <source>테이블 명세서나 SQL스크립트 출력</source>
-        <translation>Print the table specification or SQL script</translation>
+        <translation>Print the table definition or SQL script</translation>
     </message>
     <message>
         <source>워드</source>
@@ -2567,7 +2567,7 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     </message>
     <message>
         <source>테이블 명세서 워드 저장(세로용지)</source>
-        <translation>Save the table specification as a Word document (portrait)</translation>
+        <translation>Save the table definition as a Word document (portrait)</translation>
     </message>
     <message>
         <source>실행</source>
