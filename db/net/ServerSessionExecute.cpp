@@ -15,6 +15,9 @@ namespace quarn::net {
 
 namespace {
 
+// The most rows one call may run when no values travel with them.
+constexpr int kMaxRowsWithoutValues = 1000000;
+
 // Wire description of an access-layer column.
 ColumnMeta describeColumn(const Column &c, int position) {
   ColumnMeta m;
@@ -209,6 +212,10 @@ QList<ServerSession::BindRow> ServerSession::readBindRows(TtcReader &r, const Cu
   order += longOnes;
   if (order.isEmpty()) {
     // Only binds the statement returns into: no values came, one run per row.
+    // Nothing but the announced count drives these runs, so a count beyond
+    // any real array call is refused instead of trusted.
+    if (rows > kMaxRowsWithoutValues)
+      throw ProtocolError(QStringLiteral("%1 rows announced without values").arg(rows));
     if (c.returning.contains(true))
       for (int row = 0; row < rows; ++row) out.append(BindRow{QList<Value>(c.binds.size()), {}});
     return out;
