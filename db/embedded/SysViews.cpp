@@ -1,5 +1,7 @@
 #include "db/embedded/SysViews.h"
+#include "db/embedded/SysViewsInternal.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -64,16 +66,6 @@ QString expandAttrs(const QString &sql) {
   out.replace(re, QStringLiteral("COALESCE(json_extract(o.ATTRS,'$.\\1'),\\2)"));
   return out;
 }
-
-struct ViewDef {
-  const char *name;
-  const char *cols;
-  const char *sql;
-  const char *ownerCol;  // column holding the owner (USER_ variant filters it), "" none
-  const char *userDrop;  // columns the USER_ variant leaves out; "-" no USER_ variant
-  bool dba;              // also a DBA_ variant
-  const char *comment;
-};
 
 const ViewDef kViewDefs[] = {
     {"ALL_USERS", "USERNAME V128,USER_ID N,CREATED D,COMMON V3,ORACLE_MAINTAINED V1,INHERITED V3,DEFAULT_COLLATION V100,IMPLICIT V3,ALL_SHARD V3",
@@ -547,7 +539,12 @@ const ViewDef kViewDefs[] = {
 
 std::vector<SysViewDef> build() {
   std::vector<SysViewDef> out;
-  for (const ViewDef &s : kViewDefs) {
+  // Each area of the dictionary keeps its views in a file of its own.
+  const std::span<const ViewDef> groups[] = {
+      std::span<const ViewDef>(kViewDefs),
+  };
+  for (const std::span<const ViewDef> &group : groups)
+  for (const ViewDef &s : group) {
     SysViewDef d;
     d.name = QString::fromLatin1(s.name);
     d.columns = parseCols(s.cols);
@@ -590,6 +587,24 @@ const std::vector<SysViewDef> &sysViewDefinitions() {
   return defs;
 }
 
-int sysViewDefinitionsVersion() { return 10; }
+// A digest of every definition: a file whose stored digest differs gets the
+// views rebuilt, so a changed definition needs no hand-kept version number.
+int sysViewDefinitionsVersion() {
+  static const int version = [] {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    for (const SysViewDef &d : sysViewDefinitions()) {
+      h.addData(d.name.toUtf8());
+      for (const SysViewColumn &c : d.columns)
+        h.addData(QStringLiteral("|%1 %2 %3 %4 %5 %6 %7").arg(c.name, c.dataType).arg(c.dataLength).arg(c.precision).arg(c.scale)
+                      .arg(c.charLength).arg(c.charUsed).toUtf8());
+      h.addData(d.sql.toUtf8());
+      h.addData(d.comment.toUtf8());
+      h.addData(QByteArrayView("\n", 1));
+    }
+    const QByteArray r = h.result();
+    return int(((quint32(quint8(r[0])) << 24) | (quint32(quint8(r[1])) << 16) | (quint32(quint8(r[2])) << 8) | quint8(r[3])) & 0x7fffffffu);
+  }();
+  return version;
+}
 
 } // namespace quarn::embedded
