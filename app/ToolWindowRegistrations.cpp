@@ -4,13 +4,15 @@
 // the build instead of turning into a placeholder.
 #include "app/AppWindows.h"
 #include "app/ToolWindowFactory.h"
+#include "dba/DbaWindows.h"
+#include "monitor/MonitorWindows.h"
 #include "schema/SchemaWindows.h"
 #include "workbench/WorkbenchWindows.h"
 
 namespace quarn {
 
 void registerToolWindows() {
-  for (const auto &area : {appWindows(), workbenchWindows(), schemaWindows()})
+  for (const auto &area : {appWindows(), workbenchWindows(), schemaWindows(), dbaWindows(), monitorWindows()})
     for (const ToolWindowRegistration &w : area)
       ToolWindowFactory::add(w.kind, w.create);
 }
