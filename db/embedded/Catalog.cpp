@@ -336,6 +336,7 @@ void Catalog::createSysViews(sqlite3 *db) {
              {id, k, c.name, c.dataType, c.dataLength, c.precision < 0 ? QVariant() : QVariant(c.precision),
               c.scale < 0 ? QVariant() : QVariant(c.scale), QStringLiteral("Y"), c.charLength,
               c.charUsed.isEmpty() ? QVariant() : QVariant(c.charUsed)});
+      if (!c.comment.isEmpty()) sqlRun(db, QStringLiteral("INSERT INTO \"Q$COMMENTS\" VALUES (?, ?, ?)"), {id, c.name, c.comment});
     }
     sqlRun(db, QStringLiteral("INSERT INTO \"Q$VIEWS\"(OBJ_ID, TEXT, READ_ONLY) VALUES (?, ?, 'Y')"), {id, v.sql});
     if (!v.comment.isEmpty())

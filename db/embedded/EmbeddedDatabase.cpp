@@ -252,13 +252,30 @@ int EmbeddedDatabase::registerSession(SessionEntry e) {
   e.serial = nextSerial_;
   nextSerial_ += 7;
   sessions_[e.sid] = e;
+  peakSessions_ = qMax(peakSessions_, int(sessions_.size()));
   return e.sid;
+}
+
+int EmbeddedDatabase::peakSessions() const {
+  QMutexLocker l(&mutex_);
+  return peakSessions_;
 }
 
 void EmbeddedDatabase::updateSession(int sid, const std::function<void(SessionEntry &)> &fn) {
   QMutexLocker l(&mutex_);
   auto it = sessions_.find(sid);
-  if (it != sessions_.end()) fn(it->second);
+  if (it == sessions_.end()) return;
+  fn(it->second);
+  if (it->second.inTransaction) {
+    int open = 0;
+    for (const auto &[id, e] : sessions_) open += e.inTransaction ? 1 : 0;
+    peakTransactions_ = qMax(peakTransactions_, open);
+  }
+}
+
+int EmbeddedDatabase::peakTransactions() const {
+  QMutexLocker l(&mutex_);
+  return peakTransactions_;
 }
 
 void EmbeddedDatabase::unregisterSession(int sid) {
@@ -293,6 +310,7 @@ QByteArray EmbeddedDatabase::sessionsJson() const {
     if (!e.clientInfo.isEmpty()) o.insert(QStringLiteral("CLIENT_INFO"), e.clientInfo);
     if (!e.clientIdentifier.isEmpty()) o.insert(QStringLiteral("CLIENT_IDENTIFIER"), e.clientIdentifier);
     o.insert(QStringLiteral("LOGON_TIME"), e.logonTime);
+    o.insert(QStringLiteral("TXN"), e.inTransaction ? 1 : 0);
     o.insert(QStringLiteral("LAST_CALL_ET"), e.lastCallMs > 0 ? (now - e.lastCallMs) / 1000 : 0);
     const bool active = e.status == QLatin1String("ACTIVE");
     o.insert(QStringLiteral("EVENT"), active ? QStringLiteral("CPU") : QStringLiteral("SQL*Net message from client"));

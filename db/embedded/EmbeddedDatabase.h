@@ -74,11 +74,14 @@ public:
     QString sqlId, prevSqlId;
     qint64 lastCallMs = 0;
     int command = 0;
+    bool inTransaction = false; // as the session's last call left it
   };
   int registerSession(SessionEntry e);
   void updateSession(int sid, const std::function<void(SessionEntry &)> &fn);
   void unregisterSession(int sid);
   QByteArray sessionsJson() const;
+  int peakSessions() const;  // most sessions open at once (V$RESOURCE_LIMIT)
+  int peakTransactions() const; // most transactions open at once
 
 private:
   explicit EmbeddedDatabase(const QString &path);
@@ -88,6 +91,8 @@ private:
   std::map<int, SessionEntry> sessions_;
   int nextSid_ = 10;
   int nextSerial_ = 1000;
+  int peakSessions_ = 0;
+  int peakTransactions_ = 0;
 };
 
 } // namespace quarn::embedded

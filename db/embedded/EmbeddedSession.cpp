@@ -149,6 +149,7 @@ EmbeddedSession::CallScope::~CallScope() {
     s->database_->updateSession(s->sid_, [&](EmbeddedDatabase::SessionEntry &e) {
       e.status = QStringLiteral("INACTIVE");
       e.lastCallMs = QDateTime::currentMSecsSinceEpoch();
+      e.inTransaction = s->inTxn_;
     });
 }
 
@@ -187,6 +188,8 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<EmbeddedDatabase> db, const QSt
   ctx_.sessionsJson = [this]() { return database_->sessionsJson(); };
   ctx_.parametersJson = [this]() { return parametersJson(); };
   ctx_.filePath = [this]() { return database_->path(); };
+  ctx_.peakSessions = [this]() { return database_->peakSessions(); };
+  ctx_.peakTransactions = [this]() { return database_->peakTransactions(); };
   registerOraFunctions(db_, &ctx_);
   registerTimeZoneFunctions(db_);
   registerPlanFunctions();

@@ -1,4 +1,5 @@
 #include "db/embedded/OraFunctions.h"
+#include "db/embedded/InstanceFunctions.h"
 
 #include "db/DbError.h"
 #include "db/embedded/OraFormat.h"
@@ -933,6 +934,7 @@ void fnNlsParam(sqlite3_context *c, int, Args a) {
   else if (p == QLatin1String("NLS_NUMERIC_CHARACTERS")) resultText(c, x->nlsNumericChars);
   else if (p == QLatin1String("OPTIMIZER_MODE")) resultText(c, x->optimizerMode);
   else if (p == QLatin1String("CURRENT_SCHEMA")) resultText(c, x->currentSchema);
+  else if (x->sessionParams.contains(p)) resultText(c, x->sessionParams.value(p));
   else sqlite3_result_null(c);
 }
 
@@ -1463,6 +1465,7 @@ void registerOraFunctions(sqlite3 *db, FnContext *ctx) {
   registerDumpFunctions(db);
   registerJsonFunctions(db);
   registerSampleFunctions(db);
+  registerInstanceFunctions(db, ctx);
 }
 
 } // namespace quarn::embedded

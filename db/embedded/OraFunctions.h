@@ -39,6 +39,9 @@ struct FnContext {
   std::function<QByteArray()> sessionsJson;   // V$SESSION rows
   std::function<QByteArray()> parametersJson; // V$PARAMETER rows
   std::function<QString()> filePath;
+  std::function<int()> peakSessions;
+  std::function<int()> peakTransactions;         // most sessions open at once since the database was opened
+  QHash<QString, QString> sessionParams;     // ALTER SESSION values, by upper-case name
 };
 
 // Registers every ORA_* function on db with ctx as user data.

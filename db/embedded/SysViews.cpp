@@ -277,24 +277,6 @@ const ViewDef kViewDefs[] = {
     {"USER_DB_LINKS", "DB_LINK V128,USERNAME V128,PASSWORD V128,HOST V2000,CREATED D,HIDDEN V3,SHARD_INTERNAL V3,VALID V3,INTRA_CDB V3",
      "SELECT DB_LINK, USERNAME, NULL, HOST, CREATED, 'NO', 'NO', 'YES', 'NO' FROM \"Q$DB_LINKS\" WHERE OWNER = ORA_USER()", "", "-", false,
      "Database links owned by the user"},
-    {"DBA_SEGMENTS",
-     "OWNER V128,SEGMENT_NAME V128,PARTITION_NAME V128,SEGMENT_TYPE V18,SEGMENT_SUBTYPE V10,TABLESPACE_NAME V30,HEADER_FILE N,"
-     "HEADER_BLOCK N,BYTES N,BLOCKS N,EXTENTS N,INITIAL_EXTENT N,NEXT_EXTENT N,MIN_EXTENTS N,MAX_EXTENTS N,MAX_SIZE N,RETENTION V7,"
-     "MINRETENTION N,PCT_INCREASE N,FREELISTS N,FREELIST_GROUPS N,RELATIVE_FNO N,BUFFER_POOL V7,FLASH_CACHE V7,CELL_FLASH_CACHE V7,"
-     "INMEMORY V8",
-     "SELECT o.OWNER, o.OBJECT_NAME, NULL, o.OBJECT_TYPE, 'ASSM', COALESCE(o.TABLESPACE_NAME, 'USERS'), 7, o.OBJECT_ID, o.BYTES, "
-     "o.BYTES / 8192, MAX(1, (o.BYTES + 65535) / 65536), 65536, 1048576, 1, 2147483645, 2147483645, NULL, NULL, NULL, NULL, NULL, 7, "
-     "'DEFAULT', 'DEFAULT', 'DEFAULT', 'DISABLED' FROM (SELECT x.*, ORA_SEGBYTES(x.PHYS) AS BYTES FROM \"Q$OBJECTS\" x "
-     "WHERE x.OBJECT_TYPE IN ('TABLE','INDEX') AND x.PHYS IS NOT NULL AND x.TEMPORARY = 'N') o",
-     "", "-", false, "Storage allocated for all database segments"},
-    {"USER_SEGMENTS",
-     "SEGMENT_NAME V128,PARTITION_NAME V128,SEGMENT_TYPE V18,SEGMENT_SUBTYPE V10,TABLESPACE_NAME V30,BYTES N,BLOCKS N,EXTENTS N,"
-     "INITIAL_EXTENT N,NEXT_EXTENT N,MIN_EXTENTS N,MAX_EXTENTS N,MAX_SIZE N,RETENTION V7,MINRETENTION N,PCT_INCREASE N,FREELISTS N,"
-     "FREELIST_GROUPS N,BUFFER_POOL V7,FLASH_CACHE V7,CELL_FLASH_CACHE V7,INMEMORY V8",
-     "SELECT SEGMENT_NAME, PARTITION_NAME, SEGMENT_TYPE, SEGMENT_SUBTYPE, TABLESPACE_NAME, BYTES, BLOCKS, EXTENTS, INITIAL_EXTENT, "
-     "NEXT_EXTENT, MIN_EXTENTS, MAX_EXTENTS, MAX_SIZE, RETENTION, MINRETENTION, PCT_INCREASE, FREELISTS, FREELIST_GROUPS, BUFFER_POOL, "
-     "FLASH_CACHE, CELL_FLASH_CACHE, INMEMORY FROM \"SYS.DBA_SEGMENTS\" WHERE OWNER = ORA_USER()",
-     "", "-", false, "Storage allocated for all database segments"},
     {"ALL_DEPENDENCIES",
      "OWNER V128,NAME V128,TYPE V18,REFERENCED_OWNER V128,REFERENCED_NAME V128,REFERENCED_TYPE V18,REFERENCED_LINK_NAME V128,"
      "DEPENDENCY_TYPE V4",
@@ -415,33 +397,6 @@ const ViewDef kViewDefs[] = {
     {"USER_SYS_PRIVS", "USERNAME V128,PRIVILEGE V40,ADMIN_OPTION V3,COMMON V3,INHERITED V3",
      "SELECT GRANTEE, PRIVILEGE, ADMIN_OPTION, 'NO', 'NO' FROM \"Q$SYS_PRIVS\" WHERE GRANTEE IN (ORA_USER(), 'PUBLIC')", "", "-", false,
      "System privileges granted to current user"},
-    {"DBA_TABLESPACES",
-     "TABLESPACE_NAME V30,BLOCK_SIZE N,INITIAL_EXTENT N,NEXT_EXTENT N,MIN_EXTENTS N,MAX_EXTENTS N,MAX_SIZE N,PCT_INCREASE N,"
-     "MIN_EXTLEN N,STATUS V9,CONTENTS V21,LOGGING V9,FORCE_LOGGING V3,EXTENT_MANAGEMENT V10,ALLOCATION_TYPE V9,PLUGGED_IN V3,"
-     "SEGMENT_SPACE_MANAGEMENT V6,DEF_TAB_COMPRESSION V8,RETENTION V11,BIGFILE V3",
-     "SELECT TABLESPACE_NAME, 8192, 65536, NULL, 1, 2147483645, 2147483645, NULL, 65536, STATUS, CONTENTS, 'LOGGING', 'NO', 'LOCAL', "
-     "'SYSTEM', 'NO', 'AUTO', 'DISABLED', CASE WHEN CONTENTS='UNDO' THEN 'NOGUARANTEE' ELSE 'NOT APPLY' END, 'NO' FROM \"Q$TABLESPACES\"",
-     "", "-", false, "Description of all tablespaces"},
-    {"USER_TABLESPACES",
-     "TABLESPACE_NAME V30,BLOCK_SIZE N,INITIAL_EXTENT N,NEXT_EXTENT N,MIN_EXTENTS N,MAX_EXTENTS N,MAX_SIZE N,PCT_INCREASE N,"
-     "MIN_EXTLEN N,STATUS V9,CONTENTS V21,LOGGING V9,FORCE_LOGGING V3,EXTENT_MANAGEMENT V10,ALLOCATION_TYPE V9,"
-     "SEGMENT_SPACE_MANAGEMENT V6,DEF_TAB_COMPRESSION V8,RETENTION V11,BIGFILE V3",
-     "SELECT TABLESPACE_NAME, BLOCK_SIZE, INITIAL_EXTENT, NEXT_EXTENT, MIN_EXTENTS, MAX_EXTENTS, MAX_SIZE, PCT_INCREASE, MIN_EXTLEN, STATUS, "
-     "CONTENTS, LOGGING, FORCE_LOGGING, EXTENT_MANAGEMENT, ALLOCATION_TYPE, SEGMENT_SPACE_MANAGEMENT, DEF_TAB_COMPRESSION, RETENTION, BIGFILE "
-     "FROM \"SYS.DBA_TABLESPACES\"",
-     "", "-", false, "Description of accessible tablespaces"},
-    {"DBA_DATA_FILES",
-     "FILE_NAME V513,FILE_ID N,TABLESPACE_NAME V30,BYTES N,BLOCKS N,STATUS V9,RELATIVE_FNO N,AUTOEXTENSIBLE V3,MAXBYTES N,MAXBLOCKS N,"
-     "INCREMENT_BY N,USER_BYTES N,USER_BLOCKS N,ONLINE_STATUS V7,LOST_WRITE_PROTECT V7",
-     "SELECT t.FILE_NAME, t.FILE_ID, t.TABLESPACE_NAME, COALESCE(s.BYTES, 0) + 1048576, (COALESCE(s.BYTES, 0) + 1048576) / 8192, "
-     "'AVAILABLE', t.FILE_ID, 'YES', 34359721984, 4194302, 1280, COALESCE(s.BYTES, 0), COALESCE(s.BYTES, 0) / 8192, "
-     "CASE WHEN t.TABLESPACE_NAME = 'SYSTEM' THEN 'SYSTEM' ELSE 'ONLINE' END, 'OFF' FROM \"Q$TABLESPACES\" t "
-     "LEFT JOIN (SELECT TABLESPACE_NAME, SUM(BYTES) AS BYTES FROM \"SYS.DBA_SEGMENTS\" GROUP BY TABLESPACE_NAME) s "
-     "ON s.TABLESPACE_NAME = t.TABLESPACE_NAME WHERE t.CONTENTS <> 'TEMPORARY'",
-     "", "-", false, "Information about database data files"},
-    {"DBA_FREE_SPACE", "TABLESPACE_NAME V30,FILE_ID N,BLOCK_ID N,BYTES N,BLOCKS N,RELATIVE_FNO N",
-     "SELECT TABLESPACE_NAME, FILE_ID, 1, 1048576, 128, FILE_ID FROM \"Q$TABLESPACES\" WHERE CONTENTS <> 'TEMPORARY'", "", "-", false,
-     "Free extents in all tablespaces"},
     // Dynamic performance views
     {"V$VERSION", "BANNER V80,BANNER_FULL V160,BANNER_LEGACY V80,CON_ID N",
      "SELECT 'Oracle Database 19c Enterprise Edition Release 19.0.0.0.0 - Production', "
@@ -487,37 +442,6 @@ const ViewDef kViewDefs[] = {
      "NULL, 0, j.value ->> '$.WAIT_CLASS', 0, 0, j.value ->> '$.STATE', 'QUARN', 'DISABLED', j.value ->> '$.CLIENT_IDENTIFIER', 0 "
      "FROM json_each(ORA_SESSIONS()) j",
      "", "-", false, "Sessions of this database"},
-    {"V$PARAMETER",
-     "NUM N,NAME V80,TYPE N,VALUE V4000,DISPLAY_VALUE V4000,DEFAULT_VALUE V255,ISDEFAULT V9,ISSES_MODIFIABLE V5,ISSYS_MODIFIABLE V9,"
-     "ISPDB_MODIFIABLE V5,ISINSTANCE_MODIFIABLE V5,ISMODIFIED V10,ISADJUSTED V5,ISDEPRECATED V5,ISBASIC V5,DESCRIPTION V255,"
-     "UPDATE_COMMENT V255,HASH N,CON_ID N",
-     "SELECT j.value ->> '$.NUM', j.value ->> '$.NAME', j.value ->> '$.TYPE', j.value ->> '$.VALUE', j.value ->> '$.VALUE', "
-     "j.value ->> '$.DEFAULT', CASE WHEN (j.value ->> '$.VALUE') IS (j.value ->> '$.DEFAULT') THEN 'TRUE' ELSE 'FALSE' END, "
-     "j.value ->> '$.SES', 'IMMEDIATE', 'TRUE', 'TRUE', CASE WHEN (j.value ->> '$.VALUE') IS (j.value ->> '$.DEFAULT') THEN 'FALSE' ELSE 'MODIFIED' END, "
-     "'FALSE', 'FALSE', 'TRUE', j.value ->> '$.DESCRIPTION', NULL, 0, 0 FROM json_each(ORA_PARAMETERS()) j",
-     "", "-", false, "Initialization parameters in effect for the session"},
-    {"V$NLS_PARAMETERS", "PARAMETER V64,VALUE V64,CON_ID N",
-     "SELECT column1, COALESCE(ORA_NLS(column1), column2), 0 FROM (VALUES ('NLS_LANGUAGE','AMERICAN'),('NLS_TERRITORY','AMERICA'),"
-     "('NLS_CURRENCY','$'),('NLS_ISO_CURRENCY','AMERICA'),('NLS_NUMERIC_CHARACTERS','.,'),('NLS_CALENDAR','GREGORIAN'),"
-     "('NLS_DATE_FORMAT','DD-MON-RR'),('NLS_DATE_LANGUAGE','AMERICAN'),('NLS_CHARACTERSET','AL32UTF8'),('NLS_SORT','BINARY'),"
-     "('NLS_TIME_FORMAT','HH.MI.SSXFF AM'),('NLS_TIMESTAMP_FORMAT','DD-MON-RR HH.MI.SSXFF AM'),('NLS_TIME_TZ_FORMAT','HH.MI.SSXFF AM TZR'),"
-     "('NLS_TIMESTAMP_TZ_FORMAT','DD-MON-RR HH.MI.SSXFF AM TZR'),('NLS_DUAL_CURRENCY','$'),('NLS_NCHAR_CHARACTERSET','AL16UTF16'),"
-     "('NLS_COMP','BINARY'),('NLS_LENGTH_SEMANTICS','BYTE'),('NLS_NCHAR_CONV_EXCP','FALSE'))",
-     "", "-", false, "NLS parameters of the session"},
-    {"NLS_SESSION_PARAMETERS", "PARAMETER V30,VALUE V64",
-     "SELECT PARAMETER, VALUE FROM \"SYS.V$NLS_PARAMETERS\" WHERE PARAMETER NOT IN ('NLS_CHARACTERSET','NLS_NCHAR_CHARACTERSET')", "", "-",
-     false, "NLS parameters of the user session"},
-    {"NLS_DATABASE_PARAMETERS", "PARAMETER V128,VALUE V64",
-     "SELECT column1, column2 FROM (VALUES ('NLS_LANGUAGE','AMERICAN'),('NLS_TERRITORY','AMERICA'),('NLS_CURRENCY','$'),"
-     "('NLS_ISO_CURRENCY','AMERICA'),('NLS_NUMERIC_CHARACTERS','.,'),('NLS_CHARACTERSET','AL32UTF8'),('NLS_CALENDAR','GREGORIAN'),"
-     "('NLS_DATE_FORMAT','DD-MON-RR'),('NLS_DATE_LANGUAGE','AMERICAN'),('NLS_SORT','BINARY'),('NLS_COMP','BINARY'),"
-     "('NLS_LENGTH_SEMANTICS','BYTE'),('NLS_NCHAR_CHARACTERSET','AL16UTF16'),('NLS_RDBMS_VERSION','19.0.0.0.0'))",
-     "", "-", false, "Permanent NLS parameters of the database"},
-    {"DICTIONARY", "TABLE_NAME V128,COMMENTS V4000",
-     "SELECT o.OBJECT_NAME, m.COMMENTS FROM \"Q$OBJECTS\" o LEFT JOIN \"Q$COMMENTS\" m ON m.OBJ_ID = o.OBJECT_ID AND m.COLUMN_NAME = '' "
-     "WHERE o.OWNER = 'SYS' AND o.OBJECT_TYPE = 'VIEW'",
-     "", "-", false, "Description of data dictionary tables and views"},
-    {"DICT", "TABLE_NAME V128,COMMENTS V4000", "SELECT * FROM \"SYS.DICTIONARY\"", "", "-", false, "Synonym for DICTIONARY"},
     // Advisor tasks (DBMS_SQLTUNE)
     {"DBA_ADVISOR_TASKS",
      "OWNER V128,TASK_ID N,TASK_NAME V128,DESCRIPTION V256,ADVISOR_NAME V128,CREATED D,LAST_MODIFIED D,PARENT_TASK_ID N,PARENT_REC_ID N,"
@@ -542,6 +466,8 @@ std::vector<SysViewDef> build() {
   // Each area of the dictionary keeps its views in a file of its own.
   const std::span<const ViewDef> groups[] = {
       std::span<const ViewDef>(kViewDefs),
+      storageViews(),
+      instanceViews(),
   };
   for (const std::span<const ViewDef> &group : groups)
   for (const ViewDef &s : group) {
@@ -550,7 +476,16 @@ std::vector<SysViewDef> build() {
     d.columns = parseCols(s.cols);
     d.sql = expandAttrs(QString::fromLatin1(s.sql));
     d.comment = QString::fromLatin1(s.comment);
+    for (SysViewColumn &c : d.columns) c.comment = QString::fromLatin1(dictionaryColumnComment(s.name, c.name.toLatin1().constData()));
     out.push_back(d);
+    // SYS.V_$X is the view behind the public V$X, and what grants and
+    // catalogue scripts name
+    if (d.name.startsWith(QLatin1String("V$"))) {
+      SysViewDef v = d;
+      v.name = QStringLiteral("V_$") + d.name.mid(2);
+      v.sql = QStringLiteral("SELECT * FROM \"SYS.%1\"").arg(d.name);
+      out.push_back(v);
+    }
     const QString base = d.name.startsWith(QLatin1String("ALL_")) ? d.name.mid(4) : QString();
     if (base.isEmpty()) continue;
     if (s.dba) {
@@ -597,6 +532,7 @@ int sysViewDefinitionsVersion() {
       for (const SysViewColumn &c : d.columns)
         h.addData(QStringLiteral("|%1 %2 %3 %4 %5 %6 %7").arg(c.name, c.dataType).arg(c.dataLength).arg(c.precision).arg(c.scale)
                       .arg(c.charLength).arg(c.charUsed).toUtf8());
+        h.addData(c.comment.toUtf8());
       h.addData(d.sql.toUtf8());
       h.addData(d.comment.toUtf8());
       h.addData(QByteArrayView("\n", 1));

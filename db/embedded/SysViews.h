@@ -15,6 +15,7 @@ struct SysViewColumn {
   int scale = -1;
   int charLength = 0;
   QString charUsed;
+  QString comment;
 };
 
 struct SysViewDef {

@@ -19,5 +19,11 @@ struct ViewDef {
 
 // The views of each area, listed in SysViews.cpp's build().
 // (Add a declaration here for a new area's file, e.g. std::span<const ViewDef> sessionViews();)
+std::span<const ViewDef> storageViews();
+std::span<const ViewDef> instanceViews();
+
+// The comment DICT_COLUMNS and ALL_COL_COMMENTS show for a column of a
+// dictionary view ("" when none is known).
+const char *dictionaryColumnComment(const char *view, const char *column);
 
 } // namespace quarn::embedded
