@@ -47,9 +47,14 @@ const ViewDef kStorageViews[] = {
      "SELECT " DATAFILE("FILE_NAME") ", " DATAFILE("FILE_ID") ", " DATAFILE("TS") ", " DATAFILE("BYTES") ", "
      DATAFILE("BYTES") " / " DATAFILE("BLOCK_SIZE") ", 'ONLINE', " DATAFILE("FILE_ID") ", 'YES', "
      "ORA_SETTING('max_page_count') * " DATAFILE("BLOCK_SIZE") ", ORA_SETTING('max_page_count'), 1, "
-     DATAFILE("BYTES") " - " DATAFILE("FREE") ", (" DATAFILE("BYTES") " - " DATAFILE("FREE") ") / " DATAFILE("BLOCK_SIZE") ", 'SHARED', NULL "
+     DATAFILE("BYTES") ", " DATAFILE("BYTES") " / " DATAFILE("BLOCK_SIZE") ", 'SHARED', NULL "
      "FROM json_each(ORA_DATAFILES()) j WHERE " DATAFILE("CONTENTS") " = 'TEMPORARY'",
      "", "-", false, "Information about database temporary files"},
+    {"V$TEMP_SPACE_HEADER", "TABLESPACE_NAME V30,FILE_ID N,BYTES_USED N,BLOCKS_USED N,BYTES_FREE N,BLOCKS_FREE N,RELATIVE_FNO N,CON_ID N",
+     "SELECT " DATAFILE("TS") ", " DATAFILE("FILE_ID") ", " DATAFILE("BYTES") " - " DATAFILE("FREE") ", (" DATAFILE("BYTES") " - "
+     DATAFILE("FREE") ") / " DATAFILE("BLOCK_SIZE") ", " DATAFILE("FREE") ", " DATAFILE("FREE") " / " DATAFILE("BLOCK_SIZE") ", "
+     DATAFILE("FILE_ID") ", 0 FROM json_each(ORA_DATAFILES()) j WHERE " DATAFILE("CONTENTS") " = 'TEMPORARY'",
+     "", "-", false, "Used and free space of each temporary file"},
     // The free pages of the file, as one extent of the tablespace that holds them.
     {"DBA_FREE_SPACE", "TABLESPACE_NAME V30,FILE_ID N,BLOCK_ID N,BYTES N,BLOCKS N,RELATIVE_FNO N",
      "SELECT " DATAFILE("TS") ", " DATAFILE("FILE_ID") ", (" DATAFILE("BYTES") " - " DATAFILE("FREE") ") / " DATAFILE("BLOCK_SIZE") " + 1, "
