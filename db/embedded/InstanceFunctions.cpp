@@ -138,7 +138,7 @@ void fnDataFiles(sqlite3_context *c, int, sqlite3_value **) {
     if (t.contents == QLatin1String("TEMPORARY")) {
       // the session's temporary store: sort spills and global temporary tables
       const qint64 tps = pragmaInt(db, "PRAGMA temp.page_size");
-      o.insert(QStringLiteral("FILE_NAME"), path + QStringLiteral(" (temporary store)"));
+      o.insert(QStringLiteral("FILE_NAME"), QString(path + QStringLiteral(" (temporary store)")));
       o.insert(QStringLiteral("BYTES"), pragmaInt(db, "PRAGMA temp.page_count") * tps);
       o.insert(QStringLiteral("FREE"), pragmaInt(db, "PRAGMA temp.freelist_count") * tps);
       o.insert(QStringLiteral("BLOCK_SIZE"), tps);
@@ -196,10 +196,10 @@ void fnMemory(sqlite3_context *c, int, sqlite3_value **v) {
   else if (what == "memory_highwater") { sqlite3_status64(SQLITE_STATUS_MEMORY_USED, &cur, &hi, 0); sqlite3_result_int64(c, hi); }
   else if (what == "page_cache") {
     // pages held in the library's own slots plus those it allocated beyond them
-    sqlite3_int64 slots = 0, over = 0;
-    sqlite3_status64(SQLITE_STATUS_PAGECACHE_OVERFLOW, &over, &hi, 0);
-    sqlite3_status64(SQLITE_STATUS_PAGECACHE_USED, &slots, &hi, 0);
-    sqlite3_result_int64(c, over + slots * pragmaInt(db, "PRAGMA main.page_size"));
+    sqlite3_int64 slotCount = 0, overflow = 0;
+    sqlite3_status64(SQLITE_STATUS_PAGECACHE_OVERFLOW, &overflow, &hi, 0);
+    sqlite3_status64(SQLITE_STATUS_PAGECACHE_USED, &slotCount, &hi, 0);
+    sqlite3_result_int64(c, overflow + slotCount * pragmaInt(db, "PRAGMA main.page_size"));
   }
   else if (what == "malloc_count") { sqlite3_status64(SQLITE_STATUS_MALLOC_COUNT, &cur, &hi, 0); sqlite3_result_int64(c, cur); }
   else if (what == "cache_used") { sqlite3_db_status(db, SQLITE_DBSTATUS_CACHE_USED, &icur, &ihi, 0); sqlite3_result_int64(c, icur); }

@@ -529,10 +529,11 @@ int sysViewDefinitionsVersion() {
     QCryptographicHash h(QCryptographicHash::Sha1);
     for (const SysViewDef &d : sysViewDefinitions()) {
       h.addData(d.name.toUtf8());
-      for (const SysViewColumn &c : d.columns)
+      for (const SysViewColumn &c : d.columns) {
         h.addData(QStringLiteral("|%1 %2 %3 %4 %5 %6 %7").arg(c.name, c.dataType).arg(c.dataLength).arg(c.precision).arg(c.scale)
                       .arg(c.charLength).arg(c.charUsed).toUtf8());
         h.addData(c.comment.toUtf8());
+      }
       h.addData(d.sql.toUtf8());
       h.addData(d.comment.toUtf8());
       h.addData(QByteArrayView("\n", 1));
