@@ -3,6 +3,7 @@
 #include "grid/ResultGrid.h"
 #include "schema/core/ListTable.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -31,6 +32,7 @@ DbaGrid::DbaGrid(QWidget *parent) : QWidget(parent) {
   table_ = new ListTable(this);
   grid_->setDataSet(table_);
   grid_->gridModel()->setNumberCommas(true);
+  grid_->horizontalHeader()->setStretchLastSection(true);
   grid_->setSortHandler([this](int column, bool descending) {
     sortBy(column, descending);
     return true;

@@ -12,6 +12,7 @@
 #include "dba/core/StorageUsage.h"
 #include "grid/ResultGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -31,6 +32,14 @@ QStringList columnTexts(DbaGrid *g, const QString &column) {
 }
 
 int rowOf(DbaGrid *g, const QString &column, const QString &value) { return columnTexts(g, column).indexOf(value); }
+
+// Pictures for the documentation, when a folder is named for them.
+void shot(QWidget *w, const QString &name) {
+  const QString dir = qEnvironmentVariable("QUARN_SCREENSHOT_DIR");
+  if (dir.isEmpty()) return;
+  QApplication::processEvents();
+  w->grab().save(dir + QLatin1Char('/') + name);
+}
 
 } // namespace
 
@@ -64,6 +73,7 @@ private Q_SLOTS:
     QFETCH(int, tab);
     StorageManager w(session_.get(), QStringLiteral("SYSTEM@embedded "));
     w.tabs()->setCurrentIndex(tab);
+    w.resize(1280, 800);
     w.show();
     QTRY_VERIFY_WITH_TIMEOUT(!w.isReading(), 30000);
     QCOMPARE(w.windowTitle(), QStringLiteral("SYSTEM@embedded  - Storage Manager"));
@@ -79,6 +89,7 @@ private Q_SLOTS:
       QCOMPARE(w.logFileGrid()->result().rows.size(), size_t(1));
       QCOMPARE(w.controlFileGrid()->result().rows.size(), size_t(1));
       QCOMPARE(w.dataFileGrid()->result().columns.value(3).name, QStringLiteral("TotalByte"));
+      shot(&w, QStringLiteral("storage-manager-files.png"));
       break;
     case StorageManager::QuotaTab:
       // rows, or the reason there are none: never a silent empty grid
@@ -112,6 +123,7 @@ private Q_SLOTS:
       QVERIFY(scottTables >= 0);
       w.ownerGrid()->grid()->setCurrentIndex(w.ownerGrid()->grid()->model()->index(scottTables, 1));
       QTRY_VERIFY_WITH_TIMEOUT(!w.isReading() && columnTexts(w.segmentGrid(), QStringLiteral("Object Name")).contains(QStringLiteral("EMP")), 30000);
+      shot(&w, QStringLiteral("storage-manager-usage.png"));
       break;
     }
     }
@@ -119,8 +131,10 @@ private Q_SLOTS:
 
   void databaseInfoTabsRead() {
     DatabaseInfo w(session_.get(), QStringLiteral("SYSTEM@embedded "));
+    w.resize(1280, 800);
     w.show();
     QTRY_VERIFY_WITH_TIMEOUT(!w.isReading() && !w.serverNlsLang().isEmpty(), 30000);
+    shot(&w, QStringLiteral("database-info-install.png"));
     QVERIFY(columnTexts(w.versionGrid(), QStringLiteral("BANNER")).value(0).startsWith(QLatin1String("Oracle Database")));
     QCOMPARE(w.serverNlsLang(), QStringLiteral("AMERICAN_AMERICA.AL32UTF8"));
     const int language = rowOf(w.nlsGrid(), QStringLiteral("PARAMETER"), QStringLiteral("NLS_LANGUAGE"));
@@ -133,10 +147,12 @@ private Q_SLOTS:
     const QStringList names = columnTexts(w.parameterGrid(), QStringLiteral("NAME"));
     QVERIFY(names.contains(QStringLiteral("db_block_size")));
     for (const QString &n : names) QVERIFY2(!n.startsWith(QLatin1String("nls")), qPrintable(n));
+    shot(&w, QStringLiteral("database-info-parameters.png"));
 
     w.tabs()->setCurrentIndex(DatabaseInfo::SgaTab);
     QTRY_VERIFY_WITH_TIMEOUT(!w.isReading() && !w.sgaStatGrid()->result().rows.empty(), 30000);
     QCOMPARE(w.sgaGrid()->result().rows.size(), size_t(4));
+    shot(&w, QStringLiteral("database-info-sga.png"));
 
     w.tabs()->setCurrentIndex(DatabaseInfo::ResourceTab);
     QTRY_VERIFY_WITH_TIMEOUT(!w.isReading() && !w.resourceGrid()->result().rows.empty(), 30000);
@@ -151,6 +167,7 @@ private Q_SLOTS:
                              30000);
     const int fileName = rowOf(w.dictionaryColumnGrid(), QStringLiteral("COLUMN_NAME"), QStringLiteral("FILE_NAME"));
     QCOMPARE(w.dictionaryColumnGrid()->result().value(fileName, QStringLiteral("COMMENTS")).toString(), QStringLiteral("Name of the database file"));
+    shot(&w, QStringLiteral("database-info-dictionary.png"));
   }
 
   void clientNlsLangIsCheckedBeforeItIsKept_data() {
