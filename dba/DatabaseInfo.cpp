@@ -194,6 +194,10 @@ void DatabaseInfo::fillClient(const QString &sessionNlsLang) {
 
 void DatabaseInfo::readCurrentTab(bool byRefresh) {
   if (!reader_->isConnected()) return;
+  if (reader_->isBusy()) {
+    reader_->whenIdle(QStringLiteral("tab"), [this, byRefresh] { readCurrentTab(byRefresh); });
+    return;
+  }
   const QString link = link_;
   auto finish = [this, byRefresh](const QString &error, int code) {
     if (!error.isEmpty()) failed(byRefresh, DbaTexts::dictionaryErrorCaption(), error, code);
@@ -289,13 +293,7 @@ void DatabaseInfo::readDictionaryColumns() {
     return;
   }
   if (reader_->isBusy()) {
-    auto *once = new QMetaObject::Connection;
-    *once = connect(reader_, &DbaReader::busyChanged, this, [this, once](bool busy) {
-      if (busy) return;
-      disconnect(*once);
-      delete once;
-      QMetaObject::invokeMethod(this, [this] { readDictionaryColumns(); }, Qt::QueuedConnection);
-    });
+    reader_->whenIdle(QStringLiteral("readDictionaryColumns"), [this] { readDictionaryColumns(); });
     return;
   }
   auto out = std::make_shared<DbaResult>();

@@ -30,8 +30,23 @@ bool DbaReader::read(std::function<void(DriverConnection &)> work, std::function
     busy_ = false;
     Q_EMIT busyChanged(false);
     done(error, code);
+    // what waited runs next, unless done() started another read
+    while (!busy_ && !waiting_.isEmpty()) waiting_.takeFirst().second();
   });
   return true;
+}
+
+void DbaReader::whenIdle(const QString &key, std::function<void()> fn) {
+  if (!busy_) {
+    fn();
+    return;
+  }
+  for (auto &w : waiting_)
+    if (w.first == key) {
+      w.second = std::move(fn);
+      return;
+    }
+  waiting_.append(qMakePair(key, std::move(fn)));
 }
 
 } // namespace quarn::dba

@@ -25,6 +25,9 @@ public:
   // work runs on the worker; done gets "" or the error text and its ORA code.
   // Returns false when a read is still running or the session is gone.
   bool read(std::function<void(DriverConnection &)> work, std::function<void(const QString &error, int code)> done);
+  // Runs fn once the running read has ended (at once when none runs). A
+  // later request under the same key replaces an earlier one still waiting.
+  void whenIdle(const QString &key, std::function<void()> fn);
 
 Q_SIGNALS:
   void busyChanged(bool busy);
@@ -32,6 +35,7 @@ Q_SIGNALS:
 private:
   QPointer<Session> session_;
   bool busy_ = false;
+  QList<QPair<QString, std::function<void()>>> waiting_;
 };
 
 } // namespace dba

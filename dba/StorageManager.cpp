@@ -183,6 +183,10 @@ void StorageManager::failed(bool byRefresh, const QString &error, int code) {
 
 void StorageManager::readCurrentTab(bool byRefresh) {
   if (!reader_->isConnected()) return;
+  if (reader_->isBusy()) {
+    reader_->whenIdle(QStringLiteral("tab"), [this, byRefresh] { readCurrentTab(byRefresh); });
+    return;
+  }
   const QString link = link_;
   const int tab = tabs_->currentIndex();
   auto finish = [this, byRefresh](const QString &error, int code) {
@@ -326,13 +330,7 @@ void StorageManager::readOwners() {
   owners_->showReading();
   // the drill-down waits for the list read; it runs after it on the same session
   if (reader_->isBusy()) {
-    QMetaObject::Connection *once = new QMetaObject::Connection;
-    *once = connect(reader_, &DbaReader::busyChanged, this, [this, once](bool busy) {
-      if (busy) return;
-      disconnect(*once);
-      delete once;
-      QMetaObject::invokeMethod(this, [this] { readOwners(); }, Qt::QueuedConnection);
-    });
+    reader_->whenIdle(QStringLiteral("readOwners"), [this] { readOwners(); });
     return;
   }
   reader_->read([out, ts, link](DriverConnection &c) {
@@ -358,13 +356,7 @@ void StorageManager::readSegments() {
     return;
   }
   if (reader_->isBusy()) {
-    QMetaObject::Connection *once = new QMetaObject::Connection;
-    *once = connect(reader_, &DbaReader::busyChanged, this, [this, once](bool busy) {
-      if (busy) return;
-      disconnect(*once);
-      delete once;
-      QMetaObject::invokeMethod(this, [this] { readSegments(); }, Qt::QueuedConnection);
-    });
+    reader_->whenIdle(QStringLiteral("readSegments"), [this] { readSegments(); });
     return;
   }
   auto out = std::make_shared<DbaResult>();

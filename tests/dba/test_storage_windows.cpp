@@ -129,6 +129,16 @@ private Q_SLOTS:
     }
   }
 
+  void aTabChosenWhileReadingIsReadAfter() {
+    StorageManager w(session_.get(), QStringLiteral("SYSTEM@embedded "));
+    w.show(); // reads the tablespaces
+    QVERIFY(w.isReading());
+    w.tabs()->setCurrentIndex(StorageManager::FilesTab);
+    w.tabs()->setCurrentIndex(StorageManager::RollbackTab);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isReading() && !w.rollbackGrid()->result().rows.empty(), 30000);
+    QCOMPARE(w.tablespaceGrid()->result().rows.size(), size_t(5));
+  }
+
   void databaseInfoTabsRead() {
     DatabaseInfo w(session_.get(), QStringLiteral("SYSTEM@embedded "));
     w.resize(1280, 800);
