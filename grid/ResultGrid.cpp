@@ -2,6 +2,7 @@
 
 #include "db/Query.h"
 #include "db/Session.h"
+#include "grid/CellEditors.h"
 #include "grid/ColumnSetupDialog.h"
 #include "grid/RecordViewDialog.h"
 #include "grid/core/GridCommands.h"
@@ -165,6 +166,11 @@ void ResultGrid::copyRows(bool withHeader, bool cut) {
     model_->deleteRows(rows);
     clearSelection();
     applyDeletedVisibility();
+    QApplication::restoreOverrideCursor();
+    setFocus();
+    if (!rows.isEmpty())
+      Q_EMIT rowsRemoved(int(rows.size()));
+    return;
   }
   QApplication::restoreOverrideCursor();
   setFocus();
@@ -297,6 +303,8 @@ void ResultGrid::deleteSelectedRows() {
   clearSelection();
   applyDeletedVisibility();
   setFocus();
+  if (!rows.isEmpty())
+    Q_EMIT rowsRemoved(int(rows.size()));
 }
 
 bool ResultGrid::confirmRemoval(bool cut) {
@@ -305,8 +313,10 @@ bool ResultGrid::confirmRemoval(bool cut) {
   const std::vector<int> rows = selectedRowList();
   if (rows.empty())
     return false;
-  const QString text = cut ? tr("선택한 %1개의 레코드를 잘라내겠습니까 ?").arg(rows.size())
-                           : tr("선택한 %1개의 레코드를 삭제하겠습니까 ?").arg(rows.size());
+  QString text = cut ? tr("선택한 %1개의 레코드를 잘라내겠습니까 ?").arg(rows.size())
+                     : tr("선택한 %1개의 레코드를 삭제하겠습니까 ?").arg(rows.size());
+  if (directRemoval_)
+    text += QLatin1Char('\n') + tr("데이터베이스에서 바로 삭제됩니다.");
   if (confirm_)
     return confirm_(text);
   return QMessageBox::question(this, cut ? tr("선택레코드 잘라내기") : tr("선택레코드 삭제"), text,
@@ -352,6 +362,8 @@ void ResultGrid::showRecordView() {
   if (!model_->isOpen())
     return;
   RecordViewDialog dlg(this);
+  if (!model_->columnComments().isEmpty())
+    dlg.setColumnComments(model_->columnComments(), model_->commentTitles());
   dlg.exec();
 }
 
@@ -740,6 +752,12 @@ QMenu *ResultGrid::createContextMenu(QWidget *parent) {
     QAction *shown = add(tr(" 삭제 레코드 보기"), {}, true, [this](bool on) { setShowDeletedRows(on); });
     shown->setCheckable(true);
     shown->setChecked(showDeleted_);
+    // The cell dialogs, each only on its kind of field of an editable result.
+    const CellEditors::Kind kind = CellEditors::kindOf(this, currentColumnIndex(), false);
+    add(tr(" 일자/시간입력"), {}, editable && kind == CellEditors::Kind::DateTime,
+        [this] { Q_EMIT commandRequested(QStringLiteral("CellDialog")); });
+    add(tr(" 메모/이미지입력"), {}, editable && (kind == CellEditors::Kind::Picture || kind == CellEditors::Kind::Text),
+        [this] { Q_EMIT commandRequested(QStringLiteral("CellDialog")); });
   }
   menu->addSeparator();
   if (Query *q = query()) {

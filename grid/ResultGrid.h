@@ -93,6 +93,9 @@ public:
   void deleteSelectedRows();
   // Asks before cut or delete, naming how many rows go; false: keep them.
   bool confirmRemoval(bool cut);
+  // Rows removed go to the database at once after the question (a grid
+  // without cached updates); the question says so.
+  void setDirectRemoval(bool on) { directRemoval_ = on; }
   // Replaces the question box (tests, windows with their own dialogs).
   void setConfirmHandler(std::function<bool(const QString &text)> h) { confirm_ = std::move(h); }
   void insertRow();
@@ -121,6 +124,8 @@ Q_SIGNALS:
   void fetchAllFinished(qint64 fetched);
   void cellDoubleClicked(int row, int column);
   void sorted(int column, bool descending);
+  // Rows were cut or deleted (marked in the grid's edits).
+  void rowsRemoved(int count);
 
 protected:
   void keyPressEvent(QKeyEvent *e) override;
@@ -155,6 +160,7 @@ private:
   QMetaObject::Connection fetchConn_, fetchDoneConn_;
   bool recordCommands_ = false;
   bool showDeleted_ = true;
+  bool directRemoval_ = false;
   void applyDeletedVisibility();
 };
 

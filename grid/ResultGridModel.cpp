@@ -5,7 +5,11 @@
 #include "grid/core/NumberFormat.h"
 
 #include <QBrush>
+#include <algorithm>
 #include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPixmap>
 
 namespace quarn {
 
@@ -51,9 +55,13 @@ void ResultGridModel::reload() {
   beginResetModel();
   overlay_.clear();
   shown_ = isOpen() ? ds_->rowCount() : 0;
+  localOrder_.clear();
+  localInverse_.clear();
   const int cols = isOpen() ? ds_->fieldCount() : 0;
-  if (int(marks_.size()) != cols)
+  if (int(marks_.size()) != cols) {
     marks_.assign(size_t(cols), SortMark::None);
+    markOrder_.assign(size_t(cols), 0);
+  }
   endResetModel();
   if (hadChanges)
     Q_EMIT pendingChangesChanged(false);
@@ -95,9 +103,51 @@ void ResultGridModel::setKeyFields(const QStringList &fields) {
 }
 
 void ResultGridModel::setSortMark(int column, SortMark mark) {
+  if (mark == SortMark::None || column < 0)
+    setSortMarks({});
+  else
+    setSortMarks({{column, mark}});
+}
+
+void ResultGridModel::setSortMarks(const std::vector<std::pair<int, SortMark>> &marks) {
   marks_.assign(size_t(columnCount()), SortMark::None);
-  if (column >= 0 && size_t(column) < marks_.size())
+  markOrder_.assign(size_t(columnCount()), 0);
+  int place = 0;
+  for (const auto &[column, mark] : marks) {
+    if (column < 0 || size_t(column) >= marks_.size() || mark == SortMark::None)
+      continue;
     marks_[size_t(column)] = mark;
+    markOrder_[size_t(column)] = ++place;
+  }
+  if (columnCount() > 0)
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+int ResultGridModel::sortPosition(int column) const {
+  return column >= 0 && size_t(column) < markOrder_.size() ? markOrder_[size_t(column)] : 0;
+}
+
+QString ResultGridModel::sortCaption(int column) const {
+  const SortMark m = sortMark(column);
+  if (m == SortMark::None)
+    return {};
+  QString s = m == SortMark::Ascending ? QStringLiteral("\u25B2") : QStringLiteral("\u25BC");
+  const int sorted = int(std::count_if(marks_.begin(), marks_.end(), [](SortMark x) { return x != SortMark::None; }));
+  if (sorted > 1)
+    s += QString::number(sortPosition(column));
+  return s;
+}
+
+void ResultGridModel::setColumnComments(const QStringList &comments) {
+  comments_ = comments;
+  if (commentTitles_ && columnCount() > 0)
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void ResultGridModel::setCommentTitles(bool on) {
+  if (commentTitles_ == on)
+    return;
+  commentTitles_ = on;
   if (columnCount() > 0)
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
@@ -110,7 +160,44 @@ void ResultGridModel::clearSortMarks() { setSortMark(-1, SortMark::None); }
 
 int ResultGridModel::sourceRow(int modelRow) const {
   const int off = overlay_.insertedCount();
-  return modelRow < off ? -1 : modelRow - off;
+  if (modelRow < off)
+    return -1;
+  const int pos = modelRow - off;
+  return size_t(pos) < localOrder_.size() ? localOrder_[size_t(pos)] : pos;
+}
+
+int ResultGridModel::modelRowOfSource(int source) const {
+  const int pos = source >= 0 && size_t(source) < localInverse_.size() ? localInverse_[size_t(source)] : source;
+  return pos + overlay_.insertedCount();
+}
+
+void ResultGridModel::sortFetchedRows(const std::vector<LocalSort::Key> &keys) {
+  if (!isOpen())
+    return;
+  const int off = overlay_.insertedCount();
+  // Edited values count as shown; the rows keep their edits, which are kept by source row.
+  std::vector<int> order = LocalSort::order(shown_, keys, [this, off](int pos, int c) { return value(pos + off, c); });
+  // order holds positions of the current arrangement; turn them into source rows.
+  std::vector<int> sources(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    const int pos = order[i];
+    sources[i] = size_t(pos) < localOrder_.size() ? localOrder_[size_t(pos)] : pos;
+  }
+  beginResetModel();
+  localOrder_ = std::move(sources);
+  localInverse_.assign(localOrder_.size(), 0);
+  for (size_t i = 0; i < localOrder_.size(); ++i)
+    localInverse_[size_t(localOrder_[i])] = int(i);
+  endResetModel();
+}
+
+void ResultGridModel::clearLocalSort() {
+  if (localOrder_.empty())
+    return;
+  beginResetModel();
+  localOrder_.clear();
+  localInverse_.clear();
+  endResetModel();
 }
 
 const Column &ResultGridModel::column(int c) const {
@@ -403,6 +490,8 @@ QVariant ResultGridModel::headerData(int section, Qt::Orientation o, int role) c
     QString title = key ? col.name + QStringLiteral("(PK)") : col.name;
     if (section == filterColumn_)
       title += QLatin1Char('(') + filterValue_ + QLatin1Char(')');
+    if (commentTitles_ && section < comments_.size() && !comments_[section].trimmed().isEmpty())
+      title += QLatin1Char('\n') + comments_[section];
     return title;
   }
   case Qt::ForegroundRole:
@@ -416,6 +505,23 @@ QVariant ResultGridModel::headerData(int section, Qt::Orientation o, int role) c
     return key ? QVariant(QBrush(Qt::blue)) : QVariant();
   case Qt::ToolTipRole:
     return col.typeName.isEmpty() ? dataTypeName(col.type) : col.typeName;
+  case Qt::DecorationRole: {
+    // The sort marker: the direction, and the place in a multi-column sort.
+    const QString caption = sortCaption(section);
+    if (caption.isEmpty())
+      return {};
+    QFont f;
+    f.setPointSizeF(f.pointSizeF() * 0.8);
+    const QFontMetrics fm(f);
+    QPixmap pm(fm.horizontalAdvance(caption) + 2, fm.height());
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setFont(f);
+    p.setPen(sortMark(section) == SortMark::Ascending ? QColor(Qt::red) : QColor(0xFF, 0x5B, 0xF2));
+    p.drawText(pm.rect(), Qt::AlignCenter, caption);
+    p.end();
+    return pm;
+  }
   default:
     return {};
   }
@@ -468,7 +574,7 @@ bool ResultGridModel::Table::rowCells(int r, CellRef *cells) const {
 }
 
 const RowStore *ResultGridModel::Table::plainRows() const {
-  if (!m_->isOpen() || m_->overlay_.changeCount() != 0)
+  if (!m_->isOpen() || m_->overlay_.changeCount() != 0 || m_->isLocallySorted())
     return nullptr;
   const auto *q = qobject_cast<const Query *>(m_->ds_.data());
   if (!q || q->rowStore().columnCount() != m_->columnCount() || q->rowStore().rowCount() < m_->rowCount())

@@ -10,11 +10,14 @@
 #include "db/DataSet.h"
 #include "grid/core/EditOverlay.h"
 #include "grid/core/GridTable.h"
+#include "grid/core/LocalSort.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QPointer>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace quarn {
 
@@ -37,8 +40,18 @@ public:
   void setKeyFields(const QStringList &fields); // titles get "(PK)" in blue
   QStringList keyFields() const { return keyFields_; }
   void setSortMark(int column, SortMark mark); // other columns lose theirs
+  // A multi-column sort: the columns in sort order; each title shows its
+  // direction and, with more than one column, its place in the sort.
+  void setSortMarks(const std::vector<std::pair<int, SortMark>> &marks);
   SortMark sortMark(int column) const;
+  int sortPosition(int column) const;          // 1-based place in the sort; 0: not sorted
+  QString sortCaption(int column) const;       // "▲", "▼2", "" (what the title's marker shows)
   void clearSortMarks();
+  // "설명": titles get the column's comment as a second line ("" or " ": none).
+  void setColumnComments(const QStringList &comments);
+  QStringList columnComments() const { return comments_; }
+  void setCommentTitles(bool on);
+  bool commentTitles() const { return commentTitles_; }
   // The filtered column's title shows "(value)" in the filter colour; -1 clears it.
   void setFilterMark(int column, const QString &value);
   int filterMarkColumn() const { return filterColumn_; }
@@ -50,7 +63,12 @@ public:
   int insertedCount() const { return overlay_.insertedCount(); }
   int fetchedCount() const { return shown_; }
   int sourceRow(int modelRow) const;        // -1 for a new row
-  int modelRowOfSource(int sourceRow) const { return sourceRow + overlay_.insertedCount(); }
+  int modelRowOfSource(int sourceRow) const;
+  // The fetched rows in another order, without the database (the rows
+  // fetched later follow in their own order); cleared by a new result.
+  void sortFetchedRows(const std::vector<LocalSort::Key> &keys);
+  void clearLocalSort();
+  bool isLocallySorted() const { return !localOrder_.empty(); }
   const Column &column(int c) const;
   Value value(int row, int column) const;   // edited value where there is one
   void cellText(int row, int column, QString &out) const; // unformatted; NULL -> ""
@@ -125,6 +143,11 @@ private:
   int fetchBlock_ = DefaultFetchBlock;
   QStringList keyFields_;
   std::vector<SortMark> marks_;
+  std::vector<int> markOrder_;   // 1-based place in a multi-column sort
+  QStringList comments_;
+  bool commentTitles_ = false;
+  std::vector<int> localOrder_;  // model position among fetched rows -> source row
+  std::vector<int> localInverse_;
   int filterColumn_ = -1;
   QString filterValue_;
   QColor evenColor_;

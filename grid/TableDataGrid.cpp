@@ -1,6 +1,7 @@
 #include "grid/TableDataGrid.h"
 #include "db/Query.h"
 #include "db/Session.h"
+#include "grid/CellEditors.h"
 #include "grid/ColumnFilterDialog.h"
 #include "grid/ColumnFindDialog.h"
 #include "grid/DataSortDialog.h"
@@ -13,7 +14,11 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QFontDialog>
+#include <QHash>
+#include <QHeaderView>
+#include <QLocale>
 #include <QLabel>
+#include <QTimer>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QToolBar>
@@ -60,8 +65,21 @@ TableDataGrid::TableDataGrid(QWidget *parent) : QWidget(parent) {
       openFindDialog();
     else if (a == QLatin1String("Post"))
       save();
+    else if (a == QLatin1String("CellDialog"))
+      editCurrentCell();
   });
   connect(grid_, &ResultGrid::cellDoubleClicked, this, [this](int, int) { editCurrentCell(); });
+  // Without cached updates: leaving an edited row offers to save it, and
+  // rows cut or deleted (the question came first) are saved at once.
+  connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex &cur, const QModelIndex &prev) {
+            if (!cached_ && prev.isValid() && cur.row() != prev.row() && hasPendingChanges())
+              QTimer::singleShot(0, this, &TableDataGrid::offerRowSave);
+          });
+  connect(grid_, &ResultGrid::rowsRemoved, this, [this] {
+    if (!cached_)
+      save(false);
+  });
   connect(grid_, &ResultGrid::fetchProgress, this, [this](qint64 n) {
     progress_->setVisible(true);
     progress_->setRange(0, 0);
@@ -153,22 +171,49 @@ void TableDataGrid::buildToolBar() {
   saveAction->setToolTip(tr("CachedUpdate 모드에서 수정후 데이타베이스로 저장"));
   tools_->addSeparator();
   // Display switches of this grid alone.
-  auto *commas = new QCheckBox(tr("콤마"), tools_);
-  commas->setChecked(grid_->gridModel()->numberCommas());
-  connect(commas, &QCheckBox::toggled, this, [this](bool on) { grid_->gridModel()->setNumberCommas(on); });
-  tools_->addWidget(commas);
-  auto *freeze = new QCheckBox(tr("틀고정"), tools_);
-  connect(freeze, &QCheckBox::toggled, this, [this](bool on) {
+  commentBox_ = new QCheckBox(tr("설명"), tools_);
+  commentBox_->setToolTip(tr("칼럼 설명을 타이틀로 보기"));
+  connect(commentBox_, &QCheckBox::toggled, this, [this](bool on) {
+    if (on)
+      readComments();
+    grid_->gridModel()->setCommentTitles(on);
+    grid_->horizontalHeader()->resizeSections(QHeaderView::Interactive);
+    grid_->horizontalHeader()->updateGeometry();
+  });
+  tools_->addWidget(commentBox_);
+  commaBox_ = new QCheckBox(tr("콤마"), tools_);
+  commaBox_->setChecked(grid_->gridModel()->numberCommas());
+  connect(commaBox_, &QCheckBox::toggled, this, [this](bool on) { grid_->gridModel()->setNumberCommas(on); });
+  tools_->addWidget(commaBox_);
+  countBox_ = new QCheckBox(tools_);
+  countBox_->setToolTip(tr("건수 Check : 총 레코드 건수,  UnCheck : Fetched 건수"));
+  connect(countBox_, &QCheckBox::toggled, this, [this](bool on) {
+    if (on)
+      countRows();
+    else {
+      total_ = -1;
+      countLabel_->setText(tr("건수"));
+    }
+  });
+  tools_->addWidget(countBox_);
+  countLabel_ = new QLabel(tr("건수"), tools_);
+  tools_->addWidget(countLabel_);
+  freezeBox_ = new QCheckBox(tr("틀고정"), tools_);
+  connect(freezeBox_, &QCheckBox::toggled, this, [this](bool on) {
     const QModelIndex cur = grid_->currentIndex();
     grid_->setFrozenColumns(on && cur.isValid() ? cur.column() + 1 : 0);
   });
-  tools_->addWidget(freeze);
-  auto *fit = new QCheckBox(tr("길이"), tools_);
-  connect(fit, &QCheckBox::toggled, this, [this](bool on) {
+  tools_->addWidget(freezeBox_);
+  fitBox_ = new QCheckBox(tr("길이"), tools_);
+  connect(fitBox_, &QCheckBox::toggled, this, [this](bool on) {
     if (on)
       grid_->sizeColumns(ResultGrid::SizeMode::Normal);
   });
-  tools_->addWidget(fit);
+  tools_->addWidget(fitBox_);
+  // Exactly one of the two shows: the direction Enter moves in now; a click switches.
+  enterRight_ = add(tr("Enter Key 우로이동"), {}, [this] { setEnterMovesRight(false); });
+  enterDown_ = add(tr("Enter Key 아래로이동"), {}, [this] { setEnterMovesRight(true); });
+  setEnterMovesRight(grid_->enterMovesRight());
   add(tr("화면 파일로 저장(xls,mdb,doc...)"), {}, [this] { Q_EMIT grid_->commandRequested(QStringLiteral("GridSave")); });
   add(tr("파일 읽기(xls,mdb)"), {}, [this] { Q_EMIT grid_->commandRequested(QStringLiteral("GridLoad")); });
   add(tr("프린트로 출력"), {}, [this] { Q_EMIT grid_->commandRequested(QStringLiteral("GridPrint")); });
@@ -217,9 +262,22 @@ void TableDataGrid::setTable(Session *session, const QString &owner, const QStri
     query_->setSession(session);
 }
 
+QList<int> TableDataGrid::orderPositions() const {
+  QList<int> positions;
+  for (const SortKey &k : order_) {
+    const qsizetype i = customColumns_.indexOf(k.field);
+    positions << int(i + 1);   // 0 (not found): by name
+  }
+  return positions;
+}
+
 QString TableDataGrid::statement() const {
-  if (!customSql_.isEmpty())
-    return customSql_;
+  if (!customSql_.isEmpty()) {
+    // A typed statement is never edited: a sort or a filter wraps it.
+    if (order_.isEmpty() && condition_.isEmpty())
+      return customSql_;
+    return DataStatement::wrap(customSql_, condition_.sql, DataStatement::orderTerms(order_, orderPositions()));
+  }
   return DataStatement::tableQuery(owner_, table_, hasRowId_, condition_.sql, DataStatement::orderTerms(order_));
 }
 
@@ -273,17 +331,25 @@ bool TableDataGrid::reload() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     query_->close();
     query_->setSQL(statement());
-    if (customSql_.isEmpty())
-      for (const Param &p : condition_.params)
-        query_->setParam(p.name, p.value, p.type);
+    for (const Param &p : condition_.params)
+      query_->setParam(p.name, p.value, p.type);
     query_->open();
+    if (!customSql_.isEmpty() && order_.isEmpty() && condition_.isEmpty()) {
+      customColumns_.clear();
+      for (const Column &c : query_->columns())
+        customColumns_ << c.name;
+    }
     grid_->setDataSet(query_);
     grid_->gridModel()->setKeyFields(keyFields_);
     grid_->gridModel()->setEditable(isEditable());
     updateMarks();   // before sizing: the titles carry the marks
+    if (commentBox_->isChecked())
+      readComments();
     grid_->sizeColumns(ResultGrid::SizeMode::Normal);
     QApplication::restoreOverrideCursor();
     status_->setText(tr("%1 건").arg(grid_->gridModel()->fetchedCount()));
+    if (countBox_->isChecked())
+      countRows();
     return true;
   } catch (const DbException &e) {
     QApplication::restoreOverrideCursor();
@@ -294,13 +360,81 @@ bool TableDataGrid::reload() {
 
 void TableDataGrid::updateMarks() {
   ResultGridModel *m = grid_->gridModel();
-  m->clearSortMarks();
-  const bool filtered = customSql_.isEmpty() && !condition_.isEmpty() && filterColumn_ >= 0;
+  const bool filtered = !condition_.isEmpty() && filterColumn_ >= 0;
   m->setFilterMark(filtered ? filterColumn_ : -1, filterValue_);
+  std::vector<std::pair<int, ResultGridModel::SortMark>> marks;
   for (const SortKey &k : order_)
     for (int c = 0; c < m->columnCount(); ++c)
       if (m->column(c).name == k.field)
-        m->setSortMark(c, k.descending ? ResultGridModel::SortMark::Descending : ResultGridModel::SortMark::Ascending);
+        marks.emplace_back(c, k.descending ? ResultGridModel::SortMark::Descending : ResultGridModel::SortMark::Ascending);
+  m->setSortMarks(marks);
+}
+
+void TableDataGrid::readComments() {
+  if (!session_ || table_.isEmpty() || !query_ || !query_->isActive())
+    return;
+  QHash<QString, QString> commentOf;
+  try {
+    Query q(session_);
+    q.setSQL(QStringLiteral("SELECT COLUMN_NAME, COMMENTS FROM SYS.ALL_COL_COMMENTS WHERE OWNER = :OWNER "
+                            "AND TABLE_NAME = :TABLE_NAME AND COMMENTS IS NOT NULL"));
+    q.setParam(QStringLiteral("OWNER"), Value::text(owner_), DataType::Varchar2);
+    q.setParam(QStringLiteral("TABLE_NAME"), Value::text(table_), DataType::Varchar2);
+    q.setFetchAll(true);
+    q.open();
+    for (int r = 0; r < q.rowCount(); ++r)
+      commentOf.insert(q.textAt(r, 0), q.textAt(r, 1));
+  } catch (const DbException &e) {
+    showError(QStringLiteral("SQL Error"), e.message());
+    return;
+  }
+  // One text per column; a blank where a column has none (the record window reads them so).
+  QStringList comments;
+  for (const Column &c : query_->columns())
+    comments << commentOf.value(c.name, QStringLiteral(" "));
+  grid_->gridModel()->setColumnComments(comments);
+}
+
+void TableDataGrid::countRows() {
+  if (!session_ || !query_ || !query_->isActive())
+    return;
+  try {
+    Query q(session_);
+    q.setSQL(QStringLiteral("SELECT COUNT(*) FROM (\n") + DataStatement::stripTerminator(statement()) +
+             QStringLiteral("\n)"));
+    for (const Param &p : condition_.params)
+      q.setParam(p.name, p.value, p.type);
+    q.open();
+    total_ = q.rowCount() > 0 ? q.valueAt(0, 0).toInt() : 0;
+    countLabel_->setText(QLocale(QLocale::English).toString(total_) + QLatin1Char(' ') + tr("건"));
+  } catch (const DbException &e) {
+    total_ = -1;
+    countLabel_->setText(tr("건수"));
+    showError(QStringLiteral("SQL Error"), e.message());
+  }
+}
+
+void TableDataGrid::setEnterMovesRight(bool on) {
+  grid_->setEnterMovesRight(on);
+  enterRight_->setVisible(on);
+  enterDown_->setVisible(!on);
+}
+
+void TableDataGrid::setCachedUpdates(bool on) {
+  cached_ = on;
+  grid_->setDirectRemoval(!on);
+}
+
+// Without cached updates a row's edits are offered for saving as the user
+// leaves the row; a "no" keeps them in the grid for "저장".
+void TableDataGrid::offerRowSave() {
+  if (cached_ || offering_ || !hasPendingChanges())
+    return;
+  offering_ = true;
+  const int n = int(grid_->gridModel()->pendingChanges().size());
+  if (confirm(tr("저장"), tr("수정한 %1개의 레코드를 데이터베이스로 저장하겠습니까 ?").arg(n)))
+    save(false);
+  offering_ = false;
 }
 
 void TableDataGrid::setOrder(const QList<SortKey> &keys) {
@@ -320,7 +454,16 @@ void TableDataGrid::setColumnFilter(int column, const QString &value) {
 }
 
 bool TableDataGrid::setCustomStatement(const QString &sql) {
-  customSql_ = sql.trimmed();
+  const QString typed = sql.trimmed();
+  if (!typed.isEmpty() && typed != customSql_) {
+    // A new statement of the user's own starts unsorted and unfiltered.
+    order_.clear();
+    condition_ = {};
+    filterColumn_ = -1;
+    filterValue_.clear();
+    customColumns_.clear();
+  }
+  customSql_ = typed;
   return reload();
 }
 
@@ -353,7 +496,11 @@ bool TableDataGrid::save(bool ask) {
     return false;
   }
   m->discardChanges();
+  // Back to where the user was: a save in the middle of editing keeps the place.
+  const QModelIndex at = grid_->currentIndex();
   reload();
+  if (at.isValid() && m->rowCount() > 0)
+    grid_->setCurrentIndex(m->index(qMin(at.row(), m->rowCount() - 1), at.column()));
   Q_EMIT saved();
   return true;
 }
@@ -387,7 +534,6 @@ void TableDataGrid::openFilterDialog() {
   });
   dlg.setApplyHandler([this](int column, const QString &value) {
     setColumnFilter(column, value);
-    customSql_.clear();
     reload();
   });
   dlg.exec();
@@ -412,50 +558,8 @@ void TableDataGrid::openFindDialog() {
 }
 
 void TableDataGrid::editCurrentCell() {
-  const QModelIndex cur = grid_->currentIndex();
-  ResultGridModel *m = grid_->gridModel();
-  if (!cur.isValid() || !m->isEditable())
-    return;
-  const Column &col = m->column(cur.column());
-  const Value v = m->value(cur.row(), cur.column());
-  if (col.type == DataType::Date || col.type == DataType::Timestamp) {
-    const QDateTime current = v.isNull() ? QDateTime() : v.toDateTime();
-    if (!v.isNull() && !current.isValid()) {
-      // A value the calendar cannot show is reported, never replaced by an empty one.
-      showError(tr("날자/시간 입력"), tr("%1 값을 날짜로 읽을 수 없습니다: %2").arg(col.name, v.toString()));
-      return;
-    }
-    DateTimeInputDialog dlg(col.name, current, this);
-    if (dlg.exec() != QDialog::Accepted)
-      return;
-    const QDateTime dt = dlg.result();
-    m->setCellValue(cur.row(), cur.column(), dt.isValid() ? Value::dateTime(dt) : Value());
-    return;
-  }
-  const bool binary = col.type == DataType::Blob || col.type == DataType::Raw || col.type == DataType::LongRaw;
-  if (binary) {
-    LobViewerDialog dlg(LobViewerDialog::Mode::Picture, table_, col.name, this);
-    dlg.setBytes(v.toBytes());
-    if (dlg.exec() != QDialog::Accepted || !dlg.applied())
-      return;
-    // The field is cleared only when the user deleted the picture.
-    if (dlg.pictureDeleted())
-      m->setCellValue(cur.row(), cur.column(), Value());
-    else if (dlg.bytes() != v.toBytes())
-      m->setCellValue(cur.row(), cur.column(), Value::bytes(dlg.bytes()));
-    return;
-  }
-  if (isTextType(col.type) || col.type == DataType::Clob || col.type == DataType::NClob || col.type == DataType::Long ||
-      col.type == DataType::Number) {
-    LobViewerDialog dlg(LobViewerDialog::Mode::Text, table_, col.name, this);
-    dlg.setText(v.isNull() ? QString() : v.toString());
-    if (dlg.exec() != QDialog::Accepted || !dlg.applied())
-      return;
-    QString err;
-    // Numbers are checked against the column before they are taken.
-    if (!m->setCellText(cur.row(), cur.column(), dlg.text(), &err))
-      showError(tr("데이터 입력"), err);
-  }
+  CellEditors::editCurrentCell(grid_, table_, true, this,
+                               [this](const QString &caption, const QString &text) { showError(caption, text); });
 }
 
 void TableDataGrid::showError(const QString &caption, const QString &text) {

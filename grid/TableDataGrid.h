@@ -21,6 +21,7 @@
 #include <QPersistentModelIndex>
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
 class QProgressBar;
 class QToolBar;
@@ -62,6 +63,21 @@ public:
   // ---- writing
   bool save(bool confirm = true);
   bool hasPendingChanges() const;
+  // Cached updates (the default): edits wait for "저장". Off: leaving an
+  // edited row offers to save it at once, and cut or delete go to the
+  // database right after their question; nothing is written unasked.
+  void setCachedUpdates(bool on);
+  bool cachedUpdates() const { return cached_; }
+
+  // ---- display switches of the data tool bar
+  QCheckBox *commentBox() const { return commentBox_; }   // "설명": column comments as second title line
+  QCheckBox *commaBox() const { return commaBox_; }       // "콤마"
+  QCheckBox *countBox() const { return countBox_; }       // total count instead of the fetched count
+  QCheckBox *freezeBox() const { return freezeBox_; }     // "틀고정"
+  QCheckBox *fitBox() const { return fitBox_; }           // "길이"
+  QLabel *countLabel() const { return countLabel_; }
+  qint64 totalCount() const { return total_; }            // -1: not counted
+  void setEnterMovesRight(bool on);                        // the Enter-direction buttons
 
   // ---- dialogs
   void openSortDialog();
@@ -86,6 +102,10 @@ private:
   bool confirm(const QString &caption, const QString &text);
   void updateMarks();
   void finishSelectAll();
+  void readComments();
+  void countRows();
+  void offerRowSave();
+  QList<int> orderPositions() const;
   ApplyTarget target() const;
 
   Session *session_ = nullptr;
@@ -106,6 +126,18 @@ private:
   QString customSql_;
   std::function<bool(const QString &)> confirm_;
   bool selectAllPending_ = false;
+  bool cached_ = true;
+  bool offering_ = false;
+  qint64 total_ = -1;
+  QCheckBox *commentBox_ = nullptr;
+  QCheckBox *commaBox_ = nullptr;
+  QCheckBox *countBox_ = nullptr;
+  QCheckBox *freezeBox_ = nullptr;
+  QCheckBox *fitBox_ = nullptr;
+  QLabel *countLabel_ = nullptr;
+  QAction *enterRight_ = nullptr;
+  QAction *enterDown_ = nullptr;
+  QStringList customColumns_;   // result columns of the typed statement, for ORDER BY positions
   QPersistentModelIndex selectAllRow_;
 };
 

@@ -4,6 +4,7 @@
 #include "grid/core/NumberFormat.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace quarn::GridCommands {
 
@@ -321,6 +322,45 @@ QString replaceOrderBy(const QString &sql, const QString &orderBy) {
 QString positionText(qint64 record, qint64 count) {
   return NumberFormat::formatInteger(record) + QLatin1Char('/') + NumberFormat::formatInteger(count) +
          QLatin1Char(' ') + QCoreApplication::translate("GridCommands", "건");
+}
+
+QString fieldTypeName(const Column &c) {
+  switch (c.type) {
+  case DataType::Varchar2:
+  case DataType::Char:
+  case DataType::RowId: return QStringLiteral("String");
+  case DataType::NVarchar2:
+  case DataType::NChar: return QStringLiteral("WideString");
+  case DataType::Number:
+    if (c.scale == 0 && c.precision > 0 && c.precision <= 9)
+      return QStringLiteral("Integer");
+    return QStringLiteral("Float");
+  case DataType::BinaryFloat:
+  case DataType::BinaryDouble: return QStringLiteral("Float");
+  case DataType::Boolean: return QStringLiteral("Boolean");
+  case DataType::Date: return QStringLiteral("DateTime");
+  case DataType::Timestamp:
+  case DataType::TimestampTZ:
+  case DataType::TimestampLTZ: return QStringLiteral("OraTimeStamp");
+  case DataType::Raw: return QStringLiteral("VarBytes");
+  case DataType::Long: return QStringLiteral("Memo");
+  case DataType::LongRaw: return QStringLiteral("Blob");
+  case DataType::Clob:
+  case DataType::NClob: return QStringLiteral("OraClob");
+  case DataType::Blob: return QStringLiteral("OraBlob");
+  case DataType::Cursor: return QStringLiteral("Cursor");
+  default: return {};
+  }
+}
+
+QString fieldTypeMessage(const Column &c) {
+  const QString name = fieldTypeName(c);
+  QString text = QStringLiteral("  ") + c.name + QCoreApplication::translate("GridCommands", " 의 필드타입 : ") + name;
+  if (name == u"String" || name == u"WideString" || name == u"Integer" || name == u"Memo") {
+    const int size = name == u"Integer" ? c.precision : c.size;
+    text += QLatin1Char('(') + QLocale(QLocale::English).toString(size) + QStringLiteral(") ");
+  }
+  return text;
 }
 
 } // namespace quarn::GridCommands

@@ -62,6 +62,11 @@ QString replaceOrderBy(const QString &sql, const QString &orderBy);
 // Whether a column of this type may be sorted by a title click.
 bool isSortable(DataType t);
 
+// " 필드타입": "  ENAME 의 필드타입 : String(10) ". Text and LONG fields carry
+// their size; types the access layer has no name for give an empty name.
+QString fieldTypeName(const Column &column);
+QString fieldTypeMessage(const Column &column);
+
 // "record/count 건" for the position panel.
 QString positionText(qint64 record, qint64 count);
 

@@ -41,6 +41,8 @@ private Q_SLOTS:
   void decimalSumExact();
   void orderBy_data();
   void orderBy();
+  void fieldType_data();
+  void fieldType();
   void applyBuildsBoundStatements();
   void applyStopsOnConflict();
   void applyRefusesUnaddressableRow();
@@ -303,6 +305,38 @@ void TestGridCommands::applyRefusesUnaddressableRow() {
   QString err;
   QVERIFY(!ChangeApplier::build(t, {u}, st, &err));
   QVERIFY(!err.isEmpty());
+}
+
+void TestGridCommands::fieldType_data() {
+  QTest::addColumn<int>("type");
+  QTest::addColumn<int>("size");
+  QTest::addColumn<int>("precision");
+  QTest::addColumn<int>("scale");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("varchar2") << int(DataType::Varchar2) << 10 << 0 << 0 << "  F 의 필드타입 : String(10) ";
+  QTest::newRow("nvarchar2") << int(DataType::NVarchar2) << 2000 << 0 << 0 << "  F 의 필드타입 : WideString(2,000) ";
+  QTest::newRow("number(4)") << int(DataType::Number) << 0 << 4 << 0 << "  F 의 필드타입 : Integer(4) ";
+  QTest::newRow("number(7,2)") << int(DataType::Number) << 0 << 7 << 2 << "  F 의 필드타입 : Float";
+  QTest::newRow("date") << int(DataType::Date) << 0 << 0 << 0 << "  F 의 필드타입 : DateTime";
+  QTest::newRow("long") << int(DataType::Long) << 0 << 0 << 0 << "  F 의 필드타입 : Memo(0) ";
+  QTest::newRow("clob") << int(DataType::Clob) << 0 << 0 << 0 << "  F 의 필드타입 : OraClob";
+  QTest::newRow("blob") << int(DataType::Blob) << 0 << 0 << 0 << "  F 의 필드타입 : OraBlob";
+  QTest::newRow("interval has no name") << int(DataType::IntervalDS) << 0 << 0 << 0 << "  F 의 필드타입 : ";
+}
+
+void TestGridCommands::fieldType() {
+  QFETCH(int, type);
+  QFETCH(int, size);
+  QFETCH(int, precision);
+  QFETCH(int, scale);
+  QFETCH(QString, message);
+  Column c;
+  c.name = "F";
+  c.type = DataType(type);
+  c.size = size;
+  c.precision = precision;
+  c.scale = scale;
+  QCOMPARE(GridCommands::fieldTypeMessage(c), message);
 }
 
 QTEST_GUILESS_MAIN(TestGridCommands)

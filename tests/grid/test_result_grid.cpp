@@ -8,6 +8,7 @@
 #include "db/Session.h"
 #include "grid/RecordViewDialog.h"
 #include "grid/ResultGrid.h"
+#include "grid/core/GridCommands.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -36,6 +37,10 @@ private Q_SLOTS:
   void columnsFitTitleAndValues();
   void recordView();
   void titleClickSorts();
+  void localSort_data();
+  void localSort();
+  void localSortKeepsEdits();
+  void sortMarksAndCommentTitles();
   void popupMenuFollowsState();
 
 private:
@@ -327,6 +332,88 @@ void TestResultGrid::popupMenuFollowsState() {
   other.shareModel(&grid);
   QVERIFY(other.gridModel()->setData(other.gridModel()->index(0, 1), "X"));
   QCOMPARE(grid.gridModel()->data(grid.gridModel()->index(0, 1)).toString(), QString("X"));
+}
+
+
+// The rows held, sorted without the database: ID, NAME, SAL (NULL every 10th row).
+void TestResultGrid::localSort_data() {
+  QTest::addColumn<int>("column");
+  QTest::addColumn<bool>("descending");
+  QTest::addColumn<int>("nulls");   // SortKey::Nulls
+  QTest::addColumn<QString>("firstIds");
+  QTest::newRow("id descending") << 0 << true << int(SortKey::Nulls::Default) << "20,19,18";
+  QTest::newRow("name ascending is text order") << 1 << false << int(SortKey::Nulls::Default) << "1,10,11";
+  QTest::newRow("sal ascending, nulls last by default") << 2 << false << int(SortKey::Nulls::Default) << "1,2,3";
+  QTest::newRow("sal descending, nulls first by default") << 2 << true << int(SortKey::Nulls::Default) << "10,20,19";
+  QTest::newRow("sal ascending nulls first") << 2 << false << int(SortKey::Nulls::First) << "10,20,1";
+  QTest::newRow("sal descending nulls last") << 2 << true << int(SortKey::Nulls::Last) << "19,18,17";
+}
+
+void TestResultGrid::localSort() {
+  QFETCH(int, column);
+  QFETCH(bool, descending);
+  QFETCH(int, nulls);
+  QFETCH(QString, firstIds);
+  auto q = open("select * from gen(20)");
+  ResultGridModel m;
+  m.setDataSet(q.get());
+  m.sortFetchedRows({LocalSort::Key{column, descending, SortKey::Nulls(nulls)}});
+  QVERIFY(m.isLocallySorted());
+  QStringList ids;
+  for (int r = 0; r < 3; ++r)
+    ids << m.value(r, 0).toString();
+  QCOMPARE(ids.join(','), firstIds);
+  // The grid's copy follows the order shown.
+  QVERIFY(GridCommands::copyRows(m.table(), {0}, false).startsWith(firstIds.section(',', 0, 0) + "\t"));
+}
+
+void TestResultGrid::localSortKeepsEdits() {
+  auto q = open("select * from gen(5)");
+  ResultGrid grid;
+  grid.setDataSet(q.get());
+  ResultGridModel *m = grid.gridModel();
+  m->setEditable(true);
+  QVERIFY(m->setData(m->index(1, 1), "EDITED"));     // ID 2
+  m->sortFetchedRows({LocalSort::Key{0, true, SortKey::Nulls::Default}});
+  QCOMPARE(m->value(0, 0).toInt(), qint64(5));
+  QCOMPARE(m->value(3, 1).toString(), QString("EDITED"));   // ID 2 is fourth now
+  QVERIFY(m->isRowEdited(3));
+  grid.setCurrentIndex(m->index(0, 0));
+  grid.deleteSelectedRows();                                  // ID 5
+  const QList<RowChange> ch = m->pendingChanges();
+  QCOMPARE(ch.size(), 2);
+  QCOMPARE(ch[0].original[0].toInt(), qint64(2));
+  QCOMPARE(ch[1].original[0].toInt(), qint64(5));
+  QCOMPARE(m->modelRowOfSource(ch[1].row), 0);
+  q->refresh();                                               // a new result comes in its own order
+  QVERIFY(!m->isLocallySorted());
+  QCOMPARE(m->value(0, 0).toInt(), qint64(1));
+}
+
+void TestResultGrid::sortMarksAndCommentTitles() {
+  auto q = open("select * from gen(3)");
+  ResultGridModel m;
+  m.setDataSet(q.get());
+  m.setSortMark(2, ResultGridModel::SortMark::Descending);
+  QCOMPARE(m.sortCaption(2), QString("\u25BC"));      // one column: no number
+  m.setSortMarks({{2, ResultGridModel::SortMark::Ascending}, {0, ResultGridModel::SortMark::Descending}});
+  QCOMPARE(m.sortCaption(2), QString("\u25B21"));
+  QCOMPARE(m.sortCaption(0), QString("\u25BC2"));
+  QCOMPARE(m.sortCaption(1), QString());
+  QCOMPARE(m.sortPosition(0), 2);
+  QVERIFY(!m.headerData(0, Qt::Horizontal, Qt::DecorationRole).isNull());
+  QVERIFY(m.headerData(1, Qt::Horizontal, Qt::DecorationRole).isNull());
+  QCOMPARE(m.headerData(0, Qt::Horizontal).toString(), QString("ID"));   // the marker is beside the title
+
+  m.setKeyFields({"ID"});
+  m.setColumnComments({"번호", " ", "급여"});
+  QCOMPARE(m.headerData(0, Qt::Horizontal).toString(), QString("ID(PK)"));
+  m.setCommentTitles(true);
+  QCOMPARE(m.headerData(0, Qt::Horizontal).toString(), QString("ID(PK)\n번호"));
+  QCOMPARE(m.headerData(1, Qt::Horizontal).toString(), QString("NAME"));
+  QCOMPARE(m.headerData(2, Qt::Horizontal).toString(), QString("SAL\n급여"));
+  m.setCommentTitles(false);
+  QCOMPARE(m.headerData(0, Qt::Horizontal).toString(), QString("ID(PK)"));
 }
 
 QTEST_MAIN(TestResultGrid)

@@ -12,7 +12,13 @@
 #include "grid/LobViewerDialog.h"
 #include "grid/TableDataGrid.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTest>
+#include <QToolBar>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -32,6 +38,10 @@ private Q_SLOTS:
   void pictureInBlob();
   void sortDialogEntries();
   void findWrapsAround();
+  void typedStatementSortedAndFilteredWrapped();
+  void toolBarSwitches();
+  void withoutCachedUpdates_data();
+  void withoutCachedUpdates();
 
 private:
   int col(const char *name) const;
@@ -243,6 +253,142 @@ void TestTableDataGrid::findWrapsAround() {
   QCOMPARE(dlg.status(), QString("찾는 문자가 없습니다."));
   QCOMPARE(dlg.find(), ColumnSearch::Outcome::Found);        // from the first row again
   QCOMPARE(g_->grid()->currentIndex().row(), rowOf(7521));
+}
+
+// A statement typed in the where editor is never edited: a title click and a
+// filter wrap it, so its trailing comment, its OR and its expression column stay as typed.
+void TestTableDataGrid::typedStatementSortedAndFilteredWrapped() {
+  const QString typed = "SELECT EMPNO, ENAME, SAL * 2 FROM EMP WHERE DEPTNO = 10 OR DEPTNO = 20 -- two departments";
+  QVERIFY(g_->setCustomStatement(typed));
+  ResultGridModel *m = g_->grid()->gridModel();
+  QCOMPARE(m->rowCount(), 8);
+  g_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(g_.get()));
+  QHeaderView *h = g_->grid()->horizontalHeader();
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 5, 5));
+  QCOMPARE(g_->statement(), "SELECT * FROM (\n" + typed + "\n) QRUN ORDER BY 3 ASC NULLS LAST");
+  QCOMPARE(m->rowCount(), 8);
+  QCOMPARE(m->value(0, 1).toString(), QString("SMITH"));
+  QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(2) + 5, 5));
+  QCOMPARE(m->value(0, 1).toString(), QString("KING"));
+  QCOMPARE(m->sortMark(2), ResultGridModel::SortMark::Descending);
+  g_->setColumnFilter(1, "%A%");
+  QVERIFY(g_->reload());
+  QCOMPARE(g_->statement(), "SELECT * FROM (\n" + typed + "\n) QRUN WHERE \"ENAME\" LIKE :QFILTER ORDER BY 3 DESC NULLS LAST");
+  QCOMPARE(m->rowCount(), 2);   // CLARK and ADAMS, the better paid first
+  QCOMPARE(m->value(0, 1).toString(), QString("CLARK"));
+  QCOMPARE(m->filterMarkColumn(), 1);
+  // Another typed statement starts unsorted and unfiltered.
+  QVERIFY(g_->setCustomStatement("SELECT ENAME FROM EMP WHERE DEPTNO = 30"));
+  QCOMPARE(g_->statement(), QString("SELECT ENAME FROM EMP WHERE DEPTNO = 30"));
+  QCOMPARE(m->rowCount(), 6);
+}
+
+// "설명" shows column comments as second title lines, the count box counts the
+// statement as it stands (its binds included), the Enter buttons show the
+// direction, and a multi-column sort numbers its titles.
+void TestTableDataGrid::toolBarSwitches() {
+  s_->run([](DriverConnection &c) {
+    exec(c, "COMMENT ON COLUMN EMP.SAL IS '급여'");
+    exec(c, "COMMENT ON COLUMN EMP.ENAME IS '사원명'");
+  });
+  ResultGridModel *m = g_->grid()->gridModel();
+  g_->commentBox()->setChecked(true);
+  QCOMPARE(m->headerData(col("SAL"), Qt::Horizontal).toString(), QString("SAL\n급여"));
+  QCOMPARE(m->headerData(col("EMPNO"), Qt::Horizontal).toString(), QString("EMPNO(PK)"));
+  QCOMPARE(m->columnComments().value(col("ENAME")), QString("사원명"));
+  QCOMPARE(m->columnComments().value(col("JOB")), QString(" "));
+
+  g_->countBox()->setChecked(true);
+  QCOMPARE(g_->countLabel()->text(), QString("14 건"));
+  g_->setColumnFilter(col("JOB"), "CLERK");
+  QVERIFY(g_->reload());
+  QCOMPARE(g_->totalCount(), qint64(4));
+  QCOMPARE(g_->countLabel()->text(), QString("4 건"));
+  g_->countBox()->setChecked(false);
+  QCOMPARE(g_->countLabel()->text(), QString("건수"));
+  g_->setColumnFilter(-1, QString());
+
+  QAction *right = nullptr, *down = nullptr;
+  for (QAction *a : g_->toolBar()->actions()) {
+    if (a->text() == "Enter Key 우로이동") right = a;
+    if (a->text() == "Enter Key 아래로이동") down = a;
+  }
+  QVERIFY(right && down);
+  QVERIFY(down->isVisible() && !right->isVisible());
+  down->trigger();
+  QVERIFY(g_->grid()->enterMovesRight());
+  QVERIFY(right->isVisible() && !down->isVisible());
+  g_->grid()->setCurrentIndex(m->index(0, m->columnCount() - 1));
+  QTest::keyClick(g_->grid(), Qt::Key_Return);
+  QCOMPARE(g_->grid()->currentIndex().column(), 0);   // wraps to the first column
+  right->trigger();
+  QVERIFY(!g_->grid()->enterMovesRight());
+
+  SortKey dept{"DEPTNO", false, true, SortKey::Nulls::Last};
+  SortKey sal{"SAL", true, true, SortKey::Nulls::First};
+  g_->setOrder({dept, sal});
+  QVERIFY(g_->reload());
+  QCOMPARE(m->sortCaption(col("DEPTNO")), QString("\u25B21"));
+  QCOMPARE(m->sortCaption(col("SAL")), QString("\u25BC2"));
+  QCOMPARE(m->sortCaption(col("ENAME")), QString());
+  QCOMPARE(m->headerData(col("SAL"), Qt::Horizontal).toString(), QString("SAL\n급여"));   // still with its comment
+  shot(g_.get(), "data-4-comment-titles-sort-numbers.png");
+}
+
+// Without cached updates nothing is written unasked: leaving an edited row
+// asks whether to save it (no keeps the edit for "저장"), and a delete is
+// written right after its question, which says so and how many rows go.
+void TestTableDataGrid::withoutCachedUpdates_data() {
+  QTest::addColumn<bool>("answer");
+  QTest::newRow("saved when the user says yes") << true;
+  QTest::newRow("kept in the grid when the user says no") << false;
+}
+
+void TestTableDataGrid::withoutCachedUpdates() {
+  QFETCH(bool, answer);
+  QStringList asked;
+  g_->setConfirmHandler([&](const QString &text) {
+    asked << text;
+    return answer;
+  });
+  g_->setCachedUpdates(false);
+  ResultGridModel *m = g_->grid()->gridModel();
+  auto other = f_->connect();
+  g_->grid()->setCurrentIndex(m->index(rowOf(7369), col("SAL")));
+  QVERIFY(m->setCellText(rowOf(7369), col("SAL"), "810"));
+  QVERIFY(m->setCellText(rowOf(7369), col("COMM"), "5"));
+  QCOMPARE(scalar(*other, "SELECT SAL FROM EMP WHERE EMPNO = 7369"), QString("800"));   // not while in the row
+  QVERIFY(asked.isEmpty());
+  g_->grid()->setCurrentIndex(m->index(rowOf(7499), col("SAL")));
+  QTRY_COMPARE(asked.size(), 1);
+  QCOMPARE(asked[0], QString("수정한 1개의 레코드를 데이터베이스로 저장하겠습니까 ?"));
+  if (answer) {
+    s_->commit();
+    QCOMPARE(scalar(*other, "SELECT SAL || '/' || COMM FROM EMP WHERE EMPNO = 7369"), QString("810/5"));
+    QVERIFY(!g_->hasPendingChanges());
+  } else {
+    QCOMPARE(scalar(*other, "SELECT SAL FROM EMP WHERE EMPNO = 7369"), QString("800"));
+    QVERIFY(g_->hasPendingChanges());
+    m->discardChanges();
+  }
+  g_->grid()->clearSelection();
+  g_->grid()->selectRow(rowOf(7900));
+  g_->grid()->selectionModel()->select(m->index(rowOf(7902), 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  const bool go = g_->grid()->confirmRemoval(false);
+  QCOMPARE(go, answer);
+  QVERIFY(asked.last().contains("2개의 레코드"));
+  QVERIFY(asked.last().contains("데이터베이스에서 바로 삭제됩니다."));
+  if (go)
+    g_->grid()->deleteSelectedRows();
+  if (answer) {
+    s_->commit();
+    QCOMPARE(scalar(*other, "SELECT COUNT(*) FROM EMP WHERE EMPNO IN (7900, 7902)"), QString("0"));
+  } else {
+    QCOMPARE(scalar(*other, "SELECT COUNT(*) FROM EMP WHERE EMPNO IN (7900, 7902)"), QString("2"));
+    QVERIFY(!g_->hasPendingChanges());
+  }
 }
 
 QTEST_MAIN(TestTableDataGrid)
