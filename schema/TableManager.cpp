@@ -342,28 +342,24 @@ QWidget *TableManager::buildTabPage(Tab tab) {
   };
   switch (tab) {
   case DataTab: {
-    auto *bar = new QHBoxLayout;
-    commentTitles_ = new QCheckBox(tr("설명"), page);
-    commentTitles_->setChecked(settings_.columnComments);
-    commas_ = new QCheckBox(tr("콤마"), page);
-    commas_->setChecked(settings_.numberCommas);
-    autoSize_ = new QCheckBox(tr("길이"), page);
-    autoSize_->setChecked(settings_.columnAutoSize);
-    countRows_ = new QCheckBox(page);
-    countRows_->setChecked(settings_.countRows);
-    countRows_->setToolTip(tr("건수 Check : 총 레코드 건수,  UnCheck : Fetched 건수"));
-    dataCount_ = new QLabel(tr("건수"), page);
-    for (QWidget *w : std::initializer_list<QWidget *>{commentTitles_, commas_, autoSize_, countRows_, dataCount_}) bar->addWidget(w);
-    bar->addStretch();
-    l->addLayout(bar);
     dataTable_ = new TableDataGrid(page);
     dataTable_->setObjectName("dataTable");
+    dataTable_->setCachedUpdates(settings_.cacheUpdateMode);
+    // The display switches live on the data grid's own tool bar; their defaults come from the settings.
+    commentTitles_ = dataTable_->commentBox();
+    commentTitles_->setChecked(settings_.columnComments);
+    commas_ = dataTable_->commaBox();
+    commas_->setChecked(settings_.numberCommas);
+    autoSize_ = dataTable_->fitBox();
+    autoSize_->setChecked(settings_.columnAutoSize);
+    countRows_ = dataTable_->countBox();
+    countRows_->setChecked(settings_.countRows);
+    dataCount_ = dataTable_->countLabel();
     dataGrid_ = dataTable_->grid();
     dataGrid_->setObjectName("dataGrid");
     dataGrid_->gridModel()->setNumberCommas(commas_->isChecked());
     dataGrid_->setToolTip(tr("정렬(헤드클릭), 칼럼이동(Shift+헤드이동), 다중선택(Ctrl+LMouse, Shift+LMouse, Shift+↑↓, Ctrl+LMouse드래그...)"));
     tabGrids_[tab] << dataGrid_;
-    connect(commas_, &QCheckBox::toggled, dataGrid_->gridModel(), &ResultGridModel::setNumberCommas);
     connect(dataTable_, &TableDataGrid::errorShown, this, [this](const QString &text) {
       if (message_) message_(QStringLiteral("SQL Error"), text);
     });
@@ -888,20 +884,7 @@ void TableManager::readData() {
   }
   Query *data = dataTable_->query();
   data->setResultTitle(captionFor(tr(" 데이터")));
-  if (countRows_->isChecked()) {
-    const qint64 total = session_->run([&](DriverConnection &c) {
-      QList<Param> none;
-      ExecResult r = c.execute(QStringLiteral("SELECT COUNT(*) FROM (") + DataStatement::stripTerminator(lastDataSql_) +
-                                   QStringLiteral("\n)"),
-                               none);
-      std::vector<Row> rows;
-      if (r.cursor) r.cursor->fetch(1, rows);
-      return rows.empty() || rows.front().empty() ? qint64(0) : rows.front().front().toInt();
-    });
-    dataCount_->setText(grouped(total) + QLatin1Char(' ') + tr("건"));
-  } else {
-    dataCount_->setText(tr("건수"));
-  }
+  // The data grid counts all rows itself when its count box is set.
   progress_->setValue(90);
   if (autoSize_->isChecked() || data->fieldCount() < 51) dataGrid_->sizeColumns(ResultGrid::SizeMode::Normal);
   else dataGrid_->narrowWideColumns();

@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QItemSelectionModel>
+#include <utility>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -326,6 +328,7 @@ EditorTab *SqlWindow::addTab() {
   t->grid->setColumnMaxLength(s.columnMaxLength);
   t->grid->gridModel()->setNumberCommas(commaBox_->isChecked());
   t->grid->setRecordCommands(true);
+  t->grid->setEnterMovesRight(enterMovesRight_);
   t->grid->setMessageSink([this](const QString &caption, const QString &text, bool) { showMessage(caption, text); });
   gridStack_->addWidget(t->grid);
 
@@ -350,27 +353,33 @@ EditorTab *SqlWindow::addTab() {
     setCurrentTab(int(std::find_if(tabs_.begin(), tabs_.end(), [raw](auto &p) { return p.get() == raw; }) - tabs_.begin()));
     openFile(path, OpenMode::Replace);
   });
-  connect(t->grid->gridModel(), &ResultGridModel::pendingChangesChanged, this, [this, raw](bool pending) {
-    if (pending && !WorkbenchSettings::instance().cacheUpdateMode && raw == currentTab())
+  // Without cached updates: leaving an edited row offers to save it, and rows
+  // cut or deleted (the question came first) are saved at once.
+  connect(t->grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this, raw](const QModelIndex &cur, const QModelIndex &prev) {
+            if (!WorkbenchSettings::instance().cacheUpdateMode && prev.isValid() && cur.row() != prev.row() &&
+                raw->grid->gridModel()->hasPendingChanges())
+              QTimer::singleShot(0, this, [this, raw] { offerRowSave(raw); });
+          });
+  connect(t->grid, &ResultGrid::rowsRemoved, this, [this, raw] {
+    if (!WorkbenchSettings::instance().cacheUpdateMode && raw == currentTab())
       applyChanges(false);
+  });
+  connect(t->grid->gridModel(), &ResultGridModel::pendingChangesChanged, this, [this] { updateResultButtons(); });
+  // The window sorts its results itself (a wrapped re-run or the rows held), never by editing the text.
+  t->grid->setSortHandler([this, raw](int column, bool descending) {
+    if (raw == currentTab())
+      sortResultByTitle(column, descending);
+    return true;
   });
   connect(t->grid, &ResultGrid::fetchProgress, this, &SqlWindow::fetchProgress);
   connect(t->grid, &ResultGrid::fetchAllFinished, this, &SqlWindow::fetchFinished);
-  connect(t->grid, &ResultGrid::commandRequested, this, [this, raw](const QString &a) {
-    if (a == u"GridSave") {
-      DataSet *ds = raw->grid->dataSet();
-      transfer::ExportDialog d(this);
-      d.setGrid(raw->grid, ds ? ds->resultTitle() : QString(), ds ? ds->resultSubtitle() : QString());
-      d.exec();
-    } else if (a == u"Post")
-      applyChanges(true);
-    else if (a == u"FetchAll")
-      fetchAll();
-    else if (a == u"SaveAsTable")
-      saveResultAsTable();
-    else if (a == u"Refresh" && currentTab() && currentTab()->query->isActive())
-      runStatement(currentTab(), currentTab()->lastStatement, 0, StatementExtractor::logCopy(currentTab()->lastStatement, false));
+  connect(t->grid, &ResultGrid::fetchAllFinished, this, [this, raw] {
+    if (!raw->pendingLocalSort.empty())
+      applyLocalSort(raw, std::exchange(raw->pendingLocalSort, {}));
   });
+  connect(t->grid, &ResultGrid::commandRequested, this, [this, raw](const QString &a) { resultCommand(raw, a); });
+  connect(t->grid, &ResultGrid::cellDoubleClicked, this, [this, raw](int, int) { editResultCell(raw); });
 
   tabs_.push_back(std::move(t));
   const int idx = pc_->addTab(raw->page, raw->caption);

@@ -13,6 +13,8 @@
 #include "app/core/ShellApi.h"
 #include "db/Session.h"
 #include "grid/core/ChangeApplier.h"
+#include "grid/core/DataStatement.h"
+#include "grid/core/LocalSort.h"
 #include "workbench/core/ParameterSet.h"
 #include "workbench/core/PlSqlUnit.h"
 #include "workbench/core/RunCancel.h"
@@ -65,6 +67,14 @@ struct EditorTab {
   ParameterSet params;          // values of the query's parameters and macros
   bool modified = false;
   ApplyTarget target;           // where edits of the result go
+  // A re-run of lastStatement with a filter and an order wraps it; both
+  // belong to the result shown and go with the next run of a statement.
+  DataCondition filter;
+  int filterColumn = -1;
+  QString filterValue;
+  QList<SortKey> order;         // by result column position (orderColumns)
+  QList<int> orderColumns;
+  std::vector<LocalSort::Key> pendingLocalSort;   // waits for every row to arrive
 };
 
 // Texts of the run and result commands, translated in the context "SqlWindow"
@@ -132,7 +142,24 @@ public:
   QToolButton *editModeButton() const { return editMode_; }
   QToolButton *saveButton() const { return saveButton_; }
   QToolButton *fetchAllButton() const { return fetchAllButton_; }
+  // "Enter Key 우로이동" / "Enter Key 아래로이동": the one shown tells where Enter moves in a result.
+  void setEnterMovesRight(bool on);
+  bool enterMovesRight() const { return enterMovesRight_; }
   QLabel *countLabel() const { return countLabel_; }
+  // ---- sorting, filtering and finding in the result
+  // Title click: re-runs the statement wrapped with ORDER BY the column's
+  // position, or, when the statement has an ORDER BY of its own, sorts the
+  // rows held (asking first whether to fetch the rest).
+  bool sortResultByTitle(int column, bool descending);
+  // The multi-column sort dialog's order: the rows held are sorted here.
+  void sortResultRows(const QList<SortKey> &keys);
+  // The one-column filter: re-runs the statement wrapped with the condition (value bound).
+  bool filterResult(int column, const QString &value);
+  void openResultSortDialog();
+  void openResultFilterDialog();
+  void openResultWhereDialog();
+  void openResultFindDialog();
+  void showResultFieldType();
   QString timingText() const;
   qint64 knownRowTotal() const { return knownRowTotal_; }
   bool resultEditable() const;
@@ -268,6 +295,12 @@ private:
   bool confirmDiscardEdits(EditorTab *t);
   QString connectText() const;
   void updateResultButtons();
+  bool rerunResult(EditorTab *t, const QString &clause);
+  void markResult(EditorTab *t);
+  void applyLocalSort(EditorTab *t, std::vector<LocalSort::Key> keys);
+  void offerRowSave(EditorTab *t);
+  void resultCommand(EditorTab *t, const QString &action);
+  void editResultCell(EditorTab *t);
 
   QString sessionName_;
   QPointer<Session> session_;
@@ -307,6 +340,9 @@ private:
   QToolButton *editMode_ = nullptr;
   QToolButton *saveButton_ = nullptr;
   QToolButton *fetchAllButton_ = nullptr;
+  QToolButton *enterRightButton_ = nullptr;
+  QToolButton *enterDownButton_ = nullptr;
+  bool enterMovesRight_ = false;
   QToolButton *cancelButton_ = nullptr;   // " 실행취소"
   QAction *cancelAction_ = nullptr;
   QLabel *timingLabel_ = nullptr;

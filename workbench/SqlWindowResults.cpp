@@ -7,6 +7,7 @@
 #include "db/Query.h"
 #include "db/Session.h"
 #include "grid/ResultGrid.h"
+#include "grid/core/TableSaver.h"
 #include "workbench/core/KeyLookup.h"
 #include "workbench/core/ScriptLogText.h"
 
@@ -98,6 +99,14 @@ void SqlWindow::buildResultPage() {
   fetchAllButton_->setToolTip(tr(" 백그라운드로 데이터 모두 가져오기"));
   connect(fetchAllButton_, &QToolButton::clicked, this, &SqlWindow::fetchAll);
 
+  enterRightButton_ = new QToolButton(page);
+  enterRightButton_->setText(tr("Enter Key 우로이동"));
+  connect(enterRightButton_, &QToolButton::clicked, this, [this] { setEnterMovesRight(false); });
+  enterDownButton_ = new QToolButton(page);
+  enterDownButton_->setText(tr("Enter Key 아래로이동"));
+  connect(enterDownButton_, &QToolButton::clicked, this, [this] { setEnterMovesRight(true); });
+  setEnterMovesRight(false);
+
   auto *newWindow = new QToolButton(page);
   newWindow->setText(tr("새창"));
   newWindow->setToolTip(tr("데이터를 새창으로 열기"));
@@ -111,12 +120,21 @@ void SqlWindow::buildResultPage() {
   print->setMenu(printMenu);
   connect(print, &QToolButton::clicked, this, [this] { printResult(false); });
   for (QWidget *w : std::initializer_list<QWidget *>{editMode_, saveButton_, countBox_, commaBox_, freezeBox_,
-                                                     lengthBox_, countLabel_, fetchAllButton_, newWindow, print})
+                                                     lengthBox_, countLabel_, fetchAllButton_, enterRightButton_,
+                                                     enterDownButton_, newWindow, print})
     row->addWidget(w);
   row->addStretch();
   lay->addLayout(row);
   gridStack_ = new QStackedWidget(page);
   lay->addWidget(gridStack_);
+}
+
+void SqlWindow::setEnterMovesRight(bool on) {
+  enterMovesRight_ = on;
+  enterRightButton_->setVisible(on);
+  enterDownButton_->setVisible(!on);
+  for (auto &t : tabs_)
+    t->grid->setEnterMovesRight(on);
 }
 
 // ---------------------------------------------------------------- the result in its own window or a new table
@@ -222,6 +240,7 @@ void SqlWindow::prepareEditing(EditorTab *t) {
   const bool canModify = !t->target.table.isEmpty() && (t->target.rowIdColumn >= 0 || !t->target.keyFields.isEmpty());
   t->grid->gridModel()->setKeyFields(t->target.keyFields);
   t->grid->gridModel()->setEditable(canModify);
+  t->grid->setDirectRemoval(!WorkbenchSettings::instance().cacheUpdateMode);
   if (!canModify)
     showMessage(SqlWindowText::tr("조회모드"), SqlWindowText::tr("키 정보가 없어서 조회모드 입니다.\r\r수정하려면 [ROWID]를 추가하거나,\r\r조회하려면 조회모드를 선택하세요!"));
 }
@@ -235,7 +254,9 @@ void SqlWindow::setEditMode(bool on) { editMode_->setChecked(on); }
 
 void SqlWindow::updateResultButtons() {
   EditorTab *t = currentTab();
-  saveButton_->setEnabled(t && resultEditable() && WorkbenchSettings::instance().cacheUpdateMode);
+  // Without cached updates edits the user chose not to save at once wait here too.
+  saveButton_->setEnabled(t && resultEditable() &&
+                          (WorkbenchSettings::instance().cacheUpdateMode || t->grid->gridModel()->hasPendingChanges()));
   fetchAllButton_->setEnabled(t && t->query->isActive());
   fetchAllButton_->setText(t && t->grid->isFetchingAll() ? SqlWindowText::tr("데이터 모두 가져오기 취소") : SqlWindowText::tr("데이터 모두 가져오기"));
 }
@@ -330,57 +351,11 @@ bool SqlWindow::applyChanges(bool confirm) {
   if (confirm && ask(SqlWindowText::tr("저장"), SqlWindowText::tr("테이블 테이터를 저장 하겠습니까 ?")) != Answer::Yes)
     return false;
   const QList<RowChange> changes = m->pendingChanges();
-  QList<ApplyStatement> statements;
-  QString error;
-  if (!ChangeApplier::build(t->target, changes, statements, &error)) {
-    t->grid->setToolTip(t->grid->toolTip() + QLatin1Char('|') + error);
-    showMessage(QStringLiteral("SQL Error"), error);
-    return false;
-  }
-  setProgress(50, SqlWindowText::tr("저장중..."));
-  Session *s = session_;
-  const bool autoCommit = s->autoCommit();
-  const bool hadTransaction = s->inTransaction();
-  bool savepoint = false;
-  ChangeApplier::Session ops;
-  ops.execute = [s](const QString &sql, QList<Param> &params) -> qint64 {
-    return s->run([&](DriverConnection &c) { return c.execute(sql, params).rowsAffected; });
-  };
-  ops.begin = [&] {
-    if (autoCommit) {
-      // One transaction for all rows, committed at the end.
-      s->setAutoCommit(false);
-    } else {
-      if (!s->inTransaction())
-        s->startTransaction();
-      if (hadTransaction) {
-        // Only the apply is undone on failure, not the user's earlier work.
-        try {
-          QList<Param> none;
-          ops.execute(QStringLiteral("SAVEPOINT QUARN_APPLY"), none);
-          savepoint = true;
-        } catch (const DbException &) {
-          savepoint = false;
-        }
-      }
-    }
-  };
-  ops.rollback = [&] {
-    if (savepoint) {
-      QList<Param> none;
-      ops.execute(QStringLiteral("ROLLBACK TO SAVEPOINT QUARN_APPLY"), none);
-    } else {
-      s->rollback();
-    }
-    if (autoCommit)
-      s->setAutoCommit(true);
-  };
-  if (autoCommit)
-    ops.commit = [s] {
-      s->commit();
-      s->setAutoCommit(true);
-    };
-  const ApplyResult r = ChangeApplier::run(statements, changes, ops);
+  setProgress(0, SqlWindowText::tr("저장중..."));
+  // One transaction for every change; a failure undoes them all and keeps them in the grid.
+  const ApplyResult r = TableSaver::save(*session_, t->target, changes, [this](int done, int total) {
+    setProgress(total > 0 ? done * 100 / total : 100, SqlWindowText::tr("저장중..."));
+  });
   if (!r.ok) {
     setProgress(-1);
     t->grid->setToolTip(t->grid->toolTip() + QLatin1Char('|') + r.message);

@@ -289,7 +289,15 @@ void SqlWindow::runStatement(EditorTab *t, QString text, int firstLine, const QS
   t->grid->gridModel()->setEditable(false);
   t->grid->gridModel()->setKeyFields({});
   t->grid->gridModel()->clearSortMarks();
+  t->grid->gridModel()->setFilterMark(-1, QString());
   t->target = ApplyTarget();
+  // A statement run anew is shown unfiltered and unsorted.
+  t->filter = {};
+  t->filterColumn = -1;
+  t->filterValue.clear();
+  t->order.clear();
+  t->orderColumns.clear();
+  t->pendingLocalSort.clear();
   setProgress(10, SqlWindowText::tr("조회중..."));
   QElapsedTimer clock;
   clock.start();
@@ -394,6 +402,10 @@ void SqlWindow::runScriptStatement(EditorTab *t, const QString &statement, int *
       q->close();
       q->setSQL(text);
       t->lastStatement = text;
+      t->filter = {};
+      t->filterColumn = -1;
+      t->order.clear();
+      t->orderColumns.clear();
       t->params = ParameterSet::fromNames(q->paramNames(), q->macroNames());
       q->setFetchRows(500);
       q->open();

@@ -67,10 +67,15 @@ private Q_SLOTS:
   void fetchAllAndCount();
   void parameterDialogKeys();
   void pendingEditsAndSaveAsTable();
+  void resultSortAndFilterWrapTheStatement();
+  void localSortSaysOnlyFetchedRows_data();
+  void localSortSaysOnlyFetchedRows();
+  void withoutCachedUpdatesNothingIsWrittenUnasked();
 
   void embeddedQueryDescDmlDdl();
   void embeddedEditApplyConflict();
   void embeddedCancel();
+  void embeddedFilterSortAndSave();
   void embeddedExampleRunsWithF5();
   void editorTakesTheFocusWhenActivated();
 
@@ -313,8 +318,10 @@ void TestSqlWindow::editApplyAndConflict() {
   fake::paramLog().clear();
   QVERIFY2(w->applyChanges(true), qPrintable(messages_.join("\n")));
   QStringList log = fake::takeLog();
-  QCOMPARE(log.value(0), QString("UPDATE \"SCOTT\".\"GEN(5)\" SET \"SAL\" = :QV1 WHERE \"ID\" = :QK1"));
-  QCOMPARE(fake::paramLog().value(0), QString("QV1=5000;QK1=2"));
+  // The save is undone alone on failure: it opens with a savepoint.
+  QCOMPARE(log.value(0), QString("SAVEPOINT QUARN_SAVE"));
+  QCOMPARE(log.value(1), QString("UPDATE \"SCOTT\".\"GEN(5)\" SET \"SAL\" = :QV1 WHERE \"ID\" = :QK1"));
+  QCOMPARE(fake::paramLog().value(1), QString("QV1=5000;QK1=2"));
   QVERIFY(!m->hasPendingChanges());   // refreshed from the database
 
   // The row vanished meanwhile: nothing is applied and the edit stays.
@@ -683,6 +690,135 @@ void TestSqlWindow::editorTakesTheFocusWhenActivated() {
   QTest::qWait(20);
   QCOMPARE(QApplication::focusWidget(), t->grid);
   QTest::mouseRelease(t->grid->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+}
+
+// A title click or a filter re-runs the tab's statement wrapped as an inline
+// view: its trailing comment stays harmless and nothing is spliced into it.
+void TestSqlWindow::resultSortAndFilterWrapTheStatement() {
+  SqlWindow *w = makeWindow(fake_.get());
+  EditorTab *t = w->currentTab();
+  t->editor->setText("select * from gen(5) -- five");
+  w->runCurrent();
+  fake::takeLog();
+  QVERIFY(w->sortResultByTitle(2, true));
+  QString sent = fake::takeLog().value(0);
+  QVERIFY2(sent.startsWith("SELECT * FROM (\nselect * from gen(5) -- five\n) QRUN ORDER BY 3 DESC"), qPrintable(sent));
+  QCOMPARE(t->grid->gridModel()->sortMark(2), ResultGridModel::SortMark::Descending);
+  QVERIFY(logText(*w).contains("ORDER BY \"SAL\" DESC 하였습니다."));
+  QVERIFY(logText(*w).contains("5 개의 행이 선택되었습니다."));
+  fake::paramLog().clear();
+  QVERIFY(w->filterResult(1, "O'Brien"));
+  sent = fake::takeLog().value(0);
+  QVERIFY2(sent.contains(") QRUN WHERE \"NAME\" = :QFILTER ORDER BY 3 DESC"), qPrintable(sent));   // the order stays
+  QCOMPARE(fake::paramLog().value(0), QString("QFILTER=O'Brien"));
+  QCOMPARE(t->grid->gridModel()->filterMarkColumn(), 1);
+  QVERIFY(logText(*w).contains("WHERE \"NAME\" = 'O''Brien' 하였습니다."));
+  // A new run of the statement shows it as it is.
+  w->runCurrent();
+  QCOMPARE(t->query->sql(), t->lastStatement);
+  QCOMPARE(t->grid->gridModel()->filterMarkColumn(), -1);
+  QCOMPARE(t->grid->gridModel()->sortMark(2), ResultGridModel::SortMark::None);
+}
+
+// A statement with its own ORDER BY is sorted in the grid; while rows are
+// still missing the user chooses: fetch them all first, or sort those held.
+void TestSqlWindow::localSortSaysOnlyFetchedRows_data() {
+  QTest::addColumn<bool>("fetchFirst");
+  QTest::addColumn<qint64>("firstId");
+  QTest::newRow("sort the rows held") << false << qint64(500);
+  QTest::newRow("fetch every row first") << true << qint64(3000);
+}
+
+void TestSqlWindow::localSortSaysOnlyFetchedRows() {
+  QFETCH(bool, fetchFirst);
+  QFETCH(qint64, firstId);
+  SqlWindow *w = makeWindow(fake_.get());
+  EditorTab *t = w->currentTab();
+  t->editor->setText("select * from gen(3000) order by id");
+  w->runCurrent();
+  QCOMPARE(t->query->rowCount(), 500);
+  QStringList asked;
+  w->setQuestionFn([&](const QString &, const QString &text) {
+    asked << text;
+    return fetchFirst ? SqlWindow::Answer::Yes : SqlWindow::Answer::No;
+  });
+  fake::takeLog();
+  QVERIFY(w->sortResultByTitle(0, true));
+  QCOMPARE(asked.size(), 1);
+  QVERIFY(asked[0].contains("가져온 500개의 행만 정렬됩니다"));
+  QTRY_COMPARE(t->grid->gridModel()->value(0, 0).toInt(), firstId);
+  QCOMPARE(t->grid->gridModel()->fetchedCount(), int(firstId));
+  QVERIFY(!fake::takeLog().join("").contains("QRUN"));   // no statement of its own
+  // Every row here: the next sort asks nothing.
+  if (fetchFirst) {
+    w->sortResultRows({SortKey{"ID", false, true, SortKey::Nulls::Last}});
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(t->grid->gridModel()->value(0, 0).toInt(), qint64(1));
+  }
+}
+
+void TestSqlWindow::withoutCachedUpdatesNothingIsWrittenUnasked() {
+  WorkbenchSettings::instance().cacheUpdateMode = false;
+  struct Restore {
+    ~Restore() { WorkbenchSettings::instance().cacheUpdateMode = true; }
+  } restore;
+  SqlWindow *w = makeWindow(fake_.get());
+  EditorTab *t = w->currentTab();
+  w->setEditMode(true);
+  t->editor->setText("select * from gen(5)");
+  w->runCurrent();
+  ResultGridModel *m = t->grid->gridModel();
+  QStringList asked;
+  w->setQuestionFn([&](const QString &, const QString &text) {
+    asked << text;
+    return SqlWindow::Answer::No;
+  });
+  t->grid->setCurrentIndex(m->index(1, 2));
+  fake::takeLog();
+  QVERIFY(m->setData(m->index(1, 2), "5000"));
+  QVERIFY(m->setData(m->index(1, 1), "X"));
+  QVERIFY(fake::takeLog().isEmpty());                 // nothing while the user is in the row
+  t->grid->setCurrentIndex(m->index(2, 2));
+  QTRY_COMPARE(asked.size(), 1);
+  QCOMPARE(asked[0], QString("수정한 1개의 레코드를 데이터베이스로 저장하겠습니까 ?"));
+  QVERIFY(fake::takeLog().isEmpty());                 // "no": kept for the save button
+  QVERIFY(m->hasPendingChanges());
+  QVERIFY(w->saveButton()->isEnabled());
+  QVERIFY(w->applyChanges(false));
+  QCOMPARE(fake::takeLog().value(1), QString("UPDATE \"SCOTT\".\"GEN(5)\" SET \"NAME\" = :QV1, \"SAL\" = :QV2 WHERE \"ID\" = :QK1"));
+}
+
+void TestSqlWindow::embeddedFilterSortAndSave() {
+  if (!embedded_)
+    QSKIP("the embedded database is not built in");
+  SqlWindow *w = makeWindow(embedded_.get());
+  EditorTab *t = w->currentTab();
+  w->setEditMode(true);
+  t->editor->setText("select empno, ename, sal, rowid from emp where deptno = 30 or deptno = 10");
+  w->runCurrent();
+  ResultGridModel *m = t->grid->gridModel();
+  QVERIFY(m->rowCount() > 5);
+  QVERIFY(m->isEditable());
+  QVERIFY(m->setData(m->index(0, 1), "O'BRIEN"));
+  QVERIFY(w->applyChanges(false));
+  QVERIFY(w->filterResult(1, "O'BRIEN"));
+  QCOMPARE(m->rowCount(), 1);
+  QVERIFY(w->filterResult(1, "%A%"));
+  QVERIFY(w->sortResultByTitle(2, true));           // by SAL, keeping the filter
+  QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join("\n")));
+  QVERIFY(m->rowCount() > 1);
+  for (int r = 1; r < m->rowCount(); ++r)
+    QVERIFY(m->value(r - 1, 2).toDouble() >= m->value(r, 2).toDouble());
+  // The wrapped result is still edited by ROWID.
+  QVERIFY(m->isEditable());
+  QVERIFY(m->setData(m->index(0, 2), "4321"));
+  QVERIFY2(w->applyChanges(false), qPrintable(messages_.join("\n")));
+  Query check(embedded_.get());
+  check.setSQL("select count(*) from emp where sal = 4321 and ename like '%A%'");
+  check.open();
+  QCOMPARE(check.textAt(0, 0), QString("1"));
+  check.close();
+  embedded_->rollback();   // the sample stays as it was for the tests after this one
 }
 
 QTEST_MAIN(TestSqlWindow)
