@@ -31,6 +31,7 @@ TableDataGrid::TableDataGrid(QWidget *parent) : QWidget(parent) {
   grid_->setRecordCommands(true);
   grid_->setObjectName(QStringLiteral("TableDataDBGrid"));
   tools_ = new QToolBar(this);
+  switches_ = new QToolBar(this);
   status_ = new QLabel(this);
   progress_ = new QProgressBar(this);
   progress_->setVisible(false);
@@ -38,6 +39,7 @@ TableDataGrid::TableDataGrid(QWidget *parent) : QWidget(parent) {
   auto *lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->addWidget(tools_);
+  lay->addWidget(switches_);
   lay->addWidget(grid_, 1);
   auto *bottom = new QHBoxLayout;
   bottom->addWidget(status_, 1);
@@ -170,22 +172,24 @@ void TableDataGrid::buildToolBar() {
   QAction *saveAction = add(tr("저장"), {}, [this] { save(); });
   saveAction->setToolTip(tr("CachedUpdate 모드에서 수정후 데이타베이스로 저장"));
   tools_->addSeparator();
+  add(tr("화면 파일로 저장(xls,mdb,doc...)"), {}, [this] { Q_EMIT grid_->commandRequested(QStringLiteral("GridSave")); });
+  add(tr("파일 읽기(xls,mdb)"), {}, [this] { Q_EMIT grid_->commandRequested(QStringLiteral("GridLoad")); });
+  add(tr("프린트로 출력"), {}, [this] { Q_EMIT grid_->commandRequested(QStringLiteral("GridPrint")); });
   // Display switches of this grid alone.
-  commentBox_ = new QCheckBox(tr("설명"), tools_);
+  commentBox_ = new QCheckBox(tr("설명"), switches_);
   commentBox_->setToolTip(tr("칼럼 설명을 타이틀로 보기"));
   connect(commentBox_, &QCheckBox::toggled, this, [this](bool on) {
     if (on)
       readComments();
     grid_->gridModel()->setCommentTitles(on);
-    grid_->horizontalHeader()->resizeSections(QHeaderView::Interactive);
-    grid_->horizontalHeader()->updateGeometry();
+    grid_->sizeColumns(ResultGrid::SizeMode::Normal);
   });
-  tools_->addWidget(commentBox_);
-  commaBox_ = new QCheckBox(tr("콤마"), tools_);
+  switches_->addWidget(commentBox_);
+  commaBox_ = new QCheckBox(tr("콤마"), switches_);
   commaBox_->setChecked(grid_->gridModel()->numberCommas());
   connect(commaBox_, &QCheckBox::toggled, this, [this](bool on) { grid_->gridModel()->setNumberCommas(on); });
-  tools_->addWidget(commaBox_);
-  countBox_ = new QCheckBox(tools_);
+  switches_->addWidget(commaBox_);
+  countBox_ = new QCheckBox(switches_);
   countBox_->setToolTip(tr("건수 Check : 총 레코드 건수,  UnCheck : Fetched 건수"));
   connect(countBox_, &QCheckBox::toggled, this, [this](bool on) {
     if (on)
@@ -195,28 +199,26 @@ void TableDataGrid::buildToolBar() {
       countLabel_->setText(tr("건수"));
     }
   });
-  tools_->addWidget(countBox_);
-  countLabel_ = new QLabel(tr("건수"), tools_);
-  tools_->addWidget(countLabel_);
-  freezeBox_ = new QCheckBox(tr("틀고정"), tools_);
+  switches_->addWidget(countBox_);
+  countLabel_ = new QLabel(tr("건수"), switches_);
+  switches_->addWidget(countLabel_);
+  freezeBox_ = new QCheckBox(tr("틀고정"), switches_);
   connect(freezeBox_, &QCheckBox::toggled, this, [this](bool on) {
     const QModelIndex cur = grid_->currentIndex();
     grid_->setFrozenColumns(on && cur.isValid() ? cur.column() + 1 : 0);
   });
-  tools_->addWidget(freezeBox_);
-  fitBox_ = new QCheckBox(tr("길이"), tools_);
+  switches_->addWidget(freezeBox_);
+  fitBox_ = new QCheckBox(tr("길이"), switches_);
   connect(fitBox_, &QCheckBox::toggled, this, [this](bool on) {
     if (on)
       grid_->sizeColumns(ResultGrid::SizeMode::Normal);
   });
-  tools_->addWidget(fitBox_);
+  switches_->addWidget(fitBox_);
   // Exactly one of the two shows: the direction Enter moves in now; a click switches.
-  enterRight_ = add(tr("Enter Key 우로이동"), {}, [this] { setEnterMovesRight(false); });
-  enterDown_ = add(tr("Enter Key 아래로이동"), {}, [this] { setEnterMovesRight(true); });
+  switches_->addSeparator();
+  enterRight_ = switches_->addAction(tr("Enter Key 우로이동"), this, [this] { setEnterMovesRight(false); });
+  enterDown_ = switches_->addAction(tr("Enter Key 아래로이동"), this, [this] { setEnterMovesRight(true); });
   setEnterMovesRight(grid_->enterMovesRight());
-  add(tr("화면 파일로 저장(xls,mdb,doc...)"), {}, [this] { Q_EMIT grid_->commandRequested(QStringLiteral("GridSave")); });
-  add(tr("파일 읽기(xls,mdb)"), {}, [this] { Q_EMIT grid_->commandRequested(QStringLiteral("GridLoad")); });
-  add(tr("프린트로 출력"), {}, [this] { Q_EMIT grid_->commandRequested(QStringLiteral("GridPrint")); });
 }
 
 void TableDataGrid::selectAllRows() {

@@ -46,6 +46,7 @@ public:
   ResultGrid *grid() const { return grid_; }
   Query *query() const { return query_; }
   QToolBar *toolBar() const { return tools_; }
+  QToolBar *switchBar() const { return switches_; }   // display switches and the Enter direction
 
   // ---- reading: the statement is built from the condition and the order,
   // unless the user typed a statement of their own in the where editor.
@@ -112,6 +113,7 @@ private:
   Query *query_ = nullptr;
   ResultGrid *grid_;
   QToolBar *tools_;
+  QToolBar *switches_;
   QLabel *status_;
   QProgressBar *progress_;
   QAction *fetchAllAction_ = nullptr;

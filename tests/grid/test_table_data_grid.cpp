@@ -310,7 +310,7 @@ void TestTableDataGrid::toolBarSwitches() {
   g_->setColumnFilter(-1, QString());
 
   QAction *right = nullptr, *down = nullptr;
-  for (QAction *a : g_->toolBar()->actions()) {
+  for (QAction *a : g_->switchBar()->actions()) {
     if (a->text() == "Enter Key 우로이동") right = a;
     if (a->text() == "Enter Key 아래로이동") down = a;
   }
@@ -333,7 +333,7 @@ void TestTableDataGrid::toolBarSwitches() {
   QCOMPARE(m->sortCaption(col("SAL")), QString("\u25BC2"));
   QCOMPARE(m->sortCaption(col("ENAME")), QString());
   QCOMPARE(m->headerData(col("SAL"), Qt::Horizontal).toString(), QString("SAL\n급여"));   // still with its comment
-  shot(g_.get(), "data-4-comment-titles-sort-numbers.png");
+  shot(g_.get(), "data-5-comment-titles-sort-numbers.png");
 }
 
 // Without cached updates nothing is written unasked: leaving an edited row
