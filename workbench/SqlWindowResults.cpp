@@ -107,6 +107,17 @@ void SqlWindow::buildResultPage() {
   connect(enterDownButton_, &QToolButton::clicked, this, [this] { setEnterMovesRight(true); });
   setEnterMovesRight(false);
 
+  // The result's own sort, filter and search.
+  auto *sortButton = new QToolButton(page);
+  sortButton->setText(tr("정렬 "));
+  connect(sortButton, &QToolButton::clicked, this, &SqlWindow::openResultSortDialog);
+  auto *filterButton = new QToolButton(page);
+  filterButton->setText(tr("필터"));
+  connect(filterButton, &QToolButton::clicked, this, &SqlWindow::openResultFilterDialog);
+  auto *findButton = new QToolButton(page);
+  findButton->setText(tr("찾기"));
+  connect(findButton, &QToolButton::clicked, this, &SqlWindow::openResultFindDialog);
+
   auto *newWindow = new QToolButton(page);
   newWindow->setText(tr("새창"));
   newWindow->setToolTip(tr("데이터를 새창으로 열기"));
@@ -121,7 +132,8 @@ void SqlWindow::buildResultPage() {
   connect(print, &QToolButton::clicked, this, [this] { printResult(false); });
   for (QWidget *w : std::initializer_list<QWidget *>{editMode_, saveButton_, countBox_, commaBox_, freezeBox_,
                                                      lengthBox_, countLabel_, fetchAllButton_, enterRightButton_,
-                                                     enterDownButton_, newWindow, print})
+                                                     enterDownButton_, sortButton, filterButton, findButton,
+                                                     newWindow, print})
     row->addWidget(w);
   row->addStretch();
   lay->addLayout(row);
