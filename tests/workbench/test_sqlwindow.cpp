@@ -809,6 +809,10 @@ void TestSqlWindow::embeddedFilterSortAndSave() {
   QVERIFY(m->rowCount() > 1);
   for (int r = 1; r < m->rowCount(); ++r)
     QVERIFY(m->value(r - 1, 2).toDouble() >= m->value(r, 2).toDouble());
+  if (const QString dir = qEnvironmentVariable("QUARN_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    QApplication::processEvents();
+    QVERIFY(w->grab().save(dir + "/sqlwindow-5-filter-and-sort.png"));
+  }
   // The wrapped result is still edited by ROWID.
   QVERIFY(m->isEditable());
   QVERIFY(m->setData(m->index(0, 2), "4321"));
