@@ -787,7 +787,8 @@ QMenu *ResultGrid::createContextMenu(QWidget *parent) {
         [this] { Q_EMIT commandRequested(QStringLiteral("Post")); });
   add(tr(" 화면 파일로 저장(xls,mdb,doc...)"), {}, true, [this] { Q_EMIT commandRequested(QStringLiteral("GridSave")); });
   if (recordCommands_)
-    add(tr(" 화일 읽기(xls,mdb)"), {}, editable, [this] { Q_EMIT commandRequested(QStringLiteral("GridLoad")); });
+    // Open results only; the window says why when the result cannot take rows.
+    add(tr(" 화일 읽기(xls,mdb)"), {}, true, [this] { Q_EMIT commandRequested(QStringLiteral("GridLoad")); });
   return menu;
 }
 

@@ -9,6 +9,7 @@
 #include "transfer/core/ImportCatalog.h"
 #include "transfer/core/ImportRejectedFile.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -130,7 +131,9 @@ ImportWizard::ImportWizard(Session *session, QWidget *parent) : QDialog(parent),
   // ---- TABLE
   auto *tablePage = new QWidget(pages_);
   auto *tl = new QVBoxLayout(tablePage);
-  auto *targetRow = new QHBoxLayout;
+  choiceRow_ = new QWidget(tablePage);
+  auto *targetRow = new QHBoxLayout(choiceRow_);
+  targetRow->setContentsMargins(0, 0, 0, 0);
   owners_ = new QComboBox(tablePage);
   owners_->setMinimumWidth(160);
   tables_ = new QComboBox(tablePage);
@@ -143,11 +146,15 @@ ImportWizard::ImportWizard(Session *session, QWidget *parent) : QDialog(parent),
   targetRow->addWidget(tables_);
   targetRow->addStretch();
   targetRow->addWidget(del);
-  tl->addLayout(targetRow);
+  tl->addWidget(choiceRow_);
+  gridLabel_ = new QLabel(tr("저장할 테이블"), tablePage);
+  gridLabel_->setVisible(false);
+  tl->addWidget(gridLabel_);
   auto *hint = new QLabel(tr("저장할 테이블에 데이터가 있으면 읽은 데이터를 추가하니 읽은 데이터에 중복이 있으면 실행 에라가 발생합니다."), tablePage);
   hint->setWordWrap(true);
   tl->addWidget(hint);
   targetRows_ = grid(tablePage);
+  targetRows_->setObjectName(QStringLiteral("targetRows"));
   tl->addWidget(targetRows_, 1);
   pages_->addWidget(tablePage);
 
@@ -274,13 +281,48 @@ void ImportWizard::setTarget(const QString &owner, const QString &table) {
   presetTable_ = table;
 }
 
+void ImportWizard::setGridTarget(const ImportGridTarget &target) {
+  gridMode_ = true;
+  grid_ = target;
+  choiceRow_->setVisible(false);
+  gridLabel_->setVisible(true);
+  gridLabel_->setText(tr("저장할 테이블") + QStringLiteral(" : %1.%2").arg(grid_.owner, grid_.table));
+}
+
+QString ImportWizard::fieldTypeText(const Column &field) {
+  switch (field.type) {
+  case DataType::Unknown: return QStringLiteral("Unknown");
+  case DataType::Number: return QStringLiteral("NUMBER");
+  case DataType::BinaryFloat:
+  case DataType::BinaryDouble: return QStringLiteral("FLOAT");
+  case DataType::Varchar2:
+  case DataType::Char:
+  case DataType::NVarchar2:
+  case DataType::NChar:
+  case DataType::RowId: return QStringLiteral("VARCHAR2");
+  case DataType::Long: return QStringLiteral("Memo");
+  case DataType::Date: return QStringLiteral("DATE");
+  case DataType::Timestamp:
+  case DataType::TimestampTZ:
+  case DataType::TimestampLTZ: return QStringLiteral("TimeStamp");
+  case DataType::Raw: return QStringLiteral("VarBytes");
+  case DataType::LongRaw:
+  case DataType::Blob: return QStringLiteral("Blob");
+  case DataType::Clob:
+  case DataType::NClob: return QStringLiteral("Clob");
+  case DataType::Boolean: return QStringLiteral("BOOLEAN");
+  case DataType::Cursor: return QStringLiteral("Cursor");
+  default: return field.typeName.isEmpty() ? dataTypeName(field.type) : field.typeName;
+  }
+}
+
 void ImportWizard::setPassword(const QString &password) { passwordEdit_->setText(password); }
 void ImportWizard::setKeepGoodRows(bool on) { keepGood_->setChecked(on); }
 int ImportWizard::page() const { return pages_->currentIndex(); }
 QString ImportWizard::summary() const { return summary_; }
 int ImportWizard::rejectedRowCount() const { return rejected_->rowCount(); }
-QString ImportWizard::owner() const { return owners_->currentText(); }
-QString ImportWizard::table() const { return tables_->currentText(); }
+QString ImportWizard::owner() const { return gridMode_ ? grid_.owner : owners_->currentText(); }
+QString ImportWizard::table() const { return gridMode_ ? grid_.table : tables_->currentText(); }
 bool ImportWizard::allSheets() const { return hasAllSheets_ && parts_->currentIndex() == 0; }
 
 QStringList ImportWizard::partNames() const {
@@ -456,6 +498,21 @@ void ImportWizard::loadTargetRows() {
   targetRows_->clear();
   targetRows_->setRowCount(0);
   targetRows_->setColumnCount(0);
+  if (gridMode_) {
+    // The result grid's rows as the SQL window holds them.
+    const QAbstractItemModel *m = grid_.rows;
+    if (!m) return;
+    const int rows = qMin(m->rowCount(), kPreviewRows), cols = m->columnCount();
+    targetRows_->setColumnCount(cols);
+    QStringList heads;
+    for (int c = 0; c < cols; ++c) heads << m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    targetRows_->setHorizontalHeaderLabels(heads);
+    targetRows_->setRowCount(rows);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < cols; ++c) targetRows_->setItem(r, c, readOnly(m->index(r, c).data(Qt::DisplayRole).toString()));
+    targetRows_->resizeColumnsToContents();
+    return;
+  }
   if (!own_ || table().isEmpty()) return;
   try {
     const QueryRows q = ImportCatalog(own_.get()).firstRows(owner(), table(), kPreviewRows);
@@ -473,7 +530,7 @@ void ImportWizard::loadTargetRows() {
 }
 
 void ImportWizard::deleteTargetRows() {
-  if (!own_ || table().isEmpty()) return;
+  if (gridMode_ || !own_ || table().isEmpty()) return;
   // TRUNCATE would commit at once and could not be undone; rows deleted in the
   // import's transaction come back with Rollback.
   if (QMessageBox::question(this, tr("테이블 데이터 삭제"),
@@ -494,10 +551,43 @@ void ImportWizard::deleteTargetRows() {
 void ImportWizard::buildCompare() {
   compareTitle_->setText(tr("스키마 : %1            테이블 : %2").arg(owner(), table()));
   targetColumns_.clear();
+  tableIndex_.clear();
   QList<CatalogColumn> cols;
   try {
-    cols = ImportCatalog(own_.get()).columns(owner(), table());
-    targetColumns_ = own_->run([&](DriverConnection &c) { return ImportJob::readTargetColumns(c, owner(), table()); });
+    if (gridMode_) {
+      // The result's fields that are columns of the table; the others
+      // (ROWID, expressions) take no value.
+      const QList<ImportTargetColumn> all =
+          own_->run([&](DriverConnection &c) { return ImportJob::readTargetColumns(c, owner(), table()); });
+      QStringList skipped;
+      for (int f = 0; f < grid_.fields.size(); ++f) {
+        const Column &field = grid_.fields[f];
+        const QString col = grid_.tableColumns.value(f);
+        int at = -1;
+        for (int k = 0; k < all.size() && !col.isEmpty(); ++k)
+          if (all[k].name == col) at = k;
+        if (at < 0) {
+          skipped << field.name;
+          continue;
+        }
+        targetColumns_ << all[at];
+        tableIndex_ << at;
+        CatalogColumn c;
+        c.id = f + 1;
+        c.name = field.name == col ? col : QStringLiteral("%1 (%2)").arg(field.name, col);
+        c.typeName = fieldTypeText(field);
+        c.length = QString::number(field.size > 0 ? field.size : all[at].size);
+        c.keyType = grid_.keyFields.contains(col, Qt::CaseInsensitive) ? QStringLiteral("PK") : QString();
+        c.nullable = all[at].nullable;
+        cols << c;
+      }
+      if (!skipped.isEmpty())
+        compareTitle_->setText(compareTitle_->text() + tr("      (테이블 칼럼이 아니라서 제외: %1)").arg(skipped.join(QStringLiteral(", "))));
+    } else {
+      cols = ImportCatalog(own_.get()).columns(owner(), table());
+      targetColumns_ = own_->run([&](DriverConnection &c) { return ImportJob::readTargetColumns(c, owner(), table()); });
+      for (int k = 0; k < targetColumns_.size(); ++k) tableIndex_ << k;
+    }
   } catch (const DbException &e) {
     QMessageBox::critical(this, tr("Error"), e.message());
   }
@@ -602,7 +692,8 @@ bool ImportWizard::next() {
       }
     }
     if (!ensureSession()) return false;
-    if (owners_->count() == 0) loadOwners();
+    if (gridMode_) loadTargetRows();
+    else if (owners_->count() == 0) loadOwners();
     showPage(TablePage);
     return true;
   }
@@ -656,7 +747,9 @@ void ImportWizard::run() {
   f.options = readerOptions();
   f.owner = owner();
   f.table = table();
+  // Mapping targets are the listed columns; the job counts the table's.
   f.columnMap = mapping_.columnMap();
+  for (int &t : f.columnMap) t = t >= 0 && t < tableIndex_.size() ? tableIndex_[t] : -1;
   if (allSheets()) {
     f.part = -1;
   } else {
@@ -760,6 +853,7 @@ void ImportWizard::commit() {
   } catch (const DbException &e) {
     QMessageBox::critical(this, tr("Error"), e.message());
   }
+  if (gridMode_ && grid_.refresh) grid_.refresh();
   loadTargetRows();
   updateButtons();
 }
@@ -772,6 +866,7 @@ void ImportWizard::rollback() {
   } catch (const DbException &e) {
     QMessageBox::critical(this, tr("Error"), e.message());
   }
+  if (gridMode_ && grid_.refresh) grid_.refresh();
   loadTargetRows();
   updateButtons();
 }

@@ -5,12 +5,21 @@
 // progress, rejected rows and summary). The import runs on a session of its
 // own, so Commit and Rollback touch nothing of the user's other work. Text
 // files chosen here go to the text import dialog.
+//
+// Opened on an SQL window result (setGridTarget), the target is the table
+// behind that result: the TABLE page shows the result's rows instead of the
+// owner and table choice, the COMPARE page lists the result's columns that
+// are columns of that table, and after Commit or Rollback the result is run
+// again so the grid shows what the table holds.
 
 #include "transfer/core/ImportColumnMapping.h"
 #include "transfer/core/ImportJob.h"
 
 #include <QDialog>
+#include <functional>
 #include <memory>
+
+class QAbstractItemModel;
 
 class QButtonGroup;
 class QCheckBox;
@@ -31,6 +40,16 @@ class Session;
 
 namespace quarn::transfer {
 
+// The result grid a file is read into.
+struct ImportGridTarget {
+  QString owner, table;                        // the table behind the result
+  QList<Column> fields;                        // the result's fields, in order
+  QStringList tableColumns;                    // per field: the table column it shows, empty for none
+  QStringList keyFields;
+  const QAbstractItemModel *rows = nullptr;    // the grid's rows, shown on the TABLE page
+  std::function<void()> refresh;               // runs the result again
+};
+
 class ImportWizard : public QDialog {
   Q_OBJECT
 public:
@@ -41,6 +60,11 @@ public:
 
   // Preselects the target (the table manager's owner and table).
   void setTarget(const QString &owner, const QString &table);
+  // Reads into the table behind an SQL window result instead.
+  void setGridTarget(const ImportGridTarget &target);
+  bool gridMode() const { return gridMode_; }
+  // The type text of a result field on the COMPARE page.
+  static QString fieldTypeText(const Column &field);
   // "파일 불러오기" with a chosen path; false with a message box when it cannot
   // be read. A text file is handed to the text import dialog.
   bool loadFile(const QString &path);
@@ -91,6 +115,9 @@ private:
   std::unique_ptr<Session> own_;
   ImportJob *job_ = nullptr;
   QString path_, presetOwner_, presetTable_;
+  bool gridMode_ = false;
+  ImportGridTarget grid_;
+  QList<int> tableIndex_;   // per target column: its index among the table's columns
   bool hasAllSheets_ = false;
   qint64 sourceRows_ = 0;
   bool running_ = false, ran_ = false, cancelled_ = false;
@@ -110,6 +137,8 @@ private:
   QLabel *rowCount_;
   // TABLE
   QComboBox *owners_, *tables_;
+  QWidget *choiceRow_;
+  QLabel *gridLabel_;
   QTableWidget *targetRows_;
   // COMPARE
   QLabel *compareTitle_;

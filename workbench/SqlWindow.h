@@ -106,6 +106,8 @@ public:
   void setFileDialogFn(FileDialogFn f) { fileDialog_ = std::move(f); }
   // Name for " 쿼리결과 다른 테이블로 저장"; default asks in the "테이블 복사" box.
   void setTableNameFn(std::function<QString()> f) { tableNameFn_ = std::move(f); }
+  // Runs a modal dialog of the window (the import wizard); default exec().
+  void setDialogFn(std::function<int(QDialog *)> f) { dialogFn_ = std::move(f); }
   void setBackupDir(const QString &dir) { backupDir_ = dir; }
   QString backupPath(const EditorTab *t) const;
   // Esc closes only SQL windows other than the session's own.
@@ -170,6 +172,7 @@ public:
   void showResultPage(int number);          // 1..10 as Ctrl+1..Ctrl+0
   void showResultWindow();                  // "새창"
   void saveResultAsTable();                 // " 쿼리결과 다른 테이블로 저장"
+  void importIntoResult();                  // " 화일 읽기(xls,mdb)": a file into the result's table
   QString currentResultPage() const;
   QWidget *resultPage(const QString &caption) const;
 
@@ -266,6 +269,7 @@ private:
   void writeBackup(EditorTab *t);
   void lookUpKeys(EditorTab *t);
   void prepareEditing(EditorTab *t);
+  void refreshResult(EditorTab *t);   // the result run again, its editing set up anew
   void sizeResultColumns(EditorTab *t);
   void recordHistory(const QString &sql);
   bool editorWindowCommand(EditorTab *t, const QString &action);
@@ -321,6 +325,7 @@ private:
   ParameterFn parameterFn_;
   FileDialogFn fileDialog_;
   std::function<QString()> tableNameFn_;
+  std::function<int(QDialog *)> dialogFn_;
 
   Query *aux_ = nullptr;      // counting and key look-up
   Query *scriptSql_ = nullptr;

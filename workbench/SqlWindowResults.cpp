@@ -1,14 +1,16 @@
 // The SQL window's result page: its buttons, counting all rows, fetching
 // every row in the background, editing a result and writing the edits to
 // its table, column widths, the result in a window of its own, and saving
-// the result as a new table.
+// the result as a new table, and reading a file into the result's table.
 #include "workbench/SqlWindow.h"
 
 #include "db/Query.h"
 #include "db/Session.h"
 #include "grid/ResultGrid.h"
 #include "grid/core/TableSaver.h"
+#include "transfer/ImportWizard.h"
 #include "workbench/core/KeyLookup.h"
+#include "workbench/core/ResultImportCheck.h"
 #include "workbench/core/ScriptLogText.h"
 
 #include <QCheckBox>
@@ -389,6 +391,76 @@ bool SqlWindow::applyChanges(bool confirm) {
   setProgress(-1);
   updateResultButtons();
   return true;
+}
+
+// ---------------------------------------------------------------- reading a file into the result's table
+
+// The rows go through the import wizard on a session of its own, in its own
+// transaction with a savepoint per file or sheet, into the table the result
+// reads; the grid is run again after Commit or Rollback and when the wizard
+// closes, so it shows what the table holds.
+void SqlWindow::importIntoResult() {
+  EditorTab *t = currentTab();
+  if (!t || !t->query->isActive())
+    return;
+  const QString caption = SqlWindowText::tr("화일 읽기");
+  if (t->grid->gridModel()->hasPendingChanges()) {
+    showMessage(caption, SqlWindowText::tr("저장하지 않은 수정 데이터가 있습니다.\r\r먼저 저장하거나 수정을 취소한 뒤 화일을 읽으세요."));
+    return;
+  }
+  if (t->target.table.isEmpty())
+    lookUpKeys(t);
+  QStringList tableColumns;
+  if (ResultImportCheck::singleTableProblem(t->lastStatement).isEmpty() && !t->target.table.isEmpty()) {
+    try {
+      const ApplyTarget &at = t->target;
+      const QList<transfer::ImportTargetColumn> cols = session_->run(
+          [&](DriverConnection &c) { return transfer::ImportJob::readTargetColumns(c, at.owner, at.table); });
+      for (const transfer::ImportTargetColumn &c : cols)
+        tableColumns << c.name;
+    } catch (const DbException &e) {
+      showMessage(QStringLiteral("SQL Error"), e.message());
+      return;
+    }
+  }
+  const ResultImportTarget target = ResultImportCheck::check(t->lastStatement, t->target, tableColumns);
+  if (!target.ok) {
+    showMessage(caption, SqlWindowText::tr("이 조회 결과에는 화일의 데이터를 넣을 수 없습니다.") + QStringLiteral("\r\r") +
+                             target.reason);
+    return;
+  }
+  transfer::ImportGridTarget g;
+  g.owner = target.owner;
+  g.table = target.table;
+  g.fields = t->query->columns();
+  g.tableColumns = target.tableColumns;
+  g.keyFields = t->target.keyFields;
+  g.rows = t->grid->model();
+  g.refresh = [this, t] { refreshResult(t); };
+  transfer::ImportWizard w(session_, this);
+  w.setGridTarget(g);
+  if (dialogFn_)
+    dialogFn_(&w);
+  else
+    w.exec();
+  refreshResult(t);
+}
+
+void SqlWindow::refreshResult(EditorTab *t) {
+  if (!t->query->isActive())
+    return;
+  try {
+    t->query->refresh();
+    knownRowTotal_ = t->query->rowCount();
+    if (editMode_->isChecked())
+      prepareEditing(t);
+    sizeResultColumns(t);
+    if (countBox_->isChecked())
+      countRows();
+  } catch (const DbException &e) {
+    showMessage(QStringLiteral("SQL Error"), e.message());
+  }
+  updateResultButtons();
 }
 
 } // namespace quarn

@@ -57,6 +57,8 @@ void SqlWindow::resultCommand(EditorTab *t, const QString &a) {
     openResultSortDialog();
   else if (a == u"GridFilter")
     openResultFilterDialog();
+  else if (a == u"GridLoad")
+    importIntoResult();
   else if (a == u"GridFilterWhere")
     openResultWhereDialog();
   else if (a == u"ColumnSearch")

@@ -17,3 +17,5 @@ if(TARGET quarn_db_net AND TARGET quarn_db_embedded)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUARN_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp;QUARN_SQLTOOLS_DRIVER=net")
 endif()
 quarn_add_test(NAME test_plan_view SOURCES test_plan_view.cpp LIBS quarn_workbench_core)
+# Reading a workbook into the table behind a result.
+quarn_add_test(NAME test_sqlwindow_import SOURCES test_sqlwindow_import.cpp LIBS quarn_workbench quarn_db_drivers)

@@ -2,6 +2,7 @@
 // and the dictionary look-ups behind DESC and edit mode.
 #include "workbench/core/KeyLookup.h"
 #include "workbench/core/ParameterSet.h"
+#include "workbench/core/ResultImportCheck.h"
 #include "workbench/core/ScriptLogText.h"
 
 #include <QTest>
@@ -27,6 +28,8 @@ private Q_SLOTS:
   void keyFields_data();
   void keyFields();
   void primaryKeyQuery();
+  void resultImportTarget_data();
+  void resultImportTarget();
 };
 
 void TestSqlWindowLogic::elapsed_data() {
@@ -234,6 +237,62 @@ void TestSqlWindowLogic::primaryKeyQuery() {
   q = KeyLookup::primaryKeyQuery(r, "", true);
   QVERIFY(q.sql.contains("SYNONYM_NAME =:TABLE_NAME)) A,"));
   QVERIFY(q.sql.contains("OWNER = 'PUBLIC' OR OWNER = :OWNER"));
+}
+
+// Reading a file into a result: only the rows of one identifiable table, and
+// each result column to the table column it shows.
+void TestSqlWindowLogic::resultImportTarget_data() {
+  QTest::addColumn<QString>("statement");
+  QTest::addColumn<QStringList>("fields");
+  QTest::addColumn<QStringList>("keys");
+  QTest::addColumn<bool>("ok");
+  QTest::addColumn<QStringList>("columns");   // per field; "" for none
+  const QStringList emp{"EMPNO", "ENAME", "SAL"};
+  QTest::newRow("star") << "select * from emp" << emp << QStringList{"EMPNO"} << true << emp;
+  QTest::newRow("alias and expression")
+      << "select e.empno, ename as name, sal * 2 sal2, 'x' \"SAL\" from emp e where sal > 0"
+      << QStringList{"EMPNO", "NAME", "SAL2", "SAL"} << QStringList{"EMPNO"} << true
+      << QStringList{"EMPNO", "ENAME", "", ""};
+  QTest::newRow("rowid instead of a key") << "select rowid, ename from emp" << QStringList{"ROWID", "ENAME"}
+                                          << QStringList{} << true << QStringList{"", "ENAME"};
+  QTest::newRow("no key, no rowid") << "select ename, sal from emp" << QStringList{"ENAME", "SAL"} << QStringList{}
+                                    << false << QStringList{};
+  QTest::newRow("join with a comma") << "select * from emp e, dept d where e.deptno = d.deptno" << emp
+                                     << QStringList{"EMPNO"} << false << QStringList{};
+  QTest::newRow("join keyword") << "select * from emp e join dept d on e.deptno = d.deptno" << emp
+                                << QStringList{"EMPNO"} << false << QStringList{};
+  QTest::newRow("inline view") << "select * from (select * from emp)" << emp << QStringList{"EMPNO"} << false
+                               << QStringList{};
+  QTest::newRow("union") << "select * from emp union all select * from emp" << emp << QStringList{"EMPNO"} << false
+                         << QStringList{};
+  QTest::newRow("comma only in a literal") << "select * from emp where ename <> 'A, B JOIN C'" << emp
+                                           << QStringList{"EMPNO"} << true << emp;
+  QTest::newRow("subquery in the where clause") << "select * from emp where deptno in (select deptno from dept)"
+                                                << emp << QStringList{"EMPNO"} << true << emp;
+}
+
+void TestSqlWindowLogic::resultImportTarget() {
+  QFETCH(QString, statement);
+  QFETCH(QStringList, fields);
+  QFETCH(QStringList, keys);
+  QFETCH(bool, ok);
+  QFETCH(QStringList, columns);
+  const TableReference ref = KeyLookup::tableReference(statement, "SCOTT");
+  ApplyTarget t;
+  t.owner = ref.owner;
+  t.table = ref.table;
+  for (const QString &f : fields) {
+    Column c;
+    c.name = f;
+    t.columns << c;
+  }
+  t.rowIdColumn = int(fields.indexOf("ROWID"));
+  t.keyFields = keys;
+  const ResultImportTarget r = ResultImportCheck::check(statement, t, {"EMPNO", "ENAME", "SAL", "DEPTNO"});
+  QCOMPARE(r.ok, ok);
+  QCOMPARE(r.reason.isEmpty(), ok);
+  if (ok)
+    QCOMPARE(r.tableColumns, columns);
 }
 
 QTEST_GUILESS_MAIN(TestSqlWindowLogic)
