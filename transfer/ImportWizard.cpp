@@ -391,6 +391,12 @@ bool ImportWizard::loadFile(const QString &path) {
     hide();
     TextImportDialog text(current_, false, parentWidget());
     text.addFiles({path});
+    // Opened on a result: the file goes to the result's table (the dialog
+    // writes into the session user's tables).
+    if (gridMode_ && current_ && grid_.owner.compare(current_->connectedUser(), Qt::CaseInsensitive) == 0) {
+      text.setTarget(0, grid_.table);
+      text.setCreateTables(false);
+    }
     text.exec();
     QDialog::reject();
     return false;

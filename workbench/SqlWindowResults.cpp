@@ -408,6 +408,12 @@ void SqlWindow::importIntoResult() {
     showMessage(caption, SqlWindowText::tr("저장하지 않은 수정 데이터가 있습니다.\r\r먼저 저장하거나 수정을 취소한 뒤 화일을 읽으세요."));
     return;
   }
+  // The import has a session of its own: the window's uncommitted work is
+  // invisible to it, and rows this session locks would make it wait or fail.
+  if (session_->inTransaction() &&
+      ask(caption, SqlWindowText::tr("Commit하지 않은 작업이 있습니다.\r\r화일 읽기는 별도의 세션에서 실행되므로 그 작업은 보이지 않고, "
+                                     "같은 행을 잠그고 있으면 읽은 행이 거부될 수 있습니다.\r\r계속 하겠습니까 ?")) != Answer::Yes)
+    return;
   if (t->target.table.isEmpty())
     lookUpKeys(t);
   QStringList tableColumns;
