@@ -1,5 +1,6 @@
 #include "db/embedded/Catalog.h"
 #include "db/embedded/PlanTable.h"
+#include "db/embedded/WorkloadRepository.h"
 #include "db/SqlText.h"
 
 #include "db/DbError.h"
@@ -305,6 +306,8 @@ void Catalog::createSysViews(sqlite3 *db) {
                              "GENERATION_TYPE TEXT NOT NULL, ON_NULL TEXT DEFAULT 'N', START_WITH, PRIMARY KEY(OBJ_ID, COLUMN_NAME))"));
   // The plan table and the tuning tasks, for a file from an engine without them.
   ensurePlanObjects(db);
+  // The workload repository's snapshots, statistics and ADDM tasks.
+  WorkloadRepository::ensureTables(db);
   // The recycle bin: dropped tables and their indexes and triggers, and the
   // original names of their constraints.
   sqlExec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS \"Q$RECYCLEBIN\"(OBJ_ID INTEGER PRIMARY KEY, OWNER TEXT NOT NULL, "

@@ -3,6 +3,7 @@
 // binds, and the dictionary version the session has seen.
 
 #include "db/embedded/EmbeddedSession.h"
+#include "db/embedded/WorkloadRepository.h"
 
 #include "db/DbError.h"
 #include "db/embedded/DdlExecutor.h"
@@ -193,6 +194,7 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<EmbeddedDatabase> db, const QSt
   registerOraFunctions(db_, &ctx_);
   registerTimeZoneFunctions(db_);
   registerPlanFunctions();
+  registerWorkloadFunctions(db_, this);
   auto rows = sqlRows(db_, QStringLiteral("SELECT USER_ID, IS_DBA FROM \"Q$USERS\" WHERE USERNAME=?"), {user});
   if (rows.empty()) {
     sqlite3_close(db_);

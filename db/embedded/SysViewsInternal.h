@@ -25,5 +25,6 @@ std::span<const ViewDef> instanceViews();
 // The comment DICT_COLUMNS and ALL_COL_COMMENTS show for a column of a
 // dictionary view ("" when none is known).
 const char *dictionaryColumnComment(const char *view, const char *column);
+std::span<const ViewDef> workloadViews();
 
 } // namespace quarn::embedded

@@ -151,6 +151,7 @@ Translator::X Translator::aggregateCollect(Expr &e, Scope &s) {
 QString Translator::collectionTableItem(FromItem &f, Scope &s, std::vector<Rel *> &created) {
   Expr &e = *f.tableFunc->args[0];
   if (QString plan = xplanTableItem(f, e, s, created); !plan.isEmpty()) return plan;
+  if (QString report = workloadTableItem(f, e, s, created); !report.isEmpty()) return report;
   X c = expr(e, s);
   if (c.t.coll.isEmpty()) fail(22905, QStringLiteral("cannot access rows from a non-nested table item"), e.pos);
   auto r = std::make_unique<Rel>();

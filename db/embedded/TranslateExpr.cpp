@@ -407,6 +407,9 @@ Translator::X Translator::exprColumn(Expr &e, Scope &s) {
     return {QStringLiteral("ORA_%1(%2, %3)").arg(last, sqlString(o->owner), sqlString(o->name)), XType::number()};
   }
   // a stored function called without parentheses
+  if (X w; p.size() >= 2 && !resolveColumn(p, s, r, e.pos, false) &&
+           workloadFunction(QStringList(p.size() == 3 && p[0] == QLatin1String("SYS") ? p.mid(1) : p).join(QLatin1Char('.')), nullptr, e, s, &w))
+    return w;
   if (!resolveColumn(p, s, r, e.pos, false)) {
     QString fnKey;
     DataType fnType = DataType::Unknown;
@@ -851,6 +854,7 @@ Translator::X Translator::exprFunc(Expr &e, Scope &s) {
   if (isAggregateName(n)) return aggregateOrAnalytic(e, s, n);
   if (n.startsWith(QLatin1String("$JSON")) || n.startsWith(QLatin1String("$XML")) || n.startsWith(QLatin1String("$IS JSON")))
     return exprJsonXml(e, s);
+  if (X w; workloadFunction(n, &e, e, s, &w)) return w;
   if (n == QLatin1String("DBMS_SQLTUNE.REPORT_TUNING_TASK")) {
     // the tuning advisor's report (TuningAdvisor), a CLOB
     if (e.args.empty() || e.args.size() > 6) fail(909, QStringLiteral("invalid number of arguments"), e.pos);

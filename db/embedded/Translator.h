@@ -142,6 +142,12 @@ private:
   QString collectionText(const QString &sql, const XType &t) const;
   // TABLE(DBMS_XPLAN.DISPLAY(...)) (TranslatePlan.cpp); empty when e is another call
   QString xplanTableItem(FromItem &f, Expr &e, Scope &s, std::vector<Rel *> &created);
+  // TABLE(DBMS_WORKLOAD_REPOSITORY.AWR_REPORT_TEXT(...)) and the other report
+  // functions (TranslateWorkload.cpp); empty when e is another call
+  QString workloadTableItem(FromItem &f, Expr &e, Scope &s, std::vector<Rel *> &created);
+  // DBMS_WORKLOAD_REPOSITORY.CREATE_SNAPSHOT and DBMS_ADVISOR.GET_TASK_REPORT
+  // as SQL functions; call is null for a name without parentheses
+  bool workloadFunction(const QString &name, Expr *call, Expr &at, Scope &s, X *out);
   X exprScalarSubquery(Expr &e, Scope &s);
   X aggregateOrAnalytic(Expr &e, Scope &s, const QString &name);
   QString windowSql(WindowSpec &w, Scope &s);

@@ -141,6 +141,7 @@ struct Table {
     conversion();
     packages();
     tuning();
+    addWorkloadBuiltins(map);
   }
 
   void numeric() {

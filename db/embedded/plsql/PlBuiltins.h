@@ -10,6 +10,7 @@ namespace quarn::embedded::plsql {
 struct BuiltinSig {
   QString name;
   bool isProc = false;
+  bool alsoProc = false;   // a function that may also be called as a procedure (its result dropped)
   int minArgs = 0;
   int maxArgs = 0; // -1: any number
   QStringList params;
@@ -18,6 +19,9 @@ struct BuiltinSig {
   std::function<Value(Exec &, const std::vector<Value> &)> fn;
   std::function<Value(Exec &, const std::vector<ExprP> &)> raw;
 };
+
+// DBMS_WORKLOAD_REPOSITORY and DBMS_ADVISOR (PlWorkloadBuiltins.cpp).
+void addWorkloadBuiltins(QHash<QString, BuiltinSig> &map);
 
 // "UPPER", "DBMS_OUTPUT.PUT_LINE" ...; null when there is no such built-in.
 const BuiltinSig *findBuiltin(const QString &name);

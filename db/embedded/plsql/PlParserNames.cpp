@@ -158,7 +158,7 @@ ExprP Parser::Impl::builtinCall(const QString &name, const Token &t0, bool stmt,
   *found = b != nullptr;
   if (!b) return nullptr;
   std::vector<Actual> actuals = parseActuals();
-  if (b->isProc != stmt) {
+  if (b->isProc != stmt && !(stmt && b->alsoProc)) {
     if (stmt) error(t0.pos, QStringLiteral("PLS-00221: '%1' is not a procedure or is undefined").arg(name.section(QLatin1Char('.'), -1)));
     else error(t0.pos, QStringLiteral("PLS-00222: no function with name '%1' exists in this scope").arg(name.section(QLatin1Char('.'), -1)));
     return lit(Value(), t0);

@@ -1,0 +1,94 @@
+#pragma once
+// The embedded database's workload repository behind DBMS_WORKLOAD_REPOSITORY:
+// snapshots of what the engine measures (system statistics, active sessions,
+// statement statistics) kept in Q$WR_ tables with their interval and
+// retention, and the reports built from them.
+//
+// What a snapshot records comes from a SnapshotSource. The default one reads
+// the session registry and the database file; a richer source (a metrics
+// sampler, per-statement statistics) replaces it with setSnapshotSource().
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+namespace quarn::embedded {
+
+class EmbeddedSession;
+
+class SnapshotSource {
+public:
+  struct Stat {
+    QString name;      // V$SYSSTAT's name ("logons current")
+    double value = 0;
+  };
+  struct ActiveSession {
+    qint64 sid = 0;
+    qint64 serial = 0;
+    QString user;
+    QString sqlId;
+    QString state;     // "ON CPU" or "WAITING"
+    QString event;
+    QString waitClass;
+    QString program;
+    QString module;
+  };
+  struct SqlStat {
+    QString sqlId;
+    QString text;
+    QString module;
+    qint64 executions = 0, parseCalls = 0, fetches = 0, rowsProcessed = 0, bufferGets = 0, diskReads = 0, sorts = 0;
+    double elapsedMicros = 0, cpuMicros = 0;
+    qint64 optimizerCost = 0;
+    struct Bind { int position; QString name, type, value; };
+    std::vector<Bind> binds;
+  };
+  virtual ~SnapshotSource() = default;
+  virtual std::vector<Stat> systemStats(EmbeddedSession &s) = 0;
+  virtual std::vector<ActiveSession> activeSessions(EmbeddedSession &s) = 0;
+  // Cumulative per-statement figures; none where the engine keeps none.
+  virtual std::vector<SqlStat> sqlStats(EmbeddedSession &s) { (void)s; return {}; }
+};
+
+// The source every snapshot reads; the default measures sessions and file size.
+void setSnapshotSource(std::shared_ptr<SnapshotSource> source);
+std::shared_ptr<SnapshotSource> snapshotSource();
+
+class WorkloadRepository {
+public:
+  static void ensureTables(sqlite3 *db);
+  // A new snapshot of every statistic the source gives; returns its SNAP_ID.
+  static qint64 createSnapshot(EmbeddedSession &s);
+  static void dropSnapshotRange(EmbeddedSession &s, qint64 low, qint64 high, qint64 dbid);
+  // Minutes; a negative value leaves the setting as it is. topN: a number,
+  // or "DEFAULT" / "MAXIMUM" (empty: unchanged).
+  static void modifySettings(EmbeddedSession &s, double retentionMin, double intervalMin, const QString &topN, qint64 dbid);
+
+  // Report lines. kind: AWR, AWR_DIFF, AWR_SQL, ASH; html chooses the form.
+  static QStringList awrReport(EmbeddedSession &s, qint64 dbid, qint64 inst, qint64 begin, qint64 end, bool html);
+  static QStringList awrDiffReport(EmbeddedSession &s, qint64 dbid, qint64 begin1, qint64 end1, qint64 begin2, qint64 end2, bool html);
+  static QStringList awrSqlReport(EmbeddedSession &s, qint64 dbid, qint64 inst, qint64 begin, qint64 end, const QString &sqlId, bool html);
+  static QStringList ashReport(EmbeddedSession &s, qint64 dbid, qint64 inst, double beginJulian, double endJulian, bool html);
+  // ADDM over a snapshot range, as the advisor's report text.
+  static QString addmReport(EmbeddedSession &s, qint64 dbid, qint64 inst, qint64 begin, qint64 end);
+
+  // ADDM tasks of DBMS_ADVISOR: created, given their snapshots and
+  // instance, executed (the report is kept) and deleted.
+  static qint64 createAddmTask(EmbeddedSession &s, QString *name, const QString &description);
+  static void setAddmParameter(EmbeddedSession &s, const QString &task, const QString &parameter, const QString &value);
+  static void executeAddmTask(EmbeddedSession &s, const QString &task);
+  static QString addmTaskReport(EmbeddedSession &s, const QString &task);
+  static void deleteAddmTask(EmbeddedSession &s, const QString &task);
+  static bool isAddmTask(EmbeddedSession &s, const QString &task);
+
+  // "+00000 01:00:00.0" for minutes, as the repository shows intervals.
+  static QString intervalText(double minutes);
+};
+
+void registerWorkloadFunctions(sqlite3 *db, EmbeddedSession *session);
+
+} // namespace quarn::embedded
