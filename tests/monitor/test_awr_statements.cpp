@@ -1,0 +1,165 @@
+// Every statement of the workload window runs on the embedded database with
+// its binds, and the window's text handling reads intervals and declares the
+// character set of the HTML it writes.
+#include "../db/embedded/embedded_fixture.h"
+
+#include "monitor/core/AwrStatements.h"
+#include "monitor/core/AwrText.h"
+
+#include <QDateTime>
+
+using namespace quarn;
+using namespace quarn::test;
+namespace A = quarn::AwrStatements;
+
+class AwrStatementsTest : public QObject {
+  Q_OBJECT
+  EmbeddedFixture fx;
+  std::unique_ptr<DriverConnection> sys;
+  qint64 dbid = 0, first = 0, second = 0;
+
+  // Binds the statement names, from one table of values.
+  QList<Param> bindsFor(const QString &sql) {
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    const std::pair<const char *, Value> all[] = {
+        {"DBID", Value::integer(dbid)},
+        {"INSTANCE_NUMBER", Value::integer(1)},
+        {"A", Value::dateTime(today.addDays(-1))},
+        {"B", Value::dateTime(today.addDays(2))},
+        {"BDATE", Value::dateTime(today.addDays(-1))},
+        {"EDATE", Value::dateTime(today.addDays(2))},
+        {"BEGIN_SNAP", Value::integer(first)},
+        {"END_SNAP", Value::integer(second)},
+        {"BEGIN_SNAP1", Value::integer(first)},
+        {"END_SNAP1", Value::integer(second)},
+        {"BEGIN_SNAP2", Value::integer(first)},
+        {"END_SNAP2", Value::integer(second)},
+        {"SNAP_ID", Value::integer(second)},
+        {"SQL_ID", Value::text(QStringLiteral("7x0kq3m2c9d1a"))},
+    };
+    QList<Param> out;
+    for (const auto &b : all) {
+      if (!sql.contains(QLatin1Char(':') + QLatin1String(b.first) + QLatin1Char(' ')) && !sql.contains(QLatin1Char(':') + QLatin1String(b.first) + QLatin1Char(')')) &&
+          !sql.contains(QLatin1Char(':') + QLatin1String(b.first) + QLatin1Char(',')) && !sql.endsWith(QLatin1Char(':') + QLatin1String(b.first)))
+        continue;
+      Param p;
+      p.name = QString::fromLatin1(b.first);
+      p.value = b.second;
+      out << p;
+    }
+    return out;
+  }
+
+private Q_SLOTS:
+  void initTestCase() {
+    sys = fx.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    dbid = scalar(*sys, A::databaseId()).toLongLong();
+    first = scalar(*sys, A::createSnapshot()).toLongLong();
+    second = scalar(*sys, A::createSnapshot()).toLongLong();
+  }
+
+  void statementsRun_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("minRows");
+    using F = A::ReportForm;
+    QTest::newRow("instances") << A::instances() << 1;
+    QTest::newRow("settings") << A::settings() << 1;
+    QTest::newRow("snapshot info") << A::snapshotInfo() << 1;
+    QTest::newRow("repository size") << A::repositorySize() << 1;
+    QTest::newRow("snapshot list") << A::snapshotList() << 2;
+    QTest::newRow("snapshot dates") << A::snapshotDates() << 1;
+    QTest::newRow("snapshot grid") << A::snapshotGrid(false) << 2;
+    QTest::newRow("snapshot grid with previous") << A::snapshotGrid(true) << 2;
+    QTest::newRow("awr html") << A::awrReport(F::Html) << 5;
+    QTest::newRow("awr text") << A::awrReport(F::Text) << 5;
+    QTest::newRow("diff html") << A::awrDiffReport(F::Html) << 5;
+    QTest::newRow("diff text") << A::awrDiffReport(F::Text) << 5;
+    QTest::newRow("sql html") << A::awrSqlReport(F::Html) << 5;
+    QTest::newRow("sql text") << A::awrSqlReport(F::Text) << 5;
+    QTest::newRow("ash html") << A::ashReport(F::Html) << 5;
+    QTest::newRow("ash text") << A::ashReport(F::Text) << 5;
+    QTest::newRow("sql summary") << A::sqlSummary() << 1;
+    QTest::newRow("sql stats") << A::sqlStats(QString()) << 0;
+    QTest::newRow("sql stats sorted") << A::sqlStats(QStringLiteral("\"EXECUTIONS_DELTA\" DESC NULLS LAST")) << 0;
+    QTest::newRow("sql text") << A::sqlText() << 0;
+    QTest::newRow("sql binds") << A::sqlBinds() << 0;
+    QTest::newRow("ash range") << A::ashRange() << 1;
+    QTest::newRow("ash samples") << A::ashSamples() << 2;
+  }
+  void statementsRun() {
+    QFETCH(QString, sql);
+    QFETCH(int, minRows);
+    QVERIFY(int(rows(*sys, sql, bindsFor(sql)).size()) >= minRows);
+  }
+
+  void snapshotManagement() {
+    auto bind = [](const char *n, const Value &v) {
+      Param p;
+      p.name = QString::fromLatin1(n);
+      p.value = v;
+      return p;
+    };
+    exec(*sys, A::modifySettings(),
+         {bind("RETENTION", Value::integer(43200)), bind("INTERVAL", Value::integer(30)), bind("TOPNSQL", Value::text(QStringLiteral("MAXIMUM"))),
+          bind("DBID", Value::integer(dbid))});
+    const auto s = rows(*sys, A::settings(), {bind("DBID", Value::integer(dbid))});
+    QCOMPARE(AwrText::intervalMinutes(s[0][1].toString()).value_or(-1), 30.0);
+    QCOMPARE(AwrText::intervalMinutes(s[0][2].toString()).value_or(-1), 43200.0);
+    const qint64 third = scalar(*sys, A::createSnapshot()).toLongLong();
+    exec(*sys, A::dropSnapshotRange(), {bind("LOW_SNAP_ID", Value::integer(third)), bind("HIGH_SNAP_ID", Value::integer(third)), bind("DBID", Value::integer(dbid))});
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT MAX(SNAP_ID) FROM DBA_HIST_SNAPSHOT")).toLongLong(), second);
+  }
+
+  void addmCreatesAndDropsItsTask() {
+    QList<Param> p = bindsFor(A::addmRun());
+    Param out;
+    out.name = QStringLiteral("OUT_TASK");
+    out.direction = ParamDirection::Out;
+    out.type = DataType::Varchar2;
+    out.size = 60;
+    p << out;
+    sys->execute(A::addmRun(), p);
+    const QString task = p.last().value.toString();
+    Param t;
+    t.name = QStringLiteral("TASK_NAME");
+    t.value = Value::text(task);
+    QVERIFY(scalar(*sys, A::addmReport(), {t}).contains(QStringLiteral("embedded database")));
+    exec(*sys, A::addmDrop(), {t});
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM DBA_ADVISOR_TASKS WHERE TASK_NAME = :TASK_NAME"), {t}), QStringLiteral("0"));
+  }
+
+  void intervals_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("minutes");   // -1: not an interval
+    QTest::newRow("repository form") << QStringLiteral("+00008 00:00:00.0") << 11520.0;
+    QTest::newRow("hour") << QStringLiteral("+00000 01:00:00.0") << 60.0;
+    QTest::newRow("two-digit days") << QStringLiteral("+30 00:00:00.000000") << 43200.0;
+    QTest::newRow("no sign, short fields") << QStringLiteral("1 2:3:0") << 1563.0;
+    QTest::newRow("seconds count") << QStringLiteral("+00000 00:10:30.0") << 10.5;
+    QTest::newRow("hundred years") << QStringLiteral("+36500 00:00:00.0") << 52560000.0;
+    QTest::newRow("not an interval") << QStringLiteral("DEFAULT") << -1.0;
+  }
+  void intervals() {
+    QFETCH(QString, text);
+    QFETCH(double, minutes);
+    QCOMPARE(AwrText::intervalMinutes(text).value_or(-1), minutes);
+  }
+
+  void htmlDeclaresItsCharset_data() {
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("expected");
+    const QString meta = QStringLiteral("<meta http-equiv=\"Content-type\" content=\"text/html;charset=utf-8\">");
+    QTest::newRow("after the title") << QStringLiteral("<html><head><TITLE>x</TITLE></head>") << QStringLiteral("<html><head><TITLE>x</TITLE>\r") + meta + QStringLiteral("\r</head>");
+    QTest::newRow("older declaration dropped") << QStringLiteral("<head><meta charset=\"euc-kr\"><title>x</title>")
+                                               << QStringLiteral("<head><title>x</title>\r") + meta + QStringLiteral("\r");
+    QTest::newRow("no title") << QStringLiteral("<p>x</p>") << meta + QStringLiteral("\r<p>x</p>");
+  }
+  void htmlDeclaresItsCharset() {
+    QFETCH(QString, html);
+    QFETCH(QString, expected);
+    QCOMPARE(AwrText::htmlDeclaringUtf8(html), expected);
+  }
+};
+
+QTEST_GUILESS_MAIN(AwrStatementsTest)
+#include "test_awr_statements.moc"
