@@ -1,6 +1,7 @@
 #include "monitor/MonitorWindows.h"
 
 #include "monitor/AuditorTool.h"
+#include "monitor/AwrAddmWindow.h"
 
 #include <QWidget>
 
@@ -8,6 +9,10 @@ namespace quarn {
 
 std::vector<ToolWindowRegistration> monitorWindows() {
   return {
+      {ToolKind::AWRADDM, [](const ToolWindowContext &c, QWidget *parent) -> QWidget * {
+         if (!c.oraSession) return nullptr;
+         return new AwrAddmWindow(c.sessionName, c.oraSession, c.sessionText, parent);
+       }},
       {ToolKind::AuditorTool, [](const ToolWindowContext &c, QWidget *parent) -> QWidget * {
          // Bound to the session that was current when it opened, for its whole life.
          if (!c.oraSession) return nullptr;

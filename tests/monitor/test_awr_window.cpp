@@ -1,0 +1,127 @@
+// The workload window on the embedded database, driven as a user would:
+// take two snapshots, read the AWR and ADDM reports between them (the ADDM
+// task is dropped again), compare, read the ASH report, and drop a range
+// only after saying yes.
+#include "db/Driver.h"
+#include "db/Session.h"
+#include "db/drivers/BuiltinDrivers.h"
+#include "grid/ResultGrid.h"
+#include "monitor/AwrAddmWindow.h"
+#include "monitor/AwrReportView.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quarn;
+
+class TestAwrWindow : public QObject {
+  Q_OBJECT
+  QTemporaryDir tmp_;
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<AwrAddmWindow> w_;
+  QStringList asked_, told_;
+  bool answer_ = false;
+
+  QString scalar(const QString &sql) {
+    return session_->run([&](DriverConnection &c) {
+      QList<Param> none;
+      ExecResult r = c.execute(sql, none);
+      std::vector<Row> rows;
+      if (r.cursor)
+        while (r.cursor->fetch(10, rows)) {}
+      return rows.empty() || rows[0][0].isNull() ? QString() : rows[0][0].toString();
+    });
+  }
+  bool done() {
+    QSignalSpy spy(w_.get(), &AwrAddmWindow::finished);
+    if (!spy.wait(30000)) return false;
+    while (w_->isBusy())
+      if (!spy.wait(30000)) return false;
+    return spy.last().first().toBool();
+  }
+
+private Q_SLOTS:
+  void initTestCase() {
+    registerBuiltinDrivers();
+    if (!DriverRegistry::has("embedded")) QSKIP("embedded database not built");
+    session_ = std::make_unique<Session>();
+    session_->setUserName(QStringLiteral("SYSTEM"));
+    session_->setPassword(QStringLiteral("manager"));
+    session_->setServer(QStringLiteral("embedded:") + tmp_.filePath(QStringLiteral("sample.db")));
+    session_->open();
+    w_ = std::make_unique<AwrAddmWindow>(QStringLiteral("S101"), session_.get(), QStringLiteral("SYSTEM@embedded ▼"));
+    w_->setAsk([this](const QString &, const QString &text) {
+      asked_ << text;
+      return answer_;
+    });
+    w_->setInform([this](const QString &, const QString &text) { told_ << text; });
+    w_->resize(1200, 800);
+    w_->show();
+    QVERIFY(done());
+    QCOMPARE(QString::number(w_->databaseId()), scalar(QStringLiteral("SELECT DBID FROM V$DATABASE")));
+  }
+
+  void twoSnapshotsAndTheirReports() {
+    w_->createSnapshot();
+    QVERIFY(done());
+    w_->createSnapshot();
+    QVERIFY(done());
+    QCOMPARE(told_.size(), 2);
+    QVERIFY(told_.last().contains(QStringLiteral("스냅샷이 생성되었습니다")));
+    const qint64 last = scalar(QStringLiteral("SELECT MAX(SNAP_ID) FROM DBA_HIST_SNAPSHOT")).toLongLong();
+    QCOMPARE(w_->snapshotGrid()->dataSet()->rowCount(), 2);
+    w_->beginBox()->setValue(int(last - 1));
+    w_->endBox()->setValue(int(last));
+    w_->runAwrReport();
+    QVERIFY(done());
+    QVERIFY(w_->awrView()->text().contains(QStringLiteral("embedded database")));
+    QVERIFY(w_->awrView()->text().contains(QStringLiteral("logons current")));
+    QFile html(w_->awrView()->htmlFile());
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    const QByteArray bytes = html.readAll();
+    QVERIFY(bytes.contains("charset=utf-8"));
+    QVERIFY(bytes.contains("embedded database"));
+
+    w_->runAddmReport();
+    QVERIFY(done());
+    QVERIFY(w_->addmView()->text().contains(QStringLiteral("ADDM")));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM DBA_ADVISOR_TASKS WHERE ADVISOR_NAME = 'ADDM'")), QStringLiteral("0"));
+
+    w_->setDiffRange(last - 1, last, last - 1, last);
+    w_->runDiffReport();
+    QVERIFY(done());
+    QVERIFY(w_->diffView()->text().contains(QStringLiteral("COMPARE PERIOD")));
+
+    w_->setAshRange(QDateTime::currentDateTime().addSecs(-3600), QDateTime::currentDateTime().addSecs(60));
+    w_->runAshReport();
+    QVERIFY(done());
+    QVERIFY(w_->ashView()->text().contains(QStringLiteral("Samples: ")));
+  }
+
+  void dropAsksFirst_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("no keeps them") << false;
+    QTest::newRow("yes drops them") << true;
+  }
+  void dropAsksFirst() {
+    QFETCH(bool, answer);
+    const QString before = scalar(QStringLiteral("SELECT COUNT(*) FROM DBA_HIST_SNAPSHOT"));
+    const qint64 last = scalar(QStringLiteral("SELECT MAX(SNAP_ID) FROM DBA_HIST_SNAPSHOT")).toLongLong();
+    w_->beginBox()->setValue(int(last));
+    w_->endBox()->setValue(int(last));
+    asked_.clear();
+    answer_ = answer;
+    w_->dropSnapshots();
+    QCOMPARE(asked_.size(), 1);
+    if (answer) QVERIFY(done());
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM DBA_HIST_SNAPSHOT")), answer ? QString::number(before.toInt() - 1) : before);
+  }
+
+  void cleanupTestCase() { w_.reset(); }
+};
+
+QTEST_MAIN(TestAwrWindow)
+#include "test_awr_window.moc"
