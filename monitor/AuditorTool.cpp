@@ -126,6 +126,10 @@ AuditorTool::AuditorTool(const QString &sessionName, Session *session, const QSt
     grid->setDataSet(table);
     grid->setSortEnabled(false);
     grid->gridModel()->setEditable(true);
+    QStringList titles;
+    for (const AuditorField &f : AuditorChecks::fields(c)) titles << QCoreApplication::translate("AuditorChecks", f.caption);
+    grid->gridModel()->setColumnComments(titles);
+    grid->gridModel()->setCommentTitles(true);
     grid->setItemDelegate(new AuditorDelegate(grid, [this] { return !dbLink_.isEmpty(); }));
     connect(grid->gridModel(), &QAbstractItemModel::dataChanged, this,
             [this, c](const QModelIndex &tl) { applyEdit(c, tl.row(), tl.column()); }, Qt::QueuedConnection);

@@ -1,5 +1,6 @@
 #include "monitor/core/AuditorChecks.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <stdexcept>
 
@@ -17,10 +18,10 @@ QString AuditorChecks::pageName(AuditorCheck c) {
 
 const char *AuditorChecks::caption(AuditorCheck c) {
   switch (c) {
-  case AuditorCheck::ColumnId: return "칼럼ID(영문)기준 칼럼명(한글)이 다른 경우";
-  case AuditorCheck::ColumnName: return "칼럼명(한글)기준 칼럼ID(영문)이 다른 경우";
-  case AuditorCheck::DataType: return "칼럼ID(영문)기준 데이터 타입이 다른 경우";
-  case AuditorCheck::FkIndex: return "Foreign Key에 인덱스가 없는 경우";
+  case AuditorCheck::ColumnId: return QT_TRANSLATE_NOOP("AuditorChecks", "칼럼ID(영문)기준 칼럼명(한글)이 다른 경우");
+  case AuditorCheck::ColumnName: return QT_TRANSLATE_NOOP("AuditorChecks", "칼럼명(한글)기준 칼럼ID(영문)이 다른 경우");
+  case AuditorCheck::DataType: return QT_TRANSLATE_NOOP("AuditorChecks", "칼럼ID(영문)기준 데이터 타입이 다른 경우");
+  case AuditorCheck::FkIndex: return QT_TRANSLATE_NOOP("AuditorChecks", "Foreign Key에 인덱스가 없는 경우");
   }
   return "";
 }
@@ -28,19 +29,19 @@ const char *AuditorChecks::caption(AuditorCheck c) {
 QList<AuditorField> AuditorChecks::fields(AuditorCheck c) {
   switch (c) {
   case AuditorCheck::ColumnId:
-    return {{"RANK", "칼럼ID 순번", false},     {"COLUMN_NAME", "칼럼ID", false},    {"ROW_NUMBER", "칼럼명 순번", false},
-            {"COLUMN_COMMENTS", "칼럼명", true}, {"TABLE_NAME", "사용테이블", false}, {"TABLE_COMMENTS", "사용테이블명", true}};
+    return {{"RANK", QT_TRANSLATE_NOOP("AuditorChecks", "칼럼ID 순번"), false},     {"COLUMN_NAME", QT_TRANSLATE_NOOP("AuditorChecks", "칼럼ID"), false},    {"ROW_NUMBER", QT_TRANSLATE_NOOP("AuditorChecks", "칼럼명 순번"), false},
+            {"COLUMN_COMMENTS", QT_TRANSLATE_NOOP("AuditorChecks", "칼럼명"), true}, {"TABLE_NAME", QT_TRANSLATE_NOOP("AuditorChecks", "사용테이블"), false}, {"TABLE_COMMENTS", QT_TRANSLATE_NOOP("AuditorChecks", "사용테이블명"), true}};
   case AuditorCheck::ColumnName:
-    return {{"RANK", "칼럼명 순번", false},      {"COLUMN_COMMENTS", "칼럼명", true}, {"ROW_NUMBER", "칼럼ID 순번", false},
-            {"COLUMN_NAME", "칼럼ID", false},    {"TABLE_NAME", "사용테이블", false}, {"TABLE_COMMENTS", "사용테이블명", true}};
+    return {{"RANK", QT_TRANSLATE_NOOP("AuditorChecks", "칼럼명 순번"), false},      {"COLUMN_COMMENTS", QT_TRANSLATE_NOOP("AuditorChecks", "칼럼명"), true}, {"ROW_NUMBER", QT_TRANSLATE_NOOP("AuditorChecks", "칼럼ID 순번"), false},
+            {"COLUMN_NAME", QT_TRANSLATE_NOOP("AuditorChecks", "칼럼ID"), false},    {"TABLE_NAME", QT_TRANSLATE_NOOP("AuditorChecks", "사용테이블"), false}, {"TABLE_COMMENTS", QT_TRANSLATE_NOOP("AuditorChecks", "사용테이블명"), true}};
   case AuditorCheck::DataType:
-    return {{"RANK", "칼럼ID 순번", false},     {"COLUMN_NAME", "칼럼ID", false},      {"COLUMN_COMMENTS", "칼럼명", true},
-            {"ROW_NUMBER", "타입 순번", false},  {"DATA_TYPE", "데이터 타입", false},  {"TABLE_NAME", "사용테이블", false},
-            {"TABLE_COMMENTS", "사용테이블명", true}};
+    return {{"RANK", QT_TRANSLATE_NOOP("AuditorChecks", "칼럼ID 순번"), false},     {"COLUMN_NAME", QT_TRANSLATE_NOOP("AuditorChecks", "칼럼ID"), false},      {"COLUMN_COMMENTS", QT_TRANSLATE_NOOP("AuditorChecks", "칼럼명"), true},
+            {"ROW_NUMBER", QT_TRANSLATE_NOOP("AuditorChecks", "타입 순번"), false},  {"DATA_TYPE", QT_TRANSLATE_NOOP("AuditorChecks", "데이터 타입"), false},  {"TABLE_NAME", QT_TRANSLATE_NOOP("AuditorChecks", "사용테이블"), false},
+            {"TABLE_COMMENTS", QT_TRANSLATE_NOOP("AuditorChecks", "사용테이블명"), true}};
   case AuditorCheck::FkIndex:
-    return {{"RANK", "순번", false},          {"CONSTRAINT_NAME", "제약조건명", false}, {"TABLE_NAME", "사용테이블", false},
-            {"POSITION", "칼럼위치", false},  {"COLUMN_NAME", "칼럼ID", false},          {"COLUMN_COMMENTS", "칼럼명", true},
-            {"PROBLEM", "문제", false}};
+    return {{"RANK", QT_TRANSLATE_NOOP("AuditorChecks", "순번"), false},          {"CONSTRAINT_NAME", QT_TRANSLATE_NOOP("AuditorChecks", "제약조건명"), false}, {"TABLE_NAME", QT_TRANSLATE_NOOP("AuditorChecks", "사용테이블"), false},
+            {"POSITION", QT_TRANSLATE_NOOP("AuditorChecks", "칼럼위치"), false},  {"COLUMN_NAME", QT_TRANSLATE_NOOP("AuditorChecks", "칼럼ID"), false},          {"COLUMN_COMMENTS", QT_TRANSLATE_NOOP("AuditorChecks", "칼럼명"), true},
+            {"PROBLEM", QT_TRANSLATE_NOOP("AuditorChecks", "문제"), false}};
   }
   return {};
 }
