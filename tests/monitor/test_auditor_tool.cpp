@@ -137,6 +137,29 @@ private Q_SLOTS:
     QCOMPARE(ds->textAt(row, ds->fieldIndex(field)), stored);
   }
 
+  // Pictures for the documentation, when asked for (QUARN_SCREENSHOT_DIR).
+  void screenshots_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("check");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("SCOTT keys") << QStringLiteral("SCOTT") << int(AuditorCheck::FkIndex) << QStringLiteral("auditor-1-scott-fk-index.png");
+    QTest::newRow("HR column ids") << QStringLiteral("HR") << int(AuditorCheck::ColumnId) << QStringLiteral("auditor-2-hr-column-id.png");
+  }
+  void screenshots() {
+    const QString dir = qEnvironmentVariable("QUARN_SCREENSHOT_DIR");
+    if (dir.isEmpty()) QSKIP("no QUARN_SCREENSHOT_DIR");
+    QFETCH(QString, user);
+    QFETCH(int, check);
+    QFETCH(QString, file);
+    auto w = window();
+    w->resize(1280, 640);
+    w->userBox()->setCurrentText(user);
+    w->chooseCheck(AuditorCheck(check));
+    QVERIFY(waitRead(*w));
+    QTest::qWait(100);
+    QVERIFY(w->grab().save(dir + QLatin1Char('/') + file));
+  }
+
   void readOnlyThroughLink() {
     auto w = window();
     w->chooseCheck(AuditorCheck::ColumnId);

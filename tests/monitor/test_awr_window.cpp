@@ -10,6 +10,7 @@
 #include "monitor/AwrReportView.h"
 
 #include <QFile>
+#include <QTabWidget>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -85,6 +86,14 @@ private Q_SLOTS:
     QVERIFY(bytes.contains("charset=utf-8"));
     QVERIFY(bytes.contains("embedded database"));
 
+    if (const QString dir = qEnvironmentVariable("QUARN_SCREENSHOT_DIR"); !dir.isEmpty()) {
+      w_->pages()->setCurrentIndex(1);
+      QTest::qWait(100);
+      QVERIFY(w_->grab().save(dir + QStringLiteral("/awr-2-report-text.png")));
+      w_->pages()->setCurrentIndex(0);
+      QTest::qWait(100);
+      QVERIFY(w_->grab().save(dir + QStringLiteral("/awr-1-snapshots.png")));
+    }
     w_->runAddmReport();
     QVERIFY(done());
     QVERIFY(w_->addmView()->text().contains(QStringLiteral("ADDM")));
