@@ -10,6 +10,7 @@ namespace quarn::embedded {
 struct EmbeddedSession::CallScope {
   EmbeddedSession *s;
   const QString *previousZone = nullptr; // the thread's session time zone before the call
+  EngineMetrics::Call measured;          // the call's time, pages and cache hits
   explicit CallScope(EmbeddedSession *x, const QString &sql);
   ~CallScope();
 };

@@ -13,7 +13,8 @@
 
 namespace quarn::embedded {
 
-EmbeddedCursor::FetchCall::FetchCall(EmbeddedSession *session) : s(session) {
+EmbeddedCursor::FetchCall::FetchCall(EmbeddedSession *session)
+    : s(session), measured(session->database().metrics(), session->handle(), false) {
   s->running_.fetch_add(1);
   previousZone = setThreadSessionZone(&s->context().timeZone);
 }
@@ -22,6 +23,10 @@ EmbeddedCursor::FetchCall::~FetchCall() {
   setThreadSessionZone(previousZone);
   // a fetch inside a running call (PL/SQL) leaves a pending cancel to that call
   if (s->running_.fetch_sub(1) == 1) s->cancel_.store(false);
+}
+
+EmbeddedCursor::RowCount::~RowCount() {
+  if (s && rows) s->database().metrics().add(Stat::RowsFetched, rows);
 }
 
 void EmbeddedCursor::setColumn(int i, const Column &c, FetchKind kind) {
@@ -63,8 +68,10 @@ bool EmbeddedCursor::fetchInto(int maxRows, RowBatch &out) {
   if (!st_) return false;
   FetchCall call(s_);
   const int n = int(kinds_.size());
+  RowCount counted(s_);
   for (int got = 0; got < maxRows; ++got) {
     if (!nextRow()) return false;
+    ++counted.rows;
     out.beginRow();
     for (int i = 0; i < n; ++i) putCell(i, out);
     out.endRow();
@@ -107,8 +114,10 @@ bool EmbeddedCursor::nextRow() {
 bool EmbeddedCursor::fetchRows(int maxRows, std::vector<Row> &out) {
   if (!st_) return false;
   const int n = int(kinds_.size());
+  RowCount counted(s_);
   for (int got = 0; got < maxRows; ++got) {
     if (!nextRow()) return false;
+    ++counted.rows;
     Row row;
     row.reserve(size_t(n));
     for (int i = 0; i < n; ++i) row.push_back(value(i));

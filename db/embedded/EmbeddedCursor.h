@@ -4,6 +4,7 @@
 // or straight into a row batch.
 
 #include "db/Driver.h"
+#include "db/embedded/EngineMetrics.h"
 #include "db/embedded/Translator.h"
 
 struct sqlite3_stmt;
@@ -47,8 +48,17 @@ private:
   struct FetchCall {
     EmbeddedSession *s;
     const QString *previousZone = nullptr;
+    EngineMetrics::Call measured;
     explicit FetchCall(EmbeddedSession *session);
     ~FetchCall();
+  };
+
+  // The rows a fetch hands out, added to the database's count once per fetch.
+  struct RowCount {
+    EmbeddedSession *s;
+    qint64 rows = 0;
+    explicit RowCount(EmbeddedSession *session) : s(session) {}
+    ~RowCount();
   };
 
   // Moves to the next row, or takes the one a describe already stepped to;

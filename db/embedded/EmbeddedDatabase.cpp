@@ -253,6 +253,8 @@ int EmbeddedDatabase::registerSession(SessionEntry e) {
   nextSerial_ += 7;
   sessions_[e.sid] = e;
   peakSessions_ = qMax(peakSessions_, int(sessions_.size()));
+  metrics_.add(Stat::LogonsCumulative, 1);
+  metrics_.setLevel(Stat::LogonsCurrent, qint64(sessions_.size()));
   return e.sid;
 }
 
@@ -281,6 +283,7 @@ int EmbeddedDatabase::peakTransactions() const {
 void EmbeddedDatabase::unregisterSession(int sid) {
   QMutexLocker l(&mutex_);
   sessions_.erase(sid);
+  metrics_.setLevel(Stat::LogonsCurrent, qint64(sessions_.size()));
 }
 
 QByteArray EmbeddedDatabase::sessionsJson() const {

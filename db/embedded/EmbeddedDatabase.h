@@ -8,6 +8,7 @@
 // session for the verified identity with openVerified().
 
 #include "db/Driver.h"
+#include "db/embedded/EngineMetrics.h"
 #include "db/embedded/PasswordVerifier.h"
 
 #include <QDateTime>
@@ -83,6 +84,9 @@ public:
   int peakSessions() const;  // most sessions open at once (V$RESOURCE_LIMIT)
   int peakTransactions() const; // most transactions open at once
 
+  // What the database measures of itself, shared by all its sessions.
+  EngineMetrics &metrics() { return metrics_; }
+
 private:
   explicit EmbeddedDatabase(const QString &path);
   QString path_;
@@ -93,6 +97,7 @@ private:
   int nextSerial_ = 1000;
   int peakSessions_ = 0;
   int peakTransactions_ = 0;
+  EngineMetrics metrics_;
 };
 
 } // namespace quarn::embedded

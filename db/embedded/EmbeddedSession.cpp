@@ -129,7 +129,7 @@ int busyHandler(void *p, int count) { return static_cast<EmbeddedSession *>(p)->
 
 } // namespace
 
-EmbeddedSession::CallScope::CallScope(EmbeddedSession *x, const QString &sql) : s(x) {
+EmbeddedSession::CallScope::CallScope(EmbeddedSession *x, const QString &sql) : s(x), measured(x->database_->metrics(), x->db_, false) {
   s->running_.fetch_add(1);
   previousZone = setThreadSessionZone(&s->ctx_.timeZone);
   if (s->sid_) {
@@ -195,6 +195,7 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<EmbeddedDatabase> db, const QSt
   registerTimeZoneFunctions(db_);
   registerPlanFunctions();
   registerWorkloadFunctions(db_, this);
+  EngineMetrics::registerTables(db_, &database_->metrics());
   auto rows = sqlRows(db_, QStringLiteral("SELECT USER_ID, IS_DBA FROM \"Q$USERS\" WHERE USERNAME=?"), {user});
   if (rows.empty()) {
     sqlite3_close(db_);
@@ -254,7 +255,10 @@ void EmbeddedSession::cancel() {
 }
 
 bool EmbeddedSession::busyWait(int count) {
-  if (count == 0) busyTimer_.start();
+  if (count == 0) {
+    busyTimer_.start();
+    database_->metrics().add(Stat::EnqueueWaits, 1);
+  }
   if (cancel_.load()) return false;
   const int limit = waitOverrideMs_ >= 0 ? waitOverrideMs_ : database_->busyTimeoutMs();
   if (busyTimer_.elapsed() >= limit) return false;
@@ -263,6 +267,12 @@ bool EmbeddedSession::busyWait(int count) {
 }
 
 void EmbeddedSession::cursorClosed(EmbeddedCursor *c) { cursors_.remove(c); }
+
+void EmbeddedSession::countExecution() {
+  EngineMetrics &m = database_->metrics();
+  m.add(Stat::ExecuteCount, 1);
+  m.add(Stat::ParseTotal, 1);
+}
 
 void EmbeddedSession::invalidateCursors() {
   for (EmbeddedCursor *c : cursors_) c->invalidate();
@@ -320,6 +330,7 @@ QString EmbeddedSession::resolveLink(const QString &link, int pos) {
 std::shared_ptr<const Translation> EmbeddedSession::translate(const QString &sql) {
   auto it = cache_.constFind(sql);
   if (it != cache_.constEnd()) return *it;
+  database_->metrics().add(Stat::ParseHard, 1);
   Parser p(sql);
   Translator tr(*catalog_, ctx_.currentSchema, sql, [this](const QString &l, int pos) { return resolveLink(l, pos); });
   Translation t;
@@ -425,6 +436,7 @@ void EmbeddedSession::bindParams(sqlite3_stmt *st, const Translation &t, QList<P
 ExecResult EmbeddedSession::execute(const QString &sqlIn, QList<Param> &params) {
   if (closed_ || !db_) throw DbException(3114, QStringLiteral("not connected to ORACLE"));
   CallScope call(this, sqlIn);
+  countExecution();
   QString sql = sqlIn;
   // a trailing "/" line from a script is not part of the statement
   {
@@ -473,6 +485,7 @@ BatchResult EmbeddedSession::executeBatch(const QString &sqlIn, const QList<Para
   if (!t || t->sql.size() != 1 || !t->returningInto.isEmpty() || autoCommit_)
     return DriverConnection::executeBatch(sqlIn, shape, rows, continueOnError);
   CallScope call(this, sqlIn);
+  countExecution();
   BatchResult result;
   const bool started = !inTxn_ && !batch_;
   ensureWriteTransaction();
@@ -498,6 +511,7 @@ BatchResult EmbeddedSession::executeBatch(const QString &sqlIn, const QList<Para
       qint64 n = sqlite3_changes(db_);
       if (plsql) n += plsql->afterDml(*this, std::exchange(trg, -1), true);
       result.rowsAffected += n;
+      database_->metrics().add(Stat::RowsModified, n);
     } catch (const DbException &e) {
       if (plsql && trg >= 0) plsql->afterDml(*this, trg, false);
       sqlite3_reset(st);
@@ -517,6 +531,8 @@ BatchResult EmbeddedSession::executeBatch(const QString &sqlIn, const QList<Para
 }
 
 ExecResult EmbeddedSession::executeSql(const QString &sql, QList<Param> &params) {
+  database_->metrics().add(Stat::RecursiveCalls, 1);
+  countExecution();
   QString what;
   const StmtClass c = classify(sql, &what);
   checkDictionary();
@@ -555,6 +571,7 @@ ExecResult EmbeddedSession::executeQuery(const QString &sql, QList<Param> &param
   }
   auto cur = std::make_unique<EmbeddedCursor>(this, st, cols, kinds);
   cursors_.insert(cur.get());
+  database_->metrics().add(Stat::OpenedCursors, 1);
   try {
     std::vector<int> slotParams;
     bindParams(st, *t, params, &slotParams);
@@ -783,6 +800,7 @@ ExecResult EmbeddedSession::executeDml(const QString &sql, QList<Param> &params)
     throw;
   }
   if (t->isInsert && r.rowsAffected == 1) r.lastRowId = encodeRowId(t->targetObjectId, sqlite3_last_insert_rowid(db_));
+  database_->metrics().add(Stat::RowsModified, r.rowsAffected);
   if (autoCommit_) commit();
   return r;
 }

@@ -83,6 +83,8 @@ public:
   void cursorClosed(EmbeddedCursor *c);
   bool cancelRequested() const { return cancel_.load(); }
   bool busyWait(int count);
+  // A statement executed (and parsed, as every execution of a client's text is).
+  void countExecution();
 
 private:
   friend class EmbeddedCursor;

@@ -34,7 +34,9 @@ void EmbeddedSession::ensureWriteTransaction(int waitMs) {
 
 void EmbeddedSession::commit() {
   if (closed_) throw DbException(3114, QStringLiteral("not connected to ORACLE"));
-  if (!inTxn_ || batch_) return;
+  if (batch_) return;
+  database_->metrics().add(Stat::UserCommits, 1);
+  if (!inTxn_) return;
   CallScope call(this, QString());
   const int rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) throw mapError(rc, QStringLiteral("COMMIT"), StatementKind::Transaction);
@@ -44,7 +46,9 @@ void EmbeddedSession::commit() {
 
 void EmbeddedSession::rollback() {
   if (closed_) throw DbException(3114, QStringLiteral("not connected to ORACLE"));
-  if (!inTxn_ || batch_) return;
+  if (batch_) return;
+  database_->metrics().add(Stat::UserRollbacks, 1);
+  if (!inTxn_) return;
   CallScope call(this, QString());
   const int rc = sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   inTxn_ = false;

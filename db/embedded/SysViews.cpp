@@ -471,6 +471,7 @@ std::vector<SysViewDef> build() {
       storageViews(),
       instanceViews(),
       workloadViews(),
+      metricViews(),
   };
   for (const std::span<const ViewDef> &group : groups)
   for (const ViewDef &s : group) {

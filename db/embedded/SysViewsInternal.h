@@ -26,5 +26,6 @@ std::span<const ViewDef> instanceViews();
 // dictionary view ("" when none is known).
 const char *dictionaryColumnComment(const char *view, const char *column);
 std::span<const ViewDef> workloadViews();
+std::span<const ViewDef> metricViews();
 
 } // namespace quarn::embedded

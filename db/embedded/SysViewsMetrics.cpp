@@ -1,0 +1,54 @@
+// Dynamic performance views of what the database measures of itself: the
+// statistics since start-up and the metrics sampled from them
+// (EngineMetrics), read from the ORA$ tables it registers on each session.
+
+#include "db/embedded/SysViewsInternal.h"
+
+namespace quarn::embedded {
+
+namespace {
+
+#define METRIC_COLS "BEGIN_TIME D,END_TIME D,INTSIZE_CSEC N,GROUP_ID N,ENTITY_ID N,ENTITY_SEQUENCE N,METRIC_ID N,METRIC_NAME V64,VALUE N,METRIC_UNIT V64,CON_ID N"
+#define SYSMETRIC_COLS "BEGIN_TIME D,END_TIME D,INTSIZE_CSEC N,GROUP_ID N,METRIC_ID N,METRIC_NAME V64,VALUE N,METRIC_UNIT V64,CON_ID N"
+
+const ViewDef kMetricViews[] = {
+    {"V$METRICGROUP", "GROUP_ID N,NAME V64,INTERVAL_SIZE N,MAX_INTERVAL N,CON_ID N",
+     "SELECT GROUP_ID, NAME, INTERVAL_SIZE, MAX_INTERVAL, 0 FROM \"ORA$METRICGROUP\"", "", "-", false,
+     "Metric groups: interval and number of intervals kept"},
+    {"V$METRICNAME", "GROUP_ID N,GROUP_NAME V64,METRIC_ID N,METRIC_NAME V64,METRIC_UNIT V64,CON_ID N",
+     "SELECT GROUP_ID, GROUP_NAME, METRIC_ID, METRIC_NAME, METRIC_UNIT, 0 FROM \"ORA$METRICNAME\"", "", "-", false,
+     "Names and units of the metrics of each group"},
+    {"V$METRIC", METRIC_COLS,
+     "SELECT BEGIN_TIME, END_TIME, INTSIZE_CSEC, GROUP_ID, 1, 1, METRIC_ID, METRIC_NAME, VALUE, METRIC_UNIT, 0 FROM \"ORA$METRIC\"", "", "-",
+     false, "Metric values of the last interval of each group"},
+    {"V$METRIC_HISTORY", METRIC_COLS,
+     "SELECT BEGIN_TIME, END_TIME, INTSIZE_CSEC, GROUP_ID, 1, 1, METRIC_ID, METRIC_NAME, VALUE, METRIC_UNIT, 0 FROM \"ORA$METRIC_HISTORY\"",
+     "", "-", false, "Metric values of the kept intervals of each group"},
+    {"V$SYSMETRIC", SYSMETRIC_COLS,
+     "SELECT BEGIN_TIME, END_TIME, INTSIZE_CSEC, GROUP_ID, METRIC_ID, METRIC_NAME, VALUE, METRIC_UNIT, 0 FROM \"ORA$METRIC\" "
+     "WHERE GROUP_ID IN (2, 3)",
+     "", "-", false, "System metric values of the last interval"},
+    {"V$SYSMETRIC_HISTORY", SYSMETRIC_COLS,
+     "SELECT BEGIN_TIME, END_TIME, INTSIZE_CSEC, GROUP_ID, METRIC_ID, METRIC_NAME, VALUE, METRIC_UNIT, 0 FROM \"ORA$METRIC_HISTORY\" "
+     "WHERE GROUP_ID IN (2, 3)",
+     "", "-", false, "System metric values of the kept intervals"},
+    {"V$SYSMETRIC_SUMMARY",
+     "BEGIN_TIME D,END_TIME D,INTSIZE_CSEC N,GROUP_ID N,METRIC_ID N,METRIC_NAME V64,NUM_INTERVAL N,MAXVAL N,MINVAL N,AVERAGE N,"
+     "STANDARD_DEVIATION N,METRIC_UNIT V64,CON_ID N",
+     "SELECT MIN(BEGIN_TIME), MAX(END_TIME), SUM(INTSIZE_CSEC), GROUP_ID, METRIC_ID, METRIC_NAME, COUNT(*), MAX(VALUE), MIN(VALUE), "
+     "AVG(VALUE), ORA_STDDEV(VALUE), METRIC_UNIT, 0 FROM \"ORA$METRIC_HISTORY\" WHERE GROUP_ID = 2 "
+     "GROUP BY GROUP_ID, METRIC_ID, METRIC_NAME, METRIC_UNIT",
+     "", "-", false, "Summary of the long-duration system metrics over the kept hour"},
+    {"V$SYSSTAT", "STATISTIC# N,NAME V64,CLASS N,VALUE N,STAT_ID N,CON_ID N",
+     "SELECT \"STATISTIC#\", NAME, CLASS, VALUE, STAT_ID, 0 FROM \"ORA$SYSSTAT\"", "", "-", false,
+     "System statistics since the database was opened"},
+};
+
+#undef METRIC_COLS
+#undef SYSMETRIC_COLS
+
+} // namespace
+
+std::span<const ViewDef> metricViews() { return kMetricViews; }
+
+} // namespace quarn::embedded
