@@ -1,0 +1,1 @@
+quarn_add_test(NAME test_monitor_core SOURCES test_monitor_core.cpp LIBS quarn_monitor_core)
