@@ -2,6 +2,7 @@
 
 #include "monitor/AuditorTool.h"
 #include "monitor/AwrAddmWindow.h"
+#include "monitor/DatabaseMonitor.h"
 
 #include <QWidget>
 
@@ -17,6 +18,12 @@ std::vector<ToolWindowRegistration> monitorWindows() {
          // Bound to the session that was current when it opened, for its whole life.
          if (!c.oraSession) return nullptr;
          return new AuditorTool(c.sessionName, c.oraSession, c.sessionText, parent);
+       }},
+      {ToolKind::DatabaseMonitor, [](const ToolWindowContext &c, QWidget *parent) -> QWidget * {
+         if (!c.oraSession) return nullptr;
+         auto *w = new monitor::DatabaseMonitor(c.oraSession, c.sessionText, parent);
+         w->setObjectName(c.windowName);
+         return w;
        }},
   };
 }

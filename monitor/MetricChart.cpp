@@ -1,0 +1,268 @@
+#include "monitor/MetricChart.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTimeAxis>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QValueAxis>
+#include <algorithm>
+
+namespace quarn::monitor {
+
+namespace {
+const QColor kGradientStart(0xF7, 0xF9, 0xFF);
+const QColor kGradientEnd(0xDD, 0xE8, 0xFF);
+const QColor kGradientHighlight(0xF9, 0xE0, 0xB0);
+} // namespace
+
+MetricChart::MetricChart(QWidget *parent) : QChartView(parent) {
+  auto *c = new QChart;
+  c->setMargins(QMargins(4, 4, 4, 4));
+  c->legend()->setAlignment(Qt::AlignBottom);
+  c->legend()->hide();
+  axisX_ = new QDateTimeAxis;
+  axisX_->setFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+  axisX_->setTickCount(3);
+  axisX_->setGridLinePen(QPen(Qt::lightGray, 1, Qt::DotLine));
+  axisY_ = new QValueAxis;
+  axisY_->setGridLinePen(QPen(QColor(192, 192, 192), 1, Qt::DotLine));
+  axisY_->setLabelFormat(QStringLiteral("%.6g"));
+  c->addAxis(axisX_, Qt::AlignBottom);
+  c->addAxis(axisY_, Qt::AlignLeft);
+  QFont small = c->titleFont();
+  small.setPointSizeF(std::max(7.0, small.pointSizeF() * 0.85));
+  axisX_->setLabelsFont(small);
+  axisY_->setLabelsFont(small);
+  setChart(c);
+  setRenderHint(QPainter::Antialiasing);
+  setRubberBand(QChartView::RectangleRubberBand);
+  setCursor(Qt::CrossCursor);
+  setMouseTracking(true);
+  setSeriesLook({QString()}, {QColor()}, false);
+  applyBackground();
+}
+
+void MetricChart::applyBackground() {
+  QLinearGradient g(0, 0, 0, 1);
+  g.setCoordinateMode(QGradient::ObjectBoundingMode);
+  g.setColorAt(0, kGradientStart);
+  g.setColorAt(0.5, Qt::white);
+  g.setColorAt(1, highlighted_ ? kGradientHighlight : kGradientEnd);
+  chart()->setBackgroundBrush(g);
+}
+
+void MetricChart::setTitleText(const QString &title) {
+  title_ = title;
+  chart()->setTitle(title);
+  setToolTip(title);
+}
+
+void MetricChart::setUnit(const QString &unit) {
+  unit_ = unit;
+  axisY_->setTitleText(unit);
+}
+
+void MetricChart::setSeriesLook(const QStringList &names, const QList<QColor> &colours, bool legend) {
+  names_ = names;
+  colours_ = colours;
+  for (auto &runs : lines_)
+    for (QLineSeries *s : runs) {
+      chart()->removeSeries(s);
+      delete s;
+    }
+  lines_.assign(size_t(names.size()), {});
+  data_.assign(size_t(names.size()), {});
+  chart()->legend()->setVisible(legend);
+  rebuild();
+}
+
+QList<QColor> MetricChart::seriesColours() const {
+  QList<QColor> out;
+  for (const auto &pool : lines_) out << (pool.empty() ? QColor() : pool.front()->color());
+  return out;
+}
+
+bool MetricChart::hasLegend() const { return chart()->legend()->isVisible(); }
+
+void MetricChart::setPoints(const std::vector<Points> &series, qint64 maxGapMs) {
+  data_ = series;
+  data_.resize(size_t(names_.size()));
+  maxGapMs_ = maxGapMs;
+  rebuild();
+}
+
+void MetricChart::rebuild() {
+  qint64 tMin = std::numeric_limits<qint64>::max(), tMax = std::numeric_limits<qint64>::min();
+  double vMin = std::numeric_limits<double>::max(), vMax = std::numeric_limits<double>::lowest();
+  for (size_t i = 0; i < data_.size(); ++i) {
+    const std::vector<Points> runs = seriesRuns(data_[i], maxGapMs_);
+    std::vector<QLineSeries *> &pool = lines_[i];
+    // one line per run; the first run carries the legend entry, even when empty
+    const size_t need = std::max<size_t>(1, runs.size());
+    while (pool.size() < need) {
+      auto *s = new QLineSeries;
+      s->setName(names_.value(int(i)));
+      const QColor colour = colours_.value(int(i));
+      if (colour.isValid()) s->setColor(colour);
+      else if (!pool.empty()) s->setColor(pool.front()->color());
+      chart()->addSeries(s);
+      s->attachAxis(axisX_);
+      s->attachAxis(axisY_);
+      if (!pool.empty())
+        for (QLegendMarker *m : chart()->legend()->markers(s)) m->setVisible(false);
+      pool.push_back(s);
+    }
+    while (pool.size() > need) {
+      chart()->removeSeries(pool.back());
+      delete pool.back();
+      pool.pop_back();
+    }
+    for (size_t r = 0; r < need; ++r) {
+      QList<QPointF> pts;
+      if (r < runs.size()) {
+        pts.reserve(qsizetype(runs[r].size()));
+        for (const SeriesPoint &p : runs[r]) {
+          pts.append(QPointF(double(p.t), p.v));
+          tMin = std::min(tMin, p.t);
+          tMax = std::max(tMax, p.t);
+          vMin = std::min(vMin, p.v);
+          vMax = std::max(vMax, p.v);
+        }
+      }
+      pool[r]->replace(pts);
+    }
+  }
+  if (tMin > tMax) {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    tMin = now - 60000;
+    tMax = now;
+    vMin = 0;
+    vMax = 1;
+  }
+  if (tMin == tMax) tMax = tMin + 1000;
+  if (vMin == vMax) {
+    vMin = vMin > 0 ? 0 : vMin - 1;
+    vMax = vMax + (vMax == 0 ? 1 : std::abs(vMax) * 0.1);
+  }
+  axisX_->setRange(QDateTime::fromMSecsSinceEpoch(tMin), QDateTime::fromMSecsSinceEpoch(tMax));
+  const double pad = (vMax - vMin) * 0.05;
+  axisY_->setRange(vMin >= 0 && vMin - pad < 0 ? 0 : vMin - pad, vMax + pad);
+}
+
+void MetricChart::setHighlighted(bool on) {
+  if (highlighted_ == on) return;
+  highlighted_ = on;
+  applyBackground();
+}
+
+QImage MetricChart::toImage(const QSize &size) const {
+  const QSize s = size.isValid() ? size : this->size();
+  QImage img(s, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  const_cast<MetricChart *>(this)->scene()->render(&p, QRectF(QPointF(0, 0), s), chart()->sceneBoundingRect());
+  return img;
+}
+
+void MetricChart::print(QPageLayout::Orientation orientation) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageOrientation(orientation);
+  QPrintDialog dlg(&printer, this);
+  if (dlg.exec() != QDialog::Accepted) return;
+  QPainter p(&printer);
+  const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+  scene()->render(&p, QRectF(0, 0, page.width(), page.height()), chart()->sceneBoundingRect(), Qt::KeepAspectRatio);
+}
+
+void MetricChart::copyImage() { QApplication::clipboard()->setImage(toImage()); }
+
+QString MetricChart::timeText(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+
+QString MetricChart::valueText(double v) {
+  return QLocale::system().toString(v, 'f', std::abs(v) >= 1000 ? 0 : 3);
+}
+
+void MetricChart::mousePressEvent(QMouseEvent *e) {
+  if (e->button() == Qt::RightButton) {
+    emit menuRequested(e->globalPosition().toPoint());
+    e->accept();
+    return;
+  }
+  if (e->button() == Qt::MiddleButton) {
+    panning_ = true;
+    panFrom_ = e->position().toPoint();
+    e->accept();
+    return;
+  }
+  emit activated();
+  setFocus(Qt::MouseFocusReason);
+  QChartView::mousePressEvent(e);
+}
+
+void MetricChart::mouseMoveEvent(QMouseEvent *e) {
+  const QPointF pos = e->position();
+  if (panning_) {
+    const QPoint d = e->position().toPoint() - panFrom_;
+    panFrom_ = e->position().toPoint();
+    chart()->scroll(-d.x(), d.y());
+  }
+  if (chart()->plotArea().contains(pos)) {
+    cross_ = pos;
+    const QPointF v = chart()->mapToValue(pos);
+    emit coordinates(timeText(qint64(v.x())), valueText(v.y()));
+  } else if (cross_.x() >= 0) {
+    cross_ = QPointF(-1, -1);
+    emit coordinates(QString(), QString());
+  }
+  viewport()->update();
+  QChartView::mouseMoveEvent(e);
+}
+
+void MetricChart::mouseReleaseEvent(QMouseEvent *e) {
+  if (e->button() == Qt::MiddleButton) {
+    panning_ = false;
+    e->accept();
+    return;
+  }
+  QChartView::mouseReleaseEvent(e);
+}
+
+void MetricChart::mouseDoubleClickEvent(QMouseEvent *e) {
+  if (e->button() == Qt::LeftButton) {
+    emit openFull();
+    e->accept();
+    return;
+  }
+  QChartView::mouseDoubleClickEvent(e);
+}
+
+void MetricChart::enterEvent(QEnterEvent *e) {
+  emit entered();
+  QChartView::enterEvent(e);
+}
+
+void MetricChart::leaveEvent(QEvent *e) {
+  cross_ = QPointF(-1, -1);
+  emit coordinates(QString(), QString());
+  viewport()->update();
+  QChartView::leaveEvent(e);
+}
+
+void MetricChart::paintEvent(QPaintEvent *e) {
+  QChartView::paintEvent(e);
+  if (cross_.x() < 0) return;
+  const QRectF plot = chart()->plotArea();
+  if (!plot.contains(cross_)) return;
+  QPainter p(viewport());
+  p.setPen(QPen(QColor(220, 180, 0), 1, Qt::SolidLine));
+  p.drawLine(QPointF(cross_.x(), plot.top()), QPointF(cross_.x(), plot.bottom()));
+  p.drawLine(QPointF(plot.left(), cross_.y()), QPointF(plot.right(), cross_.y()));
+}
+
+} // namespace quarn::monitor
