@@ -340,7 +340,7 @@ void MonitorPage::tick() {
   const GroupListing listing = groups_[size_t(current_)];
   const HistoryScope scope = scope_;
   const qint64 after = readAfter();
-  session_->post([rows, tab, listing, after, scope](DriverConnection &c) { *rows = readPoints(c, tab, listing, after, scope); }, this,
+  session_->post([rows, tab, listing, after, scope](DriverConnection &c) { *rows = readPoints(c, tab, listing, after, scope, false); }, this,
                  [this, rows, gen](std::exception_ptr e) {
                    reading_ = false;
                    if (gen == generation_ && !e) applyRead(gen, *rows, false);

@@ -90,10 +90,50 @@ QList<QColor> MetricChart::seriesColours() const {
 bool MetricChart::hasLegend() const { return chart()->legend()->isVisible(); }
 
 void MetricChart::setPoints(const std::vector<Points> &series, qint64 maxGapMs) {
-  data_ = series;
-  data_.resize(size_t(names_.size()));
+  std::vector<Points> next = series;
+  next.resize(size_t(names_.size()));
+  if (maxGapMs == maxGapMs_ && shiftInPlace(next)) return;
+  data_ = std::move(next);
   maxGapMs_ = maxGapMs;
   rebuild();
+}
+
+bool MetricChart::shiftInPlace(const std::vector<Points> &next) {
+  if (next.size() != data_.size()) return false;
+  struct Change {
+    int drop;
+    size_t keep;
+  };
+  std::vector<Change> changes;
+  for (size_t i = 0; i < next.size(); ++i) {
+    const Points &o = data_[i], &n = next[i];
+    if (lines_[i].size() != 1 || o.empty() || n.empty()) return false;
+    const auto it = std::lower_bound(o.begin(), o.end(), n.front().t, [](const SeriesPoint &a, qint64 t) { return a.t < t; });
+    if (it == o.end() || it->t != n.front().t) return false;
+    const size_t keep = size_t(o.end() - it);
+    if (n.size() < keep || !(n[keep - 1] == o.back()) || !(n.front() == *it)) return false;
+    for (size_t j = keep; j < n.size(); ++j)
+      if (std::isnan(n[j].v) || (maxGapMs_ > 0 && n[j].t - n[j - 1].t > maxGapMs_)) return false;
+    changes.push_back({int(it - o.begin()), keep});
+  }
+  qint64 tMin = std::numeric_limits<qint64>::max(), tMax = std::numeric_limits<qint64>::min();
+  double vMin = std::numeric_limits<double>::max(), vMax = std::numeric_limits<double>::lowest();
+  for (size_t i = 0; i < next.size(); ++i) {
+    QLineSeries *s = lines_[i].front();
+    if (changes[i].drop > 0) s->removePoints(0, changes[i].drop);
+    QList<QPointF> tail;
+    for (size_t j = changes[i].keep; j < next[i].size(); ++j) tail.append(QPointF(double(next[i][j].t), next[i][j].v));
+    if (!tail.isEmpty()) s->append(tail);
+    for (const SeriesPoint &p : next[i]) {
+      vMin = std::min(vMin, p.v);
+      vMax = std::max(vMax, p.v);
+    }
+    tMin = std::min(tMin, next[i].front().t);
+    tMax = std::max(tMax, next[i].back().t);
+  }
+  data_ = next;
+  setRanges(tMin, tMax, vMin, vMax);
+  return true;
 }
 
 void MetricChart::rebuild() {
@@ -137,6 +177,10 @@ void MetricChart::rebuild() {
       pool[r]->replace(pts);
     }
   }
+  setRanges(tMin, tMax, vMin, vMax);
+}
+
+void MetricChart::setRanges(qint64 tMin, qint64 tMax, double vMin, double vMax) {
   if (tMin > tMax) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     tMin = now - 60000;
@@ -149,9 +193,18 @@ void MetricChart::rebuild() {
     vMin = vMin > 0 ? 0 : vMin - 1;
     vMax = vMax + (vMax == 0 ? 1 : std::abs(vMax) * 0.1);
   }
-  axisX_->setRange(QDateTime::fromMSecsSinceEpoch(tMin), QDateTime::fromMSecsSinceEpoch(tMax));
   const double pad = (vMax - vMin) * 0.05;
-  axisY_->setRange(vMin >= 0 && vMin - pad < 0 ? 0 : vMin - pad, vMax + pad);
+  const double yMin = vMin >= 0 && vMin - pad < 0 ? 0 : vMin - pad, yMax = vMax + pad;
+  if (range_[0] != double(tMin) || range_[1] != double(tMax)) {
+    axisX_->setRange(QDateTime::fromMSecsSinceEpoch(tMin), QDateTime::fromMSecsSinceEpoch(tMax));
+    range_[0] = double(tMin);
+    range_[1] = double(tMax);
+  }
+  if (range_[2] != yMin || range_[3] != yMax) {
+    axisY_->setRange(yMin, yMax);
+    range_[2] = yMin;
+    range_[3] = yMax;
+  }
 }
 
 void MetricChart::setHighlighted(bool on) {

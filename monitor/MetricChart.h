@@ -64,6 +64,10 @@ protected:
 
 private:
   void rebuild();
+  // A refresh that dropped old points and added newer ones to unbroken
+  // lines changes the lines in place instead of drawing them anew.
+  bool shiftInPlace(const std::vector<Points> &next);
+  void setRanges(qint64 tMin, qint64 tMax, double vMin, double vMax);
   void applyBackground();
 
   QString title_, unit_;
@@ -75,6 +79,7 @@ private:
   QDateTimeAxis *axisX_ = nullptr;
   QValueAxis *axisY_ = nullptr;
   bool highlighted_ = false;
+  double range_[4] = {0, 0, 0, 0}; // the axes' last ranges, to leave them alone when unchanged
   QPointF cross_{-1, -1};
   QPoint panFrom_;
   bool panning_ = false;

@@ -14,7 +14,7 @@
 namespace quarn::embedded {
 
 EmbeddedCursor::FetchCall::FetchCall(EmbeddedSession *session)
-    : s(session), measured(session->database().metrics(), session->handle(), false) {
+    : s(session), measured(session->database().metrics(), session->handle(), EngineMetrics::CallKind::Fetch) {
   s->running_.fetch_add(1);
   previousZone = setThreadSessionZone(&s->context().timeZone);
 }

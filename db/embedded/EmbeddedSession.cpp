@@ -129,7 +129,7 @@ int busyHandler(void *p, int count) { return static_cast<EmbeddedSession *>(p)->
 
 } // namespace
 
-EmbeddedSession::CallScope::CallScope(EmbeddedSession *x, const QString &sql) : s(x), measured(x->database_->metrics(), x->db_, false) {
+EmbeddedSession::CallScope::CallScope(EmbeddedSession *x, const QString &sql) : s(x), measured(x->database_->metrics(), x->db_, EngineMetrics::CallKind::Statement) {
   s->running_.fetch_add(1);
   previousZone = setThreadSessionZone(&s->ctx_.timeZone);
   if (s->sid_) {

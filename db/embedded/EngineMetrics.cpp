@@ -255,23 +255,23 @@ size_t EngineMetrics::historyBytes() {
   return n;
 }
 
-EngineMetrics::Call::Call(EngineMetrics &m, sqlite3 *db, bool recursive)
-    : m_(m), db_(db), on_(tCallDepth++ == 0 && m.enabled()), recursive_(recursive) {
+EngineMetrics::Call::Call(EngineMetrics &m, sqlite3 *db, CallKind kind)
+    : m_(m), db_(db), on_(tCallDepth++ == 0 && m.enabled()), kind_(kind) {
   if (!on_) return;
   m_.sampleIfDue();
   wall0_ = wallMicros();
-  cpu0_ = threadCpuMicros();
+  if (kind_ == CallKind::Statement) cpu0_ = threadCpuMicros();
 }
 
 EngineMetrics::Call::~Call() {
   --tCallDepth;
   if (!on_) return;
-  const qint64 cpu = threadCpuMicros() - cpu0_;
   const qint64 wall = wallMicros() - wall0_;
+  const qint64 cpu = kind_ == CallKind::Statement ? threadCpuMicros() - cpu0_ : wall;
   // the intervals that ended while the call ran are closed before its
   // figures are added: a call counts in the interval in which it ends
   m_.sampleIfDue();
-  if (!recursive_) m_.add(Stat::UserCalls, 1);
+  m_.add(Stat::UserCalls, 1);
   m_.add(Stat::CpuMicros, cpu);
   m_.add(Stat::DbTimeMicros, std::max(wall, cpu));
   if (db_) {

@@ -123,9 +123,12 @@ public:
 
   // One call of a session: counts the call and its CPU and elapsed time, and
   // the page reads, writes and cache hits of the connection while it ran.
+  // A fetch only steps through rows the engine computes: its CPU time is its
+  // elapsed time, which spares two system calls per fetch.
+  enum class CallKind { Statement, Fetch };
   class Call {
   public:
-    Call(EngineMetrics &m, sqlite3 *db, bool recursive);
+    Call(EngineMetrics &m, sqlite3 *db, CallKind kind);
     ~Call();
     Call(const Call &) = delete;
     Call &operator=(const Call &) = delete;
@@ -133,7 +136,7 @@ public:
     EngineMetrics &m_;
     sqlite3 *db_;
     bool on_;
-    bool recursive_;
+    CallKind kind_;
     qint64 wall0_ = 0, cpu0_ = 0;
   };
 

@@ -64,8 +64,16 @@ const MetricGroupDef *groupDef(int id) {
   return nullptr;
 }
 
-void addSampleRows(std::vector<Row> &out, int groupId, const EngineMetrics::Sample &s) {
-  const double b = julianOf(s.beginMs), e = julianOf(s.endMs);
+// What a scan of the series asks for: one group, and intervals ending after a time.
+struct SeriesFilter {
+  int groupId = -1;          // -1: every group
+  double endAfter = -1e300;  // julian day; the engine checks the exact bound again
+};
+
+void addSampleRows(std::vector<Row> &out, int groupId, const EngineMetrics::Sample &s, const SeriesFilter &f) {
+  const double e = julianOf(s.endMs);
+  if (e < f.endAfter - 1e-7) return;
+  const double b = julianOf(s.beginMs);
   const double csec = std::round(double(s.endMs - s.beginMs) / 10.0);
   const std::vector<int> &ids = EngineMetrics::metricsOf(groupId);
   const auto defs = EngineMetrics::metrics();
@@ -84,7 +92,7 @@ void addSampleRows(std::vector<Row> &out, int groupId, const EngineMetrics::Samp
   }
 }
 
-std::vector<Row> rowsOf(EngineMetrics &m, int kind) {
+std::vector<Row> rowsOf(EngineMetrics &m, int kind, const SeriesFilter &filter) {
   std::vector<Row> out;
   switch (kind) {
   case Groups:
@@ -115,11 +123,12 @@ std::vector<Row> rowsOf(EngineMetrics &m, int kind) {
   case History:
     m.sampleUpTo(m.now());
     for (const MetricGroupDef &g : EngineMetrics::groups()) {
+      if (filter.groupId >= 0 && filter.groupId != g.id) continue;
       const std::vector<EngineMetrics::Sample> h = m.history(g.id);
       if (kind == Current) {
-        if (!h.empty()) addSampleRows(out, g.id, h.back());
+        if (!h.empty()) addSampleRows(out, g.id, h.back(), filter);
       } else {
-        for (const EngineMetrics::Sample &s : h) addSampleRows(out, g.id, s);
+        for (const EngineMetrics::Sample &s : h) addSampleRows(out, g.id, s, filter);
       }
     }
     break;
@@ -158,9 +167,32 @@ int xDisconnect(sqlite3_vtab *v) {
   return SQLITE_OK;
 }
 
-int xBestIndex(sqlite3_vtab *, sqlite3_index_info *info) {
-  info->estimatedCost = 1000;
-  info->estimatedRows = 1000;
+// The series tables take GROUP_ID = ? and END_TIME > ? (or >=) to skip
+// intervals; the engine still checks every row it gets.
+int xBestIndex(sqlite3_vtab *v, sqlite3_index_info *info) {
+  const int kind = reinterpret_cast<Table *>(v)->aux->kind;
+  int next = 1;
+  int mask = 0;
+  if (kind == Current || kind == History) {
+    int groupArg = -1, endArg = -1;
+    for (int i = 0; i < info->nConstraint; ++i) {
+      const auto &c = info->aConstraint[i];
+      if (!c.usable) continue;
+      if (c.iColumn == 3 && c.op == SQLITE_INDEX_CONSTRAINT_EQ && groupArg < 0) groupArg = i;
+      if (c.iColumn == 1 && (c.op == SQLITE_INDEX_CONSTRAINT_GT || c.op == SQLITE_INDEX_CONSTRAINT_GE) && endArg < 0) endArg = i;
+    }
+    if (groupArg >= 0) {
+      info->aConstraintUsage[groupArg].argvIndex = next++;
+      mask |= 1;
+    }
+    if (endArg >= 0) {
+      info->aConstraintUsage[endArg].argvIndex = next++;
+      mask |= 2;
+    }
+  }
+  info->idxNum = mask;
+  info->estimatedCost = 1000.0 / (1 + (mask & 1) * 4 + (mask & 2) * 4);
+  info->estimatedRows = mask ? 100 : 1000;
   return SQLITE_OK;
 }
 
@@ -175,10 +207,26 @@ int xClose(sqlite3_vtab_cursor *c) {
   return SQLITE_OK;
 }
 
-int xFilter(sqlite3_vtab_cursor *cur, int, const char *, int, sqlite3_value **) {
+int xFilter(sqlite3_vtab_cursor *cur, int idxNum, const char *, int argc, sqlite3_value **argv) {
   auto *c = reinterpret_cast<Cursor *>(cur);
   const Aux *aux = reinterpret_cast<Table *>(cur->pVtab)->aux;
-  c->rows = rowsOf(*aux->metrics, aux->kind);
+  SeriesFilter f;
+  int at = 0;
+  if ((idxNum & 1) && at < argc) {
+    sqlite3_value *v = argv[at++];
+    const int t = sqlite3_value_numeric_type(v);
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+      const double g = sqlite3_value_double(v);
+      // a group number that is not a whole number matches no group
+      f.groupId = g == std::floor(g) && g >= 0 && g < 1e6 ? int(g) : 1000000;
+    }
+  }
+  if ((idxNum & 2) && at < argc) {
+    sqlite3_value *v = argv[at++];
+    const int t = sqlite3_value_numeric_type(v);
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) f.endAfter = sqlite3_value_double(v);
+  }
+  c->rows = rowsOf(*aux->metrics, aux->kind, f);
   c->pos = 0;
   return SQLITE_OK;
 }

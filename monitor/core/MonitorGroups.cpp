@@ -197,8 +197,9 @@ std::vector<MetricInfo> readCatalog(DriverConnection &c, MonitorTab tab, const H
 }
 
 std::vector<RawPoint> readPoints(DriverConnection &c, MonitorTab tab, const GroupListing &group, qint64 afterMs,
-                                 const HistoryScope &scope) {
-  const std::vector<int> groups = serverGroupsOf(tab, group.group.groupId);
+                                 const HistoryScope &scope, bool first) {
+  std::vector<int> groups = serverGroupsOf(tab, group.group.groupId);
+  if (!first && tab == MonitorTab::Live && (group.group.groupId == 30 || group.group.groupId == 3)) groups = {3};
   QStringList in;
   QList<Param> params;
   for (size_t i = 0; i < groups.size(); ++i) {
@@ -208,13 +209,12 @@ std::vector<RawPoint> readPoints(DriverConnection &c, MonitorTab tab, const Grou
   params << bindOf(QStringLiteral("END_TIME"), timeValue(afterMs));
   QString sql;
   if (tab == MonitorTab::Live) {
-    sql = QStringLiteral("SELECT METRIC_ID, GROUP_ID, END_TIME, VALUE FROM V$METRIC_HISTORY WHERE GROUP_ID IN (%1) AND END_TIME > :END_TIME "
-                         "ORDER BY END_TIME")
+    sql = QStringLiteral("SELECT METRIC_ID, GROUP_ID, END_TIME, VALUE FROM V$METRIC_HISTORY WHERE GROUP_ID IN (%1) AND END_TIME > :END_TIME")
               .arg(in.join(QStringLiteral(", ")));
   } else {
     const bool history = tab == MonitorTab::History;
     sql = QStringLiteral("SELECT METRIC_ID, GROUP_ID, END_TIME, %1 FROM %2 WHERE DBID = :DBID AND INSTANCE_NUMBER = :INSTANCE_NUMBER "
-                         "AND GROUP_ID IN (%3) AND END_TIME > :END_TIME AND END_TIME <= :TO_TIME ORDER BY END_TIME")
+                         "AND GROUP_ID IN (%3) AND END_TIME > :END_TIME AND END_TIME <= :TO_TIME")
               .arg(history ? QStringLiteral("VALUE") : QStringLiteral("MAXVAL, AVERAGE, MINVAL"),
                    history ? QStringLiteral("DBA_HIST_SYSMETRIC_HISTORY") : QStringLiteral("DBA_HIST_SYSMETRIC_SUMMARY"),
                    in.join(QStringLiteral(", ")));
@@ -225,11 +225,19 @@ std::vector<RawPoint> readPoints(DriverConnection &c, MonitorTab tab, const Grou
   std::vector<RawPoint> out;
   const std::vector<Row> rows = fetchAll(c, sql, params);
   out.reserve(rows.size());
+  // the rows of one interval share their time: convert it once
+  QDateTime lastTime;
+  qint64 lastMs = 0;
   for (const Row &r : rows) {
     RawPoint p;
-    p.metricId = r[0].toInt();
-    p.serverGroup = r[1].toInt();
-    p.t = r[2].toDateTime().toMSecsSinceEpoch();
+    p.metricId = int(r[0].toInt());
+    p.serverGroup = int(r[1].toInt());
+    const QDateTime dt = r[2].toDateTime();
+    if (dt.date() != lastTime.date() || dt.time() != lastTime.time() || !lastTime.isValid()) {
+      lastTime = dt;
+      lastMs = dt.toMSecsSinceEpoch();
+    }
+    p.t = lastMs;
     for (int s = 0; s < 3 && 3 + s < int(r.size()); ++s) p.v[s] = r[size_t(3 + s)].toDouble();
     out.push_back(p);
   }

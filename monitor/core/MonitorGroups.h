@@ -90,8 +90,9 @@ struct HistoryScope {
 
 // The metrics a tab's source holds (names and units as the server gives them).
 std::vector<MetricInfo> readCatalog(DriverConnection &c, MonitorTab tab, const HistoryScope &scope);
-// The points of a group's metrics after afterMs (one statement).
+// The points of a group's metrics after afterMs (one statement). A refresh
+// (not first) of the live 15-second groups reads their own points only.
 std::vector<RawPoint> readPoints(DriverConnection &c, MonitorTab tab, const GroupListing &group, qint64 afterMs,
-                                 const HistoryScope &scope);
+                                 const HistoryScope &scope, bool first = true);
 
 } // namespace quarn::monitor
