@@ -262,7 +262,11 @@ bool EmbeddedSession::busyWait(int count) {
   if (cancel_.load()) return false;
   const int limit = waitOverrideMs_ >= 0 ? waitOverrideMs_ : database_->busyTimeoutMs();
   if (busyTimer_.elapsed() >= limit) return false;
-  QThread::msleep(count < 10 ? 2 : 10);
+  const int ms = count < 10 ? 2 : 10;
+  QElapsedTimer slept;
+  slept.start();
+  QThread::msleep(ms);
+  EngineMetrics::noteWait(slept.nsecsElapsed() / 1000);
   return true;
 }
 

@@ -132,11 +132,6 @@ double valueOf(const MetricDef &m, const StatValues &d, const StatValues &level,
   }
 }
 
-qint64 threadCpuMicros() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
 
 qint64 wallMicros() {
   timespec ts{};
@@ -146,6 +141,8 @@ qint64 wallMicros() {
 
 // Calls nest (a fetch inside a PL/SQL call): only the outermost is timed.
 thread_local int tCallDepth = 0;
+// Lock waits of this thread, in microseconds.
+thread_local qint64 tWaitMicros = 0;
 
 } // namespace
 
@@ -260,20 +257,22 @@ EngineMetrics::Call::Call(EngineMetrics &m, sqlite3 *db, CallKind kind)
   if (!on_) return;
   m_.sampleIfDue();
   wall0_ = wallMicros();
-  if (kind_ == CallKind::Statement) cpu0_ = threadCpuMicros();
+  wait0_ = tWaitMicros;
 }
+
+void EngineMetrics::noteWait(qint64 micros) { tWaitMicros += micros; }
 
 EngineMetrics::Call::~Call() {
   --tCallDepth;
   if (!on_) return;
   const qint64 wall = wallMicros() - wall0_;
-  const qint64 cpu = kind_ == CallKind::Statement ? threadCpuMicros() - cpu0_ : wall;
+  const qint64 cpu = std::max<qint64>(0, wall - (tWaitMicros - wait0_));
   // the intervals that ended while the call ran are closed before its
   // figures are added: a call counts in the interval in which it ends
   m_.sampleIfDue();
   m_.add(Stat::UserCalls, 1);
   m_.add(Stat::CpuMicros, cpu);
-  m_.add(Stat::DbTimeMicros, std::max(wall, cpu));
+  m_.add(Stat::DbTimeMicros, wall);
   if (db_) {
     int hit = 0, miss = 0, write = 0, hi = 0;
     sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_HIT, &hit, &hi, 1);

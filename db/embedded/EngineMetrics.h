@@ -123,9 +123,11 @@ public:
 
   // One call of a session: counts the call and its CPU and elapsed time, and
   // the page reads, writes and cache hits of the connection while it ran.
-  // A fetch only steps through rows the engine computes: its CPU time is its
-  // elapsed time, which spares two system calls per fetch.
+  // The engine runs a call on its thread from start to end, waiting only
+  // for another session's lock: a call's CPU time is its elapsed time less
+  // the lock waits of its thread (noteWait), which costs no system call.
   enum class CallKind { Statement, Fetch };
+  static void noteWait(qint64 micros);
   class Call {
   public:
     Call(EngineMetrics &m, sqlite3 *db, CallKind kind);
@@ -137,7 +139,7 @@ public:
     sqlite3 *db_;
     bool on_;
     CallKind kind_;
-    qint64 wall0_ = 0, cpu0_ = 0;
+    qint64 wall0_ = 0, wait0_ = 0;
   };
 
 private:
