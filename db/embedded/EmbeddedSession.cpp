@@ -81,7 +81,7 @@ StmtClass classify(const QString &sql, QString *what) {
   Q_UNUSED(what)
   std::vector<Token> toks;
   try {
-    toks = tokenize(sql);
+    toks = tokenize(sql, 6); // the class shows in the first few words
   } catch (const DbException &) {
     return StmtClass::Query; // the parser reports the literal error with its offset
   }
@@ -606,13 +606,11 @@ ExecResult EmbeddedSession::executeQuery(const QString &sql, QList<Param> &param
   return r;
 }
 
-namespace {
-
 // INSERT ALL / INSERT FIRST as the single-table INSERT ... SELECT statements
 // it amounts to, in order: each INTO clause reads the subquery, filtered by
 // its WHEN condition and, for INSERT FIRST and ELSE, by no earlier condition
 // holding. Empty when sql is not a multi-table insert.
-QStringList multiTableInserts(const QString &sql) {
+QStringList multiTableInserts(const QString &sql, MultiTableInsert *shape) {
   Parser p(sql);
   if (!p.peekKw("INSERT") || !(p.peekKw("ALL", 1) || p.peekKw("FIRST", 1))) return {};
   p.expectKw("INSERT");
@@ -620,6 +618,7 @@ QStringList multiTableInserts(const QString &sql) {
   if (!first) p.expectKw("ALL");
   struct Into {
     QString table, cols, values, name;
+    TableRef ref;
   };
   struct Branch {
     QString cond;
@@ -633,6 +632,7 @@ QStringList multiTableInserts(const QString &sql) {
       Into in;
       const int t0 = p.pos();
       const TableRef tr = p.parseTableRef();
+      in.ref = tr;
       in.name = tr.name.value(tr.name.size() - 1);
       if ((p.peek().kind == Tok::Ident || p.peek().kind == Tok::QuotedIdent) && !p.peekKw("VALUES") && !p.peekKw("INTO") && !p.peekKw("WHEN") &&
           !p.peekKw("ELSE") && !p.peekKw("SELECT") && !p.peekKw("WITH"))
@@ -684,6 +684,14 @@ QStringList multiTableInserts(const QString &sql) {
   p.parseQuery();
   const QString subquery = p.textBetween(q0, p.lastEnd());
   p.expectEnd();
+  if (shape) {
+    // what a plan shows: the subquery and the tables in the order of their clauses
+    shape->subquery = subquery;
+    shape->subqueryPos = q0;
+    for (const Branch &b : branches)
+      for (const Into &in : b.intos) shape->targets.push_back(in.ref);
+    return {QString()};
+  }
   // the subquery is read once per INTO clause: a subquery reading a table the
   // statement inserts into would see the rows of the earlier clauses
   {
@@ -711,8 +719,6 @@ QStringList multiTableInserts(const QString &sql) {
   }
   return out;
 }
-
-} // namespace
 
 ExecResult EmbeddedSession::executeDml(const QString &sql, QList<Param> &params) {
   if (const QStringList parts = multiTableInserts(sql); !parts.isEmpty()) {

@@ -27,6 +27,18 @@ struct PlanResult;
 class PlanBuilder;
 struct PlanCache;
 
+// A multi-table insert (INSERT ALL / INSERT FIRST) as a plan shows it.
+struct MultiTableInsert {
+  QString subquery;
+  int subqueryPos = 0; // offset of the subquery in the statement
+  std::vector<TableRef> targets;
+};
+
+// The single-table inserts a multi-table insert amounts to, in order; empty
+// when sql is not one. With shape, only the statement's parts are read into
+// it (the result is then one empty string for a multi-table insert).
+QStringList multiTableInserts(const QString &sql, MultiTableInsert *shape = nullptr);
+
 class EmbeddedSession : public DriverConnection, public PlsqlHost {
 public:
   EmbeddedSession(std::shared_ptr<EmbeddedDatabase> db, const QString &user, ConnectMode mode, const ClientInfo &client);

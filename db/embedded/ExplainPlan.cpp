@@ -8,6 +8,7 @@
 #include "db/embedded/OraFormat.h"
 #include "db/embedded/PlanBuilder.h"
 #include "db/embedded/PlanDisplay.h"
+#include "db/embedded/SqlLexer.h"
 #include "db/embedded/SqlParser.h"
 #include "db/embedded/TuningAdvisor.h"
 
@@ -50,6 +51,72 @@ QString EmbeddedSession::optimizerMode() const { return ctx_.optimizerMode.isEmp
 
 PlanResult EmbeddedSession::planOf(const QString &statement, const std::function<void(PlanBuilder &)> &prepare) {
   checkDictionary();
+  if (const QString head = leadingKeyword(statement, 2); head == QLatin1String("INSERT ALL") || head == QLatin1String("INSERT FIRST")) {
+    // a multi-table insert: its subquery's plan below one line per INTO
+    // clause, as Oracle shows it
+    MultiTableInsert multi;
+    multiTableInserts(statement, &multi);
+    PlanResult inner;
+    try {
+      inner = planOf(multi.subquery, prepare);
+    } catch (DbException &e) {
+      if (e.error().offset < 0) throw;
+      DbError moved = e.error();
+      moved.offset += multi.subqueryPos;
+      throw DbException(moved);
+    }
+    if (inner.lines.empty()) return inner;
+    const int intos = int(multi.targets.size());
+    PlanResult out;
+    out.cost = inner.cost;
+    out.unanalyzed = inner.unanalyzed;
+    PlanLine top = inner.lines[0];
+    top.operation = QStringLiteral("INSERT STATEMENT");
+    out.lines.push_back(top);
+    PlanLine load = top;
+    load.id = 1;
+    load.parentId = 0;
+    load.depth = 1;
+    load.position = 1;
+    load.operation = QStringLiteral("MULTI-TABLE INSERT");
+    load.optimizer.clear();
+    load.qblockName.clear();
+    out.lines.push_back(load);
+    for (int k = 0; k < intos; ++k) {
+      PlanLine into;
+      into.id = 2 + k;
+      into.parentId = 1;
+      into.depth = 2;
+      into.position = k + 1;
+      into.operation = QStringLiteral("INTO");
+      const TableRef &t = multi.targets[size_t(k)];
+      try {
+        if (CatObjectPtr o = catalog_->resolve(t.name, ctx_.currentSchema, t.pos)) {
+          into.objectOwner = o->owner;
+          into.objectName = o->name;
+          into.objectType = o->type;
+        }
+      } catch (const DbException &) {
+        into.objectName = t.name.value(t.name.size() - 1);
+      }
+      into.cardinality = top.cardinality;
+      into.bytes = top.bytes;
+      out.lines.push_back(into);
+    }
+    for (size_t i = 1; i < inner.lines.size(); ++i) {
+      PlanLine l = inner.lines[i];
+      l.id += 1 + intos;
+      if (l.parentId == 0) {
+        l.parentId = 1;
+        l.position += intos;
+      } else {
+        l.parentId += 1 + intos;
+      }
+      l.depth += 1;
+      out.lines.push_back(l);
+    }
+    return out;
+  }
   auto t = translate(statement);
   // statements kept between plans, prepared again after any change of the
   // dictionary (the statistics they read are always current)
@@ -65,7 +132,8 @@ PlanResult EmbeddedSession::planOf(const QString &statement, const std::function
 }
 
 ExecResult EmbeddedSession::executeExplain(const QString &sql) {
-  Parser p(sql);
+  // the head up to FOR is read as tokens, the explained statement as text
+  Parser p(sql, 64);
   p.expectKw("EXPLAIN");
   p.expectKw("PLAN");
   QString statementId;
@@ -169,53 +237,60 @@ ExecResult EmbeddedSession::executeExplain(const QString &sql) {
     int prc = SQLITE_OK;
     st = planCache_->statement(insert, &prc);
     if (!st) throw mapError(prc, insert, StatementKind::Other);
+    // the columns of every line: bound once, kept over the resets
+    std::vector<QByteArray> keep; // text bound without a copy lives until the last step
+    keep.reserve(size_t(cols.size()) * (plan.lines.size() + 1));
+    auto bindText = [&](int pos, const QString &x) {
+      if (x.isEmpty()) return sqlite3_bind_null(st, pos);
+      keep.push_back(x.toUtf8());
+      return sqlite3_bind_text(st, pos, keep.back().constData(), int(keep.back().size()), SQLITE_STATIC);
+    };
+    auto bindNum = [&](int pos, double x, bool keepZero) { return x <= 0 && !keepZero ? sqlite3_bind_null(st, pos) : sqlite3_bind_int64(st, pos, qint64(x)); };
+    for (int i = 0; i < cols.size(); ++i) {
+      const int pos = i + 1;
+      switch (colIndex[size_t(i)]) {
+      case 0: if (hasId) bindText(pos, statementId); else sqlite3_bind_null(st, pos); break;
+      case 1: sqlite3_bind_int64(st, pos, planId); break;
+      case 2: sqlite3_bind_double(st, pos, stamp); break;
+      default: sqlite3_bind_null(st, pos); break; // REMARKS, OBJECT_NODE and the columns of each line below
+      }
+    }
     for (const PlanLine &l : plan.lines) {
-      auto num = [](double x, bool keepZero = false) { return x <= 0 && !keepZero ? QVariant() : QVariant(qint64(x)); };
-      auto txt = [](const QString &x) { return x.isEmpty() ? QVariant() : QVariant(x); };
-      // in the order of kPlanColumns
-      const QVariant v[] = {hasId ? txt(statementId) : QVariant(),
-                            planId,
-                            stamp,
-                            QVariant(), // REMARKS
-                            txt(l.operation),
-                            txt(l.options),
-                            QVariant(), // OBJECT_NODE
-                            txt(l.objectOwner),
-                            txt(l.objectName),
-                            txt(l.objectAlias),
-                            num(l.objectInstance),
-                            txt(l.objectType),
-                            txt(l.optimizer),
-                            num(l.searchColumns, l.operation == QLatin1String("INDEX")),
-                            qint64(l.id),
-                            l.parentId < 0 ? QVariant() : QVariant(qint64(l.parentId)),
-                            qint64(l.depth),
-                            qint64(l.position),
-                            num(l.cost, true),
-                            num(l.cardinality),
-                            num(l.bytes),
-                            num(l.cpuCost),
-                            num(l.ioCost, true),
-                            txt(l.accessPredicates),
-                            txt(l.filterPredicates),
-                            txt(l.projection),
-                            num(l.timeSeconds),
-                            txt(l.qblockName)};
-      static_assert(sizeof(v) / sizeof(v[0]) == sizeof(kPlanColumns) / sizeof(kPlanColumns[0]));
       for (int i = 0; i < cols.size(); ++i) {
-        const QVariant &x = v[colIndex[size_t(i)]];
-        if (x.isNull() || !x.isValid()) sqlite3_bind_null(st, i + 1);
-        else if (x.typeId() == QMetaType::LongLong) sqlite3_bind_int64(st, i + 1, x.toLongLong());
-        else if (x.typeId() == QMetaType::Double) sqlite3_bind_double(st, i + 1, x.toDouble());
-        else {
-          const QByteArray u = x.toString().toUtf8();
-          sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        const int pos = i + 1;
+        // in the order of kPlanColumns
+        switch (colIndex[size_t(i)]) {
+        case 4: bindText(pos, l.operation); break;
+        case 5: bindText(pos, l.options); break;
+        case 7: bindText(pos, l.objectOwner); break;
+        case 8: bindText(pos, l.objectName); break;
+        case 9: bindText(pos, l.objectAlias); break;
+        case 10: bindNum(pos, l.objectInstance, false); break;
+        case 11: bindText(pos, l.objectType); break;
+        case 12: bindText(pos, l.optimizer); break;
+        case 13: bindNum(pos, l.searchColumns, l.operation == QLatin1String("INDEX")); break;
+        case 14: sqlite3_bind_int64(st, pos, l.id); break;
+        case 15: if (l.parentId < 0) sqlite3_bind_null(st, pos); else sqlite3_bind_int64(st, pos, l.parentId); break;
+        case 16: sqlite3_bind_int64(st, pos, l.depth); break;
+        case 17: sqlite3_bind_int64(st, pos, l.position); break;
+        case 18: bindNum(pos, l.cost, true); break;
+        case 19: bindNum(pos, l.cardinality, false); break;
+        case 20: bindNum(pos, l.bytes, false); break;
+        case 21: bindNum(pos, l.cpuCost, false); break;
+        case 22: bindNum(pos, l.ioCost, true); break;
+        case 23: bindText(pos, l.accessPredicates); break;
+        case 24: bindText(pos, l.filterPredicates); break;
+        case 25: bindText(pos, l.projection); break;
+        case 26: bindNum(pos, l.timeSeconds, false); break;
+        case 27: bindText(pos, l.qblockName); break;
+        default: break; // bound once above
         }
       }
       const int rc = sqlite3_step(st);
       if (rc != SQLITE_DONE) throw mapError(rc, insert, StatementKind::Dml);
       sqlite3_reset(st);
     }
+    static_assert(std::size(kPlanColumns) == 28);
     sqlite3_clear_bindings(st);
   } catch (...) {
     if (st) {

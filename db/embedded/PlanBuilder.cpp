@@ -228,6 +228,15 @@ struct PlanBuilder::Preds {
   int blocks = 0;
 };
 
+// What the statement's text says for its plan, kept per statement text
+// until the dictionary changes.
+struct PlanShape {
+  QString kind;   // SELECT, INSERT, UPDATE, DELETE, MERGE
+  QString target; // DML target alias
+  PlanBuilder::Preds preds;
+  QString targetOwner, targetName, targetType; // the DML target
+};
+
 struct PlanBuilder::Ctx {
   QHash<QString, RelationOrigin> rels; // SQLite alias -> origin
   QHash<QString, Op> views;            // co-routine / materialised name -> its plan
@@ -241,6 +250,10 @@ struct PlanBuilder::Ctx {
 void PlanCache::clear() {
   for (sqlite3_stmt *st : std::as_const(statements)) sqlite3_finalize(st);
   statements.clear();
+  stats.clear();
+  indexes.clear();
+  objects.clear();
+  shapes.clear();
 }
 
 sqlite3_stmt *PlanCache::statement(const QString &sql, int *rc) {
@@ -315,7 +328,7 @@ std::vector<QVariantList> PlanBuilder::rows(const QString &sql, const QVariantLi
   return cache_ ? cache_->rows(sql, binds) : sqlRows(db_, sql, binds);
 }
 
-PlanBuilder::TableStats PlanBuilder::statsOf(const CatObjectPtr &o, const QVariantList *objectRow, double sampledRows, bool sampled) {
+PlanBuilder::TableStats PlanBuilder::statsOf(const CatObjectPtr &o, const QVariantList *objectRow, const QHash<QString, double> &ndv) {
   TableStats s;
   if (!o) return s;
   s.owner = o->owner;
@@ -325,15 +338,11 @@ PlanBuilder::TableStats PlanBuilder::statsOf(const CatObjectPtr &o, const QVaria
     s.rows = (*objectRow)[0].toDouble();
     s.blocks = std::max(1.0, (*objectRow)[1].toDouble());
     s.rowLen = std::max(1.0, (*objectRow)[2].toDouble());
-    auto loaded = ndvLoaded_.constFind(o->id);
-    if (loaded != ndvLoaded_.constEnd()) s.ndv = *loaded;
-    else
-      for (const auto &c : rows(QStringLiteral("SELECT COLUMN_NAME, NUM_DISTINCT FROM \"Q$COLUMNS\" WHERE OBJ_ID = ? AND NUM_DISTINCT IS NOT NULL"), {o->id}))
-        s.ndv.insert(c[0].toString(), std::max(1.0, c[1].toDouble()));
+    s.ndv = ndv;
     return s;
   }
-  // no statistics: the size is sampled now (the highest row id bounds the
-  // row count without reading the table), the row length from the types
+  // no statistics: the row length from the types, the size sampled at each
+  // plan (the highest row id bounds the row count without reading the table)
   double width = 0;
   for (const auto &c : o->columns) {
     if (c.dataType == QLatin1String("NUMBER")) width += 4;
@@ -341,17 +350,19 @@ PlanBuilder::TableStats PlanBuilder::statsOf(const CatObjectPtr &o, const QVaria
     else width += std::min(30, std::max(1, c.dataLength / 2)) + 1;
   }
   s.rowLen = std::max(1.0, width);
-  if (o->type == QLatin1String("TABLE") && !o->phys.isEmpty()) {
-    if (sampled) s.rows = sampledRows;
-    else {
-      try {
-        s.rows = double(sqlScalarInt(db_, QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(sqlQuote(o->phys))));
-      } catch (const DbException &) {
-        s.rows = 0;
-      }
-    }
-  } else {
-    s.rows = 100;
+  if (o->type == QLatin1String("TABLE") && !o->phys.isEmpty()) s.sampleSql = QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(sqlQuote(o->phys));
+  else s.rows = 100;
+  s.blocks = std::max(1.0, std::ceil(s.rows * s.rowLen / (8192 * 0.9)));
+  return s;
+}
+
+PlanBuilder::TableStats PlanBuilder::sampled(TableStats s) {
+  if (s.sampleSql.isEmpty()) return s;
+  try {
+    const auto n = rows(s.sampleSql);
+    s.rows = n.empty() || n[0].isEmpty() ? 0 : n[0][0].toDouble();
+  } catch (const DbException &) {
+    s.rows = 0; // a table gone missing counts as empty
   }
   s.blocks = std::max(1.0, std::ceil(s.rows * s.rowLen / (8192 * 0.9)));
   return s;
@@ -360,20 +371,24 @@ PlanBuilder::TableStats PlanBuilder::statsOf(const CatObjectPtr &o, const QVaria
 const PlanBuilder::TableStats &PlanBuilder::stats(qint64 objId) {
   auto it = stats_.find(objId);
   if (it != stats_.end()) return it->second;
-  CatObjectPtr o = cat_.findById(objId);
-  TableStats s;
-  if (o) {
-    auto r = rows(QStringLiteral("SELECT NUM_ROWS, BLOCKS, AVG_ROW_LEN, LAST_ANALYZED FROM \"Q$OBJECTS\" WHERE OBJECT_ID = ?"), {objId});
-    s = statsOf(o, r.empty() ? nullptr : &r[0], 0, false);
-  }
-  return stats_.emplace(objId, s).first->second;
+  preload({objId});
+  it = stats_.find(objId);
+  if (it != stats_.end()) return it->second;
+  return stats_.emplace(objId, TableStats()).first->second;
 }
 
 void PlanBuilder::preload(const QList<qint64> &objIds) {
+  std::map<qint64, TableStats> &known = cache_ ? cache_->stats : dictStats_;
+  std::map<QString, IndexInfo> &indexes = cache_ ? cache_->indexes : indexes_;
   QList<qint64> want;
   QJsonArray list;
   for (qint64 id : objIds) {
     if (id <= 0 || stats_.count(id) || want.contains(id)) continue;
+    auto k = known.find(id);
+    if (k != known.end()) {
+      stats_.emplace(id, sampled(k->second));
+      continue;
+    }
     want << id;
     list.append(id);
   }
@@ -394,14 +409,15 @@ void PlanBuilder::preload(const QList<qint64> &objIds) {
     const qint64 id = r[0].toLongLong();
     CatObjectPtr o = cat_.findById(id);
     if (!o || stats_.count(id)) continue;
+    QHash<QString, double> ndv;
     for (const QJsonValue c : QJsonDocument::fromJson(r[5].toString().toUtf8()).array()) {
       const QJsonArray a = c.toArray();
-      ndvLoaded_[id].insert(a.at(0).toString(), std::max(1.0, a.at(1).toDouble()));
+      ndv.insert(a.at(0).toString(), std::max(1.0, a.at(1).toDouble()));
     }
     for (const QJsonValue v : QJsonDocument::fromJson(r[6].toString().toUtf8()).array()) {
       const QJsonArray a = v.toArray();
       const QString phys = a.at(0).toString();
-      if (phys.isEmpty() || indexes_.count(phys)) continue;
+      if (phys.isEmpty() || indexes.count(phys)) continue;
       IndexInfo info;
       info.id = qint64(a.at(1).toDouble());
       info.owner = a.at(2).toString();
@@ -409,30 +425,22 @@ void PlanBuilder::preload(const QList<qint64> &objIds) {
       info.unique = a.at(4).toString() == QLatin1String("UNIQUE");
       info.tableObj = id;
       for (const QJsonValue c : a.at(5).toArray()) info.columns << c.toString();
-      indexes_.emplace(phys, info);
+      indexes.emplace(phys, info);
     }
     const QVariantList objectRow = r.mid(1, 4);
-    // the size of a table without statistics, sampled now: the highest row id
-    // bounds the row count without reading the table
-    double sample = 0;
-    bool haveSample = false;
-    const bool analyzed = !objectRow[3].isNull() && !objectRow[0].isNull();
-    if (!analyzed && o->type == QLatin1String("TABLE") && !o->phys.isEmpty()) {
-      try {
-        const auto n = rows(QStringLiteral("SELECT coalesce(max(rowid), 0) FROM %1").arg(sqlQuote(o->phys)));
-        sample = n.empty() ? 0 : n[0][0].toDouble();
-      } catch (const DbException &) {
-        sample = 0; // a table gone missing counts as empty
-      }
-      haveSample = true;
-    }
-    stats_.emplace(id, statsOf(o, &objectRow, sample, haveSample));
+    const TableStats dict = statsOf(o, &objectRow, ndv);
+    known[id] = dict;
+    stats_.emplace(id, sampled(dict));
   }
 }
 
 const PlanBuilder::IndexInfo *PlanBuilder::indexByPhys(const QString &phys) {
+  // a trial index first, then what the dictionary holds
   auto it = indexes_.find(phys);
   if (it != indexes_.end()) return it->second.id ? &it->second : nullptr;
+  std::map<QString, IndexInfo> &indexes = cache_ ? cache_->indexes : indexes_;
+  it = indexes.find(phys);
+  if (it != indexes.end()) return it->second.id ? &it->second : nullptr;
   IndexInfo info;
   auto r = rows(QStringLiteral("SELECT o.OBJECT_ID, o.OWNER, o.OBJECT_NAME, x.UNIQUENESS, x.TABLE_OBJ FROM \"Q$OBJECTS\" o "
                                        "JOIN \"Q$INDEXES\" x ON x.OBJ_ID = o.OBJECT_ID WHERE o.PHYS = ? AND o.OBJECT_TYPE = 'INDEX'"),
@@ -446,16 +454,19 @@ const PlanBuilder::IndexInfo *PlanBuilder::indexByPhys(const QString &phys) {
     for (const auto &c : rows(QStringLiteral("SELECT COLUMN_NAME FROM \"Q$IND_COLUMNS\" WHERE INDEX_OBJ = ? ORDER BY COLUMN_POSITION"), {info.id}))
       info.columns << c[0].toString();
   }
-  it = indexes_.emplace(phys, info).first;
+  it = indexes.emplace(phys, info).first;
   return info.id ? &it->second : nullptr;
 }
 
-std::vector<PlanBuilder::IndexInfo> PlanBuilder::indexesOf(qint64 tableObj) {
-  std::vector<IndexInfo> out;
-  for (const auto &r : rows(QStringLiteral("SELECT o.PHYS FROM \"Q$INDEXES\" x JOIN \"Q$OBJECTS\" o ON o.OBJECT_ID = x.OBJ_ID WHERE x.TABLE_OBJ = ?"),
-                               {tableObj}))
-    if (const IndexInfo *i = indexByPhys(r[0].toString())) out.push_back(*i);
-  return out;
+qint64 PlanBuilder::objectByPhys(const QString &phys) {
+  if (phys.isEmpty()) return 0;
+  QHash<QString, qint64> &objects = cache_ ? cache_->objects : objects_;
+  auto it = objects.constFind(phys);
+  if (it != objects.constEnd()) return *it;
+  const auto r = rows(QStringLiteral("SELECT OBJECT_ID FROM \"Q$OBJECTS\" WHERE PHYS = ? AND OBJECT_TYPE IN ('TABLE', 'VIEW')"), {phys});
+  const qint64 id = r.empty() || r[0].isEmpty() ? 0 : r[0][0].toLongLong();
+  objects.insert(phys, id);
+  return id;
 }
 
 // ---------------------------------------------------------------- the statement's predicates
@@ -654,7 +665,7 @@ struct PlanBuilderAccess {
     auto it = ctx.rels.constFind(a.name);
     if (it != ctx.rels.constEnd()) origin = *it;
     else {
-      origin.objId = objectByPhys(a.name);
+      origin.objId = pb.objectByPhys(a.name);
       origin.alias = ctx.target;
     }
     // a co-routine or a materialised subquery read back
@@ -789,12 +800,6 @@ struct PlanBuilderAccess {
     op.cost = op.io;
     op.kids.push_back(idx);
     return op;
-  }
-
-  qint64 objectByPhys(const QString &phys) {
-    if (phys.isEmpty()) return 0;
-    const auto r = pb.rows(QStringLiteral("SELECT OBJECT_ID FROM \"Q$OBJECTS\" WHERE PHYS = ? AND OBJECT_TYPE IN ('TABLE', 'VIEW')"), {phys});
-    return r.empty() || r[0].isEmpty() ? 0 : r[0][0].toLongLong();
   }
 
   static double sortCost(double card) { return std::ceil(card * log2p(card) / 2000.0) + 1; }
@@ -990,6 +995,58 @@ struct PlanBuilderAccess {
   }
 };
 
+QString PlanBuilder::readShape(const QString &statement, PlanShape &shape) {
+  Parser p(statement);
+  const QString kw = p.peek().kind == Tok::Ident ? p.peek().text : QString();
+  PredCollector pc{cat_, schema_};
+  QString kind = kw;
+  TableRef target;
+  // UPDATE and DELETE filter their one table as a query block would.
+  auto targetBlock = [&](auto &s) {
+    shape.target = s->alias.isEmpty() ? s->table.name.last() : s->alias;
+    QueryBlock b;
+    auto f = std::make_unique<FromItem>();
+    f->table = s->table;
+    f->alias = s->alias;
+    b.from.push_back(std::move(f));
+    b.where = std::move(s->where);
+    pc.block(b, shape.preds, false);
+  };
+  if (kw == QLatin1String("UPDATE")) {
+    auto s = p.parseUpdate();
+    target = s->table;
+    targetBlock(s);
+  } else if (kw == QLatin1String("DELETE")) {
+    auto s = p.parseDelete();
+    target = s->table;
+    targetBlock(s);
+  } else if (kw == QLatin1String("INSERT")) {
+    auto s = p.parseInsert();
+    target = s->table;
+    shape.target = s->table.name.last();
+    if (s->select) pc.query(*s->select, shape.preds, true);
+  } else if (kw == QLatin1String("MERGE")) {
+    auto s = p.parseMerge();
+    target = s->target;
+    shape.target = s->targetAlias.isEmpty() ? s->target.name.last() : s->targetAlias;
+  } else {
+    kind = QStringLiteral("SELECT");
+    auto q = p.parseQueryStatement();
+    pc.query(*q, shape.preds, true);
+  }
+  if (kind != QLatin1String("SELECT") && !target.name.isEmpty()) {
+    try {
+      if (CatObjectPtr o = cat_.resolve(target.name, schema_, target.pos)) {
+        shape.targetOwner = o->owner;
+        shape.targetName = o->name;
+        shape.targetType = o->type;
+      }
+    } catch (const DbException &) {
+    }
+  }
+  return kind;
+}
+
 PlanResult PlanBuilder::build(const QString &statement, const Translation &t, const QString &optimizer) {
   Ctx ctx;
   for (const RelationOrigin &r : t.relations) {
@@ -1015,43 +1072,23 @@ PlanResult PlanBuilder::build(const QString &statement, const Translation &t, co
     for (const RelationOrigin &r : std::as_const(ctx.rels)) ids << r.objId;
     preload(ids);
   }
-  // the predicates and the shape of the statement
-  QString kind;
-  {
-    Parser p(statement);
-    const QString kw = p.peek().kind == Tok::Ident ? p.peek().text : QString();
-    PredCollector pc{cat_, schema_};
-    kind = kw;
-    // UPDATE and DELETE filter their one table as a query block would.
-    auto targetBlock = [&](auto &s) {
-      ctx.target = s->alias.isEmpty() ? s->table.name.last() : s->alias;
-      QueryBlock b;
-      auto f = std::make_unique<FromItem>();
-      f->table = s->table;
-      f->alias = s->alias;
-      b.from.push_back(std::move(f));
-      b.where = std::move(s->where);
-      pc.block(b, ctx.preds, false);
-    };
-    if (kw == QLatin1String("UPDATE")) {
-      auto s = p.parseUpdate();
-      targetBlock(s);
-    } else if (kw == QLatin1String("DELETE")) {
-      auto s = p.parseDelete();
-      targetBlock(s);
-    } else if (kw == QLatin1String("INSERT")) {
-      auto s = p.parseInsert();
-      ctx.target = s->table.name.last();
-      if (s->select) pc.query(*s->select, ctx.preds, true);
-    } else if (kw == QLatin1String("MERGE")) {
-      auto s = p.parseMerge();
-      ctx.target = s->targetAlias.isEmpty() ? s->target.name.last() : s->targetAlias;
-    } else {
-      kind = QStringLiteral("SELECT");
-      auto q = p.parseQueryStatement();
-      pc.query(*q, ctx.preds, true);
+  // the predicates and the shape of the statement, read from its text once
+  // for a dictionary version
+  std::shared_ptr<const PlanShape> shape;
+  const QString shapeKey = schema_ + QLatin1Char('\x1f') + statement;
+  if (cache_) shape = cache_->shapes.value(shapeKey);
+  if (!shape) {
+    auto made = std::make_shared<PlanShape>();
+    made->kind = readShape(statement, *made);
+    shape = made;
+    if (cache_) {
+      if (cache_->shapes.size() > 200) cache_->shapes.clear();
+      cache_->shapes.insert(shapeKey, shape);
     }
   }
+  ctx.preds = shape->preds;
+  ctx.target = shape->target;
+  const QString &kind = shape->kind;
   // SQLite's plan of the translation
   std::vector<std::unique_ptr<Eqp>> nodes;
   QHash<int, Eqp *> byId;
@@ -1089,23 +1126,10 @@ PlanResult PlanBuilder::build(const QString &statement, const Translation &t, co
     root.kids.push_back(body);
   } else {
     Op dml;
-    CatObjectPtr target;
-    try {
-      Parser p(statement);
-      p.next();
-      if (kind == QLatin1String("INSERT")) p.expectKw("INTO");
-      if (kind == QLatin1String("DELETE")) p.acceptKw("FROM");
-      if (kind == QLatin1String("MERGE")) p.expectKw("INTO");
-      TableRef tr = p.parseTableRef();
-      target = cat_.resolve(tr.name, schema_, tr.pos);
-    } catch (const DbException &) {
-    }
     dml.operation = kind == QLatin1String("INSERT") ? QStringLiteral("LOAD TABLE CONVENTIONAL") : kind;
-    if (target) {
-      dml.owner = target->owner;
-      dml.name = target->name;
-      dml.type = target->type;
-    }
+    dml.owner = shape->targetOwner;
+    dml.name = shape->targetName;
+    dml.type = shape->targetType;
     const bool values = kind == QLatin1String("INSERT") && body.operation == QLatin1String("FAST DUAL") && body.kids.empty();
     dml.card = values ? 1 : body.card;
     dml.cost = body.cost;

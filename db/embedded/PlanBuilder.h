@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <limits>
 #include <map>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
@@ -19,9 +20,33 @@ namespace quarn::embedded {
 
 class Catalog;
 
+// What the dictionary says of a table for its plans: statistics when
+// gathered, else the row length from the types and the size sampled when
+// planned.
+struct PlanTableStats {
+  QString owner, name;
+  double rows = 0, blocks = 1, rowLen = 20;
+  bool analyzed = false;
+  QHash<QString, double> ndv; // column -> distinct values (analyzed columns)
+  // a table without statistics: the statement sampling its size at each plan
+  QString sampleSql;
+};
+
+struct PlanIndexInfo {
+  qint64 id = 0;
+  QString owner, name;
+  bool unique = false;
+  QStringList columns;
+  qint64 tableObj = 0;
+};
+
+// The predicates and shape of one statement (PlanBuilder.cpp).
+struct PlanShape;
+
 // The engine's own statements of plans, prepared once for a connection and
-// kept (each reset after use). Its owner drops it before the connection
-// closes, and clears it when the dictionary changes.
+// kept (each reset after use), and what plans read from the dictionary.
+// Its owner drops it before the connection closes, and clears it when the
+// dictionary changes (DDL, ANALYZE and DBMS_STATS among them).
 struct PlanCache {
   explicit PlanCache(sqlite3 *db) : db(db) {}
   ~PlanCache() { clear(); }
@@ -37,9 +62,13 @@ struct PlanCache {
   std::vector<QVariantList> rows(const QString &sql, const QVariantList &binds = {});
 
   sqlite3 *db;
-  // the dictionary version the statements were prepared under
+  // the dictionary version the statements and the entries below were read under
   qint64 version = std::numeric_limits<qint64>::min();
   QHash<QString, sqlite3_stmt *> statements;
+  std::map<qint64, PlanTableStats> stats;    // by object id; sampled sizes left out
+  std::map<QString, PlanIndexInfo> indexes;  // by physical name; id 0: not an index of the dictionary
+  QHash<QString, qint64> objects;            // physical name -> table or view, 0: none
+  QHash<QString, std::shared_ptr<const PlanShape>> shapes; // schema and statement text -> its shape
 };
 
 struct PlanLine {
@@ -82,19 +111,8 @@ public:
   // Statements kept between plans; without it each is prepared anew.
   void setCache(PlanCache *cache) { cache_ = cache; }
 
-  struct TableStats {
-    QString owner, name;
-    double rows = 0, blocks = 1, rowLen = 20;
-    bool analyzed = false;
-    QHash<QString, double> ndv; // column -> distinct values (analyzed columns)
-  };
-  struct IndexInfo {
-    qint64 id = 0;
-    QString owner, name;
-    bool unique = false;
-    QStringList columns;
-    qint64 tableObj = 0;
-  };
+  using TableStats = PlanTableStats;
+  using IndexInfo = PlanIndexInfo;
 
   // An index SQLite knows under phys that the dictionary does not hold (the
   // tuning advisor's trial index).
@@ -110,20 +128,26 @@ private:
   // Reads the statistics and indexes of the statement's tables in a few
   // statements at once rather than a few per table.
   void preload(const QList<qint64> &objIds);
-  TableStats statsOf(const CatObjectPtr &o, const QVariantList *objectRow, double sampledRows, bool sampled);
+  // The dictionary's part of a table's statistics; sampled() adds the size
+  // of a table without statistics, as it is now.
+  TableStats statsOf(const CatObjectPtr &o, const QVariantList *objectRow, const QHash<QString, double> &ndv);
+  TableStats sampled(TableStats s);
   const TableStats &stats(qint64 objId);
   const IndexInfo *indexByPhys(const QString &phys);
-  std::vector<IndexInfo> indexesOf(qint64 tableObj);
+  qint64 objectByPhys(const QString &phys);
 
   std::vector<QVariantList> rows(const QString &sql, const QVariantList &binds = {});
+  // The statement's kind (SELECT, INSERT, ...), its predicates and its DML target.
+  QString readShape(const QString &statement, PlanShape &shape);
 
   sqlite3 *db_;
   PlanCache *cache_ = nullptr;
   Catalog &cat_;
   QString schema_;
   std::map<qint64, TableStats> stats_;     // node-based: references stay valid
-  std::map<QString, IndexInfo> indexes_;
-  QHash<qint64, QHash<QString, double>> ndvLoaded_; // preloaded column statistics
+  std::map<QString, IndexInfo> indexes_;   // trial indexes, and all when no cache is set
+  std::map<qint64, TableStats> dictStats_; // the dictionary's part when no cache is set
+  QHash<QString, qint64> objects_;         // physical names when no cache is set
   friend struct PlanBuilderAccess;
 };
 

@@ -3,16 +3,50 @@
 #include "db/DbError.h"
 #include "db/SqlText.h"
 
+#include <QHash>
 #include <QStringList>
+#include <cstring>
 
 namespace quarn::embedded {
 
-std::vector<Token> tokenize(const QString &sql) {
+namespace {
+
+// The text of an unquoted identifier, upper-cased in one pass (ASCII, the
+// common case) or by Qt's case mapping.
+QString upperName(const QString &sql, int from, int len) {
+  QString s(len, Qt::Uninitialized);
+  QChar *o = s.data();
+  const QChar *in = sql.constData() + from;
+  for (int k = 0; k < len; ++k) {
+    const char16_t u = in[k].unicode();
+    if (u >= 128) return sql.mid(from, len).toUpper();
+    o[k] = QChar(u >= 'a' && u <= 'z' ? char16_t(u - 32) : u);
+  }
+  return s;
+}
+
+// Operator texts shared by every token that spells them.
+const QString &opText(const char *op) {
+  static const QHash<QByteArray, QString> texts = [] {
+    QHash<QByteArray, QString> h;
+    for (const char *o : {"||", "<>", "<=", ">=", "=>", ":=", "**", "..", "(", ")", "+", "-", "*", "/", ",", ".", ";", "=", "<", ">", "@",
+                          "%", "!", "|", "&", "?", "[", "]", "{", "}", ":"})
+      h.insert(QByteArray(o), QString::fromLatin1(o));
+    return h;
+  }();
+  static const QString none;
+  auto it = texts.constFind(QByteArray::fromRawData(op, qsizetype(strlen(op))));
+  return it == texts.constEnd() ? none : *it;
+}
+
+} // namespace
+
+std::vector<Token> tokenize(const QString &sql, int maxTokens) {
   std::vector<Token> out;
   const int n = int(sql.size());
   int i = 0;
   auto at = [&](int k) { return k < n ? sql.at(k) : QChar(); };
-  while (i < n) {
+  while (i < n && (maxTokens < 0 || int(out.size()) < maxTokens)) {
     const QChar c = sql.at(i);
     if (c.isSpace()) { ++i; continue; }
     if (c == QLatin1Char('-') && at(i + 1) == QLatin1Char('-')) {
@@ -121,7 +155,7 @@ std::vector<Token> tokenize(const QString &sql) {
       int j = i + 1;
       while (j < n && SqlText::isIdentifierChar(sql.at(j))) ++j;
       t.kind = Tok::Ident;
-      t.text = sql.mid(i, j - i).toUpper();
+      t.text = upperName(sql, i, j - i);
       i = j;
       t.end = i;
       out.push_back(std::move(t));
@@ -152,14 +186,15 @@ std::vector<Token> tokenize(const QString &sql) {
       }
     }
     // operators
-    static const char *const ops2[] = {"||", "<>", "!=", "^=", "~=", "<=", ">=", "=>", ":=", "**", ".."};
     t.kind = Tok::Op;
     bool matched = false;
-    if (i + 1 < n) {
-      const QString two = sql.mid(i, 2);
+    if (i + 1 < n && d.unicode() < 128 && sql.at(i + 1).unicode() < 128) {
+      static const char *const ops2[] = {"||", "<>", "!=", "^=", "~=", "<=", ">=", "=>", ":=", "**", ".."};
+      const char two[3] = {char(d.unicode()), char(sql.at(i + 1).unicode()), 0};
       for (const char *op : ops2) {
-        if (two == QLatin1String(op)) {
-          t.text = two;
+        if (two[0] == op[0] && two[1] == op[1]) {
+          // the "not equal" spellings are one operator
+          t.text = opText(op[1] == '=' && (op[0] == '!' || op[0] == '^' || op[0] == '~') ? "<>" : op);
           i += 2;
           matched = true;
           break;
@@ -167,14 +202,12 @@ std::vector<Token> tokenize(const QString &sql) {
       }
     }
     if (!matched) {
-      static const QString singles = QStringLiteral("()+-*/,.;=<>@%!|&?[]{}:");
-      if (!singles.contains(d)) throw DbException(911, QStringLiteral("invalid character"), i);
-      t.text = QString(d);
+      static const char singles[] = "()+-*/,.;=<>@%!|&?[]{}:";
+      const char one[2] = {d.unicode() < 128 ? char(d.unicode()) : '\0', 0};
+      if (!one[0] || !strchr(singles, one[0])) throw DbException(911, QStringLiteral("invalid character"), i);
+      t.text = opText(one);
       ++i;
     }
-    // normalise the "not equal" spellings
-    if (t.text == QLatin1String("!=") || t.text == QLatin1String("^=") || t.text == QLatin1String("~="))
-      t.text = QStringLiteral("<>");
     t.end = i;
     out.push_back(std::move(t));
   }
@@ -188,7 +221,7 @@ std::vector<Token> tokenize(const QString &sql) {
 QString leadingKeyword(const QString &sql, int words) {
   std::vector<Token> toks;
   try {
-    toks = tokenize(sql);
+    toks = tokenize(sql, words);
   } catch (const DbException &) {
     return QString();
   }

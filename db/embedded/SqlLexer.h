@@ -30,8 +30,10 @@ struct Token {
 };
 
 // Splits sql into tokens; throws DbException (ORA-01756 / ORA-00911) on an
-// unterminated literal or a character that cannot start a token.
-std::vector<Token> tokenize(const QString &sql);
+// unterminated literal or a character that cannot start a token. With
+// maxTokens >= 0 it stops after that many (the End token follows them), for
+// callers that only look at how a statement begins.
+std::vector<Token> tokenize(const QString &sql, int maxTokens = -1);
 
 // First keyword(s) of a statement, skipping comments; "" for an empty text.
 QString leadingKeyword(const QString &sql, int words = 1);

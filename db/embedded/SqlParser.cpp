@@ -48,6 +48,8 @@ ExprPtr makeExpr(EK k, int pos) { return std::make_unique<Expr>(k, pos); }
 
 Parser::Parser(const QString &sql) : sql_(sql), toks_(tokenize(sql)) {}
 
+Parser::Parser(const QString &sql, int maxTokens) : sql_(sql), toks_(tokenize(sql, maxTokens)) {}
+
 bool Parser::isReserved(const QString &w) { return reservedWords().contains(w); }
 
 const Token &Parser::peek(int ahead) const {

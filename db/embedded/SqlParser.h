@@ -13,6 +13,9 @@ namespace quarn::embedded {
 class Parser {
 public:
   explicit Parser(const QString &sql);
+  // Only the first maxTokens tokens (the head of a statement whose rest is
+  // taken as text).
+  Parser(const QString &sql, int maxTokens);
 
   const QString &text() const { return sql_; }
 

@@ -106,6 +106,12 @@ private slots:
                                    << QStringList{"DELETE STATEMENT", "DELETE EMP", "INDEX UNIQUE SCAN PK_EMP"};
     QTest::newRow("insert values") << "INSERT INTO DEPT VALUES (50, 'X', 'Y')"
                                    << QStringList{"INSERT STATEMENT", "LOAD TABLE CONVENTIONAL DEPT"};
+    QTest::newRow("multi-table insert") << "INSERT ALL INTO BONUS (ENAME, JOB, SAL) VALUES (ENAME, JOB, SAL) INTO SALGRADE (GRADE) VALUES (DEPTNO) "
+                                           "SELECT ENAME, JOB, SAL, DEPTNO FROM EMP WHERE SAL > 1000"
+                                        << QStringList{"INSERT STATEMENT", "MULTI-TABLE INSERT", "INTO BONUS", "INTO SALGRADE", "TABLE ACCESS FULL EMP"};
+    QTest::newRow("conditional insert") << "INSERT FIRST WHEN SAL > 2000 THEN INTO BONUS (ENAME, SAL) VALUES (ENAME, SAL) "
+                                           "ELSE INTO SALGRADE (GRADE) VALUES (DEPTNO) SELECT E.ENAME, E.SAL, E.DEPTNO FROM EMP E WHERE E.EMPNO = 7369"
+                                        << QStringList{"INSERT STATEMENT", "MULTI-TABLE INSERT", "INTO BONUS", "INTO SALGRADE", "INDEX UNIQUE SCAN PK_EMP"};
     QTest::newRow("dual") << "SELECT SYSDATE FROM DUAL" << QStringList{"SELECT STATEMENT", "TABLE ACCESS FULL DUAL|FAST DUAL"};
   }
   void explainPlan() {
@@ -236,9 +242,14 @@ private slots:
     if (code != 900) QCOMPARE(got, code);
   }
 
+  // On a table where reading by index pays, the advisor suggests the index,
+  // and following the advice removes the full scan.
   void advisorSuggestsIndex() {
+    exec(*c, QStringLiteral("CREATE TABLE T_ADV (ID NUMBER PRIMARY KEY, JOB VARCHAR2(10), V VARCHAR2(20))"));
+    exec(*c, QStringLiteral("INSERT INTO T_ADV SELECT LEVEL, 'J' || MOD(LEVEL, 2000), 'v' || LEVEL FROM DUAL CONNECT BY LEVEL <= 20000"));
+    exec(*c, QStringLiteral("BEGIN DBMS_STATS.GATHER_TABLE_STATS('SCOTT', 'T_ADV'); END;"));
     const QString block = QStringLiteral(
-        "DECLARE\n  l_task VARCHAR2(50);\n  l_sql VARCHAR2(2000);\nBEGIN\n  l_sql := 'SELECT ENAME FROM EMP WHERE JOB = ''CLERK''';\n"
+        "DECLARE\n  l_task VARCHAR2(50);\n  l_sql VARCHAR2(2000);\nBEGIN\n  l_sql := 'SELECT V FROM T_ADV WHERE JOB = ''J7''';\n"
         "  l_task := DBMS_SQLTUNE.CREATE_TUNING_TASK(sql_text => l_sql, user_name => 'SCOTT', scope => 'COMPREHENSIVE', time_limit => 300, "
         "task_name => 'T_ADV');\n  DBMS_SQLTUNE.EXECUTE_TUNING_TASK('T_ADV');\nEND;");
     exec(*c, block);
@@ -247,8 +258,7 @@ private slots:
              QStringLiteral("SQL Tuning Advisor"));
     const QString report = scalar(*c, QStringLiteral("SELECT DBMS_SQLTUNE.REPORT_TUNING_TASK('T_ADV', 'TEXT', 'ALL', 'ALL') FROM DUAL"));
     QVERIFY2(report.contains(QStringLiteral("embedded database's own advisor")), qPrintable(report));
-    QVERIFY2(report.contains(QStringLiteral("dbms_stats.gather_table_stats(ownname => 'SCOTT', tabname => 'EMP'")), qPrintable(report));
-    const QRegularExpression ddl(QStringLiteral("create index SCOTT\\.(\\S+) on SCOTT\\.EMP\\(\"JOB\"\\);"));
+    const QRegularExpression ddl(QStringLiteral("create index SCOTT\\.(\\S+) on SCOTT\\.T_ADV\\(\"JOB\"\\);"));
     const auto m = ddl.match(report);
     QVERIFY2(m.hasMatch(), qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("2- Using New Indices")), qPrintable(report));
@@ -256,18 +266,31 @@ private slots:
     QString statement = m.captured(0);
     statement.chop(1);
     exec(*c, statement);
-    exec(*c, QStringLiteral("EXPLAIN PLAN SET STATEMENT_ID = 'AFTER' FOR SELECT ENAME FROM EMP WHERE JOB = 'CLERK'"));
+    exec(*c, QStringLiteral("EXPLAIN PLAN SET STATEMENT_ID = 'AFTER' FOR SELECT V FROM T_ADV WHERE JOB = 'J7'"));
     const QStringList after = planLines(*c, QStringLiteral("AFTER"));
     QVERIFY2(!after.join(QLatin1Char('\n')).contains(QStringLiteral("TABLE ACCESS FULL")), qPrintable(after.join(QLatin1Char('\n'))));
     QVERIFY(after.join(QLatin1Char('\n')).contains(m.captured(1)));
     // the trial index of the advisor left nothing behind
-    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_INDEXES WHERE TABLE_NAME = 'EMP'")), QStringLiteral("2"));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_INDEXES WHERE TABLE_NAME = 'T_ADV'")), QStringLiteral("2"));
     // a second run of the same name fails until the task is dropped
     quietErrors() = true;
     QCOMPARE(errorCode(*c, block), 13607);
     quietErrors() = false;
     exec(*c, QStringLiteral("BEGIN DBMS_SQLTUNE.DROP_TUNING_TASK('T_ADV'); END;"));
     QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_ADVISOR_TASKS")), QStringLiteral("0"));
+  }
+
+  // On the 14 rows of EMP a full scan costs less than reading by an index
+  // (about a unit per row): no index is advised, only the missing statistics.
+  void advisorSkipsIndexWithoutGain() {
+    exec(*c, QStringLiteral("DECLARE t VARCHAR2(30); BEGIN t := DBMS_SQLTUNE.CREATE_TUNING_TASK(sql_text => "
+                            "'SELECT ENAME FROM EMP WHERE JOB = ''CLERK''', task_name => 'T_EMP'); DBMS_SQLTUNE.EXECUTE_TUNING_TASK('T_EMP'); END;"));
+    const QString report = scalar(*c, QStringLiteral("SELECT DBMS_SQLTUNE.REPORT_TUNING_TASK('T_EMP') FROM DUAL"));
+    QVERIFY2(report.contains(QStringLiteral("dbms_stats.gather_table_stats(ownname => 'SCOTT', tabname => 'EMP'")), qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("create index")), qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("estimated benefit")), qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("Using New Indices")), qPrintable(report));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_INDEXES WHERE TABLE_NAME = 'EMP'")), QStringLiteral("1"));
   }
 
   // The benefit is the plan's cost with the suggested index against without
@@ -402,7 +425,8 @@ private slots:
     exec(*c, PlanView::tuningRunBlock(),
          {text, bindOf(QStringLiteral("USER_NAME"), Value::text(QStringLiteral("SCOTT"))), bindOf(QStringLiteral("TASK_NAME"), Value::text(task))});
     const QString report = scalar(*c, PlanView::tuningReportSql(), {bindOf(QStringLiteral("TASK_NAME"), Value::text(task))});
-    QVERIFY2(report.contains(QStringLiteral("on SCOTT.EMP(\"JOB\")")), qPrintable(report.left(3000)));
+    // the whole statement reached the advisor: its table was looked at
+    QVERIFY2(report.contains(QStringLiteral("tabname => 'EMP'")), qPrintable(report.left(3000)));
     exec(*c, PlanView::tuningDropBlock(), {bindOf(QStringLiteral("TASK_NAME"), Value::text(task))});
     QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_ADVISOR_TASKS")), QStringLiteral("0"));
   }
