@@ -9,6 +9,7 @@
 #include "db/embedded/SqlId.h"
 
 #include <algorithm>
+#include <cmath>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <sqlite3.h>
@@ -143,6 +144,13 @@ void TuningAdvisor::executeTask(EmbeddedSession &s, const QString &name) {
       const double before = original.cost;
       const double after = improved.lines.empty() ? before : improved.cost;
       for (IndexAdvice &a : indexes) a.benefit = before > 0 ? std::max(0.0, 100.0 * (before - after) / before) : 0;
+      // an index that gains nothing by the estimate (a few rows, where a full
+      // scan costs less than reading by index at about a unit per row) is
+      // not advised
+      if (std::round(indexes.front().benefit * 100) <= 0) {
+        indexes.clear();
+        improved = PlanResult();
+      }
     }
   } catch (const DbException &e) {
     error = e.message();

@@ -525,7 +525,7 @@ void TestSqlWindowTools::planAndAdvice_data() {
   QTest::newRow("plan of a join") << "SELECT e.ename, d.dname FROM emp e JOIN dept d ON d.deptno = e.deptno" << int(Qt::NoModifier)
                                   << "실행 계획" << QStringList{"^SELECT STATEMENT", "^TABLE ACCESS .*SCOTT\\.EMP$", "^TABLE ACCESS .*SCOTT\\.DEPT$"};
   QTest::newRow("advice on an unindexed filter") << "select ename from emp where job = 'CLERK';" << int(Qt::ControlModifier)
-                                                 << "SQL 튜닝어드바이저" << QStringList{"create index", "on SCOTT\\.EMP\\(\"JOB\"\\)"};
+                                                 << "SQL 튜닝어드바이저" << QStringList{"gather_table_stats\\(ownname => 'SCOTT', tabname => 'EMP'"};
   QTest::newRow("advice without a statement") << "  ;  " << int(Qt::ControlModifier) << "실행 데이터 "
                                               << QStringList{"SQL입력\\|실행 할 SQL문을 선택하세요."};
   QTest::newRow("plan of bad text") << "select nothing from nowhere_at_all" << int(Qt::NoModifier) << "실행 계획"
@@ -569,7 +569,7 @@ void TestSqlWindowTools::planAndAdvice() {
   if (!dir.isEmpty() && !shot.isEmpty()) {
     if (auto *report = w_->findChild<QPlainTextEdit *>("TuningReport"); report && shot == "plan-2.png") {
       report->moveCursor(QTextCursor::End);
-      report->find("create index", QTextDocument::FindBackward);
+      report->find("gather_table_stats", QTextDocument::FindBackward);
       report->centerCursor();
     }
     QApplication::processEvents();
