@@ -17,6 +17,7 @@
 
 #include <QSet>
 #include <QThread>
+#include <charconv>
 #include <sqlite3.h>
 
 namespace quarn::embedded {
@@ -121,6 +122,48 @@ StmtClass classify(const QString &sql, QString *what) {
     return StmtClass::Ddl;
   if (a == QLatin1String("EXPLAIN")) return StmtClass::Explain;
   return StmtClass::Invalid;
+}
+
+// A number text of an optional minus, up to 15 digits and an optional
+// fraction, bound in the form OraNumber would give it (an integral value as
+// INTEGER, else the REAL it reads as exactly); false for any other text.
+bool bindPlainNumber(sqlite3_stmt *st, int pos, const QString &s, int *rc) {
+  const qsizetype n = s.size();
+  if (n == 0 || n > 24) return false;
+  char buf[32];
+  int b = 0, digits = 0, point = -1;
+  bool fraction = false; // a non-zero digit after the point
+  qsizetype i = 0;
+  if (s.at(0) == QLatin1Char('-')) {
+    buf[b++] = '-';
+    ++i;
+  }
+  const int first = b;
+  for (; i < n; ++i) {
+    const char16_t c = s.at(i).unicode();
+    if (c >= '0' && c <= '9') {
+      if (++digits > 15) return false;
+      if (point >= 0 && c != '0') fraction = true;
+      buf[b++] = char(c);
+    } else if (c == '.' && point < 0) {
+      point = b;
+      buf[b++] = '.';
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || point == first || (point >= 0 && point == b - 1)) return false;
+  if (!fraction) {
+    qint64 v = 0;
+    for (int k = first; k < (point < 0 ? b : point); ++k) v = v * 10 + (buf[k] - '0');
+    *rc = sqlite3_bind_int64(st, pos, first ? -v : v);
+    return true;
+  }
+  double d = 0;
+  const auto r = std::from_chars(buf, buf + b, d);
+  if (r.ec != std::errc() || r.ptr != buf + b) return false;
+  *rc = sqlite3_bind_double(st, pos, d);
+  return true;
 }
 
 int progressHandler(void *p) { return static_cast<EmbeddedSession *>(p)->cancelRequested() ? 1 : 0; }
@@ -359,20 +402,28 @@ sqlite3_stmt *EmbeddedSession::prepare(const QString &sql) {
   return st;
 }
 
-void EmbeddedSession::bindParams(sqlite3_stmt *st, const Translation &t, QList<Param> &params, std::vector<int> *slotParams) {
+void EmbeddedSession::bindParams(sqlite3_stmt *st, const Translation &t, QList<Param> &params, std::vector<int> *slotParams,
+                                 const std::vector<int> *known) {
   if (slotParams) slotParams->assign(size_t(t.binds.size()), -1);
   // by name first, then unnamed parameters in order
-  std::vector<bool> used(size_t(params.size()), false);
+  std::vector<bool> used(known ? 0 : size_t(params.size()), false);
   int nextPositional = 0;
   for (int i = 0; i < t.binds.size(); ++i) {
     const QString &name = t.binds[i];
     int found = -1;
-    for (int k = 0; k < params.size(); ++k) {
+    if (known) {
+      found = i < int(known->size()) ? (*known)[size_t(i)] : -1;
+      if (found < 0 || found >= params.size()) {
+        sqlite3_bind_null(st, i + 1); // a RETURNING target
+        continue;
+      }
+    }
+    for (int k = 0; !known && k < params.size(); ++k) {
       QString pn = params[k].name;
       if (pn.startsWith(QLatin1Char(':'))) pn.remove(0, 1);
       if (!pn.isEmpty() && pn.compare(name, Qt::CaseInsensitive) == 0) { found = k; break; }
     }
-    if (found < 0) {
+    if (found < 0 && !known) {
       while (nextPositional < params.size() && (!params[nextPositional].name.isEmpty() || used[size_t(nextPositional)])) ++nextPositional;
       if (nextPositional < params.size()) found = nextPositional++;
     }
@@ -381,7 +432,7 @@ void EmbeddedSession::bindParams(sqlite3_stmt *st, const Translation &t, QList<P
       if (isOut) { sqlite3_bind_null(st, i + 1); continue; }
       throw DbException(1008, QStringLiteral("not all variables bound"));
     }
-    used[size_t(found)] = true;
+    if (!known) used[size_t(found)] = true;
     if (slotParams) (*slotParams)[size_t(i)] = found;
     const Param &p = params[found];
     const Value &v = p.value;
@@ -391,7 +442,9 @@ void EmbeddedSession::bindParams(sqlite3_stmt *st, const Translation &t, QList<P
     case Value::Kind::Integer: rc = sqlite3_bind_int64(st, i + 1, v.toInt()); break;
     case Value::Kind::Double: rc = sqlite3_bind_double(st, i + 1, v.toDouble()); break;
     case Value::Kind::Number: {
-      // each value in its one exact form: INTEGER, REAL or exact number BLOB
+      // each value in its one exact form: INTEGER, REAL or exact number BLOB;
+      // a plain decimal of up to 15 digits is read directly
+      if (bindPlainNumber(st, i + 1, v.toString(), &rc)) break;
       std::optional<OraNumber> n = OraNumber::parse(v.toString());
       if (!n) { rc = sqlite3_bind_null(st, i + 1); throw DbException(1722, QStringLiteral("invalid number")); }
       if (!n->toOracle()) { rc = sqlite3_bind_null(st, i + 1); throw DbException(1426, QStringLiteral("numeric overflow")); }
@@ -500,6 +553,9 @@ BatchResult EmbeddedSession::executeBatch(const QString &sqlIn, const QList<Para
   } fin{st};
   const auto plsql = plsqlHandler();
   QList<Param> params = shape;
+  // the rows share their names: matched to the statement's slots once
+  std::vector<int> slotOf;
+  bool matched = false;
   for (int r = 0; r < rows.size(); ++r) {
     const QList<Value> &row = rows[r];
     for (int j = 0; j < params.size(); ++j) params[j].value = j < row.size() ? row[j] : Value();
@@ -508,7 +564,12 @@ BatchResult EmbeddedSession::executeBatch(const QString &sqlIn, const QList<Para
       if (plsql) trg = plsql->beforeDml(*this, sqlIn, t->targetObjectId);
       sqlite3_reset(st);
       sqlite3_clear_bindings(st);
-      bindParams(st, *t, params);
+      if (matched) {
+        bindParams(st, *t, params, nullptr, &slotOf);
+      } else {
+        bindParams(st, *t, params, &slotOf);
+        matched = true;
+      }
       int rc;
       while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
       if (rc != SQLITE_DONE) throw mapError(rc, t->sql.first(), StatementKind::Dml, t->sql.first().startsWith(QLatin1String("UPDATE")));

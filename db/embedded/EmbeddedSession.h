@@ -115,7 +115,10 @@ private:
   std::shared_ptr<const Translation> translate(const QString &sql);
   sqlite3_stmt *prepare(const QString &sql);
   // slotParams, when given, receives the index in params bound to each ?n (-1: none).
-  void bindParams(sqlite3_stmt *st, const Translation &t, QList<Param> &params, std::vector<int> *slotParams = nullptr);
+  // slotParams receives the parameter bound to each slot (-1: none); known
+  // gives it instead of matching names again (rows of one array call).
+  void bindParams(sqlite3_stmt *st, const Translation &t, QList<Param> &params, std::vector<int> *slotParams = nullptr,
+                  const std::vector<int> *known = nullptr);
   void ensureWriteTransaction(int waitMs = -1);
   void checkDictionary();
   // Global temporary tables: each session holds its rows in TEMP copies

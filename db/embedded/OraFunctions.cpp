@@ -15,6 +15,9 @@
 #include <QUuid>
 #include <algorithm>
 #include <cmath>
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <sqlite3.h>
 #include <vector>
 
@@ -487,6 +490,44 @@ void fnDateText(sqlite3_context *c, int argc, Args a) {
 
 // Column coercions applied to every value written by INSERT/UPDATE.
 // ORA_CNUM(value, precision, scale, "OWNER"."TABLE"."COLUMN")
+// Whether a column of NUMBER(prec, scale) keeps the value as it is: a whole
+// number within the precision (scale not negative), or a non-integral REAL
+// whose shortest decimal form has up to 15 digits and no more decimals than
+// the scale. Anything else goes through the exact arithmetic.
+bool cnumUnchanged(int type, sqlite3_value *x, int prec, int scale) {
+  if (scale < 0 && scale != -127) return false;
+  const int whole = prec > 0 ? prec - (scale == -127 ? 0 : scale) : 0; // digits allowed before the point
+  if (prec > 0 && (whole <= 0 || whole > 18)) return false;
+  if (type == SQLITE_INTEGER) {
+    const qint64 v = sqlite3_value_int64(x);
+    if (v == std::numeric_limits<qint64>::min()) return false;
+    qint64 limit = 1;
+    for (int k = 0; k < whole; ++k) limit *= 10;
+    return prec <= 0 || (v < limit && v > -limit);
+  }
+  if (type != SQLITE_FLOAT) return false;
+  const double d = sqlite3_value_double(x);
+  if (!std::isfinite(d) || d == std::trunc(d)) return false;
+  char buf[40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, d);
+  if (r.ec != std::errc()) return false;
+  int digits = 0, decimals = 0;
+  bool point = false, leading = true;
+  for (const char *q = buf; q < r.ptr; ++q) {
+    if (*q == '-') continue;
+    if (*q == '.') { point = true; continue; }
+    if (*q < '0' || *q > '9') return false; // an exponent
+    if (point) ++decimals;
+    if (leading && *q == '0') continue;
+    leading = false;
+    ++digits;
+  }
+  if (digits > 15 || (scale != -127 && decimals > scale)) return false;
+  double limit = 1;
+  for (int k = 0; k < whole; ++k) limit *= 10;
+  return prec <= 0 || std::fabs(d) < limit;
+}
+
 void fnCnum(sqlite3_context *c, int, Args a) {
   const int t = sqlite3_value_type(a[0]);
   if (t == SQLITE_NULL) { sqlite3_result_null(c); return; }
@@ -494,6 +535,7 @@ void fnCnum(sqlite3_context *c, int, Args a) {
   const int scale = sqlite3_value_int(a[2]);
   // whole numbers stay 64-bit integers (exact) unless the column rounds them
   if (t == SQLITE_INTEGER && (prec <= 0 || prec >= 19) && (scale >= 0 || scale == -127)) { sqlite3_result_value(c, a[0]); return; }
+  if (cnumUnchanged(t, a[0], prec, scale)) { sqlite3_result_value(c, a[0]); return; }
   OraNumber v;
   if (!numberArg(c, a[0], v)) return;
   if (scale != -127) v = v.rounded(scale);

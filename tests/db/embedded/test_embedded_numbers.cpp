@@ -222,6 +222,46 @@ private slots:
   }
 
   // OUT binds of a PL/SQL block and of RETURNING INTO carry the exact text.
+  // A bound number stored in NUMBER(6,2), NUMBER(4) and NUMBER columns: plain
+  // decimals and the exact path give the same answers, rounding to the scale
+  // and refusing what exceeds the precision.
+  void boundIntoColumns_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected"); // N62|N4|N, or the error
+    QTest::newRow("integer") << "42" << "42|42|42";
+    QTest::newRow("negative") << "-17" << "-17|-17|-17";
+    QTest::newRow("zeros after the point") << "12.00" << "12|12|12";
+    QTest::newRow("two decimals") << "1234.56" << "1234.56|1235|1234.56";
+    QTest::newRow("rounded to the scale") << "0.125" << "0.13|0|0.125";
+    QTest::newRow("leading zeros") << "007.5" << "7.5|8|7.5";
+    QTest::newRow("minus zero") << "-0.0" << "0|0|0";
+    QTest::newRow("too wide for the scaled column") << "12345.6" << "ORA-01438";
+    QTest::newRow("sixteen digits") << "1234.567890123456" << "1234.57|1235|1234.567890123456";
+    QTest::newRow("exponent") << "1.5e2" << "150|150|150";
+  }
+  void boundIntoColumns() {
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    exec(*c_, QStringLiteral("CREATE TABLE BOUND_NUMS (N62 NUMBER(6,2), N4 NUMBER(4), N NUMBER)"));
+    c_->commit();
+    Param a, b, n;
+    a.name = QStringLiteral("A");
+    b.name = QStringLiteral("B");
+    n.name = QStringLiteral("N");
+    QList<QList<Value>> rowsIn{{Value::number(value), Value::number(value), Value::number(value)}};
+    QString got;
+    try {
+      const BatchResult r = c_->executeBatch(QStringLiteral("INSERT INTO BOUND_NUMS VALUES (:A, :B, :N)"), {a, b, n}, rowsIn, true);
+      got = r.errors.isEmpty() ? run(QStringLiteral("SELECT N62, N4, N FROM BOUND_NUMS"))
+                               : QStringLiteral("ORA-%1").arg(r.errors.first().error.code, 5, 10, QLatin1Char('0'));
+    } catch (const DbException &e) {
+      got = QStringLiteral("ORA-%1").arg(e.code(), 5, 10, QLatin1Char('0'));
+    }
+    c_->rollback();
+    exec(*c_, QStringLiteral("DROP TABLE BOUND_NUMS"));
+    QCOMPARE(got, expected);
+  }
+
   void outBinds() {
     Param out;
     out.name = QStringLiteral("R");
