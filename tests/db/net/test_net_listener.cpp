@@ -135,6 +135,7 @@ private slots:
   void vanishedClientRollsBack();
   void hostileBytesDropOnlyThatClient();
   void refusedCallLeavesSessionUsable();
+  void rowsAnnouncedWithoutValuesAreRefused();
   void unknownServiceIsRefused();
   void wrongPasswordIsDenied();
 };
@@ -304,6 +305,41 @@ void TestNetListener::refusedCallLeavesSessionUsable() {
   const Response r = c.channel().call(w, ResponseKind::Execute, ctx);
   QCOMPARE(r.error->errorNum, 1001u);
   QCOMPARE(int(c.query("select * from synthetic_rows(4)", 10).size()), 4);
+}
+
+// A DML call whose only bind is a RETURNING target carries no values: only
+// the announced row count would drive its runs. A count beyond any real
+// array call is refused with ORA-03137 and that session ends; others go on.
+void TestNetListener::rowsAnnouncedWithoutValuesAreRefused() {
+  ListenerOptions o;
+  o.port = 0;
+  NetListener l(o);
+  l.addService(QStringLiteral("SYNTHETIC"), syntheticBackend());
+  l.start();
+  MiniClient c(l.port(), "SYNTHETIC");
+  c.logon("bench", "bench");
+  ExecuteRequest e = c.executeOf("insert into t (a) values (1) returning a into :x", 0);
+  e.options = exec::Parse | exec::Execute | exec::NotPlsql;
+  e.al8i4[1] = 1000001; // rows announced
+  BindMeta out;
+  out.oraType = ora::Varchar;
+  out.bufferSize = 100;
+  e.binds = {out};
+  TtcWriter w(&c.channel().caps());
+  e.write(w);
+  ResponseContext ctx;
+  const Response r = c.channel().call(w, ResponseKind::Execute, ctx);
+  QVERIFY(r.error);
+  QCOMPARE(r.error->errorNum, 3137u);
+  // the session has ended
+  QVERIFY(waitFor([&] { return l.sessionCount() == 0; }));
+  TtcWriter again(&c.channel().caps());
+  c.executeOf("select * from synthetic_rows(1)", 10).write(again);
+  ResponseContext ctx2;
+  QVERIFY_THROWS_EXCEPTION(DbException, c.channel().call(again, ResponseKind::Execute, ctx2));
+  MiniClient good(l.port(), "SYNTHETIC");
+  good.logon("bench", "bench");
+  QCOMPARE(int(good.query("select * from synthetic_rows(5)", 100).size()), 5);
 }
 
 void TestNetListener::unknownServiceIsRefused() {
