@@ -390,7 +390,48 @@ void ServerSession::runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &
   try {
     ExecResult res;
     const int execs = bindRows.isEmpty() ? 1 : int(bindRows.size());
-    for (row = 0; row < execs; ++row) {
+    // Array DML runs as one batch of the connection (the statement prepared
+    // once for all rows) when nothing per row has to come back.
+    bool asBatch = execs > 1 && !c.plsql && !returning && !dmlRowCounts && c.kind == StatementKind::Dml;
+    for (const BindMeta &b : std::as_const(c.binds))
+      if (b.isArray()) asBatch = false;
+    if (asBatch) {
+      const QList<Param> shape = makeParams(c, bindRows[0]);
+      // the binds makeParams keeps: a repeated name arrives once per occurrence
+      QList<int> kept;
+      {
+        const bool named = c.bindNames.size() == c.binds.size();
+        QSet<QString> seen;
+        for (int i = 0; i < c.binds.size(); ++i) {
+          if (named) {
+            if (seen.contains(c.bindNames[i])) continue;
+            seen.insert(c.bindNames[i]);
+          }
+          kept.append(i);
+        }
+      }
+      QList<QList<Value>> values;
+      values.reserve(execs);
+      for (const BindRow &br : bindRows) {
+        QList<Value> v;
+        v.reserve(kept.size());
+        for (int i : std::as_const(kept)) v.append(i < br.values.size() ? br.values[i] : Value());
+        values.append(std::move(v));
+      }
+      BatchResult done;
+      try {
+        call([&] { done = conn_->executeBatch(c.sql, shape, values, batchErrors); });
+      } catch (const BatchException &e) {
+        // the rows before the failing one stay applied
+        row = e.row();
+        affected = quint64(qMax<qint64>(e.rowsAffected(), 0));
+        throw DbException(e.error());
+      }
+      affected = quint64(qMax<qint64>(done.rowsAffected, 0));
+      for (const BatchError &be : std::as_const(done.errors)) failed.append({be.row, DbException(be.error)});
+      row = execs;
+    }
+    for (row = asBatch ? execs : 0; row < execs; ++row) {
       params = bindRows.isEmpty() ? QList<Param>() : makeParams(c, bindRows[row]);
       try {
         call([&] { res = conn_->execute(c.sql, params); });
