@@ -136,6 +136,12 @@ public:
   virtual void cancel() = 0;                     // thread-safe, see above
   virtual void close() = 0;
   virtual bool isBroken() const { return false; } // network gone; needs reconnect
+  // End-to-end attributes the client names its work with (MODULE, ACTION,
+  // CLIENT_INFO, CLIENT_IDENTIFIER of V$SESSION); a null string leaves one as it is.
+  virtual void setClientAttributes(const QString &module, const QString &action, const QString &clientInfo,
+                                   const QString &clientId) {
+    Q_UNUSED(module) Q_UNUSED(action) Q_UNUSED(clientInfo) Q_UNUSED(clientId)
+  }
 };
 
 // Thrown by executeBatch() without continueOnError.

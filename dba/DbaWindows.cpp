@@ -2,6 +2,7 @@
 
 #include "dba/DatabaseInfo.h"
 #include "dba/StorageManager.h"
+#include "dba/SessionManager.h"
 
 #include <QWidget>
 
@@ -22,6 +23,11 @@ std::vector<ToolWindowRegistration> dbaWindows() {
          auto *w = new dba::DatabaseInfo(c.oraSession, c.sessionText.section(QStringLiteral("▼"), 0, 0), parent);
          if (IShellServices *s = shellServices()) w->dbLinkChanged(s->dbLinkSuffix(), s->dbLinkUser());
          return w;
+       }},
+      {ToolKind::SessionManager, [](const ToolWindowContext &c, QWidget *parent) -> QWidget * {
+         // Every statement of the window runs on the session it was opened for.
+         if (!c.oraSession) return nullptr;
+         return new SessionManager(c.oraSession, c.sessionText.section(QStringLiteral("▼"), 0, 0), parent);
        }},
   };
 }

@@ -15,6 +15,16 @@ namespace quarn::embedded {
 
 EmbeddedCursor::FetchCall::FetchCall(EmbeddedSession *session)
     : s(session), measured(session->database().metrics(), session->handle(), EngineMetrics::CallKind::Fetch) {
+  // a fetch of its own is a call: a kill waits for it to end, or ends it
+  if (s->callDepth_ == 0) {
+    if (s->killed_.load()) s->killedCall();
+    s->callMutex_.lock();
+    if (s->killed_.load()) {
+      s->callMutex_.unlock();
+      s->killedCall();
+    }
+  }
+  ++s->callDepth_;
   s->running_.fetch_add(1);
   previousZone = setThreadSessionZone(&s->context().timeZone);
 }
@@ -23,6 +33,7 @@ EmbeddedCursor::FetchCall::~FetchCall() {
   setThreadSessionZone(previousZone);
   // a fetch inside a running call (PL/SQL) leaves a pending cancel to that call
   if (s->running_.fetch_sub(1) == 1) s->cancel_.store(false);
+  if (--s->callDepth_ == 0) s->callMutex_.unlock();
 }
 
 EmbeddedCursor::RowCount::~RowCount() {
@@ -59,6 +70,7 @@ bool EmbeddedCursor::fetch(int maxRows, std::vector<Row> &out) {
   if (invalid_) throw DbException(1002, QStringLiteral("fetch out of sequence"));
   if (!st_) return false;
   FetchCall call(s_);
+  ++fetchCalls_;
   return fetchRows(maxRows, out);
 }
 
@@ -67,6 +79,7 @@ bool EmbeddedCursor::fetchInto(int maxRows, RowBatch &out) {
   if (invalid_) throw DbException(1002, QStringLiteral("fetch out of sequence"));
   if (!st_) return false;
   FetchCall call(s_);
+  ++fetchCalls_;
   const int n = int(kinds_.size());
   RowCount counted(s_);
   for (int got = 0; got < maxRows; ++got) {
@@ -85,6 +98,7 @@ void EmbeddedCursor::close() {
     st_ = nullptr;
   }
   if (s_) {
+    if (!invalid_) s_->cursorFinished(sqlId_, rowsFetched_, fetchCalls_);
     s_->cursorClosed(this);
     s_ = nullptr;
   }
@@ -101,10 +115,14 @@ void EmbeddedCursor::invalidate() {
 bool EmbeddedCursor::nextRow() {
   if (pending_) {
     pending_ = false;
+    ++rowsFetched_;
     return true;
   }
   const int rc = sqlite3_step(st_);
-  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_ROW) {
+    ++rowsFetched_;
+    return true;
+  }
   if (rc == SQLITE_DONE) { finish(); return false; }
   const DbException e = s_->mapError(rc, QString(), StatementKind::Query);
   finish();

@@ -29,6 +29,8 @@ public:
 
   const QList<Column> &columns() const override { return cols_; }
   void setColumn(int i, const Column &c, FetchKind kind);
+  // The statement whose rows this cursor returns, for the shared SQL figures.
+  void setSqlId(const QString &id) { sqlId_ = id; }
 
   // Steps to the first row so that errors surface when the query is executed.
   void prime();
@@ -79,6 +81,9 @@ private:
   bool buffering_ = false;
   std::vector<Row> buffered_;
   size_t pos_ = 0;
+  QString sqlId_;
+  qint64 rowsFetched_ = 0;
+  qint64 fetchCalls_ = 0;
 };
 
 } // namespace quarn::embedded

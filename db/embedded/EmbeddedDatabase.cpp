@@ -11,9 +11,6 @@
 #include <QSysInfo>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QUuid>
@@ -76,9 +73,12 @@ QString EmbeddedDatabase::pathForServer(const QString &server) {
   return s;
 }
 
-EmbeddedDatabase::EmbeddedDatabase(const QString &path) : path_(path) {}
+EmbeddedDatabase::EmbeddedDatabase(const QString &path) : path_(path), store_(std::make_unique<SessionStore>(path)) {
+  store_->setKillHandler([this](int sid) { killLocal(sid); });
+}
 
-EmbeddedDatabase::~EmbeddedDatabase() = default;
+// The store goes first: its watcher calls back into this object.
+EmbeddedDatabase::~EmbeddedDatabase() { store_.reset(); }
 
 std::shared_ptr<EmbeddedDatabase> EmbeddedDatabase::open(const QString &pathIn) {
   if (pathIn.trimmed().isEmpty()) throw DbException(1157, QStringLiteral("cannot identify/lock data file - no file name given"));
@@ -126,6 +126,8 @@ std::shared_ptr<EmbeddedDatabase> EmbeddedDatabase::open(const QString &pathIn) 
       }
     }
     try {
+      // never waits: a user's open transaction keeps the earlier time
+      sqlite3_busy_timeout(a.db, 0);
       sqlRun(a.db, QStringLiteral("INSERT OR REPLACE INTO \"Q$META\" VALUES ('STARTUP', ?)"), {julianNow(false)});
     } catch (const DbException &) {
       // another process holds the write lock: keep its start-up time
@@ -246,82 +248,32 @@ std::unique_ptr<DriverConnection> EmbeddedDatabase::openVerified(const QString &
 
 // ---------------------------------------------------------------- sessions
 
-int EmbeddedDatabase::registerSession(SessionEntry e) {
+void EmbeddedDatabase::attachSession(int sid, EmbeddedSession *s) {
   QMutexLocker l(&mutex_);
-  e.sid = nextSid_++;
-  e.serial = nextSerial_;
-  nextSerial_ += 7;
-  sessions_[e.sid] = e;
-  peakSessions_ = qMax(peakSessions_, int(sessions_.size()));
+  local_[sid] = s;
   metrics_.add(Stat::LogonsCumulative, 1);
-  metrics_.setLevel(Stat::LogonsCurrent, qint64(sessions_.size()));
-  return e.sid;
+  metrics_.setLevel(Stat::LogonsCurrent, qint64(local_.size()));
 }
 
-int EmbeddedDatabase::peakSessions() const {
+void EmbeddedDatabase::detachSession(int sid) {
   QMutexLocker l(&mutex_);
-  return peakSessions_;
+  local_.erase(sid);
+  metrics_.setLevel(Stat::LogonsCurrent, qint64(local_.size()));
 }
 
-void EmbeddedDatabase::updateSession(int sid, const std::function<void(SessionEntry &)> &fn) {
+void EmbeddedDatabase::killLocal(int sid) {
+  // under the lock: the session cannot go away while it is told
   QMutexLocker l(&mutex_);
-  auto it = sessions_.find(sid);
-  if (it == sessions_.end()) return;
-  fn(it->second);
-  if (it->second.inTransaction) {
-    int open = 0;
-    for (const auto &[id, e] : sessions_) open += e.inTransaction ? 1 : 0;
-    peakTransactions_ = qMax(peakTransactions_, open);
-  }
+  auto it = local_.find(sid);
+  if (it != local_.end()) it->second->killFromOutside();
 }
 
-int EmbeddedDatabase::peakTransactions() const {
-  QMutexLocker l(&mutex_);
-  return peakTransactions_;
-}
-
-void EmbeddedDatabase::unregisterSession(int sid) {
-  QMutexLocker l(&mutex_);
-  sessions_.erase(sid);
-  metrics_.setLevel(Stat::LogonsCurrent, qint64(sessions_.size()));
-}
-
-QByteArray EmbeddedDatabase::sessionsJson() const {
-  QMutexLocker l(&mutex_);
-  const qint64 now = QDateTime::currentMSecsSinceEpoch();
-  QJsonArray arr;
-  for (const auto &[sid, e] : sessions_) {
-    QJsonObject o;
-    o.insert(QStringLiteral("SID"), e.sid);
-    o.insert(QStringLiteral("SERIAL"), e.serial);
-    o.insert(QStringLiteral("AUDSID"), e.sid * 1000 + 7);
-    o.insert(QStringLiteral("USER_ID"), e.userId);
-    o.insert(QStringLiteral("USERNAME"), e.user);
-    o.insert(QStringLiteral("COMMAND"), e.command);
-    o.insert(QStringLiteral("STATUS"), e.status);
-    o.insert(QStringLiteral("SCHEMA_ID"), e.userId);
-    o.insert(QStringLiteral("SCHEMANAME"), e.schema);
-    o.insert(QStringLiteral("OSUSER"), e.osUser);
-    o.insert(QStringLiteral("PROCESS"), e.process);
-    o.insert(QStringLiteral("MACHINE"), e.machine);
-    o.insert(QStringLiteral("TERMINAL"), e.terminal);
-    o.insert(QStringLiteral("PROGRAM"), e.program);
-    if (!e.sqlId.isEmpty()) o.insert(QStringLiteral("SQL_ID"), e.sqlId);
-    if (!e.prevSqlId.isEmpty()) o.insert(QStringLiteral("PREV_SQL_ID"), e.prevSqlId);
-    if (!e.module.isEmpty()) o.insert(QStringLiteral("MODULE"), e.module);
-    if (!e.action.isEmpty()) o.insert(QStringLiteral("ACTION"), e.action);
-    if (!e.clientInfo.isEmpty()) o.insert(QStringLiteral("CLIENT_INFO"), e.clientInfo);
-    if (!e.clientIdentifier.isEmpty()) o.insert(QStringLiteral("CLIENT_IDENTIFIER"), e.clientIdentifier);
-    o.insert(QStringLiteral("LOGON_TIME"), e.logonTime);
-    o.insert(QStringLiteral("TXN"), e.inTransaction ? 1 : 0);
-    o.insert(QStringLiteral("LAST_CALL_ET"), e.lastCallMs > 0 ? (now - e.lastCallMs) / 1000 : 0);
-    const bool active = e.status == QLatin1String("ACTIVE");
-    o.insert(QStringLiteral("EVENT"), active ? QStringLiteral("CPU") : QStringLiteral("SQL*Net message from client"));
-    o.insert(QStringLiteral("WAIT_CLASS"), active ? QStringLiteral("Other") : QStringLiteral("Idle"));
-    o.insert(QStringLiteral("STATE"), active ? QStringLiteral("WAITED SHORT TIME") : QStringLiteral("WAITING"));
-    arr.append(o);
-  }
-  return QJsonDocument(arr).toJson(QJsonDocument::Compact);
+void EmbeddedDatabase::killSession(int sid, int serial) {
+  // A session of this process is told at once; one of another process by
+  // that process's watcher, which the store waits for a little.
+  const auto r = store_->kill(sid, serial, 3000, [&] { killLocal(sid); });
+  if (r == SessionStore::KillResult::NoSuchSession)
+    throw DbException(30, QStringLiteral("invalid session ID; try again"));
 }
 
 } // namespace quarn::embedded

@@ -10,6 +10,7 @@
 #include "db/Driver.h"
 #include "db/embedded/EngineMetrics.h"
 #include "db/embedded/PasswordVerifier.h"
+#include "db/embedded/SessionStore.h"
 
 #include <QDateTime>
 #include <QMutex>
@@ -21,12 +22,15 @@
 
 namespace quarn::embedded {
 
+class EmbeddedSession;
+
 struct ClientInfo {
   QString program;
   QString machine;
   QString osUser;
   QString terminal;
   QString process;
+  QString module; // as the client names itself at logon (connect data)
 };
 
 class EmbeddedDatabase : public std::enable_shared_from_this<EmbeddedDatabase> {
@@ -60,29 +64,21 @@ public:
   std::unique_ptr<DriverConnection> openVerified(const QString &user, ConnectMode mode = ConnectMode::Normal,
                                                  const ClientInfo &client = {});
 
-  // How long a write waits for another session's transaction (default 10 s).
+  // How long a write waits for another session's transaction; -1 (the
+  // default): until that transaction ends or the waiting call is cancelled.
   int busyTimeoutMs() const { return busyTimeoutMs_.load(); }
   void setBusyTimeoutMs(int ms) { busyTimeoutMs_.store(ms); }
 
-  // Registry of open sessions (V$SESSION).
-  struct SessionEntry {
-    int sid = 0;
-    int serial = 0;
-    qint64 userId = 0;
-    QString user, schema, program, machine, osUser, terminal, process, module, action, clientInfo, clientIdentifier;
-    double logonTime = 0;
-    QString status = QStringLiteral("INACTIVE");
-    QString sqlId, prevSqlId;
-    qint64 lastCallMs = 0;
-    int command = 0;
-    bool inTransaction = false; // as the session's last call left it
-  };
-  int registerSession(SessionEntry e);
-  void updateSession(int sid, const std::function<void(SessionEntry &)> &fn);
-  void unregisterSession(int sid);
-  QByteArray sessionsJson() const;
-  int peakSessions() const;  // most sessions open at once (V$RESOURCE_LIMIT)
-  int peakTransactions() const; // most transactions open at once
+  // The instance's bookkeeping of sessions, transactions and statements,
+  // shared with every other process that has the file open.
+  SessionStore &sessionStore() { return *store_; }
+  // Sessions of this process, for a kill to reach them.
+  void attachSession(int sid, EmbeddedSession *s);
+  void detachSession(int sid);
+  // ALTER SYSTEM KILL SESSION: ORA-00030 when no session has this pair.
+  void killSession(int sid, int serial);
+  int peakSessions() const { return store_->peakSessions(); }  // most sessions open at once (V$RESOURCE_LIMIT)
+  int peakTransactions() const { return store_->peakTransactions(); } // most transactions open at once
 
   // What the database measures of itself, shared by all its sessions.
   EngineMetrics &metrics() { return metrics_; }
@@ -90,13 +86,11 @@ public:
 private:
   explicit EmbeddedDatabase(const QString &path);
   QString path_;
-  std::atomic<int> busyTimeoutMs_{10000};
+  std::atomic<int> busyTimeoutMs_{-1};
+  void killLocal(int sid);
+  std::unique_ptr<SessionStore> store_;
   mutable QMutex mutex_;
-  std::map<int, SessionEntry> sessions_;
-  int nextSid_ = 10;
-  int nextSerial_ = 1000;
-  int peakSessions_ = 0;
-  int peakTransactions_ = 0;
+  std::map<int, EmbeddedSession *> local_;
   EngineMetrics metrics_;
 };
 

@@ -76,7 +76,7 @@ XType bindValueType(const Param &p) {
   return t;
 }
 
-enum class StmtClass { Query, Dml, Ddl, Transaction, Session, PlSql, Lock, Explain, Unsupported, Invalid };
+enum class StmtClass { Query, Dml, Ddl, Transaction, Session, System, PlSql, Lock, Explain, Unsupported, Invalid };
 
 StmtClass classify(const QString &sql, QString *what) {
   Q_UNUSED(what)
@@ -97,6 +97,7 @@ StmtClass classify(const QString &sql, QString *what) {
   if (a == QLatin1String("SET") && w(1) == QLatin1String("TRANSACTION")) return StmtClass::Transaction;
   if (a == QLatin1String("SET") && w(1) == QLatin1String("ROLE")) return StmtClass::Session;
   if (a == QLatin1String("ALTER") && w(1) == QLatin1String("SESSION")) return StmtClass::Session;
+  if (a == QLatin1String("ALTER") && w(1) == QLatin1String("SYSTEM")) return StmtClass::System;
   if (a == QLatin1String("BEGIN") || a == QLatin1String("DECLARE") || a == QLatin1String("CALL") || a == QLatin1String("EXEC") ||
       a == QLatin1String("EXECUTE"))
     return StmtClass::PlSql;
@@ -173,28 +174,28 @@ int busyHandler(void *p, int count) { return static_cast<EmbeddedSession *>(p)->
 } // namespace
 
 EmbeddedSession::CallScope::CallScope(EmbeddedSession *x, const QString &sql) : s(x), measured(x->database_->metrics(), x->db_, EngineMetrics::CallKind::Statement) {
+  if (s->callDepth_ == 0) {
+    if (s->killed_.load()) s->killedCall();
+    s->callMutex_.lock();
+    if (s->killed_.load()) {
+      s->callMutex_.unlock();
+      s->killedCall();
+    }
+  }
+  ++s->callDepth_;
   s->running_.fetch_add(1);
   previousZone = setThreadSessionZone(&s->ctx_.timeZone);
-  if (s->sid_) {
-    const QString id = sql.isEmpty() ? QString() : sqlIdOf(sql);
-    s->database_->updateSession(s->sid_, [&](EmbeddedDatabase::SessionEntry &e) {
-      e.status = QStringLiteral("ACTIVE");
-      if (!id.isEmpty()) { e.prevSqlId = e.sqlId; e.sqlId = id; }
-      e.lastCallMs = QDateTime::currentMSecsSinceEpoch();
-    });
-  }
+  if (s->callDepth_ == 1) s->callBegins(sql);
 }
 
 EmbeddedSession::CallScope::~CallScope() {
   setThreadSessionZone(previousZone);
   s->running_.fetch_sub(1);
-  s->cancel_.store(false);
-  if (s->sid_)
-    s->database_->updateSession(s->sid_, [&](EmbeddedDatabase::SessionEntry &e) {
-      e.status = QStringLiteral("INACTIVE");
-      e.lastCallMs = QDateTime::currentMSecsSinceEpoch();
-      e.inTransaction = s->inTxn_;
-    });
+  if (s->callDepth_ == 1) {
+    s->callEnds();
+    s->cancel_.store(false);
+  }
+  if (--s->callDepth_ == 0) s->callMutex_.unlock();
 }
 
 // ---------------------------------------------------------------- session
@@ -229,13 +230,14 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<EmbeddedDatabase> db, const QSt
   ctx_.osUser = client.osUser;
   ctx_.terminal = client.terminal;
   ctx_.nextval = [this](const QString &o, const QString &n) { return nextval(o, n); };
-  ctx_.sessionsJson = [this]() { return database_->sessionsJson(); };
+  ctx_.sessionsJson = [this]() { return database_->sessionStore().sessionsJson(); };
   ctx_.parametersJson = [this]() { return parametersJson(); };
   ctx_.filePath = [this]() { return database_->path(); };
   ctx_.peakSessions = [this]() { return database_->peakSessions(); };
   ctx_.peakTransactions = [this]() { return database_->peakTransactions(); };
   registerOraFunctions(db_, &ctx_);
   registerTimeZoneFunctions(db_);
+  registerSessionStoreFunctions(db_, &database_->sessionStore());
   registerPlanFunctions();
   registerWorkloadFunctions(db_, this);
   EngineMetrics::registerTables(db_, &database_->metrics());
@@ -247,17 +249,20 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<EmbeddedDatabase> db, const QSt
   }
   ctx_.userId = rows[0][0].toLongLong();
   isDba_ = rows[0][1].toInt() != 0 || mode == ConnectMode::SysDBA;
-  EmbeddedDatabase::SessionEntry e;
-  e.user = user;
-  e.userId = ctx_.userId;
-  e.schema = user;
-  e.program = client.program;
-  e.machine = client.machine;
-  e.osUser = client.osUser;
-  e.terminal = client.terminal;
-  e.process = client.process;
-  e.logonTime = julianNow(false);
-  sid_ = database_->registerSession(e);
+  SessionStore::Logon logon;
+  logon.user = user;
+  logon.userId = ctx_.userId;
+  logon.schema = user;
+  logon.program = client.program;
+  logon.machine = client.machine;
+  logon.osUser = client.osUser;
+  logon.terminal = client.terminal;
+  logon.process = client.process;
+  logon.module = client.module.isEmpty() ? client.program : client.module;
+  logon.logonTime = julianNow(false);
+  ctx_.module = logon.module;
+  std::tie(sid_, serial_) = database_->sessionStore().logon(logon);
+  database_->attachSession(sid_, this);
   ctx_.sid = sid_;
   ctx_.audsid = sid_ * 1000 + 7;
   if (auto h = plsqlHandler()) h->sessionOpened(*this);
@@ -267,6 +272,10 @@ EmbeddedSession::~EmbeddedSession() { close(); }
 
 void EmbeddedSession::close() {
   if (closed_) return;
+  // a kill arriving now finds the session gone rather than half closed
+  if (sid_) database_->detachSession(sid_);
+  std::unique_lock<std::mutex> idle(callMutex_, std::defer_lock);
+  if (callDepth_ == 0) idle.lock();
   closed_ = true;
   for (EmbeddedCursor *c : cursors_) c->invalidate();
   cursors_.clear();
@@ -278,7 +287,7 @@ void EmbeddedSession::close() {
     sqlite3_close_v2(db_);
     db_ = nullptr;
   }
-  if (sid_) database_->unregisterSession(sid_);
+  if (sid_) database_->sessionStore().logoff(sid_);
   sid_ = 0;
   inTxn_ = false;
 }
@@ -301,14 +310,14 @@ bool EmbeddedSession::busyWait(int count) {
   if (count == 0) {
     busyTimer_.start();
     database_->metrics().add(Stat::EnqueueWaits, 1);
+    if (sid_ && running_.load() > 0) database_->sessionStore().waiting(sid_, true);
   }
-  if (cancel_.load()) return false;
+  if (cancel_.load() || killed_.load()) return false;
   const int limit = waitOverrideMs_ >= 0 ? waitOverrideMs_ : database_->busyTimeoutMs();
-  if (busyTimer_.elapsed() >= limit) return false;
-  const int ms = count < 10 ? 2 : 10;
+  if (limit >= 0 && busyTimer_.elapsed() >= limit) return false;
   QElapsedTimer slept;
   slept.start();
-  QThread::msleep(ms);
+  QThread::msleep(count < 10 ? 2 : 10);
   EngineMetrics::noteWait(slept.nsecsElapsed() / 1000);
   return true;
 }
@@ -378,6 +387,7 @@ std::shared_ptr<const Translation> EmbeddedSession::translate(const QString &sql
   auto it = cache_.constFind(sql);
   if (it != cache_.constEnd()) return *it;
   database_->metrics().add(Stat::ParseHard, 1);
+  ++parses_;
   Parser p(sql);
   Translator tr(*catalog_, ctx_.currentSchema, sql, [this](const QString &l, int pos) { return resolveLink(l, pos); });
   Translation t;
@@ -503,22 +513,32 @@ ExecResult EmbeddedSession::execute(const QString &sqlIn, QList<Param> &params) 
       sql = t;
     }
   }
-  checkDictionary();
-  QString what;
-  const StmtClass c = classify(sql, &what);
-  switch (c) {
-  case StmtClass::Query: return executeQuery(sql, params);
-  case StmtClass::Dml: return executeDml(sql, params);
-  case StmtClass::Ddl: return executeDdl(sql);
-  case StmtClass::Transaction: return executeTransaction(sql);
-  case StmtClass::Session: return executeSession(sql);
-  case StmtClass::PlSql: return executePlsql(sql, params);
-  case StmtClass::Lock: return executeLockTable(sql);
-  case StmtClass::Explain: return executeExplain(sql);
-  case StmtClass::Unsupported: throw DbException(3001, QStringLiteral("unimplemented feature: %1").arg(what), 0);
-  case StmtClass::Invalid: break;
+  ExecResult r;
+  try {
+    checkDictionary();
+    QString what;
+    const StmtClass c = classify(sql, &what);
+    switch (c) {
+    case StmtClass::Query: r = executeQuery(sql, params); break;
+    case StmtClass::Dml: r = executeDml(sql, params); break;
+    case StmtClass::Ddl: r = executeDdl(sql); break;
+    case StmtClass::Transaction: r = executeTransaction(sql); break;
+    case StmtClass::Session: r = executeSession(sql); break;
+    case StmtClass::System: r = executeSystem(sql); break;
+    case StmtClass::PlSql: r = executePlsql(sql, params); break;
+    case StmtClass::Lock: r = executeLockTable(sql); break;
+    case StmtClass::Explain: r = executeExplain(sql); break;
+    case StmtClass::Unsupported: throw DbException(3001, QStringLiteral("unimplemented feature: %1").arg(what), 0);
+    case StmtClass::Invalid: throw DbException(900, QStringLiteral("invalid SQL statement"), 0);
+    }
+  } catch (const DbException &) {
+    // a kill that arrived during the call ends it whatever it was doing
+    if (killed_.load()) killedCall();
+    throw;
   }
-  throw DbException(900, QStringLiteral("invalid SQL statement"), 0);
+  if (killed_.load()) killedCall();
+  if (r.kind != StatementKind::Query) callRows_ += r.rowsAffected;
+  return r;
 }
 
 // Array DML: a single-statement INSERT/UPDATE/DELETE is translated and
@@ -587,11 +607,14 @@ BatchResult EmbeddedSession::executeBatch(const QString &sqlIn, const QList<Para
           sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
           inTxn_ = false;
         }
+        if (inTxn_ && result.rowsAffected) noteTableChange(t->targetObjectId, result.rowsAffected);
         throw BatchException(r, result.rowsAffected, e.error());
       }
       result.errors << BatchError{r, e.error()};
     }
   }
+  noteTableChange(t->targetObjectId, result.rowsAffected);
+  callRows_ += result.rowsAffected;
   return result;
 }
 
@@ -607,6 +630,7 @@ ExecResult EmbeddedSession::executeSql(const QString &sql, QList<Param> &params)
   case StmtClass::Ddl: return executeDdl(sql);
   case StmtClass::Transaction: return executeTransaction(sql);
   case StmtClass::Session: return executeSession(sql);
+  case StmtClass::System: return executeSystem(sql);
   case StmtClass::Lock: return executeLockTable(sql);
   case StmtClass::Explain: return executeExplain(sql);
   default: break;
@@ -635,6 +659,7 @@ ExecResult EmbeddedSession::executeQuery(const QString &sql, QList<Param> &param
     kinds.push_back(fetchKindOf(c.type));
   }
   auto cur = std::make_unique<EmbeddedCursor>(this, st, cols, kinds);
+  cur->setSqlId(callDepth_ == 1 ? callSqlId_ : QString());
   cursors_.insert(cur.get());
   database_->metrics().add(Stat::OpenedCursors, 1);
   try {
@@ -872,6 +897,7 @@ ExecResult EmbeddedSession::executeDml(const QString &sql, QList<Param> &params)
   }
   if (t->isInsert && r.rowsAffected == 1) r.lastRowId = encodeRowId(t->targetObjectId, sqlite3_last_insert_rowid(db_));
   database_->metrics().add(Stat::RowsModified, r.rowsAffected);
+  noteTableChange(t->targetObjectId, r.rowsAffected);
   if (autoCommit_) commit();
   return r;
 }

@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QSet>
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <memory>
 
 struct sqlite3;
@@ -57,6 +59,7 @@ public:
   void setAutoCommit(bool on) override { autoCommit_ = on; }
   void cancel() override;
   void close() override;
+  void setClientAttributes(const QString &module, const QString &action, const QString &clientInfo, const QString &clientId) override;
 
   // PlsqlHost
   ExecResult executeSql(const QString &sql, QList<Param> &params) override;
@@ -91,6 +94,16 @@ public:
   PlanResult planOf(const QString &statement, const std::function<void(PlanBuilder &)> &prepare = {});
   QString optimizerMode() const;
 
+  // Sessions and kill (EmbeddedSessionState.cpp)
+  int sid() const { return sid_; }
+  int serial() const { return serial_; }
+  // ALTER SYSTEM KILL SESSION reaching this session from another thread:
+  // a running call stops, an idle open transaction is rolled back now.
+  void killFromOutside();
+  bool killed() const { return killed_.load(); }
+  // A query's cursor reports what was fetched from it.
+  void cursorFinished(const QString &sqlId, qint64 rows, qint64 fetches);
+
   // Cursors
   void cursorClosed(EmbeddedCursor *c);
   bool cancelRequested() const { return cancel_.load(); }
@@ -120,6 +133,14 @@ private:
   void bindParams(sqlite3_stmt *st, const Translation &t, QList<Param> &params, std::vector<int> *slotParams = nullptr,
                   const std::vector<int> *known = nullptr);
   void ensureWriteTransaction(int waitMs = -1);
+  // The transaction changed rows of a table (its object id), or locked it in a mode.
+  void noteTableChange(qint64 objectId, qint64 rows, int mode = 3);
+  ExecResult executeSystem(const QString &sql);
+  // Ends a killed session and throws ORA-00028.
+  [[noreturn]] void killedCall();
+  void callBegins(const QString &sql);
+  void callEnds();
+  PageCounters pageCounters() const;
   void checkDictionary();
   // Global temporary tables: each session holds its rows in TEMP copies
   // that shadow the (always empty) shared definition.
@@ -143,6 +164,24 @@ private:
   bool batch_ = false;
   bool closed_ = false;
   int sid_ = 0;
+  int serial_ = 0;
+  // The call in progress: one outermost call at a time holds callMutex_, so
+  // that a kill from another thread finds the connection idle or waits for it.
+  std::mutex callMutex_;
+  int callDepth_ = 0;
+  std::atomic<bool> killed_{false};
+  QString callSqlId_, callSqlText_;
+  int callCommand_ = 0;
+  qint64 callRows_ = 0;
+  qint64 callParses_ = 0;
+  qint64 parses_ = 0;
+  QElapsedTimer callTimer_;
+  qint64 callCpuStart_ = 0;
+  PageCounters callPagesStart_;
+  // the open transaction: rows changed and tables touched (object id -> lock mode)
+  qint64 txnRows_ = 0;
+  std::map<qint64, int> txnTables_;
+  PageCounters txnPagesStart_;
   std::atomic<bool> cancel_{false};
   std::atomic<int> running_{0};
   int waitOverrideMs_ = -1;

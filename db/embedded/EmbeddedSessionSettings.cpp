@@ -67,7 +67,6 @@ ExecResult EmbeddedSession::executeSession(const QString &sql) {
       if (!catalog_->userExists(v)) throw DbException(1435, QStringLiteral("user does not exist"), vt.pos);
       ctx_.currentSchema = v;
       cache_.clear();
-      database_->updateSession(sid_, [&](EmbeddedDatabase::SessionEntry &e) { e.schema = v; });
     } else if (name == QLatin1String("TIME_ZONE")) {
       const QString v = value.trimmed().toUpper();
       QString zone;

@@ -23,6 +23,7 @@ void EmbeddedSession::ensureWriteTransaction(int waitMs) {
   if (rc != SQLITE_OK) {
     const int prim = rc & 0xff;
     if (prim == SQLITE_BUSY || prim == SQLITE_LOCKED) {
+      if (killed_.load()) killedCall();
       if (cancel_.load()) throw DbException(1013, QStringLiteral("user requested cancel of current operation"));
       if (nowait) throw DbException(54, QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"));
       throw DbException(30006, QStringLiteral("resource busy; acquire with WAIT timeout expired"));
@@ -30,6 +31,19 @@ void EmbeddedSession::ensureWriteTransaction(int waitMs) {
     throw mapError(rc, QStringLiteral("BEGIN IMMEDIATE"), StatementKind::Transaction);
   }
   inTxn_ = true;
+  txnRows_ = 0;
+  txnTables_.clear();
+  txnPagesStart_ = pageCounters();
+  if (sid_) database_->sessionStore().transactionStarted(sid_);
+}
+
+void EmbeddedSession::noteTableChange(qint64 objectId, qint64 rows, int mode) {
+  if (!inTxn_) return;
+  txnRows_ += rows;
+  if (objectId > 0) {
+    int &m = txnTables_[objectId];
+    m = qMax(m, mode);
+  }
 }
 
 void EmbeddedSession::commit() {
@@ -155,19 +169,30 @@ ExecResult EmbeddedSession::executeLockTable(const QString &sql) {
   Parser p(sql);
   p.expectKw("LOCK");
   p.expectKw("TABLE");
+  std::vector<qint64> tables;
   do {
     TableRef t = p.parseTableRef();
     CatObjectPtr o = catalog_->resolve(t.name, ctx_.currentSchema, t.pos);
     if (o->type != QLatin1String("TABLE")) throw DbException(942, QStringLiteral("table or view does not exist"), t.pos);
+    tables.push_back(o->id);
   } while (p.acceptOp(","));
   p.expectKw("IN");
-  while (!p.peekKw("MODE") && !p.atEnd()) p.next();
+  QStringList words;
+  while (!p.peekKw("MODE") && !p.atEnd()) words << p.next().text.toUpper();
   p.expectKw("MODE");
+  // the lock modes as V$LOCK numbers them
+  const QString m = words.join(QLatin1Char(' '));
+  const int mode = m == QLatin1String("ROW SHARE") || m == QLatin1String("SHARE UPDATE") ? 2
+                   : m == QLatin1String("ROW EXCLUSIVE")                                  ? 3
+                   : m == QLatin1String("SHARE")                                          ? 4
+                   : m == QLatin1String("SHARE ROW EXCLUSIVE")                            ? 5
+                                                                                          : 6;
   int wait = -1;
   if (p.acceptKw("NOWAIT")) wait = 0;
   else if (p.acceptKw("WAIT")) wait = p.next().text.toInt() * 1000;
   p.expectEnd();
   ensureWriteTransaction(wait);
+  for (qint64 id : tables) noteTableChange(id, 0, mode);
   ExecResult r;
   r.kind = StatementKind::Other;
   return r;

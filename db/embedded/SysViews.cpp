@@ -423,25 +423,37 @@ const ViewDef kViewDefs[] = {
      "'READ WRITE', 'MAXIMUM PERFORMANCE', 'MAXIMUM PERFORMANCE', 'PRIMARY', 13, 'Linux x86 64-bit', "
      "(SELECT V FROM \"Q$META\" WHERE K = 'DICTVER'), 'NO', 'NO', 'QUARN', 'NO', 0",
      "", "-", false, "Database information from the control file"},
-    {"V$SESSION",
-     "SADDR R8,SID N,SERIAL# N,AUDSID N,PADDR R8,USER# N,USERNAME V128,COMMAND N,OWNERID N,TADDR V16,LOCKWAIT V16,STATUS V8,SERVER V9,"
-     "SCHEMA# N,SCHEMANAME V128,OSUSER V128,PROCESS V24,MACHINE V64,PORT N,TERMINAL V30,PROGRAM V84,TYPE V10,SQL_ADDRESS R8,"
-     "SQL_HASH_VALUE N,SQL_ID V13,SQL_CHILD_NUMBER N,SQL_EXEC_START D,SQL_EXEC_ID N,PREV_SQL_ADDR R8,PREV_HASH_VALUE N,PREV_SQL_ID V13,"
-     "PREV_CHILD_NUMBER N,MODULE V64,ACTION V64,CLIENT_INFO V64,FIXED_TABLE_SEQUENCE N,ROW_WAIT_OBJ# N,ROW_WAIT_FILE# N,"
-     "ROW_WAIT_BLOCK# N,ROW_WAIT_ROW# N,LOGON_TIME D,LAST_CALL_ET N,PDML_ENABLED V3,FAILOVER_TYPE V13,FAILOVER_METHOD V10,"
-     "FAILED_OVER V3,RESOURCE_CONSUMER_GROUP V32,BLOCKING_SESSION_STATUS V11,BLOCKING_INSTANCE N,BLOCKING_SESSION N,EVENT# N,"
-     "EVENT V64,P1TEXT V64,P1 N,P2TEXT V64,P2 N,P3TEXT V64,P3 N,WAIT_CLASS V64,WAIT_TIME N,SECONDS_IN_WAIT N,STATE V19,"
-     "SERVICE_NAME V64,SQL_TRACE V8,CLIENT_IDENTIFIER V64,CON_ID N",
-     "SELECT ORA_HEXTORAW(printf('%016X', 4096 * (j.value ->> '$.SID'))), j.value ->> '$.SID', j.value ->> '$.SERIAL', j.value ->> '$.AUDSID', "
-     "ORA_HEXTORAW(printf('%016X', 8192 * (j.value ->> '$.SID'))), j.value ->> '$.USER_ID', j.value ->> '$.USERNAME', "
-     "j.value ->> '$.COMMAND', 2147483644, NULL, NULL, j.value ->> '$.STATUS', 'DEDICATED', j.value ->> '$.SCHEMA_ID', "
-     "j.value ->> '$.SCHEMANAME', j.value ->> '$.OSUSER', j.value ->> '$.PROCESS', j.value ->> '$.MACHINE', 0, j.value ->> '$.TERMINAL', "
-     "j.value ->> '$.PROGRAM', 'USER', NULL, 0, j.value ->> '$.SQL_ID', NULL, NULL, NULL, NULL, 0, j.value ->> '$.PREV_SQL_ID', NULL, "
-     "j.value ->> '$.MODULE', j.value ->> '$.ACTION', j.value ->> '$.CLIENT_INFO', 0, -1, 0, 0, 0, j.value ->> '$.LOGON_TIME', "
-     "j.value ->> '$.LAST_CALL_ET', 'NO', 'NONE', 'NONE', 'NO', NULL, 'NO HOLDER', NULL, NULL, 0, j.value ->> '$.EVENT', NULL, 0, NULL, 0, "
-     "NULL, 0, j.value ->> '$.WAIT_CLASS', 0, 0, j.value ->> '$.STATE', 'QUARN', 'DISABLED', j.value ->> '$.CLIENT_IDENTIFIER', 0 "
-     "FROM json_each(ORA_SESSIONS()) j",
-     "", "-", false, "Sessions of this database"},
+    {"V$PARAMETER",
+     "NUM N,NAME V80,TYPE N,VALUE V4000,DISPLAY_VALUE V4000,DEFAULT_VALUE V255,ISDEFAULT V9,ISSES_MODIFIABLE V5,ISSYS_MODIFIABLE V9,"
+     "ISPDB_MODIFIABLE V5,ISINSTANCE_MODIFIABLE V5,ISMODIFIED V10,ISADJUSTED V5,ISDEPRECATED V5,ISBASIC V5,DESCRIPTION V255,"
+     "UPDATE_COMMENT V255,HASH N,CON_ID N",
+     "SELECT j.value ->> '$.NUM', j.value ->> '$.NAME', j.value ->> '$.TYPE', j.value ->> '$.VALUE', j.value ->> '$.VALUE', "
+     "j.value ->> '$.DEFAULT', CASE WHEN (j.value ->> '$.VALUE') IS (j.value ->> '$.DEFAULT') THEN 'TRUE' ELSE 'FALSE' END, "
+     "j.value ->> '$.SES', 'IMMEDIATE', 'TRUE', 'TRUE', CASE WHEN (j.value ->> '$.VALUE') IS (j.value ->> '$.DEFAULT') THEN 'FALSE' ELSE 'MODIFIED' END, "
+     "'FALSE', 'FALSE', 'TRUE', j.value ->> '$.DESCRIPTION', NULL, 0, 0 FROM json_each(ORA_PARAMETERS()) j",
+     "", "-", false, "Initialization parameters in effect for the session"},
+    {"V$NLS_PARAMETERS", "PARAMETER V64,VALUE V64,CON_ID N",
+     "SELECT column1, COALESCE(ORA_NLS(column1), column2), 0 FROM (VALUES ('NLS_LANGUAGE','AMERICAN'),('NLS_TERRITORY','AMERICA'),"
+     "('NLS_CURRENCY','$'),('NLS_ISO_CURRENCY','AMERICA'),('NLS_NUMERIC_CHARACTERS','.,'),('NLS_CALENDAR','GREGORIAN'),"
+     "('NLS_DATE_FORMAT','DD-MON-RR'),('NLS_DATE_LANGUAGE','AMERICAN'),('NLS_CHARACTERSET','AL32UTF8'),('NLS_SORT','BINARY'),"
+     "('NLS_TIME_FORMAT','HH.MI.SSXFF AM'),('NLS_TIMESTAMP_FORMAT','DD-MON-RR HH.MI.SSXFF AM'),('NLS_TIME_TZ_FORMAT','HH.MI.SSXFF AM TZR'),"
+     "('NLS_TIMESTAMP_TZ_FORMAT','DD-MON-RR HH.MI.SSXFF AM TZR'),('NLS_DUAL_CURRENCY','$'),('NLS_NCHAR_CHARACTERSET','AL16UTF16'),"
+     "('NLS_COMP','BINARY'),('NLS_LENGTH_SEMANTICS','BYTE'),('NLS_NCHAR_CONV_EXCP','FALSE'))",
+     "", "-", false, "NLS parameters of the session"},
+    {"NLS_SESSION_PARAMETERS", "PARAMETER V30,VALUE V64",
+     "SELECT PARAMETER, VALUE FROM \"SYS.V$NLS_PARAMETERS\" WHERE PARAMETER NOT IN ('NLS_CHARACTERSET','NLS_NCHAR_CHARACTERSET')", "", "-",
+     false, "NLS parameters of the user session"},
+    {"NLS_DATABASE_PARAMETERS", "PARAMETER V128,VALUE V64",
+     "SELECT column1, column2 FROM (VALUES ('NLS_LANGUAGE','AMERICAN'),('NLS_TERRITORY','AMERICA'),('NLS_CURRENCY','$'),"
+     "('NLS_ISO_CURRENCY','AMERICA'),('NLS_NUMERIC_CHARACTERS','.,'),('NLS_CHARACTERSET','AL32UTF8'),('NLS_CALENDAR','GREGORIAN'),"
+     "('NLS_DATE_FORMAT','DD-MON-RR'),('NLS_DATE_LANGUAGE','AMERICAN'),('NLS_SORT','BINARY'),('NLS_COMP','BINARY'),"
+     "('NLS_LENGTH_SEMANTICS','BYTE'),('NLS_NCHAR_CHARACTERSET','AL16UTF16'),('NLS_RDBMS_VERSION','19.0.0.0.0'))",
+     "", "-", false, "Permanent NLS parameters of the database"},
+    {"DICTIONARY", "TABLE_NAME V128,COMMENTS V4000",
+     "SELECT o.OBJECT_NAME, m.COMMENTS FROM \"Q$OBJECTS\" o LEFT JOIN \"Q$COMMENTS\" m ON m.OBJ_ID = o.OBJECT_ID AND m.COLUMN_NAME = '' "
+     "WHERE o.OWNER = 'SYS' AND o.OBJECT_TYPE = 'VIEW'",
+     "", "-", false, "Description of data dictionary tables and views"},
+    {"DICT", "TABLE_NAME V128,COMMENTS V4000", "SELECT * FROM \"SYS.DICTIONARY\"", "", "-", false, "Synonym for DICTIONARY"},
     // Advisor tasks (DBMS_SQLTUNE)
     {"DBA_ADVISOR_TASKS",
      "OWNER V128,TASK_ID N,TASK_NAME V128,DESCRIPTION V256,ADVISOR_NAME V128,CREATED D,LAST_MODIFIED D,PARENT_TASK_ID N,PARENT_REC_ID N,"
@@ -472,6 +484,7 @@ std::vector<SysViewDef> build() {
       instanceViews(),
       workloadViews(),
       metricViews(),
+      sessionViews(),
   };
   for (const std::span<const ViewDef> &group : groups)
   for (const ViewDef &s : group) {

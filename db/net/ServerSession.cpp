@@ -318,6 +318,10 @@ void ServerSession::handlePiggyback(const Piggyback &p) {
   for (quint32 id : p.cursorIds)
     if (p.header.code == fn::CloseCursors) closeCursor(id);
   for (const QByteArray &locators : p.tempLobs) freeTempLobs(locators);
+  if (p.header.code == fn::SetEndToEnd && conn_) {
+    auto text = [](const QByteArray &b) { return b.isEmpty() ? QString() : QString::fromUtf8(b); };
+    conn_->setClientAttributes(text(p.module), text(p.action), text(p.clientInfo), text(p.clientId));
+  }
 }
 
 void ServerSession::handleFunction(TtcReader &r, const FunctionHeader &h) {

@@ -1,0 +1,113 @@
+#pragma once
+// The instance's own bookkeeping of a database file: its sessions, their
+// transactions and lock waits, and the shared statement statistics, kept in a
+// small SQLite file beside the database ("<file>.sessions", WAL mode). Every
+// process that opens the database writes its sessions there, so each sees
+// all of them; a user's open transaction on the database never delays it.
+//
+// A process is known by its id and start time: the sessions of a process that
+// ended without logging off are dropped by the next reader. A watcher thread
+// carries a kill of one of this process's sessions to that session even while
+// it sits idle holding its transaction.
+
+#include "db/embedded/SessionCounters.h"
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+struct sqlite3;
+
+namespace quarn::embedded {
+
+class SessionStore {
+public:
+  explicit SessionStore(const QString &databasePath);
+  ~SessionStore();
+  SessionStore(const SessionStore &) = delete;
+  SessionStore &operator=(const SessionStore &) = delete;
+
+  static QString storePath(const QString &databasePath) { return databasePath + QStringLiteral(".sessions"); }
+
+  struct Logon {
+    qint64 userId = 0;
+    QString user, schema, program, machine, osUser, terminal, process, module;
+    double logonTime = 0; // julian day, local time
+  };
+  // Registers a session; returns its SID and SERIAL#.
+  std::pair<int, int> logon(const Logon &l);
+  void logoff(int sid);
+
+  // A call starts (status ACTIVE, the statement it runs).
+  void callStarted(int sid, const QString &sqlId, const QString &sqlText, int command, qint64 userId, const QString &schema);
+  struct CallEnd {
+    QString sqlId, sqlText; // empty: a call without a statement (commit, ping)
+    int command = 0;
+    CallCounters work;
+    PageCounters pages; // cumulative for the session
+    qint64 memoryBytes = 0;
+    QString module, action, clientInfo, clientId, schema;
+    qint64 userId = 0;
+    bool inTransaction = false;
+    qint64 undoRecords = 0;  // rows changed by the open transaction
+    QString lockedTables;    // {"objid":mode,...}: tables changed or locked by it
+    PageCounters txnPages;   // page work of the open transaction
+  };
+  void callEnded(int sid, const CallEnd &e);
+  // Rows fetched from a statement's cursor after its execute call.
+  void rowsFetched(const QString &sqlId, qint64 rows, qint64 fetches);
+
+  void transactionStarted(int sid);
+  void transactionEnded(int sid);
+  // The session waits for (or stops waiting for) the database's write lock.
+  void waiting(int sid, bool on);
+  void applicationInfo(int sid, const QString &module, const QString &action, const QString &clientInfo, const QString &clientId);
+
+  enum class KillResult { Done, NoSuchSession, Pending };
+  // Marks the session killed (then calls marked); its process rolls it back.
+  // Done once its process confirmed, Pending when it did not within the wait.
+  KillResult kill(int sid, int serial, int waitMs, const std::function<void()> &marked);
+  // The session's process confirms the kill (status KILLED, transaction gone).
+  void killed(int sid);
+
+  // Views of the instance, as JSON arrays of objects.
+  QByteArray sessionsJson();
+  QByteArray sqlJson();
+  QByteArray cursorsJson();
+
+  // Most sessions and transactions open at once, as this process has seen them.
+  int peakSessions() const { return peakSessions_.load(); }
+  int peakTransactions() const { return peakTransactions_.load(); }
+
+  // Called on the watcher thread with a SID of this process marked killed.
+  void setKillHandler(std::function<void(int sid)> handler);
+
+private:
+  void exec(const char *sql);
+  void dropDeadProcesses();
+  void watch();
+
+  QString path_;
+  sqlite3 *db_ = nullptr;
+  std::mutex mutex_;
+  qint64 pid_ = 0;
+  QString pstart_;
+  std::function<void(int)> killHandler_;
+  std::thread watcher_;
+  std::mutex watchMutex_;
+  std::condition_variable watchCv_;
+  bool stop_ = false;
+  qint64 lastCleanMs_ = 0;
+  std::atomic<int> peakSessions_{0};
+  std::atomic<int> peakTransactions_{0};
+};
+
+// ORA_SQL_AREA() and ORA_OPEN_CURSORS(): the shared statements and the
+// cursors of every session, as JSON, for the views of the instance.
+void registerSessionStoreFunctions(sqlite3 *db, SessionStore *store);
+
+} // namespace quarn::embedded
