@@ -303,26 +303,25 @@ Piggyback Piggyback::read(TtcReader &r, const FunctionHeader &h) {
     };
     QByteArray *targets[] = {&p.clientId, &p.module, &p.action, &p.ecid, &p.clientInfo, &p.dbop};
     bool present[6];
-    for (int i = 0; i < 4; ++i) {
+    // each field: a pointer byte and a length, the length written also when
+    // the pointer is 0; the values follow as bare bytes of those lengths
+    quint32 lengths[6] = {};
+    auto field = [&r](quint32 &length) {
       const bool ptr = r.u8() != 0;
-      present[i] = ptr && r.ub4() > 0;
-    }
+      length = r.ub4();
+      return ptr && length > 0;
+    };
+    for (int i = 0; i < 4; ++i) present[i] = field(lengths[i]);
     r.u8();
     r.ub4();
-    {
-      const bool ptr = r.u8() != 0;
-      present[4] = ptr && r.ub4() > 0;
-    }
+    present[4] = field(lengths[4]);
     r.u8();
     r.ub4();
     r.u8();
     r.ub4();
-    {
-      const bool ptr = r.u8() != 0;
-      present[5] = ptr && r.ub4() > 0;
-    }
+    present[5] = field(lengths[5]);
     for (int i = 0; i < 6; ++i)
-      if (present[i]) *targets[i] = r.clr();
+      if (present[i]) *targets[i] = r.raw(qsizetype(lengths[i]));
     break;
   }
   case fn::AppContext: {

@@ -29,7 +29,8 @@ try:
     cur.execute("SELECT 1 FROM DUAL")
     print("ALIVE", flush=True)
 except oracledb.DatabaseError as e:
-    print("ERROR", e.args[0].full_code, flush=True)
+    # the driver reports the server's ORA-00028 as a closed connection, with the server's message
+    print("ERROR", e.args[0].full_code, "ORA-00028" in str(e), flush=True)
 )PY";
 
 std::vector<Row> query(DriverConnection &c, const QString &sql, const QString &bind) {
@@ -74,7 +75,7 @@ private Q_SLOTS:
     py.start(QStringLiteral("/usr/bin/python3"), {script, QString::number(listener.port())});
     QVERIFY(py.waitForStarted());
     const QByteArray first = readLine(py);
-    QVERIFY2(first.startsWith("SID "), (first + py.readAllStandardError()).constData());
+    QVERIFY2(first.startsWith("SID "), QByteArray(first + py.readAllStandardError()).constData());
     const QString sid = QString::fromLatin1(first.mid(4));
 
     const auto s = query(*sys, QStringLiteral("SELECT PROGRAM, MODULE, ACTION, USERNAME, SERIAL#, "
@@ -91,7 +92,7 @@ private Q_SLOTS:
     sys->execute(QStringLiteral("ALTER SYSTEM KILL SESSION '%1,%2'").arg(sid, s[0][4].toString()), none);
     py.write("\n");
     const QByteArray after = readLine(py);
-    QCOMPARE(after, QByteArray("ERROR ORA-00028"));
+    QVERIFY2(after == "ERROR ORA-00028 False" || after == "ERROR ORA-00028 True" || after == "ERROR DPY-4011 True", after.constData());
     QVERIFY(py.waitForFinished(60000));
     QCOMPARE(query(*sys, QStringLiteral("SELECT LOC FROM SCOTT.DEPT WHERE DEPTNO = 20 AND :1 IS NOT NULL"), sid)[0][0].toString(),
              QStringLiteral("DALLAS"));
