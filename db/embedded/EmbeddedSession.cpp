@@ -230,7 +230,16 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<EmbeddedDatabase> db, const QSt
   ctx_.osUser = client.osUser;
   ctx_.terminal = client.terminal;
   ctx_.nextval = [this](const QString &o, const QString &n) { return nextval(o, n); };
-  ctx_.sessionsJson = [this]() { return database_->sessionStore().sessionsJson(); };
+  // One snapshot of the instance's sessions serves every view a statement
+  // reads (a join of V$SESSION, V$PROCESS, V$LOCK ... sees one state); a new
+  // call, or a while, takes a new one.
+  ctx_.sessionsJson = [this]() {
+    if (sessionsSnapshot_.isEmpty() || !snapshotAge_.isValid() || snapshotAge_.elapsed() > 200) {
+      sessionsSnapshot_ = database_->sessionStore().sessionsJson();
+      snapshotAge_.start();
+    }
+    return sessionsSnapshot_;
+  };
   ctx_.parametersJson = [this]() { return parametersJson(); };
   ctx_.filePath = [this]() { return database_->path(); };
   ctx_.peakSessions = [this]() { return database_->peakSessions(); };

@@ -182,6 +182,8 @@ private:
   qint64 txnRows_ = 0;
   std::map<qint64, int> txnTables_;
   PageCounters txnPagesStart_;
+  QByteArray sessionsSnapshot_;
+  QElapsedTimer snapshotAge_;
   std::atomic<bool> cancel_{false};
   std::atomic<int> running_{0};
   int waitOverrideMs_ = -1;

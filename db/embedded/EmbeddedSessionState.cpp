@@ -89,6 +89,7 @@ void EmbeddedSession::callBegins(const QString &sql) {
   callTimer_.start();
   callCpuStart_ = threadCpuMicros();
   callPagesStart_ = pageCounters();
+  sessionsSnapshot_.clear();
   if (sid_) database_->sessionStore().callStarted(sid_, callSqlId_, sql, callCommand_, ctx_.userId, ctx_.currentSchema);
 }
 
