@@ -10,10 +10,9 @@ namespace {
   "printf('+%05d %02d:%02d:%02d.0', CAST(ROUND(" min " * 60) AS INTEGER) / 86400, (CAST(ROUND(" min " * 60) AS INTEGER) % 86400) / 3600, " \
   "(CAST(ROUND(" min " * 60) AS INTEGER) % 3600) / 60, CAST(ROUND(" min " * 60) AS INTEGER) % 60)"
 
-// Statistics shown as system metrics: id, group, unit.
-#define WR_METRICS                                                                                                                   \
-  "(SELECT 'logons current' STAT, 2143 METRIC_ID, 'Session Count' METRIC_NAME, 'Sessions' METRIC_UNIT UNION ALL "                  \
-  "SELECT 'sessions active', 2147, 'Average Active Sessions', 'Active Sessions')"
+// The session count at each snapshot, shown as a system metric beside the
+// sampler's intervals.
+#define WR_METRICS "(SELECT 'logons current' STAT, 2143 METRIC_ID, 'Session Count' METRIC_NAME, 'Sessions' METRIC_UNIT)"
 
 const ViewDef kWorkloadViews[] = {
     {"DBA_HIST_SNAPSHOT",
@@ -40,20 +39,25 @@ const ViewDef kWorkloadViews[] = {
      "System statistics kept at each snapshot"},
     {"DBA_HIST_SYSMETRIC_HISTORY",
      "SNAP_ID N,DBID N,INSTANCE_NUMBER N,BEGIN_TIME D,END_TIME D,INTSIZE N,GROUP_ID N,METRIC_ID N,METRIC_NAME V64,VALUE N,METRIC_UNIT V64,CON_ID N",
-     "SELECT st.SNAP_ID, st.DBID, st.INSTANCE_NUMBER, sn.BEGIN_INTERVAL_TIME, sn.END_INTERVAL_TIME, "
+     "SELECT SNAP_ID, DBID, INSTANCE_NUMBER, BEGIN_TIME, END_TIME, INTSIZE, GROUP_ID, METRIC_ID, METRIC_NAME, VALUE, METRIC_UNIT, 0 "
+     "FROM \"Q$WR_SYSMETRIC\" "
+     "UNION ALL SELECT st.SNAP_ID, st.DBID, st.INSTANCE_NUMBER, sn.BEGIN_INTERVAL_TIME, sn.END_INTERVAL_TIME, "
      "CAST(ROUND((sn.END_INTERVAL_TIME - sn.BEGIN_INTERVAL_TIME) * 8640000) AS INTEGER), 2, m.METRIC_ID, m.METRIC_NAME, st.VALUE, m.METRIC_UNIT, 0 "
      "FROM \"Q$WR_SYSSTAT\" st JOIN \"Q$WR_SNAPSHOT\" sn ON sn.DBID = st.DBID AND sn.INSTANCE_NUMBER = st.INSTANCE_NUMBER AND sn.SNAP_ID = st.SNAP_ID "
      "JOIN " WR_METRICS " m ON m.STAT = st.STAT_NAME",
-     "", "-", false, "System metrics kept at each snapshot"},
+     "", "-", false, "System metric intervals kept at each snapshot"},
     {"DBA_HIST_SYSMETRIC_SUMMARY",
      "SNAP_ID N,DBID N,INSTANCE_NUMBER N,BEGIN_TIME D,END_TIME D,INTSIZE N,GROUP_ID N,METRIC_ID N,METRIC_NAME V64,METRIC_UNIT V64,NUM_INTERVAL N,"
      "MINVAL N,MAXVAL N,AVERAGE N,STANDARD_DEVIATION N,SUM_SQUARES N,CON_ID N",
-     "SELECT st.SNAP_ID, st.DBID, st.INSTANCE_NUMBER, sn.BEGIN_INTERVAL_TIME, sn.END_INTERVAL_TIME, "
+     "SELECT SNAP_ID, DBID, INSTANCE_NUMBER, MIN(BEGIN_TIME), MAX(END_TIME), SUM(INTSIZE), GROUP_ID, METRIC_ID, METRIC_NAME, METRIC_UNIT, COUNT(*), "
+     "MIN(VALUE), MAX(VALUE), AVG(VALUE), coalesce(ORA_STDDEV(VALUE), 0), SUM(VALUE * VALUE) - COUNT(*) * AVG(VALUE) * AVG(VALUE), 0 "
+     "FROM \"Q$WR_SYSMETRIC\" WHERE GROUP_ID = 2 GROUP BY SNAP_ID, DBID, INSTANCE_NUMBER, GROUP_ID, METRIC_ID, METRIC_NAME, METRIC_UNIT "
+     "UNION ALL SELECT st.SNAP_ID, st.DBID, st.INSTANCE_NUMBER, sn.BEGIN_INTERVAL_TIME, sn.END_INTERVAL_TIME, "
      "CAST(ROUND((sn.END_INTERVAL_TIME - sn.BEGIN_INTERVAL_TIME) * 8640000) AS INTEGER), 2, m.METRIC_ID, m.METRIC_NAME, m.METRIC_UNIT, 1, "
      "st.VALUE, st.VALUE, st.VALUE, 0, 0, 0 "
      "FROM \"Q$WR_SYSSTAT\" st JOIN \"Q$WR_SNAPSHOT\" sn ON sn.DBID = st.DBID AND sn.INSTANCE_NUMBER = st.INSTANCE_NUMBER AND sn.SNAP_ID = st.SNAP_ID "
      "JOIN " WR_METRICS " m ON m.STAT = st.STAT_NAME",
-     "", "-", false, "Summary of the system metrics over each snapshot's interval"},
+     "", "-", false, "Summary of the long-duration system metrics over each snapshot's interval"},
     {"DBA_HIST_SQLSTAT",
      "SNAP_ID N,DBID N,INSTANCE_NUMBER N,SQL_ID V13,PLAN_HASH_VALUE N,OPTIMIZER_COST N,OPTIMIZER_MODE V10,MODULE V64,SHARABLE_MEM N,"
      "CPU_TIME_TOTAL N,CPU_TIME_DELTA N,ELAPSED_TIME_TOTAL N,ELAPSED_TIME_DELTA N,FETCHES_TOTAL N,FETCHES_DELTA N,"

@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/embedded/Catalog.h"
+#include "db/embedded/EmbeddedDatabase.h"
 #include "db/embedded/EmbeddedSession.h"
 #include "db/embedded/OraFormat.h"
 #include "db/embedded/TuningAdvisor.h"
@@ -14,23 +15,30 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QMutex>
+#include <cmath>
+#include <limits>
 #include <sqlite3.h>
 
 namespace quarn::embedded {
 
 namespace {
 
-// Reads the session registry and the database file: what the engine
-// measures without a sampler of its own.
+// Reads the engine's metrics sampler, the session registry and the
+// database file.
 class RegistrySource : public SnapshotSource {
 public:
   std::vector<Stat> systemStats(EmbeddedSession &s) override {
-    const auto sessions = all(s);
-    double active = 0;
-    for (const QJsonValue &v : sessions)
-      if (v.toObject().value(QStringLiteral("STATUS")).toString() == QLatin1String("ACTIVE")) ++active;
     std::vector<Stat> out;
-    out.push_back({QStringLiteral("logons current"), double(sessions.size())});
+    // every counter as V$SYSSTAT shows it (times in centiseconds)
+    const StatValues v = s.database().metrics().counters();
+    for (const StatDef &d : EngineMetrics::stats()) {
+      const qint64 raw = v[size_t(d.number)];
+      const bool time = d.number == int(embedded::Stat::CpuMicros) || d.number == int(embedded::Stat::DbTimeMicros);
+      out.push_back({QString::fromLatin1(d.name), time ? std::floor(double(raw) / 10000.0) : double(raw)});
+    }
+    double active = 0;
+    for (const QJsonValue &v : all(s))
+      if (v.toObject().value(QStringLiteral("STATUS")).toString() == QLatin1String("ACTIVE")) ++active;
     out.push_back({QStringLiteral("sessions active"), active});
     out.push_back({QStringLiteral("database file bytes"), double(sqlScalarInt(s.handle(), QStringLiteral("SELECT ORA_FILE_SIZE()")))});
     return out;
@@ -54,6 +62,23 @@ public:
     }
     return out;
   }
+  MetricHistory metricHistory(EmbeddedSession &s) override {
+    EngineMetrics &m = s.database().metrics();
+    MetricHistory h;
+    m.sampleIfDue();
+    h.startupMs = m.startupMs();
+    h.nowMs = m.now();
+    const auto defs = EngineMetrics::metrics();
+    for (const MetricGroupDef &g : EngineMetrics::groups()) {
+      const std::vector<int> &ids = EngineMetrics::metricsOf(g.id);
+      for (const EngineMetrics::Sample &x : m.history(g.id))
+        for (size_t i = 0; i < ids.size() && i < x.values.size(); ++i) {
+          const MetricDef &d = defs[size_t(ids[i])];
+          h.samples.push_back({g.id, d.id, QString::fromLatin1(d.name), QString::fromLatin1(d.unit), x.beginMs, x.endMs, x.values[i]});
+        }
+    }
+    return h;
+  }
 
 private:
   static QJsonArray all(EmbeddedSession &s) {
@@ -76,6 +101,9 @@ double metaReal(sqlite3 *db, const char *key) {
 }
 
 qint64 statId(const QString &name) {
+  // the sampler's statistics keep the ids V$SYSSTAT gives them
+  for (const StatDef &d : EngineMetrics::stats())
+    if (name == QLatin1String(d.name)) return 3000000000LL + d.number;
   const QByteArray h = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5);
   return qint64(quint32(uchar(h[0]) << 24 | uchar(h[1]) << 16 | uchar(h[2]) << 8 | uchar(h[3])));
 }
@@ -239,6 +267,11 @@ void WorkloadRepository::ensureTables(sqlite3 *db) {
                   "PRIMARY KEY (DBID, INSTANCE_NUMBER, STARTUP_TIME));"
                   "CREATE TABLE IF NOT EXISTS \"Q$WR_SYSSTAT\"(SNAP_ID INTEGER, DBID INTEGER, INSTANCE_NUMBER INTEGER, STAT_ID INTEGER, STAT_NAME TEXT, VALUE REAL);"
                   "CREATE INDEX IF NOT EXISTS \"Q$WR_SYSSTAT_I\" ON \"Q$WR_SYSSTAT\"(DBID, INSTANCE_NUMBER, SNAP_ID);"
+                  "CREATE TABLE IF NOT EXISTS \"Q$WR_SYSMETRIC\"(SNAP_ID INTEGER, DBID INTEGER, INSTANCE_NUMBER INTEGER, GROUP_ID INTEGER, "
+                  "METRIC_ID INTEGER, METRIC_NAME TEXT, METRIC_UNIT TEXT, BEGIN_TIME REAL, END_TIME REAL, INTSIZE INTEGER, VALUE REAL);"
+                  "CREATE INDEX IF NOT EXISTS \"Q$WR_SYSMETRIC_I\" ON \"Q$WR_SYSMETRIC\"(DBID, INSTANCE_NUMBER, SNAP_ID);"
+                  "CREATE TABLE IF NOT EXISTS \"Q$WR_SAMPLER\"(SNAP_ID INTEGER, DBID INTEGER, INSTANCE_NUMBER INTEGER, STARTUP_MS INTEGER, "
+                  "CLOCK_MS INTEGER, PRIMARY KEY (DBID, INSTANCE_NUMBER, SNAP_ID));"
                   "CREATE TABLE IF NOT EXISTS \"Q$WR_ASH\"(SNAP_ID INTEGER, DBID INTEGER, INSTANCE_NUMBER INTEGER, SAMPLE_ID INTEGER, SAMPLE_TIME REAL, "
                   "SESSION_ID INTEGER, SESSION_SERIAL INTEGER, USERNAME TEXT, SQL_ID TEXT, SESSION_TYPE TEXT, SESSION_STATE TEXT, EVENT TEXT, "
                   "WAIT_CLASS TEXT, PROGRAM TEXT, MODULE TEXT);"
@@ -269,6 +302,7 @@ qint64 WorkloadRepository::createSnapshot(EmbeddedSession &s) {
   const auto stats = src->systemStats(s);
   const auto active = src->activeSessions(s);
   const auto sqls = src->sqlStats(s);
+  const SnapshotSource::MetricHistory metrics = src->metricHistory(s);
   sqlExec(db, QStringLiteral("SAVEPOINT q_wr_snap"));
   try {
     sqlRun(db, QStringLiteral("INSERT OR IGNORE INTO \"Q$WR_CONTROL\" VALUES (?, 60, 11520, 'DEFAULT')"), {dbid});
@@ -280,6 +314,20 @@ qint64 WorkloadRepository::createSnapshot(EmbeddedSession &s) {
     const double begin = !prev.empty() && !prev[0][0].isNull() ? prev[0][0].toDouble() : startup;
     for (const auto &st : stats)
       sqlRun(db, QStringLiteral("INSERT INTO \"Q$WR_SYSSTAT\" VALUES (?, ?, ?, ?, ?, ?)"), {id, dbid, inst, statId(st.name), st.name, st.value});
+    if (metrics.startupMs > 0) {
+      // the intervals that ended since the previous snapshot of the same series
+      const auto mark = sqlRows(db, QStringLiteral("SELECT CLOCK_MS FROM \"Q$WR_SAMPLER\" WHERE DBID = ? AND INSTANCE_NUMBER = ? AND STARTUP_MS = ? "
+                                                   "ORDER BY SNAP_ID DESC LIMIT 1"),
+                                {dbid, inst, metrics.startupMs});
+      const qint64 after = mark.empty() ? std::numeric_limits<qint64>::min() : mark[0][0].toLongLong();
+      for (const auto &m : metrics.samples) {
+        if (m.endMs <= after || m.endMs > metrics.nowMs) continue;
+        sqlRun(db, QStringLiteral("INSERT INTO \"Q$WR_SYSMETRIC\" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+               {id, dbid, inst, m.groupId, m.metricId, m.name, m.unit, julianFromDateTime(QDateTime::fromMSecsSinceEpoch(m.beginMs)),
+                julianFromDateTime(QDateTime::fromMSecsSinceEpoch(m.endMs)), (m.endMs - m.beginMs) / 10, m.value});
+      }
+      sqlRun(db, QStringLiteral("INSERT INTO \"Q$WR_SAMPLER\" VALUES (?, ?, ?, ?, ?)"), {id, dbid, inst, metrics.startupMs, metrics.nowMs});
+    }
     qint64 sample = sqlScalarInt(db, QStringLiteral("SELECT coalesce(max(SAMPLE_ID), 0) FROM \"Q$WR_ASH\" WHERE DBID = ?"), {dbid});
     for (const auto &a : active)
       sqlRun(db, QStringLiteral("INSERT INTO \"Q$WR_ASH\" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'FOREGROUND', ?, ?, ?, ?, ?)"),
@@ -327,7 +375,7 @@ void WorkloadRepository::dropSnapshotRange(EmbeddedSession &s, qint64 low, qint6
   sqlite3 *db = s.handle();
   ensureTables(db);
   if (low > high) throw DbException(13541, QStringLiteral("Invalid snapshot range: low snapshot id %1 is greater than high snapshot id %2").arg(low).arg(high));
-  for (const char *t : {"Q$WR_SNAPSHOT", "Q$WR_SYSSTAT", "Q$WR_ASH", "Q$WR_SQLSTAT", "Q$WR_SQLBIND"})
+  for (const char *t : {"Q$WR_SNAPSHOT", "Q$WR_SYSSTAT", "Q$WR_SYSMETRIC", "Q$WR_SAMPLER", "Q$WR_ASH", "Q$WR_SQLSTAT", "Q$WR_SQLBIND"})
     sqlRun(db, QStringLiteral("DELETE FROM \"%1\" WHERE DBID = ? AND SNAP_ID BETWEEN ? AND ?").arg(QLatin1String(t)), {dbid, low, high});
   sqlRun(db, QStringLiteral("DELETE FROM \"Q$WR_SQLTEXT\" WHERE DBID = ? AND SQL_ID NOT IN (SELECT SQL_ID FROM \"Q$WR_SQLSTAT\" WHERE DBID = ?)"), {dbid, dbid});
 }

@@ -5,8 +5,10 @@
 // retention, and the reports built from them.
 //
 // What a snapshot records comes from a SnapshotSource. The default one reads
-// the session registry and the database file; a richer source (a metrics
-// sampler, per-statement statistics) replaces it with setSnapshotSource().
+// the engine's metrics sampler (every V$SYSSTAT counter, the metric
+// intervals closed since the previous snapshot), the session registry and
+// the database file; a richer source (per-statement statistics) replaces it
+// with setSnapshotSource().
 
 #include <QDateTime>
 #include <QString>
@@ -47,11 +49,26 @@ public:
     struct Bind { int position; QString name, type, value; };
     std::vector<Bind> binds;
   };
+  struct MetricSample {
+    int groupId = 0;
+    int metricId = 0;
+    QString name, unit;
+    qint64 beginMs = 0, endMs = 0; // the sampler's clock
+    double value = 0;
+  };
+  struct MetricHistory {
+    qint64 startupMs = 0;   // when the sampler's series began; a new value starts them again
+    qint64 nowMs = 0;       // the sampler's clock when read
+    std::vector<MetricSample> samples; // every kept interval, oldest first per group
+  };
   virtual ~SnapshotSource() = default;
   virtual std::vector<Stat> systemStats(EmbeddedSession &s) = 0;
   virtual std::vector<ActiveSession> activeSessions(EmbeddedSession &s) = 0;
   // Cumulative per-statement figures; none where the engine keeps none.
   virtual std::vector<SqlStat> sqlStats(EmbeddedSession &s) { (void)s; return {}; }
+  // The system metric series; a snapshot keeps the intervals that ended
+  // since the previous snapshot of the same series. None without a sampler.
+  virtual MetricHistory metricHistory(EmbeddedSession &s) { (void)s; return {}; }
 };
 
 // The source every snapshot reads; the default measures sessions and file size.

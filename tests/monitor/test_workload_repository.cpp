@@ -3,7 +3,12 @@
 // ADDM tasks built from the snapshots.
 #include "../db/embedded/embedded_fixture.h"
 
+#include "db/embedded/EmbeddedDatabase.h"
 #include "db/embedded/WorkloadRepository.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <atomic>
 
 #include <QRegularExpression>
 
@@ -50,6 +55,14 @@ public:
     return {q};
   }
 };
+
+// Cumulative statistics of a snapshot, by name.
+QMap<QString, qint64> statsOf(DriverConnection &c, qint64 snap) {
+  QMap<QString, qint64> out;
+  for (const Row &r : rows(c, QStringLiteral("SELECT STAT_NAME, VALUE FROM DBA_HIST_SYSSTAT WHERE SNAP_ID = :S"), binds({{"S", Value::integer(snap)}})))
+    out.insert(r[0].toString(), r[1].toString().toLongLong());
+  return out;
+}
 
 } // namespace
 
@@ -201,6 +214,89 @@ private Q_SLOTS:
              qPrintable(text));
     exec(*sys, QStringLiteral("BEGIN DBMS_ADVISOR.DELETE_TASK(:T); END;"), t);
     QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM DBA_ADVISOR_TASKS WHERE TASK_NAME = :T"), t), QStringLiteral("0"));
+  }
+
+  // Snapshots keep every counter of the engine's sampler and the metric
+  // intervals closed since the previous snapshot. The snapshots are
+  // calls themselves: an idle pair measures what one costs, and the
+  // workload's deltas are what the next pair adds to that.
+  void sysstatDeltas_data() {
+    QTest::addColumn<QString>("stat");
+    QTest::addColumn<qint64>("delta");
+    QTest::newRow("commits") << QStringLiteral("user commits") << qint64(2);
+    QTest::newRow("rollbacks") << QStringLiteral("user rollbacks") << qint64(1);
+    QTest::newRow("rows modified") << QStringLiteral("rows modified") << qint64(2);
+    QTest::newRow("logons") << QStringLiteral("logons cumulative") << qint64(1);
+    QTest::newRow("executions") << QStringLiteral("execute count") << qint64(12);
+    QTest::newRow("user calls") << QStringLiteral("user calls") << qint64(17); // 12 statements, 5 fetches
+  }
+  // The workload below: 12 statements (5 of them queries fetched once), one
+  // row inserted by each insert, 2 commits, 1 rollback, one logon.
+  void sysstatDeltas() {
+    QFETCH(QString, stat);
+    QFETCH(qint64, delta);
+    auto db = embedded::EmbeddedDatabase::open(embedded::EmbeddedDatabase::pathForServer(fx.server()));
+    auto ms = std::make_shared<std::atomic<qint64>>(QDateTime(QDate(2026, 3, 2), QTime(9, 0), QTimeZone::utc()).toMSecsSinceEpoch());
+    const qint64 start = ms->load();
+    db->metrics().setClock([ms] { return ms->load(); });
+    ms->store(start + 1000);
+    const qint64 s0 = snapshot(*sys), s1 = snapshot(*sys);
+    ms->store(start + 2000);
+    {
+      auto c = fx.connect();
+      exec(*c, QStringLiteral("CREATE TABLE WR_T (N NUMBER)"));
+      for (int i = 0; i < 5; ++i) rows(*c, QStringLiteral("SELECT 1 FROM DUAL"));
+      exec(*c, QStringLiteral("INSERT INTO WR_T VALUES (1)"));
+      exec(*c, QStringLiteral("COMMIT"));
+      exec(*c, QStringLiteral("INSERT INTO WR_T SELECT N + 1 FROM WR_T"));
+      exec(*c, QStringLiteral("COMMIT"));
+      exec(*c, QStringLiteral("ROLLBACK"));
+      exec(*c, QStringLiteral("DROP TABLE WR_T"));
+    }
+    ms->store(start + 61000);
+    const qint64 s2 = snapshot(*sys);
+    const auto a = statsOf(*sys, s0), b = statsOf(*sys, s1), c = statsOf(*sys, s2);
+    QVERIFY2(c.contains(stat), qPrintable(QStringList(c.keys()).join(QLatin1Char(','))));
+    const qint64 overhead = b.value(stat) - a.value(stat);
+    QCOMPARE(c.value(stat) - b.value(stat) - overhead, delta);
+    // every statistic of V$SYSSTAT is kept, with its id
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM V$SYSSTAT v WHERE NOT EXISTS (SELECT 1 FROM DBA_HIST_SYSSTAT h "
+                                         "WHERE h.SNAP_ID = :S AND h.STAT_ID = v.STAT_ID AND h.STAT_NAME = v.NAME)"),
+                    binds({{"S", Value::integer(s2)}})),
+             QStringLiteral("0"));
+
+    // the AWR report between the last two shows the same delta
+    const QString text = report(*sys, QStringLiteral("AWR_REPORT_TEXT((SELECT DBID AS DB_ID FROM V$DATABASE), 1, :A, :B)"),
+                                binds({{"A", Value::integer(s1)}, {"B", Value::integer(s2)}}));
+    const QRegularExpression line(QStringLiteral("\\n%1\\s+%2\\s+%3\\s+%4\\n")
+                                      .arg(QRegularExpression::escape(stat))
+                                      .arg(b.value(stat))
+                                      .arg(c.value(stat))
+                                      .arg(c.value(stat) - b.value(stat)));
+    QVERIFY2(line.match(text).hasMatch(), qPrintable(text));
+
+    // the sampler's intervals closed between s1 and s2: one of a minute, four of 15 seconds
+    const auto at2 = binds({{"S", Value::integer(s2)}});
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(DISTINCT END_TIME) || '/' || MIN(INTSIZE) FROM DBA_HIST_SYSMETRIC_HISTORY "
+                                         "WHERE SNAP_ID = :S AND GROUP_ID = 2 AND METRIC_ID <> 2143"), at2),
+             QStringLiteral("1/6000"));
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(DISTINCT END_TIME) FROM DBA_HIST_SYSMETRIC_HISTORY WHERE SNAP_ID = :S AND GROUP_ID = 3"), at2),
+             QStringLiteral("4"));
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT ROUND(VALUE * 60, 6) FROM DBA_HIST_SYSMETRIC_HISTORY WHERE SNAP_ID = :S AND GROUP_ID = 2 AND METRIC_ID = 2022"), at2),
+             QStringLiteral("2"));
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT NUM_INTERVAL || '/' || ROUND(AVERAGE * 60, 6) || '/' || ROUND(MAXVAL * 60, 6) "
+                                         "FROM DBA_HIST_SYSMETRIC_SUMMARY WHERE SNAP_ID = :S AND METRIC_ID = 2022"), at2),
+             QStringLiteral("1/2/2"));
+    // nothing closed before s1 in this series, and a snapshot keeps no interval twice
+    // (2143, the session count, is a level kept at every snapshot)
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM DBA_HIST_SYSMETRIC_HISTORY WHERE SNAP_ID IN (:A, :B) AND GROUP_ID = 3"),
+                    binds({{"A", Value::integer(s1)}, {"B", Value::integer(s0)}})),
+             QStringLiteral("0"));
+    const qint64 s3 = snapshot(*sys);
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM DBA_HIST_SYSMETRIC_HISTORY WHERE SNAP_ID = :S AND METRIC_ID <> 2143"),
+                    binds({{"S", Value::integer(s3)}})),
+             QStringLiteral("0"));
+    db->metrics().setClock({});
   }
 
   // Run last: a restart starts a new period that no report may span.
