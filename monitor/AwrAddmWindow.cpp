@@ -4,6 +4,9 @@
 #include "db/Session.h"
 #include "grid/ResultGrid.h"
 #include "monitor/AwrReportView.h"
+#include "monitor/ChartWindow.h"
+#include "monitor/MetricChart.h"
+#include "monitor/core/AwrCharts.h"
 #include "monitor/core/AwrStatements.h"
 #include "monitor/core/AwrText.h"
 #include "monitor/core/RowReader.h"
@@ -18,6 +21,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -128,6 +132,7 @@ AwrAddmWindow::AwrAddmWindow(const QString &sessionName, Session *session, const
   pages_->addTab(buildDiffPage(), tr("AWR 비교 리포트"));
   pages_->addTab(buildSqlPage(), tr("AWR SQL 리포트"));
   pages_->addTab(buildAshPage(), tr("ASH 리포트"));
+  pages_->addTab(buildChartsPage(), QStringLiteral("AWR Charts"));
 
   auto *lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -441,8 +446,117 @@ void AwrAddmWindow::refreshPage() {
           });
     break;
   }
+  case 5: readCharts(); break;
   default: readManagement();
   }
+}
+
+QWidget *AwrAddmWindow::buildChartsPage() {
+  auto *page = new QWidget(this);
+  chartBegin_ = snapBox(page);
+  chartEnd_ = snapBox(page);
+  // the report pages' range is the charts' range until chosen here
+  connect(begin_, &QSpinBox::valueChanged, chartBegin_, &QSpinBox::setValue);
+  connect(end_, &QSpinBox::valueChanged, chartEnd_, &QSpinBox::setValue);
+  chartColumns_ = new QSpinBox(page);
+  chartColumns_->setRange(1, 5);
+  chartColumns_->setValue(3);
+  connect(chartColumns_, &QSpinBox::valueChanged, this, &AwrAddmWindow::layOutCharts);
+  auto *read = new QPushButton(tr("차트 조회"), page);
+  connect(read, &QPushButton::clicked, this, &AwrAddmWindow::readCharts);
+  auto *row = new QHBoxLayout;
+  row->addWidget(new QLabel(tr("시작 스냅샷"), page));
+  row->addWidget(chartBegin_);
+  row->addWidget(new QLabel(tr("끝 스냅샥"), page));
+  row->addWidget(chartEnd_);
+  row->addWidget(read);
+  row->addSpacing(12);
+  row->addWidget(new QLabel(tr("열"), page));
+  row->addWidget(chartColumns_);
+  row->addStretch();
+
+  auto *area = new QScrollArea(page);
+  area->setWidgetResizable(true);
+  auto *holder = new QWidget(area);
+  chartGrid_ = new QGridLayout(holder);
+  const QList<QColor> colours{QColor(0x1f, 0x77, 0xb4), QColor(0xd6, 0x27, 0x28), QColor(0x2c, 0xa0, 0x2c)};
+  for (const monitor::AwrChartDef &d : monitor::AwrCharts::charts()) {
+    auto *c = new monitor::MetricChart(holder);
+    c->setTitleText(d.title);
+    c->setUnit(d.unit);
+    c->setSeriesLook(d.series, colours.mid(0, int(d.series.size())), d.series.size() > 1);
+    c->setMinimumHeight(240);
+    const int index = int(charts_.size());
+    connect(c, &monitor::MetricChart::openFull, this, [this, index] { openChart(index); });
+    charts_ << c;
+  }
+  layOutCharts();
+  area->setWidget(holder);
+
+  auto *lay = new QVBoxLayout(page);
+  lay->addLayout(row);
+  lay->addWidget(area, 1);
+  return page;
+}
+
+void AwrAddmWindow::layOutCharts() {
+  const int columns = chartColumns_->value();
+  for (monitor::MetricChart *c : charts_) chartGrid_->removeWidget(c);
+  for (int i = 0; i < int(charts_.size()); ++i) chartGrid_->addWidget(charts_[i], i / columns, i % columns);
+}
+
+void AwrAddmWindow::setChartRange(qint64 beginSnap, qint64 endSnap) {
+  chartBegin_->setValue(int(beginSnap));
+  chartEnd_->setValue(int(endSnap));
+}
+
+namespace {
+
+// The metric intervals of the charts, by one query on the session's worker.
+std::vector<std::vector<monitor::Points>> readChartPoints(DriverConnection &c, qint64 dbid, int inst, qint64 begin, qint64 end) {
+  const auto r = readAll(c, monitor::AwrCharts::pointsQuery(),
+                         {bind("DBID", Value::integer(dbid)), bind("INSTANCE_NUMBER", Value::integer(inst)), bind("BEGIN_SNAP", Value::integer(begin)),
+                          bind("END_SNAP", Value::integer(end))});
+  std::vector<monitor::AwrMetricRow> rows;
+  rows.reserve(r.second.size());
+  for (const Row &x : r.second)
+    rows.push_back({x[0].toDateTime().toMSecsSinceEpoch(), x[1].toDouble() / 100.0, int(x[2].toInt()), x[3].toDouble()});
+  return monitor::AwrCharts::build(rows);
+}
+
+// Neighbouring intervals further apart than this (a snapshot range with a
+// restart or a pause of the sampler) are not joined.
+constexpr qint64 kChartGapMs = 150000;
+
+} // namespace
+
+void AwrAddmWindow::readCharts() {
+  const qint64 begin = chartBegin_->value(), end = chartEnd_->value();
+  if (begin > end) {
+    inform(tr("선택 Error"), tr("  시작스냅샷이 끝스냅샷 보다 크지 않아야 합니다.  "));
+    return;
+  }
+  const qint64 dbid = dbid_;
+  const int inst = instanceNumber();
+  auto points = std::make_shared<std::vector<std::vector<monitor::Points>>>();
+  start(tr("조회중..."), [=](DriverConnection &c, AwrOutcome &) { *points = readChartPoints(c, dbid, inst, begin, end); },
+        [this, points](const AwrOutcome &) {
+          for (int i = 0; i < int(charts_.size()) && i < int(points->size()); ++i) charts_[i]->setPoints((*points)[size_t(i)], kChartGapMs);
+        });
+}
+
+monitor::ChartWindow *AwrAddmWindow::openChart(int index) {
+  if (index < 0 || index >= int(charts_.size())) return nullptr;
+  auto *w = new monitor::ChartWindow(session_, this);
+  w->setObjectName(QStringLiteral("ChartForm%1").arg(index + 1));
+  w->copyFrom(*charts_[index]);
+  const qint64 dbid = dbid_, begin = chartBegin_->value(), end = chartEnd_->value();
+  const int inst = instanceNumber();
+  w->setReader([=](DriverConnection &c, qint64) { return readChartPoints(c, dbid, inst, begin, end)[size_t(index)]; }, false);
+  w->setInterval(5000);
+  w->setRefreshOn(false);
+  w->show();
+  return w;
 }
 
 void AwrAddmWindow::readManagement() {

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QComboBox;
+class QGridLayout;
 class QDateEdit;
 class QDateTimeEdit;
 class QLabel;
@@ -30,6 +31,11 @@ class MemoryTable;
 class ResultGrid;
 class RowReader;
 class Session;
+
+namespace monitor {
+class ChartWindow;
+class MetricChart;
+} // namespace monitor
 
 class AwrAddmWindow : public QWidget, public IToolWindow {
   Q_OBJECT
@@ -51,6 +57,9 @@ public:
   void runDiffReport();
   void runAshReport();
   void runSqlReport(qint64 beginSnap, qint64 endSnap, const QString &sqlId);
+  // The charts page: the metric intervals kept after the begin snapshot up to the end one.
+  void readCharts();
+  monitor::ChartWindow *openChart(int index);
   void cancel();
   bool isBusy() const;
 
@@ -71,6 +80,8 @@ public:
   void setRange(const QDate &from, const QDate &to);
   void setDiffRange(qint64 begin1, qint64 end1, qint64 begin2, qint64 end2);
   void setAshRange(const QDateTime &from, const QDateTime &to);
+  void setChartRange(qint64 beginSnap, qint64 endSnap);
+  const QList<monitor::MetricChart *> &charts() const { return charts_; }
 
 Q_SIGNALS:
   void finished(bool ok);
@@ -84,6 +95,8 @@ private:
   QWidget *buildDiffPage();
   QWidget *buildSqlPage();
   QWidget *buildAshPage();
+  QWidget *buildChartsPage();
+  void layOutCharts();
   void start(const QString &status, std::function<void(DriverConnection &, AwrOutcome &)> work,
              std::function<void(const AwrOutcome &)> done);
   void readDatabase();
@@ -121,6 +134,10 @@ private:
   ResultGrid *sqlSnapGrid_ = nullptr, *sqlGrid_ = nullptr;
   MemoryTable *sqlSnapTable_ = nullptr, *sqlTable_ = nullptr;
   QPlainTextEdit *sqlText_ = nullptr;
+  // charts
+  QSpinBox *chartBegin_ = nullptr, *chartEnd_ = nullptr, *chartColumns_ = nullptr;
+  QGridLayout *chartGrid_ = nullptr;
+  QList<monitor::MetricChart *> charts_;
 
   std::function<bool(const QString &, const QString &)> ask_;
   std::function<void(const QString &, const QString &)> inform_;

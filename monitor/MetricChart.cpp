@@ -175,6 +175,9 @@ void MetricChart::rebuild() {
         }
       }
       pool[r]->replace(pts);
+      // a run of one point has no line to draw: its point is shown
+      pool[r]->setPointsVisible(pts.size() == 1);
+      pool[r]->setMarkerSize(7);
     }
   }
   setRanges(tMin, tMax, vMin, vMax);
@@ -188,9 +191,13 @@ void MetricChart::setRanges(qint64 tMin, qint64 tMax, double vMin, double vMax) 
     vMin = 0;
     vMax = 1;
   }
-  if (tMin == tMax) tMax = tMin + 1000;
+  if (tMin == tMax) {
+    // one time only: it stands in the middle
+    tMin -= 30000;
+    tMax += 30000;
+  }
   if (vMin == vMax) {
-    vMin = vMin > 0 ? 0 : vMin - 1;
+    vMin = vMin >= 0 ? 0 : vMin - 1;
     vMax = vMax + (vMax == 0 ? 1 : std::abs(vMax) * 0.1);
   }
   const double pad = (vMax - vMin) * 0.05;

@@ -3,6 +3,7 @@
 // character set of the HTML it writes.
 #include "../db/embedded/embedded_fixture.h"
 
+#include "monitor/core/AwrCharts.h"
 #include "monitor/core/AwrStatements.h"
 #include "monitor/core/AwrText.h"
 
@@ -85,6 +86,7 @@ private Q_SLOTS:
     QTest::newRow("sql binds") << A::sqlBinds() << 0;
     QTest::newRow("ash range") << A::ashRange() << 1;
     QTest::newRow("ash samples") << A::ashSamples() << 2;
+    QTest::newRow("chart points") << monitor::AwrCharts::pointsQuery() << 0;
   }
   void statementsRun() {
     QFETCH(QString, sql);
@@ -143,6 +145,48 @@ private Q_SLOTS:
     QFETCH(QString, text);
     QFETCH(double, minutes);
     QCOMPARE(AwrText::intervalMinutes(text).value_or(-1), minutes);
+  }
+
+  // The charts turn the kept rates back into what happened in each interval;
+  // an interval without a metric, or a ratio over nothing, is a gap.
+  void chartPoints_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("series");
+    QTest::addColumn<QList<double>>("values"); // per interval; NaN: a gap
+    const double gap = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("executions") << QStringLiteral("11. Session Executions") << 0 << QList<double>{12, 0};
+    QTest::newRow("cpu seconds") << QStringLiteral("3. Database CPU Time") << 0 << QList<double>{18, gap};
+    QTest::newRow("session count") << QStringLiteral("8. Session Count") << 0 << QList<double>{4, 5};
+    QTest::newRow("hard parses") << QStringLiteral("10. Session Parses") << 0 << QList<double>{3, gap};
+    QTest::newRow("total parses") << QStringLiteral("10. Session Parses") << 1 << QList<double>{6, gap};
+    QTest::newRow("parse to execute") << QStringLiteral("14. Execute to Parse Ratio (Parse/Execute)") << 0 << QList<double>{50, gap};
+    QTest::newRow("soft parses") << QStringLiteral("15. Soft Parse Ratio (1 - Hard parse/Total parse)") << 0 << QList<double>{50, gap};
+    QTest::newRow("transactions") << QStringLiteral("12. Session Transactions") << 0 << QList<double>{3, gap};
+  }
+  void chartPoints() {
+    QFETCH(QString, title);
+    QFETCH(int, series);
+    QFETCH(QList<double>, values);
+    const qint64 t0 = QDateTime(QDate(2026, 3, 2), QTime(9, 1)).toMSecsSinceEpoch(), t1 = t0 + 60000;
+    const std::vector<monitor::AwrMetricRow> rows{
+        {t0, 60, 2121, 12.0 / 60}, {t0, 60, 2044, 6.0 / 60}, {t0, 60, 2046, 3.0 / 60}, {t0, 60, 2075, 30},
+        {t0, 60, 2103, 4},         {t0, 60, 2003, 3.0 / 60}, {t1, 60, 2103, 5},        {t1, 60, 2121, 0},
+    };
+    const auto &defs = monitor::AwrCharts::charts();
+    const auto built = monitor::AwrCharts::build(rows);
+    QCOMPARE(built.size(), defs.size());
+    int chart = -1;
+    for (int i = 0; i < int(defs.size()); ++i)
+      if (defs[size_t(i)].title == title) chart = i;
+    QVERIFY(chart >= 0);
+    QCOMPARE(int(built[size_t(chart)].size()), int(defs[size_t(chart)].series.size()));
+    const monitor::Points &got = built[size_t(chart)][size_t(series)];
+    QCOMPARE(int(got.size()), int(values.size()));
+    for (int i = 0; i < int(values.size()); ++i) {
+      QCOMPARE(got[size_t(i)].t, i == 0 ? t0 : t1);
+      if (std::isnan(values[i])) QVERIFY2(std::isnan(got[size_t(i)].v), qPrintable(QString::number(got[size_t(i)].v)));
+      else QVERIFY2(qAbs(got[size_t(i)].v - values[i]) < 1e-9, qPrintable(QString::number(got[size_t(i)].v)));
+    }
   }
 
   void htmlDeclaresItsCharset_data() {

@@ -5,9 +5,13 @@
 #include "db/Driver.h"
 #include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
+#include "db/embedded/EmbeddedDatabase.h"
 #include "grid/ResultGrid.h"
 #include "monitor/AwrAddmWindow.h"
 #include "monitor/AwrReportView.h"
+#include "monitor/ChartWindow.h"
+#include "monitor/MetricChart.h"
+#include "monitor/core/AwrCharts.h"
 
 #include <QFile>
 #include <QTabWidget>
@@ -15,6 +19,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 
 using namespace quarn;
 
@@ -127,6 +132,59 @@ private Q_SLOTS:
     QCOMPARE(asked_.size(), 1);
     if (answer) QVERIFY(done());
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM DBA_HIST_SNAPSHOT")), answer ? QString::number(before.toInt() - 1) : before);
+  }
+
+  // The charts page draws the minute the sampler closed between two
+  // snapshots (its clock moved by hand), from one read; a chart opens full
+  // size with the same points.
+  void chartsBetweenTwoSnapshots() {
+    auto db = embedded::EmbeddedDatabase::open(embedded::EmbeddedDatabase::pathForServer(session_->server()));
+    QVERIFY(db);
+    auto ms = std::make_shared<std::atomic<qint64>>(QDateTime(QDate(2026, 3, 2), QTime(9, 0)).toMSecsSinceEpoch());
+    const qint64 start = ms->load();
+    db->metrics().setClock([ms] { return ms->load(); });
+    ms->store(start + 1000);
+    w_->createSnapshot();
+    QVERIFY(done());
+    for (int i = 0; i < 4; ++i) scalar(QStringLiteral("SELECT 1 FROM DUAL"));
+    ms->store(start + 61000);
+    w_->createSnapshot();
+    QVERIFY(done());
+    const qint64 last = scalar(QStringLiteral("SELECT MAX(SNAP_ID) FROM DBA_HIST_SNAPSHOT")).toLongLong();
+    w_->pages()->setCurrentIndex(5);
+    w_->setChartRange(last - 1, last);
+    w_->refreshPage();
+    QVERIFY(done());
+    const auto &defs = monitor::AwrCharts::charts();
+    QCOMPARE(int(w_->charts().size()), int(defs.size()));
+    int executions = -1;
+    for (int i = 0; i < int(defs.size()); ++i) {
+      monitor::MetricChart *c = w_->charts()[i];
+      QCOMPARE(c->titleText(), defs[size_t(i)].title);
+      QCOMPARE(c->seriesCount(), int(defs[size_t(i)].series.size()));
+      QCOMPARE(int(c->points()[0].size()), 1);
+      QCOMPARE(c->points()[0][0].t, start + 60000);
+      if (defs[size_t(i)].title == QLatin1String("11. Session Executions")) executions = i;
+    }
+    QVERIFY(executions >= 0);
+    const QString kept = scalar(QStringLiteral("SELECT ROUND(VALUE * INTSIZE / 100) FROM DBA_HIST_SYSMETRIC_HISTORY "
+                                               "WHERE SNAP_ID = %1 AND GROUP_ID = 2 AND METRIC_ID = 2121").arg(last));
+    QVERIFY(kept.toInt() >= 4);
+    if (const QString dir = qEnvironmentVariable("QUARN_SCREENSHOT_DIR"); !dir.isEmpty()) {
+      QTest::qWait(100);
+      QVERIFY(w_->grab().save(dir + QStringLiteral("/awr-3-charts.png")));
+    }
+    QCOMPARE(QString::number(w_->charts()[executions]->points()[0][0].v), kept);
+
+    monitor::ChartWindow *full = w_->openChart(executions);
+    QVERIFY(full);
+    QSignalSpy refreshed(full, &monitor::ChartWindow::refreshed);
+    full->refresh();
+    QVERIFY(refreshed.wait(30000));
+    QCOMPARE(full->chart()->titleText(), defs[size_t(executions)].title);
+    QCOMPARE(QString::number(full->chart()->points()[0][0].v), kept);
+    full->close();
+    db->metrics().setClock({});
   }
 
   void cleanupTestCase() { w_.reset(); }

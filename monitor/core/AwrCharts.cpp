@@ -1,0 +1,115 @@
+#include "monitor/core/AwrCharts.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <map>
+
+namespace quarn::monitor {
+
+namespace {
+
+// Long-duration system metrics read.
+enum Metric : int {
+  BufferHit = 2000,
+  TxnPerSec = 2003,
+  PhysReadsPerSec = 2004,
+  PhysWritesPerSec = 2006,
+  UserCallsPerSec = 2026,
+  ParsesPerSec = 2044,
+  HardParsesPerSec = 2046,
+  CpuPerSec = 2075,       // centiseconds per second
+  LogonsCurrent = 2103,
+  ExecutionsPerSec = 2121,
+};
+
+struct Interval {
+  double seconds = 0;
+  std::map<int, double> values;
+};
+
+constexpr double kGap = std::numeric_limits<double>::quiet_NaN();
+
+double get(const Interval &i, int id) {
+  const auto it = i.values.find(id);
+  return it == i.values.end() ? kGap : it->second;
+}
+// A rate times the interval: what happened in it.
+double count(const Interval &i, int id) { return std::round(get(i, id) * i.seconds); }
+double ratio(double part, double whole) { return std::isnan(part) || std::isnan(whole) || whole <= 0 ? kGap : part / whole * 100; }
+
+using Value = std::function<double(const Interval &)>;
+struct Def {
+  AwrChartDef look;
+  std::vector<Value> values;
+};
+
+const std::vector<Def> &defs() {
+  static const std::vector<Def> d = {
+      {{QStringLiteral("3. Database CPU Time"), QStringLiteral("CPU Time (seconds)"), {QStringLiteral("CPU Time")}},
+       {[](const Interval &i) { return get(i, CpuPerSec) * i.seconds / 100.0; }}},
+      {{QStringLiteral("5. IO (Overall Phys Reads & Writes)"), QStringLiteral("Blocks"), {QStringLiteral("Phys Reads"), QStringLiteral("Phys Writes")}},
+       {[](const Interval &i) { return count(i, PhysReadsPerSec); }, [](const Interval &i) { return count(i, PhysWritesPerSec); }}},
+      {{QStringLiteral("8. Session Count"), QStringLiteral("Session Count"), {QStringLiteral("Session Count")}},
+       {[](const Interval &i) { return get(i, LogonsCurrent); }}},
+      {{QStringLiteral("9. Session User Calls"), QStringLiteral("Session User Calls"), {QStringLiteral("Session User Calls")}},
+       {[](const Interval &i) { return count(i, UserCallsPerSec); }}},
+      {{QStringLiteral("10. Session Parses"), QStringLiteral("Count"), {QStringLiteral("Hard Parse"), QStringLiteral("Total parse")}},
+       {[](const Interval &i) { return count(i, HardParsesPerSec); }, [](const Interval &i) { return count(i, ParsesPerSec); }}},
+      {{QStringLiteral("11. Session Executions"), QStringLiteral("Count"), {QStringLiteral("Executions Count")}},
+       {[](const Interval &i) { return count(i, ExecutionsPerSec); }}},
+      {{QStringLiteral("12. Session Transactions"), QStringLiteral("Count"), {QStringLiteral("Transcations Count")}},
+       {[](const Interval &i) { return count(i, TxnPerSec); }}},
+      {{QStringLiteral("14. Execute to Parse Ratio (Parse/Execute)"), QStringLiteral("Percent"), {QStringLiteral("Parse Ratio")}},
+       {[](const Interval &i) { return ratio(count(i, ParsesPerSec), count(i, ExecutionsPerSec)); }}},
+      {{QStringLiteral("15. Soft Parse Ratio (1 - Hard parse/Total parse)"), QStringLiteral("Percent"), {QStringLiteral("Soft Parse Ratio")}},
+       {[](const Interval &i) {
+         const double hard = ratio(count(i, HardParsesPerSec), count(i, ParsesPerSec));
+         return std::isnan(hard) ? kGap : 100 - hard;
+       }}},
+      {{QStringLiteral("16. Buffer Cache Hit Ratio (1 - Phys Read/Logical Read)"), QStringLiteral("Percent"), {QStringLiteral("Hit Ratio")}},
+       {[](const Interval &i) { return get(i, BufferHit); }}},
+  };
+  return d;
+}
+
+} // namespace
+
+namespace AwrCharts {
+
+const std::vector<AwrChartDef> &charts() {
+  static const std::vector<AwrChartDef> out = [] {
+    std::vector<AwrChartDef> v;
+    for (const Def &d : defs()) v.push_back(d.look);
+    return v;
+  }();
+  return out;
+}
+
+QString pointsQuery() {
+  return QStringLiteral("SELECT END_TIME, INTSIZE, METRIC_ID, VALUE FROM DBA_HIST_SYSMETRIC_HISTORY "
+                        "WHERE DBID = :DBID AND INSTANCE_NUMBER = :INSTANCE_NUMBER AND GROUP_ID = 2 "
+                        "AND SNAP_ID > :BEGIN_SNAP AND SNAP_ID <= :END_SNAP "
+                        "AND METRIC_ID IN (2000, 2003, 2004, 2006, 2026, 2044, 2046, 2075, 2103, 2121) ORDER BY END_TIME, METRIC_ID");
+}
+
+std::vector<std::vector<Points>> build(const std::vector<AwrMetricRow> &rows) {
+  std::map<qint64, Interval> intervals;
+  for (const AwrMetricRow &r : rows) {
+    Interval &i = intervals[r.endMs];
+    i.seconds = r.seconds;
+    i.values[r.metricId] = r.value;
+  }
+  std::vector<std::vector<Points>> out;
+  for (const Def &d : defs()) {
+    std::vector<Points> chart(d.values.size());
+    for (const auto &[t, i] : intervals)
+      for (size_t k = 0; k < d.values.size(); ++k) chart[k].push_back({t, d.values[k](i)});
+    out.push_back(std::move(chart));
+  }
+  return out;
+}
+
+} // namespace AwrCharts
+
+} // namespace quarn::monitor
