@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -132,7 +133,7 @@ AwrAddmWindow::AwrAddmWindow(const QString &sessionName, Session *session, const
   pages_->addTab(buildDiffPage(), tr("AWR 비교 리포트"));
   pages_->addTab(buildSqlPage(), tr("AWR SQL 리포트"));
   pages_->addTab(buildAshPage(), tr("ASH 리포트"));
-  pages_->addTab(buildChartsPage(), QStringLiteral("AWR Charts"));
+  pages_->addTab(buildChartsPage(), tr("AWR Charts"));
 
   auto *lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
@@ -488,6 +489,14 @@ QWidget *AwrAddmWindow::buildChartsPage() {
     c->setMinimumHeight(240);
     const int index = int(charts_.size());
     connect(c, &monitor::MetricChart::openFull, this, [this, index] { openChart(index); });
+    connect(c, &monitor::MetricChart::menuRequested, this, [this, c, index](const QPoint &pos) {
+      QMenu m(this);
+      m.addAction(tr("차트 전체화면"), this, [this, index] { openChart(index); });
+      m.addAction(tr("차트 프린터 출력(가로)"), c, [c] { c->print(QPageLayout::Landscape); });
+      m.addAction(tr("차트 프린터 출력(세로)"), c, [c] { c->print(QPageLayout::Portrait); });
+      m.addAction(tr("차트 클립보드로 복사(Bitmap)"), c, &monitor::MetricChart::copyImage);
+      m.exec(pos);
+    });
     charts_ << c;
   }
   layOutCharts();
