@@ -3,6 +3,7 @@
 #include "dba/DatabaseInfo.h"
 #include "dba/StorageManager.h"
 #include "dba/SessionManager.h"
+#include "dba/SecurityManager.h"
 
 #include <QWidget>
 
@@ -28,6 +29,11 @@ std::vector<ToolWindowRegistration> dbaWindows() {
          // Every statement of the window runs on the session it was opened for.
          if (!c.oraSession) return nullptr;
          return new SessionManager(c.oraSession, c.sessionText.section(QStringLiteral("▼"), 0, 0), parent);
+         }},
+      {ToolKind::SecurityManager, [](const ToolWindowContext &c, QWidget *parent) -> QWidget * {
+         // Every statement of the window runs on the session it opened with.
+         if (!c.oraSession) return nullptr;
+         return new SecurityManager(c.sessionName, c.oraSession, c.sessionText, parent);
        }},
   };
 }

@@ -321,6 +321,8 @@ void Catalog::createSysViews(sqlite3 *db) {
                             "SELECT OWNER, DB_LINK, 'DATABASE LINK', ?, CREATED, CREATED FROM \"Q$DB_LINKS\""),
          {int(NsLink)});
 
+  ensureSecurityObjects(db);
+
   const double now = julianNow(false);
   for (const SysViewDef &v : sysViewDefinitions()) {
     const QString phys = QStringLiteral("SYS.") + v.name;
@@ -355,12 +357,13 @@ void Catalog::createSysViews(sqlite3 *db) {
 
 // ---------------------------------------------------------------- look-ups
 
-Catalog::Catalog(sqlite3 *db) : db_(db) {}
+Catalog::Catalog(sqlite3 *db) : db_(db), privileges_(db) {}
 Catalog::~Catalog() = default;
 
 void Catalog::invalidate() {
   byName_.clear();
   byId_.clear();
+  privileges_.invalidate();
 }
 
 CatObjectPtr Catalog::load(sqlite3_stmt *st) {

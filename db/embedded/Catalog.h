@@ -4,6 +4,7 @@
 // cached look-ups of objects and columns for the translator.
 
 #include "db/Driver.h"
+#include "db/embedded/Privileges.h"
 
 #include <QHash>
 #include <QString>
@@ -86,6 +87,8 @@ public:
   CatObjectPtr resolve(const QStringList &name, const QString &schema, int pos, bool followSynonyms = true);
 
   void invalidate();
+  // What the session may do; forgotten with the rest when the dictionary changes.
+  Privileges &privileges() { return privileges_; }
   qint64 cachedVersion() const { return version_; }
   void setCachedVersion(qint64 v) { version_ = v; }
 
@@ -99,6 +102,7 @@ private:
   QHash<QString, CatObjectPtr> byName_;
   QHash<qint64, CatObjectPtr> byId_;
   qint64 version_ = -1;
+  Privileges privileges_;
 };
 
 // The ORA error in an SQLite error message, when the message carries one: the

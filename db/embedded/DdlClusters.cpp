@@ -12,7 +12,7 @@ void DdlExecutor::createCluster(Parser &p) {
   if (n.size() > 2) p.failAt(903, QStringLiteral("invalid table name"), npos);
   const QString owner = ownerFor(n, npos);
   const QString name = n.last();
-  requireOwnerOrDba(owner, npos);
+  requireCreate(owner, QStringLiteral("CLUSTER"), npos);
   checkNameFree(owner, name, NsTable, npos);
   std::vector<CatColumn> cols;
   p.expectOp("(");

@@ -100,7 +100,7 @@ void DdlExecutor::dropObject(Parser &p) {
   if (isPublic) p.fail(950, QStringLiteral("invalid DROP option"));
   if (p.acceptKw("USER")) {
     const int npos = p.pos();
-    requireDba(npos);
+    requireSystem(QStringLiteral("DROP USER"), npos);
     const QString user = p.parseName();
     const bool cascade = p.acceptKw("CASCADE");
     p.expectEnd();
@@ -126,17 +126,27 @@ void DdlExecutor::dropObject(Parser &p) {
     }
     for (const char *tab : {"Q$SYS_PRIVS", "Q$ROLE_PRIVS", "Q$TAB_PRIVS"})
       sqlRun(db_, QStringLiteral("DELETE FROM \"%1\" WHERE GRANTEE = ?").arg(QLatin1String(tab)), {user});
+    // grants on the user's objects and those the user gave go with them
+    sqlRun(db_, QStringLiteral("DELETE FROM \"Q$TAB_PRIVS\" WHERE OWNER = ? OR GRANTOR = ?"), {user, user});
+    sqlRun(db_, QStringLiteral("DELETE FROM \"Q$TS_QUOTAS\" WHERE USERNAME = ?"), {user});
     sqlRun(db_, QStringLiteral("DELETE FROM \"Q$DB_LINKS\" WHERE OWNER = ?"), {user});
     sqlRun(db_, QStringLiteral("DELETE FROM \"Q$USERS\" WHERE USERNAME = ?"), {user});
     return refresh();
   }
   if (p.acceptKw("ROLE")) {
     const int npos = p.pos();
-    requireDba(npos);
     const QString role = p.parseName();
     p.expectEnd();
     if (sqlScalarInt(db_, QStringLiteral("SELECT count(*) FROM \"Q$ROLES\" WHERE ROLE = ?"), {role}) == 0)
       ora(1919, QStringLiteral("role '%1' does not exist").arg(role), npos);
+    // the role's administrators drop it, or a holder of DROP ANY ROLE
+    if (sqlScalarInt(db_, QStringLiteral("SELECT count(*) FROM \"Q$ROLE_PRIVS\" WHERE GRANTEE = ? AND GRANTED_ROLE = ? AND ADMIN_OPTION = 'YES'"),
+                     {s_.sessionUser(), role}) == 0)
+      requireSystem(QStringLiteral("DROP ANY ROLE"), npos);
+    if (sqlScalarInt(db_, QStringLiteral("SELECT count(*) FROM \"Q$ROLES\" WHERE ROLE = ? AND ORACLE_MAINTAINED = 'Y'"), {role}) > 0)
+      ora(1031, QStringLiteral("insufficient privileges"), npos);
+    sqlRun(db_, QStringLiteral("DELETE FROM \"Q$SYS_PRIVS\" WHERE GRANTEE = ?"), {role});
+    sqlRun(db_, QStringLiteral("DELETE FROM \"Q$TAB_PRIVS\" WHERE GRANTEE = ?"), {role});
     sqlRun(db_, QStringLiteral("DELETE FROM \"Q$ROLE_PRIVS\" WHERE GRANTED_ROLE = ? OR GRANTEE = ?"), {role, role});
     sqlRun(db_, QStringLiteral("DELETE FROM \"Q$ROLES\" WHERE ROLE = ?"), {role});
     return;

@@ -138,6 +138,14 @@ void DdlExecutor::requireDba(int pos) const {
   if (!s_.isDba()) ora(1031, QStringLiteral("insufficient privileges"), pos);
 }
 
+void DdlExecutor::requireSystem(const QString &privilege, int pos) const {
+  if (!s_.isDba() && !cat_.privileges().hasSystem(privilege)) ora(1031, QStringLiteral("insufficient privileges"), pos);
+}
+
+void DdlExecutor::requireCreate(const QString &owner, const QString &what, int pos) const {
+  if (!s_.isDba()) cat_.privileges().checkCreate(owner, what, pos);
+}
+
 void DdlExecutor::requireOwnerOrDba(const QString &owner, int pos) const {
   if (owner != s_.sessionUser() && !s_.isDba()) ora(1031, QStringLiteral("insufficient privileges"), pos);
 }

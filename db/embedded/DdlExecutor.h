@@ -71,6 +71,7 @@ private:
   void dropIdentities(qint64 tableObj, const QString &column = QString());
   void checkNotIdentitySequence(const CatObject &seq, bool drop, int pos);
   void alterUser(Parser &p);
+  bool userClauses(Parser &p, const QString &user, bool creating);
   void alterIndex(Parser &p);
   void alterView(Parser &p);
   void dropObject(Parser &p);
@@ -112,6 +113,10 @@ private:
   CatObjectPtr tableFor(const QStringList &name, int pos, bool allowView = false);
   QString ownerFor(const QStringList &name, int pos);
   void requireDba(int pos) const;
+  // ORA-01031 unless the session holds the system privilege (a DBA holds every one).
+  void requireSystem(const QString &privilege, int pos) const;
+  // CREATE <what> for one's own schema, CREATE ANY <what> for another's.
+  void requireCreate(const QString &owner, const QString &what, int pos) const;
   void requireOwnerOrDba(const QString &owner, int pos) const;
   void invalidateDependents(qint64 objId);
   void refresh();

@@ -12,7 +12,8 @@ void DdlExecutor::createIndex(Parser &p, bool unique, bool bitmap) {
   if (iname.size() > 2) p.failAt(953, QStringLiteral("missing or invalid index name"), npos);
   const QString owner = ownerFor(iname, npos);
   const QString name = iname.last();
-  requireOwnerOrDba(owner, npos);
+  // an index in one's own schema needs no system privilege
+  if (owner != s_.sessionUser()) requireSystem(QStringLiteral("CREATE ANY INDEX"), npos);
   p.expectKw("ON");
   if (p.acceptKw("CLUSTER")) {
     // an index cluster's key index: dictionary only, the rows are kept per table

@@ -11,7 +11,7 @@ void DdlExecutor::createLibrary(Parser &p, bool orReplace) {
   const QStringList n = p.parseDottedName();
   const QString owner = ownerFor(n, npos);
   const QString name = n.last();
-  requireOwnerOrDba(owner, npos);
+  requireCreate(owner, QStringLiteral("LIBRARY"), npos);
   if (!p.acceptKw("IS")) p.expectKw("AS");
   const Token &f = p.next();
   if (f.kind != Tok::String) p.failAt(1780, QStringLiteral("string literal required"), f.pos);

@@ -11,6 +11,7 @@ void DdlExecutor::createDbLink(Parser &p, bool isPublic) {
   QStringList n = p.parseDottedName();
   const QString link = n.join(QLatin1Char('.'));
   const QString owner = isPublic ? QStringLiteral("PUBLIC") : s_.sessionUser();
+  requireSystem(isPublic ? QStringLiteral("CREATE PUBLIC DATABASE LINK") : QStringLiteral("CREATE DATABASE LINK"), npos);
   if (sqlScalarInt(db_, QStringLiteral("SELECT count(*) FROM \"Q$DB_LINKS\" WHERE OWNER = ? AND DB_LINK = ?"), {owner, link}) > 0)
     ora(2011, QStringLiteral("duplicate database link name"), npos);
   QString user, host;

@@ -13,7 +13,7 @@ void DdlExecutor::createMaterializedView(Parser &p) {
   if (!vr.link.isEmpty()) ora(2021, QStringLiteral("DDL operations are not allowed on a remote database"), vr.pos);
   const QString owner = ownerFor(vr.name, npos);
   const QString name = vr.name.last();
-  requireOwnerOrDba(owner, npos);
+  requireCreate(owner, QStringLiteral("MATERIALIZED VIEW"), npos);
   checkNameFree(owner, name, NsTable, npos);
   checkNameFree(owner, name, NsMView, npos);
   QHash<QString, QVariant> storage;

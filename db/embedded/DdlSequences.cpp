@@ -37,7 +37,7 @@ void DdlExecutor::createSequence(Parser &p) {
   if (n.size() > 2) p.failAt(2277, QStringLiteral("invalid sequence name"), npos);
   const QString owner = ownerFor(n, npos);
   const QString name = n.last();
-  requireOwnerOrDba(owner, npos);
+  requireCreate(owner, QStringLiteral("SEQUENCE"), npos);
   checkNameFree(owner, name, NsTable, npos);
   QString inc = QStringLiteral("1"), start, minV, maxV, cycle = QStringLiteral("N"), order = QStringLiteral("N");
   qint64 cache = 20;

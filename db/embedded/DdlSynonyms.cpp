@@ -12,7 +12,8 @@ void DdlExecutor::createSynonym(Parser &p, bool orReplace, bool isPublic) {
   if (n.size() > 2 || (isPublic && n.size() > 1)) p.failAt(1471, QStringLiteral("cannot create a synonym with same name as object"), npos);
   const QString owner = isPublic ? QStringLiteral("PUBLIC") : ownerFor(n, npos);
   const QString name = n.last();
-  if (!isPublic) requireOwnerOrDba(owner, npos);
+  if (isPublic) requireSystem(QStringLiteral("CREATE PUBLIC SYNONYM"), npos);
+  else requireCreate(owner, QStringLiteral("SYNONYM"), npos);
   p.expectKw("FOR");
   TableRef target = p.parseTableRef();
   p.expectEnd();

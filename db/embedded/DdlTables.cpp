@@ -11,7 +11,7 @@ void DdlExecutor::createTable(Parser &p, bool temporary) {
   if (!tr.link.isEmpty()) ora(2021, QStringLiteral("DDL operations are not allowed on a remote database"), tr.pos);
   const QString owner = ownerFor(tr.name, tr.pos);
   const QString name = tr.name.last();
-  requireOwnerOrDba(owner, tr.pos);
+  requireCreate(owner, QStringLiteral("TABLE"), tr.pos);
   checkNameFree(owner, name, NsTable, tr.pos);
   std::vector<ColumnDef> cols;
   std::vector<ConstraintDef> cons;

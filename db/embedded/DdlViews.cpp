@@ -73,7 +73,7 @@ void DdlExecutor::createView(Parser &p, bool orReplace, bool force) {
   if (!vr.link.isEmpty()) ora(2021, QStringLiteral("DDL operations are not allowed on a remote database"), vr.pos);
   const QString owner = ownerFor(vr.name, npos);
   const QString name = vr.name.last();
-  requireOwnerOrDba(owner, npos);
+  requireCreate(owner, QStringLiteral("VIEW"), npos);
   QStringList aliases;
   if (p.acceptOp("(")) {
     do {

@@ -258,6 +258,12 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<EmbeddedDatabase> db, const QSt
   }
   ctx_.userId = rows[0][0].toLongLong();
   isDba_ = rows[0][1].toInt() != 0 || mode == ConnectMode::SysDBA;
+  catalog_->privileges().setUser(user, isDba_);
+  if (!catalog_->privileges().hasSystem(QStringLiteral("CREATE SESSION"))) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DbException(1045, QStringLiteral("user %1 lacks CREATE SESSION privilege; logon denied").arg(user));
+  }
   SessionStore::Logon logon;
   logon.user = user;
   logon.userId = ctx_.userId;

@@ -28,5 +28,6 @@ const char *dictionaryColumnComment(const char *view, const char *column);
 std::span<const ViewDef> workloadViews();
 std::span<const ViewDef> metricViews();
 std::span<const ViewDef> sessionViews(); // SysViewsSessions.cpp
+std::span<const ViewDef> securityViews();
 
 } // namespace quarn::embedded

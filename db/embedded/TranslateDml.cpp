@@ -75,7 +75,8 @@ Translation Translator::translateQuery(Query &q) {
 
 namespace {
 
-CatObjectPtr dmlTarget(Catalog &cat, const TableRef &t, const QString &schema, const std::function<QString(const QString &, int)> &links) {
+CatObjectPtr dmlTarget(Catalog &cat, const TableRef &t, const QString &schema, const std::function<QString(const QString &, int)> &links,
+                       std::initializer_list<ObjectAccess> access) {
   QString sch = schema;
   if (!t.link.isEmpty()) {
     sch = links ? links(t.link, t.pos) : QString();
@@ -84,6 +85,9 @@ CatObjectPtr dmlTarget(Catalog &cat, const TableRef &t, const QString &schema, c
   CatObjectPtr o = cat.resolve(t.name, sch, t.pos);
   if (o->type == QLatin1String("VIEW")) throw DbException(1732, QStringLiteral("data manipulation operation not legal on this view"), t.pos);
   if (o->type != QLatin1String("TABLE")) throw DbException(942, QStringLiteral("table or view does not exist"), t.pos);
+  // Through a link to this database the link's user acts: its own tables need no grant.
+  if (t.link.isEmpty() || o->owner != sch)
+    for (ObjectAccess a : access) cat.privileges().checkObject(*o, a, t.pos);
   // A dropped table can be read and flashed back, never changed.
   if (o->name.startsWith(QLatin1String("BIN$")) &&
       sqlScalarInt(cat.db(), QStringLiteral("SELECT count(*) FROM \"Q$RECYCLEBIN\" WHERE OBJ_ID = ?"), {o->id}) > 0)
@@ -129,7 +133,7 @@ QString Translator::identityOnNull(const QString &valueSql, const CatColumn &c, 
 }
 
 Translation Translator::translateInsert(InsertStmt &s) {
-  CatObjectPtr o = dmlTarget(cat_, s.table, schema_, links_);
+  CatObjectPtr o = dmlTarget(cat_, s.table, schema_, links_, {ObjectAccess::Insert});
   Translation t;
   t.kind = StatementKind::Dml;
   t.isInsert = true;
@@ -208,7 +212,7 @@ Translation Translator::translateInsert(InsertStmt &s) {
 }
 
 Translation Translator::translateUpdate(UpdateStmt &s) {
-  CatObjectPtr o = dmlTarget(cat_, s.table, schema_, links_);
+  CatObjectPtr o = dmlTarget(cat_, s.table, schema_, links_, {ObjectAccess::Update});
   Translation t;
   t.kind = StatementKind::Dml;
   t.targetObjectId = o->id;
@@ -309,7 +313,7 @@ QString Translator::rownumTargetFilter(const TableRef &table, const QString &ali
 }
 
 Translation Translator::translateDelete(DeleteStmt &s) {
-  CatObjectPtr o = dmlTarget(cat_, s.table, schema_, links_);
+  CatObjectPtr o = dmlTarget(cat_, s.table, schema_, links_, {ObjectAccess::Delete});
   Translation t;
   t.kind = StatementKind::Dml;
   t.targetObjectId = o->id;
@@ -337,7 +341,7 @@ Translation Translator::translateDelete(DeleteStmt &s) {
 }
 
 Translation Translator::translateMerge(MergeStmt &m) {
-  CatObjectPtr o = dmlTarget(cat_, m.target, schema_, links_);
+  CatObjectPtr o = dmlTarget(cat_, m.target, schema_, links_, {ObjectAccess::Insert, ObjectAccess::Update});
   Translation t;
   t.kind = StatementKind::Dml;
   t.targetObjectId = o->id;

@@ -258,6 +258,8 @@ Translator::Rel *Translator::tableRel(const TableRef &t, const QString &alias, S
     if (o->type == QLatin1String("SEQUENCE")) fail(2201, QStringLiteral("sequence not allowed here"), pos);
     fail(942, QStringLiteral("table or view does not exist"), pos);
   }
+  // Through a link to this database the link's user acts: its own tables need no grant.
+  if (t.link.isEmpty() || o->owner != schema) cat_.privileges().checkObject(*o, ObjectAccess::Select, pos);
   if (o->status == QLatin1String("INVALID") && o->type == QLatin1String("VIEW"))
     fail(4063, QStringLiteral("view \"%1\".\"%2\" has errors").arg(o->owner, o->name), pos);
   auto r = std::make_unique<Rel>();
