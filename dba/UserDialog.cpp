@@ -249,10 +249,12 @@ bool UserDialog::execute() {
   try {
     runStatement(session_, s.sql);
   } catch (const DbException &e) {
-    QMessageBox::critical(this, heading, e.message());
+    status_->showMessage(e.message());
+    if (!quiet_) QMessageBox::critical(this, heading, e.message());
     return false;
   }
-  QMessageBox::information(this, heading, heading + tr("을 실행하였습니다. "));
+  status_->showMessage(heading + tr("을 실행하였습니다. "));
+  if (!quiet_) QMessageBox::information(this, heading, heading + tr("을 실행하였습니다. "));
   changes_ = {};
   run_->setEnabled(false);
   password_->clear();

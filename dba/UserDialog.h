@@ -32,6 +32,8 @@ public:
   // The statement for the current fields (also what " Show SQL " shows).
   security::UserStatement statement() const;
   bool execute();   // runs the statement; false when it failed or was not built
+  // Messages go to the status bar only (no message boxes), as in tests.
+  void setQuiet(bool on) { quiet_ = on; }
 
 private:
   void load();
@@ -44,6 +46,7 @@ private:
   QString link_;
   QString user_;
   bool loading_ = false;
+  bool quiet_ = false;
   security::UserChanges changes_;
   QLineEdit *name_;
   QLabel *created_;

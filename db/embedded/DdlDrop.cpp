@@ -80,7 +80,8 @@ void DdlExecutor::dropObject(Parser &p) {
     if (!s || s->type != QLatin1String("SYNONYM"))
       ora(isPublic ? 1432 : 1434, isPublic ? QStringLiteral("public synonym to be dropped does not exist")
                                            : QStringLiteral("private synonym to be dropped does not exist"), npos);
-    if (!isPublic) requireOwnerOrDba(owner, npos);
+    if (isPublic) requireSystem(QStringLiteral("DROP PUBLIC SYNONYM"), npos);
+    else requireOwnerOrDba(owner, npos);
     sqlRun(db_, QStringLiteral("DELETE FROM \"Q$SYNONYMS\" WHERE OBJ_ID = ?"), {s->id});
     sqlRun(db_, QStringLiteral("DELETE FROM \"Q$OBJECTS\" WHERE OBJECT_ID = ?"), {s->id});
     return refresh();

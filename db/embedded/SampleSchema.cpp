@@ -54,7 +54,7 @@ void addUsers(sqlite3 *db) {
              {name, role, u.dba ? QStringLiteral("YES") : QStringLiteral("NO")});
   }
   sqlRun(db, QStringLiteral("INSERT OR IGNORE INTO \"Q$SYS_PRIVS\" VALUES ('SCOTT', 'CREATE VIEW', 'NO'), ('SCOTT', 'CREATE SYNONYM', 'NO'), "
-                            "('SCOTT', 'UNLIMITED TABLESPACE', 'NO'), ('HR', 'UNLIMITED TABLESPACE', 'NO'), "
+                            "('SCOTT', 'UNLIMITED TABLESPACE', 'NO'), ('SCOTT', 'CREATE DATABASE LINK', 'NO'), ('SCOTT', 'ALTER SESSION', 'NO'), ('HR', 'UNLIMITED TABLESPACE', 'NO'), "
                             "('HR', 'CREATE VIEW', 'NO'), ('HR', 'CREATE SYNONYM', 'NO'), ('HR', 'CREATE DATABASE LINK', 'NO'), "
                             "('HR', 'CREATE SEQUENCE', 'NO'), ('HR', 'CREATE SESSION', 'NO'), ('HR', 'ALTER SESSION', 'NO')"),
          {});

@@ -130,6 +130,8 @@ private slots:
     static EmbeddedFixture f;
     static std::unique_ptr<DriverConnection> c;
     if (!c) {
+      // the DBA_ variants are read by a user who may read the dictionary
+      exec(*f.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")), QStringLiteral("GRANT SELECT_CATALOG_ROLE TO SCOTT"));
       c = f.connect();
       for (const char *sql : {
                "CREATE DATABASE LINK LOOP CONNECT TO SCOTT IDENTIFIED BY tiger USING 'embedded'",

@@ -291,6 +291,8 @@ private slots:
     exec(*c, QStringLiteral("CREATE SYNONYM WORKERS FOR EMP"));
     QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM WORKERS")), QStringLiteral("14"));
     QCOMPARE(list(*c, QStringLiteral("SELECT SYNONYM_NAME, TABLE_OWNER, TABLE_NAME FROM USER_SYNONYMS")), QStringLiteral("WORKERS|SCOTT|EMP"));
+    QCOMPARE(errorCode(*c, QStringLiteral("CREATE PUBLIC SYNONYM SCOTT_DEPT FOR SCOTT.DEPT")), 1031);
+    exec(*f.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")), QStringLiteral("GRANT CREATE PUBLIC SYNONYM, DROP PUBLIC SYNONYM TO SCOTT"));
     exec(*c, QStringLiteral("CREATE PUBLIC SYNONYM SCOTT_DEPT FOR SCOTT.DEPT"));
     exec(*c, QStringLiteral("GRANT SELECT ON DEPT TO HR"));
     auto hr = f.connect(QStringLiteral("HR"), QStringLiteral("hr"));
@@ -351,6 +353,7 @@ private slots:
 
   void mviewsClustersLibraries() {
     EmbeddedFixture f;
+    exec(*f.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")), QStringLiteral("GRANT CREATE MATERIALIZED VIEW, CREATE LIBRARY TO SCOTT"));
     auto c = f.connect();
     exec(*c, QStringLiteral("CREATE MATERIALIZED VIEW MV_DEPT_SAL TABLESPACE USERS CACHE NOLOGGING BUILD IMMEDIATE REFRESH COMPLETE ON DEMAND "
                             "AS SELECT DEPTNO, SUM(SAL) TOTAL FROM EMP GROUP BY DEPTNO"));
@@ -419,8 +422,14 @@ private slots:
              QStringLiteral("HR;SCOTT;SYS;SYSTEM"));
     QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_TAB_COLS WHERE TABLE_NAME = 'EMP'")), QStringLiteral("8"));
     QVERIFY(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM USER_SEGMENTS")).toInt() >= 4);
-    for (const char *v : {"ALL_SOURCE", "ALL_TRIGGERS", "ALL_ERRORS", "ALL_DB_LINKS", "USER_TAB_PRIVS", "DBA_TABLES", "DBA_OBJECTS"})
+    for (const char *v : {"ALL_SOURCE", "ALL_TRIGGERS", "ALL_ERRORS", "ALL_DB_LINKS", "USER_TAB_PRIVS"})
       QVERIFY2(errorCode(*c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(v))) == 0, v);
+    // the DBA_ views answer a DBA; to anyone else they do not exist
+    auto dba = f.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    for (const char *v : {"DBA_TABLES", "DBA_OBJECTS"}) {
+      QVERIFY2(errorCode(*dba, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(v))) == 0, v);
+      QVERIFY2(errorCode(*c, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(v))) == 942, v);
+    }
   }
 
   void usersAndLinks() {

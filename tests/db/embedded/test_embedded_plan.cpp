@@ -254,7 +254,7 @@ private slots:
         "task_name => 'T_ADV');\n  DBMS_SQLTUNE.EXECUTE_TUNING_TASK('T_ADV');\nEND;");
     exec(*c, block);
     QCOMPARE(scalar(*c, QStringLiteral("SELECT STATUS FROM USER_ADVISOR_TASKS WHERE TASK_NAME = 'T_ADV'")), QStringLiteral("COMPLETED"));
-    QCOMPARE(scalar(*c, QStringLiteral("SELECT ADVISOR_NAME FROM DBA_ADVISOR_TASKS WHERE TASK_NAME = 'T_ADV' AND OWNER = 'SCOTT'")),
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT ADVISOR_NAME FROM USER_ADVISOR_TASKS WHERE TASK_NAME = 'T_ADV'")),
              QStringLiteral("SQL Tuning Advisor"));
     const QString report = scalar(*c, QStringLiteral("SELECT DBMS_SQLTUNE.REPORT_TUNING_TASK('T_ADV', 'TEXT', 'ALL', 'ALL') FROM DUAL"));
     QVERIFY2(report.contains(QStringLiteral("embedded database's own advisor")), qPrintable(report));
