@@ -66,6 +66,7 @@ UserDialog::UserDialog(Session *session, const QString &linkSuffix, const QStrin
   auto *gf = new QFormLayout(general);
   name_ = new QLineEdit(user, general);
   name_->setReadOnly(!user.isEmpty());
+  name_->setObjectName(QStringLiteral("userName"));
   gf->addRow(QStringLiteral("User Name"), name_);
   created_ = new QLabel(general);
   gf->addRow(QStringLiteral("Created on "), created_);
@@ -76,6 +77,8 @@ UserDialog::UserDialog(Session *session, const QString &linkSuffix, const QStrin
   password_ = new QLineEdit(general);
   verify_ = new QLineEdit(general);
   password_->setEchoMode(QLineEdit::Password);
+  password_->setObjectName(QStringLiteral("newPassword"));
+  verify_->setObjectName(QStringLiteral("verifyPassword"));
   verify_->setEchoMode(QLineEdit::Password);
   expire_ = new QCheckBox(QStringLiteral("Change password on the next login"), general);
   externalName_ = new QLineEdit(general);

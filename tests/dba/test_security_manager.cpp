@@ -7,6 +7,7 @@
 #include "../db/embedded/embedded_fixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -144,11 +145,9 @@ private slots:
     auto session = openSession(f, QStringLiteral("SYSTEM"), QStringLiteral("manager"));
     UserDialog d(session.get(), QString(), QString());
     d.setQuiet(true);
-    auto *name = d.findChildren<QLineEdit *>().value(0);
-    name->setText(QStringLiteral("NEWBIE"));
-    const auto edits = d.findChildren<QLineEdit *>();
-    for (QLineEdit *e : edits)
-      if (e->echoMode() == QLineEdit::Password) e->setText(QStringLiteral("pw"));
+    d.findChild<QLineEdit *>(QStringLiteral("userName"))->setText(QStringLiteral("NEWBIE"));
+    d.findChild<QLineEdit *>(QStringLiteral("newPassword"))->setText(QStringLiteral("pw"));
+    d.findChild<QLineEdit *>(QStringLiteral("verifyPassword"))->setText(QStringLiteral("pw"));
     QVERIFY(d.statement().ok());
     QVERIFY(!d.statement().shown.contains(QLatin1String("pw")));
     QVERIFY(d.execute());
