@@ -89,6 +89,18 @@ QString TestObjectBrowser::scalar(const QString &sql) {
 void TestObjectBrowser::initTestCase() {
   registerBuiltinDrivers();
   if (!DriverRegistry::has("embedded")) QSKIP("embedded database not built");
+  {
+    // what the sample does not grant HR and this browser shows (cluster columns come from DBA_CLU_COLUMNS)
+    Session dba;
+    dba.setUserName("SYSTEM");
+    dba.setPassword("manager");
+    dba.setServer("embedded:" + tmp_.filePath("sample.db"));
+    dba.open();
+    dba.run([](DriverConnection &c) {
+      QList<Param> none;
+      c.execute(QStringLiteral("GRANT CREATE MATERIALIZED VIEW, CREATE LIBRARY, SELECT_CATALOG_ROLE TO HR"), none);
+    });
+  }
   session_ = std::make_unique<Session>();
   session_->setUserName("HR");
   session_->setPassword("hr");
