@@ -40,9 +40,18 @@ private slots:
     ConnectParams p;
     p.driver = QStringLiteral("net");
     p.server = listener_->server();
+    p.connectTimeoutSec = 5;
+    {
+      // the DBA_ templates are read by a user who may read the dictionary
+      p.user = QStringLiteral("SYSTEM");
+      p.password = QStringLiteral("manager");
+      auto dba = DriverRegistry::connect(p);
+      QList<Param> none;
+      dba->execute(QStringLiteral("GRANT SELECT_CATALOG_ROLE TO SCOTT"), none);
+      dba->close();
+    }
     p.user = QStringLiteral("SCOTT");
     p.password = QStringLiteral("tiger");
-    p.connectTimeoutSec = 5;
     c_ = DriverRegistry::connect(p);
     for (const char *sql : {"CREATE VIEW EMP_V AS SELECT EMPNO, ENAME FROM EMP", "CREATE SYNONYM STAFF FOR EMP",
                             "COMMENT ON COLUMN EMP.ENAME IS 'Name'", "CREATE TABLE GONE (X NUMBER)", "DROP TABLE GONE"})

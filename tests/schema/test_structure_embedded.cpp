@@ -110,8 +110,8 @@ private slots:
     runAll(c, S::drop({{"SCOTT", "Staff", "TABLE"}}, true, false));
     QCOMPARE(errorCode(c, QStringLiteral("SELECT * FROM \"Staff\"")), 942);
 
-    // listed in the bin by the table manager's and the browser's queries
-    const auto bin = rows(c, SchemaQueries::text(SchemaQueryId::ManagerRecycleBin), binds({{"OWNER", "SCOTT"}}));
+    // listed in the bin by the table manager's and the browser's queries (SCOTT reads its own bin)
+    const auto bin = rows(c, SchemaQueries::text(SchemaQueryId::ManagerRecycleBinUser), binds({{"OWNER", "SCOTT"}}));
     QCOMPARE(int(bin.size()), 1);
     QCOMPARE(bin[0][2].toString(), QStringLiteral("Staff"));
     const QString binName = bin[0][5].toString();
