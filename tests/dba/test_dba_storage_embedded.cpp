@@ -98,14 +98,18 @@ private Q_SLOTS:
     QCOMPARE(scalar(*c, QStringLiteral("SELECT TABLESPACE_NAME FROM USER_SEGMENTS WHERE SEGMENT_NAME = 'GROWTH_PAD'")),
              scalar(*c, QStringLiteral("SELECT TABLESPACE_NAME FROM USER_TABLES WHERE TABLE_NAME = 'GROWTH'")));
     // the file of the tablespace holds at least what its segments use
-    const qint64 segments = number(*c, QStringLiteral("SELECT SUM(BYTES) FROM DBA_SEGMENTS WHERE TABLESPACE_NAME = 'USERS'"));
-    const qint64 usedInFile = number(*c, QStringLiteral("SELECT SUM(D.BYTES) - NVL(SUM(F.BYTES), 0) FROM DBA_DATA_FILES D "
+    // the DBA_ views answer a DBA
+    auto dba = f.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    const qint64 segments = number(*dba, QStringLiteral("SELECT SUM(BYTES) FROM DBA_SEGMENTS WHERE TABLESPACE_NAME = 'USERS'"));
+    const qint64 usedInFile = number(*dba, QStringLiteral("SELECT SUM(D.BYTES) - NVL(SUM(F.BYTES), 0) FROM DBA_DATA_FILES D "
                                                         "LEFT JOIN DBA_FREE_SPACE F ON F.FILE_ID = D.FILE_ID WHERE D.TABLESPACE_NAME = 'USERS'"));
     QVERIFY2(usedInFile >= segments, qPrintable(QStringLiteral("%1 < %2").arg(usedInFile).arg(segments)));
   }
 
   void droppedTableLeavesFreeSpace() {
     EmbeddedFixture f;
+    // SCOTT watches the dictionary's storage views with the catalogue role
+    exec(*f.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")), QStringLiteral("GRANT SELECT_CATALOG_ROLE TO SCOTT"));
     auto c = f.connect();
     const QString freeSql = QStringLiteral("SELECT NVL(SUM(BYTES), 0) FROM DBA_FREE_SPACE");
     exec(*c, QStringLiteral("CREATE TABLE SCRATCH (PAD VARCHAR2(1000))"));
@@ -133,6 +137,8 @@ private Q_SLOTS:
 
   void filesAreTheRealFiles() {
     EmbeddedFixture f;
+    // SCOTT watches the dictionary's storage views with the catalogue role
+    exec(*f.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")), QStringLiteral("GRANT SELECT_CATALOG_ROLE TO SCOTT"));
     auto c = f.connect();
     exec(*c, QStringLiteral("CREATE TABLE W (X NUMBER)"));
     exec(*c, QStringLiteral("INSERT INTO W VALUES (1)"));
