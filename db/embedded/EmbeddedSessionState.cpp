@@ -187,7 +187,7 @@ ExecResult EmbeddedSession::executeSystem(const QString &sql) {
   if (parts.size() < 2 || parts.size() > 3 || !okSid || !okSerial) throw DbException(26, QStringLiteral("missing or invalid session ID"), t.pos);
   while (p.acceptKw("IMMEDIATE") || p.acceptKw("POST_TRANSACTION") || p.acceptKw("NOREPLAY") || p.acceptKw("FORCE")) {}
   p.expectEnd();
-  if (!isDba_) throw DbException(1031, QStringLiteral("insufficient privileges"));
+  if (!catalog_->privileges().hasSystem(QStringLiteral("ALTER SYSTEM"))) throw DbException(1031, QStringLiteral("insufficient privileges"));
   if (sid == sid_) throw DbException(27, QStringLiteral("cannot kill current session"));
   database_->killSession(sid, serial);
   ExecResult r;
