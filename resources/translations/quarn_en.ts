@@ -2,6 +2,73 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="ko_KR">
 <context>
+    <name>AuditorChecks</name>
+    <message>
+        <source>칼럼ID(영문)기준 칼럼명(한글)이 다른 경우</source>
+        <translation>Same column ID with different column names</translation>
+    </message>
+    <message>
+        <source>칼럼명(한글)기준 칼럼ID(영문)이 다른 경우</source>
+        <translation>Same column name with different column IDs</translation>
+    </message>
+    <message>
+        <source>칼럼ID(영문)기준 데이터 타입이 다른 경우</source>
+        <translation>Same column ID with different data types</translation>
+    </message>
+    <message>
+        <source>Foreign Key에 인덱스가 없는 경우</source>
+        <translation>Foreign keys without an index</translation>
+    </message>
+    <message>
+        <source>칼럼ID 순번</source>
+        <translation>Column ID No.</translation>
+    </message>
+    <message>
+        <source>칼럼ID</source>
+        <translation>Column ID</translation>
+    </message>
+    <message>
+        <source>칼럼명 순번</source>
+        <translation>Column Name No.</translation>
+    </message>
+    <message>
+        <source>칼럼명</source>
+        <translation>Column Name</translation>
+    </message>
+    <message>
+        <source>사용테이블</source>
+        <translation>Table</translation>
+    </message>
+    <message>
+        <source>사용테이블명</source>
+        <translation>Table Name</translation>
+    </message>
+    <message>
+        <source>타입 순번</source>
+        <translation>Type No.</translation>
+    </message>
+    <message>
+        <source>데이터 타입</source>
+        <translation>Data Type</translation>
+    </message>
+    <message>
+        <source>순번</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>제약조건명</source>
+        <translation>Constraint Name</translation>
+    </message>
+    <message>
+        <source>칼럼위치</source>
+        <translation>Column Position</translation>
+    </message>
+    <message>
+        <source>문제</source>
+        <translation>Problem</translation>
+    </message>
+</context>
+<context>
     <name>ChangeApplier</name>
     <message>
         <source>수정할 테이블을 알 수 없습니다.</source>
@@ -51,6 +118,33 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     <message>
         <source>내장 샘플 데이터베이스 (SCOTT / tiger)</source>
         <translation>Built-in sample database (SCOTT / tiger)</translation>
+    </message>
+</context>
+<context>
+    <name>DbaTexts</name>
+    <message>
+        <source>정보 읽기 에라</source>
+        <translation>Read Error</translation>
+    </message>
+    <message>
+        <source>DICTIONARY 정보 조회 에라</source>
+        <translation>DICTIONARY Query Error</translation>
+    </message>
+    <message>
+        <source>DataBase에 연결되지 않았습니다.</source>
+        <translation>Not connected to a database.</translation>
+    </message>
+    <message>
+        <source>정보 읽기 권한이 없습니다.
+
+DBA에게 "GRANT  SELECT_CATALOG_ROLE  TO  UserName"로
+
+      권한부여를 요구하세요!</source>
+        <translation>You have no privilege to read this information.
+
+Ask your DBA to grant it:
+
+      "GRANT  SELECT_CATALOG_ROLE  TO  UserName"</translation>
     </message>
 </context>
 <context>
@@ -176,6 +270,21 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     </message>
 </context>
 <context>
+    <name>GrantTree</name>
+    <message>
+        <source>Sub Role 은 REVOKE할 수 없습니다.</source>
+        <translation>A sub role cannot be revoked.</translation>
+    </message>
+    <message>
+        <source>PUBLIC에 부여된 권한은 이 사용자에게서 REVOKE할 수 없습니다. PUBLIC에서 취소하면 모든 사용자에게서 취소됩니다.</source>
+        <translation>A privilege granted to PUBLIC cannot be revoked from this user. Revoking it from PUBLIC revokes it from all users.</translation>
+    </message>
+    <message>
+        <source>다른 사용자나 Role에 부여된 권한입니다.</source>
+        <translation>This privilege is granted to another user or role.</translation>
+    </message>
+</context>
+<context>
     <name>GridCommands</name>
     <message>
         <source> 의 합계 = </source>
@@ -188,6 +297,10 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     <message>
         <source>건</source>
         <translation>rows</translation>
+    </message>
+    <message>
+        <source> 의 필드타입 : </source>
+        <translation> field type: </translation>
     </message>
 </context>
 <context>
@@ -379,6 +492,13 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     </message>
 </context>
 <context>
+    <name>MonitorGroups</name>
+    <message>
+        <source> (100 = CPU 1개)</source>
+        <translation> (100 = 1 CPU)</translation>
+    </message>
+</context>
+<context>
     <name>ParameterDialog</name>
     <message>
         <source>'%1'은(는) 올바른 %2 값이 아닙니다.</source>
@@ -393,10 +513,68 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>Polling Time</source>
+        <translation>Polling Time</translation>
+    </message>
+    <message>
+        <source> 초</source>
+        <translation> s</translation>
+    </message>
+</context>
+<context>
     <name>ResultGrid</name>
     <message>
         <source>'%1'은(는) %2 칼럼 %3에 맞지 않는 값입니다.</source>
         <translation>'%1' is not a valid value for column %2 (%3).</translation>
+    </message>
+</context>
+<context>
+    <name>ResultImportCheck</name>
+    <message>
+        <source>WITH 절로 만든 결과라서 행을 넣을 테이블을 정할 수 없습니다.</source>
+        <translation>The result comes from a WITH clause, so the table to insert the rows into cannot be determined.</translation>
+    </message>
+    <message>
+        <source>여러 조회를 합친 결과(UNION 등)라서 행을 넣을 테이블을 정할 수 없습니다.</source>
+        <translation>The result combines several queries (UNION etc.), so the table to insert the rows into cannot be determined.</translation>
+    </message>
+    <message>
+        <source>테이블을 조회한 결과가 아닙니다.</source>
+        <translation>The result is not a query of a table.</translation>
+    </message>
+    <message>
+        <source>인라인 뷰(FROM 절의 SELECT)의 결과라서 행을 넣을 테이블을 정할 수 없습니다.</source>
+        <translation>The result comes from an inline view (a SELECT in the FROM clause), so the table to insert the rows into cannot be determined.</translation>
+    </message>
+    <message>
+        <source>여러 테이블을 조인한 결과라서 행을 넣을 테이블을 정할 수 없습니다.</source>
+        <translation>The result joins several tables, so the table to insert the rows into cannot be determined.</translation>
+    </message>
+    <message>
+        <source>DB Link 너머의 테이블에는 읽은 데이터를 넣을 수 없습니다.</source>
+        <translation>The data read cannot be inserted into a table across a DB link.</translation>
+    </message>
+    <message>
+        <source>집계(GROUP BY, DISTINCT)한 결과라서 결과의 행이 테이블의 행이 아닙니다.</source>
+        <translation>The result is aggregated (GROUP BY, DISTINCT), so its rows are not rows of a table.</translation>
+    </message>
+    <message>
+        <source>결과의 테이블을 알 수 없습니다.</source>
+        <translation>The table of the result is unknown.</translation>
+    </message>
+    <message>
+        <source>%1 결과에 ROWID도 기본 키도 없어서 결과의 행을 테이블의 행으로 확인할 수 없습니다.<byte value="xd" />(키 없는 뷰이면 원래 테이블을, 아니면 ROWID를 함께 조회하세요.)</source>
+        <translation>The %1 result has neither a ROWID nor a primary key, so its rows cannot be matched to table rows.<byte value="xd" />(For a view without a key, query the underlying table; otherwise query the ROWID as well.)</translation>
+    </message>
+    <message>
+        <source>%1 테이블의 칼럼을 찾을 수 없습니다.</source>
+        <translation>The columns of table %1 cannot be found.</translation>
+    </message>
+    <message>
+        <source>결과의 칼럼 중에 %1 테이블의 칼럼이 없습니다.</source>
+        <translation>None of the result columns is a column of table %1.</translation>
     </message>
 </context>
 <context>
@@ -1004,6 +1182,50 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
         <source>] 탭에서 확인</source>
         <translation>] tab</translation>
     </message>
+    <message>
+        <source>화일 읽기</source>
+        <translation>Read File</translation>
+    </message>
+    <message>
+        <source>저장하지 않은 수정 데이터가 있습니다.<byte value="xd" /><byte value="xd" />먼저 저장하거나 수정을 취소한 뒤 화일을 읽으세요.</source>
+        <translation>There are unsaved changes.<byte value="xd" /><byte value="xd" />Save or cancel them first, then read the file.</translation>
+    </message>
+    <message>
+        <source>Commit하지 않은 작업이 있습니다.<byte value="xd" /><byte value="xd" />화일 읽기는 별도의 세션에서 실행되므로 그 작업은 보이지 않고, 같은 행을 잠그고 있으면 읽은 행이 거부될 수 있습니다.<byte value="xd" /><byte value="xd" />계속 하겠습니까 ?</source>
+        <translation>There is uncommitted work.<byte value="xd" /><byte value="xd" />The file is read in a separate session, which does not see that work; rows read may be rejected if the same rows are locked.<byte value="xd" /><byte value="xd" />Continue?</translation>
+    </message>
+    <message>
+        <source>이 조회 결과에는 화일의 데이터를 넣을 수 없습니다.</source>
+        <translation>File data cannot be imported into this query result.</translation>
+    </message>
+    <message>
+        <source> 하였습니다.</source>
+        <translation> applied.</translation>
+    </message>
+    <message>
+        <source>데이터 정렬</source>
+        <translation>Sort Data</translation>
+    </message>
+    <message>
+        <source>아직 가져오지 않은 행이 있어, 정렬하면 가져온 %1개의 행만 정렬됩니다.<byte value="xd" /><byte value="xd" />모든 행을 먼저 가져온 뒤 정렬하겠습니까 ?<byte value="xd" />([아니오]: 가져온 행만 정렬)</source>
+        <translation>Some rows have not been fetched yet; sorting now sorts only the %1 fetched rows.<byte value="xd" /><byte value="xd" />Fetch all rows first, then sort?<byte value="xd" />([No]: sort only the fetched rows)</translation>
+    </message>
+    <message>
+        <source>가져온 %1개의 행만 정렬하였습니다.</source>
+        <translation>Only the %1 fetched rows were sorted.</translation>
+    </message>
+    <message>
+        <source>필터 해제</source>
+        <translation>Clear Filter</translation>
+    </message>
+    <message>
+        <source>필드타입</source>
+        <translation>Field Type</translation>
+    </message>
+    <message>
+        <source>수정한 %1개의 레코드를 데이터베이스로 저장하겠습니까 ?</source>
+        <translation>Save the %1 changed records to the database?</translation>
+    </message>
 </context>
 <context>
     <name>StatusBar</name>
@@ -1074,6 +1296,372 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     <message>
         <source>SQL 도움말과 프로그램 도움말을 편집하고 저장할 수 있게 합니다.</source>
         <translation>Allows editing and saving the SQL help and the program help.</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::AuditorTool</name>
+    <message>
+        <source>User 선택</source>
+        <translation>Select User</translation>
+    </message>
+    <message>
+        <source>새로고침</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>화일저장</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source> 화면 데이타를 화일(XLS,CSV,MDB,DOC,HTM,XML)로 저장하기 </source>
+        <translation> Save the displayed data to a file (XLS, CSV, MDB, DOC, HTM, XML) </translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>칼럼명, 사용테이블명 수정 방법 : 입력하고 [Enter]</source>
+        <translation>To edit a column name or table name: type it and press [Enter]</translation>
+    </message>
+    <message>
+        <source>테이블 검증</source>
+        <translation>Table Check</translation>
+    </message>
+    <message>
+        <source>정보 읽기 에라</source>
+        <translation>Read Error</translation>
+    </message>
+    <message>
+        <source>DataBase에 연결되지 않았습니다.</source>
+        <translation>Not connected to a database.</translation>
+    </message>
+    <message>
+        <source>데이터베이스 링크 이름이 올바르지 않습니다.</source>
+        <translation>Invalid database link name.</translation>
+    </message>
+    <message>
+        <source>조회중...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>취소되었습니다.</source>
+        <translation>Cancelled.</translation>
+    </message>
+    <message>
+        <source>SQL Error</source>
+        <translation>SQL Error</translation>
+    </message>
+    <message>
+        <source>%1 건</source>
+        <translation>%1 rows</translation>
+    </message>
+    <message>
+        <source>주석 변경</source>
+        <translation>Change Comment</translation>
+    </message>
+    <message>
+        <source>다음 문장을 실행할까요?
+
+%1</source>
+        <translation>Execute the following statement?
+
+%1</translation>
+    </message>
+    <message>
+        <source>엑셀 저정 에라</source>
+        <translation>Excel Save Error</translation>
+    </message>
+    <message>
+        <source>엑셀 저장 할 데이터를 선택 하세요</source>
+        <translation>Select the data to save to Excel</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::AwrAddmWindow</name>
+    <message>
+        <source>인스턴스</source>
+        <translation>Instance</translation>
+    </message>
+    <message>
+        <source> 스냅샷 일자 </source>
+        <translation> Snapshot Date </translation>
+    </message>
+    <message>
+        <source>새로고침</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>스냅샷 관리</source>
+        <translation>Snapshot Management</translation>
+    </message>
+    <message>
+        <source>ADDM &amp;&amp; AWR 리포트</source>
+        <translation>ADDM &amp;&amp; AWR Report</translation>
+    </message>
+    <message>
+        <source>AWR 비교 리포트</source>
+        <translation>AWR Compare Report</translation>
+    </message>
+    <message>
+        <source>AWR SQL 리포트</source>
+        <translation>AWR SQL Report</translation>
+    </message>
+    <message>
+        <source>ASH 리포트</source>
+        <translation>ASH Report</translation>
+    </message>
+    <message>
+        <source>AWR Charts</source>
+        <translation>AWR Charts</translation>
+    </message>
+    <message>
+        <source>스냅샷 수집 설정</source>
+        <translation>Snapshot Settings</translation>
+    </message>
+    <message>
+        <source> 분</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>(1440분 ~ 100년)</source>
+        <translation>(1440 minutes ~ 100 years)</translation>
+    </message>
+    <message>
+        <source>(10분 ~ 100년)</source>
+        <translation>(10 minutes ~ 100 years)</translation>
+    </message>
+    <message>
+        <source>(30 ~ 1억)</source>
+        <translation>(30 ~ 100,000,000)</translation>
+    </message>
+    <message>
+        <source>보 관 기 간</source>
+        <translation>Retention</translation>
+    </message>
+    <message>
+        <source>스냅샷 주기</source>
+        <translation>Snapshot Interval</translation>
+    </message>
+    <message>
+        <source>Top SQL갯수</source>
+        <translation>Top SQL Count</translation>
+    </message>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>스냅샷 정보</source>
+        <translation>Snapshot Information</translation>
+    </message>
+    <message>
+        <source>가져오기...</source>
+        <translation>Pick...</translation>
+    </message>
+    <message>
+        <source>스냅샷 ID 가져오기</source>
+        <translation>Get Snapshot IDs</translation>
+    </message>
+    <message>
+        <source>선택스냅샷 삭제</source>
+        <translation>Drop Selected Snapshots</translation>
+    </message>
+    <message>
+        <source>스냅샷 생성</source>
+        <translation>Create Snapshot</translation>
+    </message>
+    <message>
+        <source>시작 스냅샷</source>
+        <translation>Begin Snapshot</translation>
+    </message>
+    <message>
+        <source>끝 스냅샥</source>
+        <translation>End Snapshot</translation>
+    </message>
+    <message>
+        <source>ADDM리포트</source>
+        <translation>ADDM Report</translation>
+    </message>
+    <message>
+        <source>AWR 리포트</source>
+        <translation>AWR Report</translation>
+    </message>
+    <message>
+        <source>AWR비교 리포트</source>
+        <translation>AWR Compare Report</translation>
+    </message>
+    <message>
+        <source> SQL 문 </source>
+        <translation> SQL Statement </translation>
+    </message>
+    <message>
+        <source> AWR SQL 리포트 </source>
+        <translation> AWR SQL Report </translation>
+    </message>
+    <message>
+        <source><byte value="xd" />리포트가 없습니다.</source>
+        <translation><byte value="xd" />No report.</translation>
+    </message>
+    <message>
+        <source>시작 일시</source>
+        <translation>Start Time</translation>
+    </message>
+    <message>
+        <source>끝 일시</source>
+        <translation>End Time</translation>
+    </message>
+    <message>
+        <source>AWR/ADDM Manager</source>
+        <translation>AWR/ADDM Manager</translation>
+    </message>
+    <message>
+        <source>워크로드 리포지토리와 ADDM, ASH 리포트는 Oracle 서버의 Diagnostics Pack 라이선스가 필요합니다.
+라이선스가 있는 경우에만 사용하세요.</source>
+        <translation>The workload repository and the ADDM and ASH reports require an Oracle Diagnostics Pack license on the server.
+Use them only if you hold that license.</translation>
+    </message>
+    <message>
+        <source>취소되었습니다.</source>
+        <translation>Cancelled.</translation>
+    </message>
+    <message>
+        <source>조회중...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>차트 조회</source>
+        <translation>Show Chart</translation>
+    </message>
+    <message>
+        <source>열</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>차트 전체화면</source>
+        <translation>Chart Full Screen</translation>
+    </message>
+    <message>
+        <source>차트 프린터 출력(가로)</source>
+        <translation>Print Chart (Landscape)</translation>
+    </message>
+    <message>
+        <source>차트 프린터 출력(세로)</source>
+        <translation>Print Chart (Portrait)</translation>
+    </message>
+    <message>
+        <source>차트 클립보드로 복사(Bitmap)</source>
+        <translation>Copy Chart to Clipboard (Bitmap)</translation>
+    </message>
+    <message>
+        <source>선택 Error</source>
+        <translation>Selection Error</translation>
+    </message>
+    <message>
+        <source>  시작스냅샷이 끝스냅샷 보다 크지 않아야 합니다.  </source>
+        <translation>  The begin snapshot must not be greater than the end snapshot.  </translation>
+    </message>
+    <message>
+        <source>시작 스냅샷 ID : %1
+끝 스냅샷 ID : %2
+시작 스냅샷 시간 : %3
+끝 스냅샷 시간 : %4
+총 스냅샷 갯수 : %5</source>
+        <translation>Begin snapshot ID: %1
+End snapshot ID: %2
+Begin snapshot time: %3
+End snapshot time: %4
+Total snapshots: %5</translation>
+    </message>
+    <message>
+        <source>저장중...</source>
+        <translation>Saving...</translation>
+    </message>
+    <message>
+        <source>스냅샷 생성중...</source>
+        <translation>Creating snapshot...</translation>
+    </message>
+    <message>
+        <source>  %1 (으)로 스냅샷이 생성되었습니다.</source>
+        <translation>  Snapshot %1 was created.</translation>
+    </message>
+    <message>
+        <source>스냅샷 %1 ~ %2 을(를) 삭제할까요?</source>
+        <translation>Drop snapshots %1 ~ %2?</translation>
+    </message>
+    <message>
+        <source>삭제중...</source>
+        <translation>Dropping...</translation>
+    </message>
+    <message>
+        <source>  시작일시가 끝일시 보다 크지 않아야 합니다.  </source>
+        <translation>  The start time must not be later than the end time.  </translation>
+    </message>
+</context>
+<context>
+    <name>quarn::AwrReportView</name>
+    <message>
+        <source>저장</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>출력</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>브라우저로 열기</source>
+        <translation>Open in Browser</translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;FONT SIZE=2&gt;&lt;P&gt;리포트가 없습니다.&lt;/FONT&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;FONT SIZE=2&gt;&lt;P&gt;No report.&lt;/FONT&gt;&lt;/html&gt;</translation>
+    </message>
+    <message>
+        <source>다른 SQL화일로 저장</source>
+        <translation>Save As</translation>
+    </message>
+    <message>
+        <source>저장 에러</source>
+        <translation>Save Error</translation>
+    </message>
+    <message>
+        <source>리포트가 없습니다.</source>
+        <translation>No report.</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::ChangePasswordDialog</name>
+    <message>
+        <source>확인</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Old Password 입력</source>
+        <translation>Enter the old password</translation>
+    </message>
+    <message>
+        <source>New Password 입력</source>
+        <translation>Enter the new password</translation>
+    </message>
+    <message>
+        <source>New Password가 다름</source>
+        <translation>The new passwords do not match</translation>
+    </message>
+    <message>
+        <source>Password에 큰따옴표나 제어 문자를 쓸 수 없습니다</source>
+        <translation>A password cannot contain double quotes or control characters</translation>
+    </message>
+    <message>
+        <source>Password을 변경였습니다. </source>
+        <translation>Password changed. </translation>
     </message>
 </context>
 <context>
@@ -1824,6 +2412,17 @@ It could not be moved and was left as it is. Saving replaces it with a new list.
     <message>
         <source>0 번 또는 1번 이상 일치</source>
         <translation>Zero or one match</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::GrantPane</name>
+    <message>
+        <source>GRANT할 ROLE를 선택 하세요 !</source>
+        <translation>Select the role to GRANT.</translation>
+    </message>
+    <message>
+        <source>REVOKE할 ROLE를 선택 하세요 !</source>
+        <translation>Select the role to REVOKE.</translation>
     </message>
 </context>
 <context>
@@ -3082,6 +3681,25 @@ or create PLAN_TABLE with the [Create PLAN TABLE] button.</translation>
         <source>선택레코드 삭제</source>
         <translation>Delete Selected Records</translation>
     </message>
+    <message>
+        <source>데이터베이스에서 바로 삭제됩니다.</source>
+        <translation>The rows are deleted from the database at once.</translation>
+    </message>
+    <message>
+        <source> 일자/시간입력</source>
+        <translation> Enter Date/Time</translation>
+    </message>
+    <message>
+        <source> 메모/이미지입력</source>
+        <translation> Enter Memo/Image</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::RowReader</name>
+    <message>
+        <source>DataBase에 연결되지 않았습니다.</source>
+        <translation>Not connected to a database.</translation>
+    </message>
 </context>
 <context>
     <name>quarn::SavedSqlPage</name>
@@ -3180,6 +3798,160 @@ or create PLAN_TABLE with the [Create PLAN TABLE] button.</translation>
     <message>
         <source>   현재 SQL문을 삭제하겠습니까 ?   </source>
         <translation>   Delete the current SQL statement?   </translation>
+    </message>
+</context>
+<context>
+    <name>quarn::SecurityManager</name>
+    <message>
+        <source>새로고침</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>헤드 클릭 정렬</source>
+        <translation>Click a header to sort</translation>
+    </message>
+    <message>
+        <source>열기 에라</source>
+        <translation>Open Error</translation>
+    </message>
+    <message>
+        <source>DataBase에 연결되지 않았습니다.</source>
+        <translation>Not connected to a database.</translation>
+    </message>
+    <message>
+        <source>Profile 정보 조회 에라</source>
+        <translation>Profile Query Error</translation>
+    </message>
+    <message>
+        <source>정보 읽기 권한이 없습니다.<byte value="xd" /><byte value="xd" />DBA에게 "GRANT SELECT_CATALOG_ROLE TO UserName"로<byte value="xd" /><byte value="xd" />      권한부여를 요구하세요!</source>
+        <translation>You have no privilege to read this information.<byte value="xd" /><byte value="xd" />Ask your DBA to grant it:<byte value="xd" /><byte value="xd" />      "GRANT SELECT_CATALOG_ROLE TO UserName"</translation>
+    </message>
+    <message>
+        <source>데이터베이스 링크를 통해서는 실행할 수 없습니다.</source>
+        <translation>This cannot be run over a database link.</translation>
+    </message>
+    <message>
+        <source>User을 삭제 하시겠습니까 ?</source>
+        <translation>Drop the user?</translation>
+    </message>
+    <message>
+        <source>User 삭제</source>
+        <translation>Drop User</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::SessionManager</name>
+    <message>
+        <source>새로고침</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>세션Kill</source>
+        <translation>Kill Session</translation>
+    </message>
+    <message>
+        <source>System 제외</source>
+        <translation>Exclude System</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>All</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Active</translation>
+    </message>
+    <message>
+        <source>Inactive</source>
+        <translation>Inactive</translation>
+    </message>
+    <message>
+        <source>선택한 칼럼의 값</source>
+        <translation>Value of the selected column</translation>
+    </message>
+    <message>
+        <source>Open Cursor</source>
+        <translation>Open Cursor</translation>
+    </message>
+    <message>
+        <source>세션 모니터링</source>
+        <translation>Session Monitoring</translation>
+    </message>
+    <message>
+        <source>   Log저장</source>
+        <translation>   Save Log</translation>
+    </message>
+    <message>
+        <source>락/트랜젝션 모니터링</source>
+        <translation>Lock/Transaction Monitoring</translation>
+    </message>
+    <message>
+        <source>Lock Logging Save</source>
+        <translation>Lock Logging Save</translation>
+    </message>
+    <message>
+        <source>Logging File (*.log)</source>
+        <translation>Logging File (*.log)</translation>
+    </message>
+    <message>
+        <source>이전</source>
+        <translation>Prior</translation>
+    </message>
+    <message>
+        <source>다음</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>세션별 SQL(Open Cursor)</source>
+        <translation>SQL by Session (Open Cursors)</translation>
+    </message>
+    <message>
+        <source>Session Only</source>
+        <translation>Session Only</translation>
+    </message>
+    <message>
+        <source>SQL 모니터링</source>
+        <translation>SQL Monitoring</translation>
+    </message>
+    <message>
+        <source>세션정보 읽기 에라</source>
+        <translation>Session Read Error</translation>
+    </message>
+    <message>
+        <source>DataBase에 연결되지 않았습니다.</source>
+        <translation>Not connected to a database.</translation>
+    </message>
+    <message>
+        <source>읽기 실패: %1</source>
+        <translation>Read failed: %1</translation>
+    </message>
+    <message>
+        <source>정보 읽기 권한이 없습니다.<byte value="xd" /><byte value="xd" />DBA에게 "GRANT  SELECT_CATALOG_ROLE  TO  UserName"로<byte value="xd" /><byte value="xd" />      권한부여를 요구하세요!</source>
+        <translation>You have no privilege to read this information.<byte value="xd" /><byte value="xd" />Ask your DBA to grant it:<byte value="xd" /><byte value="xd" />      "GRANT  SELECT_CATALOG_ROLE  TO  UserName"</translation>
+    </message>
+    <message>
+        <source>세션 목록에서 세션을 고르세요.</source>
+        <translation>Select a session in the session list.</translation>
+    </message>
+    <message>
+        <source>SID %1번의 최후 SQL문 입니다.</source>
+        <translation>Last SQL statement of SID %1.</translation>
+    </message>
+    <message>
+        <source>로그 파일을 쓸 수 없습니다: %1</source>
+        <translation>Cannot write the log file: %1</translation>
+    </message>
+    <message>
+        <source>데이터베이스 링크 너머의 세션은 KILL 할 수 없습니다.</source>
+        <translation>Sessions across a database link cannot be killed.</translation>
+    </message>
+    <message>
+        <source>KILL 할 수 없는 세션 입니다.</source>
+        <translation>This session cannot be killed.</translation>
+    </message>
+    <message>
+        <source>SID             = %1<byte value="xd" />SERIAL#      = %2<byte value="xd" />USERNAME = %3을 KILL하시겠습니까 ? </source>
+        <translation>SID             = %1<byte value="xd" />SERIAL#      = %2<byte value="xd" />USERNAME = %3: kill this session? </translation>
     </message>
 </context>
 <context>
@@ -4438,6 +5210,26 @@ is not installed</translation>
         <source>화일로 저장</source>
         <translation>Save to File</translation>
     </message>
+    <message>
+        <source>Enter Key 우로이동</source>
+        <translation>Enter Key Moves Right</translation>
+    </message>
+    <message>
+        <source>Enter Key 아래로이동</source>
+        <translation>Enter Key Moves Down</translation>
+    </message>
+    <message>
+        <source>정렬 </source>
+        <translation>Sort </translation>
+    </message>
+    <message>
+        <source>필터</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>찾기</source>
+        <translation>Find</translation>
+    </message>
 </context>
 <context>
     <name>quarn::TableCopyDialog</name>
@@ -4632,6 +5424,38 @@ is not installed</translation>
         <source>데이터 입력</source>
         <translation>Data Entry</translation>
     </message>
+    <message>
+        <source>설명</source>
+        <translation>Comment</translation>
+    </message>
+    <message>
+        <source>칼럼 설명을 타이틀로 보기</source>
+        <translation>Show Column Comments as Titles</translation>
+    </message>
+    <message>
+        <source>건수 Check : 총 레코드 건수,  UnCheck : Fetched 건수</source>
+        <translation>Checked: total record count,  Unchecked: fetched row count</translation>
+    </message>
+    <message>
+        <source>건수</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>Enter Key 우로이동</source>
+        <translation>Enter Key Moves Right</translation>
+    </message>
+    <message>
+        <source>Enter Key 아래로이동</source>
+        <translation>Enter Key Moves Down</translation>
+    </message>
+    <message>
+        <source>건</source>
+        <translation>rows</translation>
+    </message>
+    <message>
+        <source>수정한 %1개의 레코드를 데이터베이스로 저장하겠습니까 ?</source>
+        <translation>Save the %1 changed records to the database?</translation>
+    </message>
 </context>
 <context>
     <name>quarn::TableManager</name>
@@ -4812,22 +5636,6 @@ is not installed</translation>
     <message>
         <source>테이블 복원</source>
         <translation>Restore Table</translation>
-    </message>
-    <message>
-        <source>설명</source>
-        <translation>Comment</translation>
-    </message>
-    <message>
-        <source>콤마</source>
-        <translation>Comma</translation>
-    </message>
-    <message>
-        <source>길이</source>
-        <translation>Width</translation>
-    </message>
-    <message>
-        <source>건수</source>
-        <translation>Count</translation>
     </message>
     <message>
         <source>정렬(헤드클릭), 칼럼이동(Shift+헤드이동), 다중선택(Ctrl+LMouse, Shift+LMouse, Shift+↑↓, Ctrl+LMouse드래그...)</source>
@@ -5054,6 +5862,29 @@ is not installed</translation>
     </message>
 </context>
 <context>
+    <name>quarn::UserDialog</name>
+    <message>
+        <source>항목 입력하고 "Show SQL" 탭에서 확인 후 처리</source>
+        <translation>Fill in the fields, check them on the "Show SQL" tab, then apply</translation>
+    </message>
+    <message>
+        <source>처  리</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>닫  기</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>을 실행하였습니다. </source>
+        <translation> executed. </translation>
+    </message>
+    <message>
+        <source>입력한 데이터를 취소 하시겠습니까 ? </source>
+        <translation>Discard the entered data? </translation>
+    </message>
+</context>
+<context>
     <name>quarn::WhereConditionDialog</name>
     <message>
         <source>데이터 필터(Where 조건 입력)</source>
@@ -5082,6 +5913,301 @@ is not installed</translation>
     <message>
         <source>닫기</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::dba::DatabaseInfo</name>
+    <message>
+        <source>새로고침</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>화일저장</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>서버 버젼</source>
+        <translation>Server Version</translation>
+    </message>
+    <message>
+        <source>서버 언어</source>
+        <translation>Server Language</translation>
+    </message>
+    <message>
+        <source>서버 NLS_LANG</source>
+        <translation>Server NLS_LANG</translation>
+    </message>
+    <message>
+        <source>클라이언트 설정</source>
+        <translation>Client Settings</translation>
+    </message>
+    <message>
+        <source>가져오기</source>
+        <translation>Take from Server</translation>
+    </message>
+    <message>
+        <source>적용</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>서버의 NLS_CHARACTERSET과 같은 문자셋을 고르십시오. 다음 접속부터 적용됩니다.</source>
+        <translation>Choose the character set that matches the server's NLS_CHARACTERSET. It takes effect from the next connection.</translation>
+    </message>
+    <message>
+        <source>클라이언트 NLS_LANG 수정</source>
+        <translation>Change Client NLS_LANG</translation>
+    </message>
+    <message>
+        <source>이름</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>데이타</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>NLS_LANG</source>
+        <translation>NLS_LANG</translation>
+    </message>
+    <message>
+        <source>클라이언트에 쓸 수 없는 NLS_LANG 입니다: %1</source>
+        <translation>This NLS_LANG cannot be used by the client: %1</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::dba::DbaGrid</name>
+    <message>
+        <source>읽는 중...</source>
+        <translation>Reading...</translation>
+    </message>
+    <message>
+        <source>조회된 자료가 없습니다.</source>
+        <translation>No data found.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 건</source>
+        <translation>
+            <numerusform>%n row</numerusform>
+            <numerusform>%n rows</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>읽지 못했습니다: %1</source>
+        <translation>Could not read: %1</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::dba::SessionRules</name>
+    <message>
+        <source>%1일 %2</source>
+        <translation>%1d %2</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::dba::StorageManager</name>
+    <message>
+        <source>새로고침</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>화일저장</source>
+        <translation>Save File</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::monitor::ChartWindow</name>
+    <message>
+        <source>새로고침</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>닫기(Esc)</source>
+        <translation>Close (Esc)</translation>
+    </message>
+    <message>
+        <source>화면확대 : Ctrl+Mouse Wheel↑</source>
+        <translation>Zoom in: Ctrl+Mouse Wheel↑</translation>
+    </message>
+    <message>
+        <source>화면축소 : Ctrl+Mouse Wheel↓</source>
+        <translation>Zoom out: Ctrl+Mouse Wheel↓</translation>
+    </message>
+    <message>
+        <source>팝업으로 차트 전체화면, 엑셀파일로 저장, 프린터 출력, 클립보드로 복사를 할수 있습니다.</source>
+        <translation>The popup menu shows the chart full screen, saves it to an Excel file, prints it or copies it to the clipboard.</translation>
+    </message>
+    <message>
+        <source>단위 : </source>
+        <translation>Unit: </translation>
+    </message>
+    <message>
+        <source>엑셀화일로 저장</source>
+        <translation>Save to Excel File</translation>
+    </message>
+    <message>
+        <source>프린터 출력(가로)</source>
+        <translation>Print (Landscape)</translation>
+    </message>
+    <message>
+        <source>프린터 출력(세로)</source>
+        <translation>Print (Portrait)</translation>
+    </message>
+    <message>
+        <source>클립보드로 복사(Bitmap)</source>
+        <translation>Copy to Clipboard (Bitmap)</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::monitor::DatabaseMonitor</name>
+    <message>
+        <source>데이터베이스 모니터링</source>
+        <translation>Database Monitoring</translation>
+    </message>
+    <message>
+        <source>인스턴스</source>
+        <translation>Instance</translation>
+    </message>
+    <message>
+        <source>새로고침</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>화일저장</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source> 화면 데이타를 화일로 저장| 화면 데이타를 화일(XLS,CSV,MDB,DOC,HTM,XML)로 저장하기 </source>
+        <translation> Save Displayed Data to File| Save the displayed data to a file (XLS, CSV, MDB, DOC, HTM, XML) </translation>
+    </message>
+    <message>
+        <source>히스토리 탭은 워크로드 저장소(DBA_HIST_ 뷰)를 읽습니다. 이 뷰는 서버에서 Diagnostics Pack 라이선스가 있어야 사용할 수 있습니다.</source>
+        <translation>The history tabs read the workload repository (DBA_HIST_ views). These views require a Diagnostics Pack license on the server.</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::monitor::MonitorPage</name>
+    <message>
+        <source>실시간 모니터링 (0~60분전)</source>
+        <translation>Real-Time Monitoring (0~60 minutes ago)</translation>
+    </message>
+    <message>
+        <source>히스토리 모니터링 (30분~∞이전)</source>
+        <translation>History Monitoring (30 minutes~∞ ago)</translation>
+    </message>
+    <message>
+        <source>히스토리 분석</source>
+        <translation>History Analysis</translation>
+    </message>
+    <message>
+        <source>  뒤로</source>
+        <translation>  Back</translation>
+    </message>
+    <message>
+        <source>선택 차트를 뒤로 이동</source>
+        <translation>Move the selected chart back</translation>
+    </message>
+    <message>
+        <source>앞으로</source>
+        <translation>Forward</translation>
+    </message>
+    <message>
+        <source>선택 차트를 앞으로 이동</source>
+        <translation>Move the selected chart forward</translation>
+    </message>
+    <message>
+        <source>데이터창</source>
+        <translation>Data Window</translation>
+    </message>
+    <message>
+        <source>새로고침</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>열</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>행</source>
+        <translation>lines</translation>
+    </message>
+    <message>
+        <source>기간</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>정보 조회 에라</source>
+        <translation>Query Error</translation>
+    </message>
+    <message>
+        <source>정보 읽기 권한이 없습니다.
+
+DBA에게 "GRAND  SELECT_CATALOG_ROLE  TO  UserName"로
+
+      권한부여를 요구하세요!</source>
+        <translation>You have no privilege to read this information.
+
+Ask your DBA to grant it:
+
+      "GRANT  SELECT_CATALOG_ROLE  TO  UserName"</translation>
+    </message>
+    <message>
+        <source>Left Mouse : 확대/축소, Middle Mouse : 이동, Right Mouse : 팝업메뉴(전체화면, 엑셀저장, 출력, 클립보드 복사)</source>
+        <translation>Left mouse: zoom in/out, Middle mouse: pan, Right mouse: popup menu (full screen, save to Excel, print, copy to clipboard)</translation>
+    </message>
+    <message>
+        <source>팝업으로 차트 전체화면, 엑셀파일로 저장, 프린터 출력, 클립보드로 복사를 할수 있습니다.</source>
+        <translation>The popup menu shows the chart full screen, saves it to an Excel file, prints it or copies it to the clipboard.</translation>
+    </message>
+    <message>
+        <source>단위 : </source>
+        <translation>Unit: </translation>
+    </message>
+    <message>
+        <source>차트 전체화면</source>
+        <translation>Chart Full Screen</translation>
+    </message>
+    <message>
+        <source>차트 프린터 출력(가로)</source>
+        <translation>Print Chart (Landscape)</translation>
+    </message>
+    <message>
+        <source>차트 프린터 출력(세로)</source>
+        <translation>Print Chart (Portrait)</translation>
+    </message>
+    <message>
+        <source>차트 클립보드로 복사(Bitmap)</source>
+        <translation>Copy Chart to Clipboard (Bitmap)</translation>
+    </message>
+    <message>
+        <source>데이터 엑셀화일로 저장</source>
+        <translation>Save Data to Excel File</translation>
+    </message>
+</context>
+<context>
+    <name>quarn::security</name>
+    <message>
+        <source>Password 입력</source>
+        <translation>Enter the password</translation>
+    </message>
+    <message>
+        <source>Password가 다름</source>
+        <translation>The passwords do not match</translation>
+    </message>
+    <message>
+        <source>Password에 큰따옴표나 제어 문자를 쓸 수 없습니다</source>
+        <translation>A password cannot contain double quotes or control characters</translation>
+    </message>
+    <message>
+        <source>External Name 입력</source>
+        <translation>Enter the external name</translation>
+    </message>
+    <message>
+        <source>Quota는 숫자로 입력하세요</source>
+        <translation>Enter the quota as a number</translation>
+    </message>
+    <message>
+        <source>User Name 입력</source>
+        <translation>Enter the user name</translation>
     </message>
 </context>
 <context>
@@ -6162,6 +7288,14 @@ is not installed</translation>
     <message>
         <source>Commit하지 않고 창을 닫으시겠습니까 ?</source>
         <translation>Close the window without committing?</translation>
+    </message>
+    <message>
+        <source>저장할 테이블</source>
+        <translation>Target Table</translation>
+    </message>
+    <message>
+        <source>      (테이블 칼럼이 아니라서 제외: %1)</source>
+        <translation>      (excluded, not table columns: %1)</translation>
     </message>
 </context>
 <context>
