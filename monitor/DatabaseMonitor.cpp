@@ -225,7 +225,7 @@ void MonitorPage::reloadGroups(bool userStarted) {
                        } catch (...) {
                        }
                        QMessageBox::warning(this, tr("정보 조회 에라"),
-                                            tr("정보 읽기 권한이 없습니다.\n\nDBA에게 \"GRAND  SELECT_CATALOG_ROLE  TO  UserName\"로\n\n"
+                                            tr("정보 읽기 권한이 없습니다.\n\nDBA에게 \"GRANT  SELECT_CATALOG_ROLE  TO  UserName\"로\n\n"
                                                "      권한부여를 요구하세요!") +
                                                 (detail.isEmpty() ? QString() : QStringLiteral("\n\n") + detail));
                      }

@@ -1128,7 +1128,6 @@ T = {
 '정보 읽기 권한이 없습니다.\n\nDBA에게 "GRANT  SELECT_CATALOG_ROLE  TO  UserName"로\n\n      권한부여를 요구하세요!':'You have no privilege to read this information.\n\nAsk your DBA to grant it:\n\n      "GRANT  SELECT_CATALOG_ROLE  TO  UserName"',
 '정보 읽기 권한이 없습니다.\r\rDBA에게 "GRANT  SELECT_CATALOG_ROLE  TO  UserName"로\r\r      권한부여를 요구하세요!':'You have no privilege to read this information.\r\rAsk your DBA to grant it:\r\r      "GRANT  SELECT_CATALOG_ROLE  TO  UserName"',
 '정보 읽기 권한이 없습니다.\r\rDBA에게 "GRANT SELECT_CATALOG_ROLE TO UserName"로\r\r      권한부여를 요구하세요!':'You have no privilege to read this information.\r\rAsk your DBA to grant it:\r\r      "GRANT SELECT_CATALOG_ROLE TO UserName"',
-'정보 읽기 권한이 없습니다.\n\nDBA에게 "GRAND  SELECT_CATALOG_ROLE  TO  UserName"로\n\n      권한부여를 요구하세요!':'You have no privilege to read this information.\n\nAsk your DBA to grant it:\n\n      "GRANT  SELECT_CATALOG_ROLE  TO  UserName"',
 'Sub Role 은 REVOKE할 수 없습니다.':'A sub role cannot be revoked.',
 'PUBLIC에 부여된 권한은 이 사용자에게서 REVOKE할 수 없습니다. PUBLIC에서 취소하면 모든 사용자에게서 취소됩니다.':'A privilege granted to PUBLIC cannot be revoked from this user. Revoking it from PUBLIC revokes it from all users.',
 '다른 사용자나 Role에 부여된 권한입니다.':'This privilege is granted to another user or role.',

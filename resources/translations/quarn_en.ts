@@ -6139,18 +6139,6 @@ is not installed</translation>
         <translation>Query Error</translation>
     </message>
     <message>
-        <source>정보 읽기 권한이 없습니다.
-
-DBA에게 "GRAND  SELECT_CATALOG_ROLE  TO  UserName"로
-
-      권한부여를 요구하세요!</source>
-        <translation>You have no privilege to read this information.
-
-Ask your DBA to grant it:
-
-      "GRANT  SELECT_CATALOG_ROLE  TO  UserName"</translation>
-    </message>
-    <message>
         <source>Left Mouse : 확대/축소, Middle Mouse : 이동, Right Mouse : 팝업메뉴(전체화면, 엑셀저장, 출력, 클립보드 복사)</source>
         <translation>Left mouse: zoom in/out, Middle mouse: pan, Right mouse: popup menu (full screen, save to Excel, print, copy to clipboard)</translation>
     </message>
@@ -6181,6 +6169,18 @@ Ask your DBA to grant it:
     <message>
         <source>데이터 엑셀화일로 저장</source>
         <translation>Save Data to Excel File</translation>
+    </message>
+    <message>
+        <source>정보 읽기 권한이 없습니다.
+
+DBA에게 "GRANT  SELECT_CATALOG_ROLE  TO  UserName"로
+
+      권한부여를 요구하세요!</source>
+        <translation>You have no privilege to read this information.
+
+Ask your DBA to grant it:
+
+      "GRANT  SELECT_CATALOG_ROLE  TO  UserName"</translation>
     </message>
 </context>
 <context>
