@@ -95,25 +95,40 @@ constexpr int kSessionCursors = 50;
 
 } // namespace
 
-SessionStore::SessionStore(const QString &databasePath) : path_(storePath(databasePath)) {
+bool SessionStore::open() {
   const QByteArray p = path_.toUtf8();
-  if (sqlite3_open_v2(p.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
-    const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
-    sqlite3_close(db_);
-    db_ = nullptr;
-    throw DbException(1157, QStringLiteral("cannot identify/lock data file - see %1 (%2)").arg(path_, msg));
+  if (sqlite3_open_v2(p.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) == SQLITE_OK) {
+    // Writers hold the file for microseconds; a short wait covers them.
+    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_create_function_v2(db_, "HASHV", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnHashValue, nullptr, nullptr, nullptr);
+    try {
+      sqlExec(db_, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF"));
+      sqlExec(db_, QString::fromLatin1(kSchema));
+      return true;
+    } catch (const DbException &e) {
+      openMessage_ = e.error().message;
+    }
+  } else {
+    openMessage_ = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
   }
-  // Writers hold the file for microseconds; a short wait covers them.
-  sqlite3_busy_timeout(db_, 5000);
-  sqlite3_create_function_v2(db_, "HASHV", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, fnHashValue, nullptr, nullptr, nullptr);
-  try {
-    sqlExec(db_, QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF"));
-    sqlExec(db_, QString::fromLatin1(kSchema));
-  } catch (...) {
-    sqlite3_close(db_);
-    db_ = nullptr;
-    throw;
+  lastError_ = db_ ? (sqlite3_errcode(db_) & 0xff) : SQLITE_NOMEM;
+  sqlite3_close(db_);
+  db_ = nullptr;
+  return false;
+}
+
+SessionStore::SessionStore(const QString &databasePath) : path_(storePath(databasePath)) {
+  // The file holds only what live processes keep re-writing: one that is
+  // not a database (a crash mid-write, a stray file) is moved aside and
+  // started afresh rather than keeping the database itself from opening.
+  if (!open() && (lastError_ == SQLITE_NOTADB || lastError_ == SQLITE_CORRUPT)) {
+    const QString aside = path_ + QStringLiteral(".broken");
+    QFile::remove(aside);
+    QFile::rename(path_, aside);
+    for (const char *suffix : {"-wal", "-shm"}) QFile::remove(path_ + QLatin1String(suffix));
+    if (open()) lastError_ = SQLITE_OK;
   }
+  if (!db_) throw DbException(1157, QStringLiteral("cannot identify/lock data file - see %1 (%2)").arg(path_, openMessage_));
   QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   pid_ = QCoreApplication::applicationPid();
   pstart_ = processStart(pid_);

@@ -87,12 +87,15 @@ public:
   void setKillHandler(std::function<void(int sid)> handler);
 
 private:
+  bool open(); // false with lastError_/openMessage_ set when the file cannot serve
   void exec(const char *sql);
   void dropDeadProcesses();
   void watch();
 
   QString path_;
   sqlite3 *db_ = nullptr;
+  int lastError_ = 0;
+  QString openMessage_;
   std::mutex mutex_;
   qint64 pid_ = 0;
   QString pstart_;

@@ -3,6 +3,8 @@
 // happened in the sessions of the test (and of a second process).
 #include "embedded_fixture.h"
 
+#include <QFile>
+
 #include "db/embedded/EmbeddedDatabase.h"
 #include "db/embedded/SqlId.h"
 
@@ -125,6 +127,22 @@ private slots:
              QStringLiteral("2"));
     b->close();
     QCOMPARE(scalar(*a, QStringLiteral("SELECT COUNT(*) FROM V$SESSION WHERE SID = :1"), binds({Value::integer(sb)})), QStringLiteral("0"));
+  }
+
+  void brokenSessionFileIsStartedAfresh() {
+    // the side file of the instance's bookkeeping holds nothing worth keeping:
+    // garbage there must not keep the database from opening
+    EmbeddedFixture f;
+    const QString side = f.dir.filePath(QStringLiteral("test.qdb.sessions"));
+    {
+      QFile garbage(side);
+      QVERIFY(garbage.open(QIODevice::WriteOnly));
+      garbage.write(QByteArray(8192, 'x'));
+    }
+    auto c = f.connect();
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM V$SESSION WHERE SID = :1"), binds({Value::integer(sidOf(*c))})),
+             QStringLiteral("1"));
+    QVERIFY(QFile::exists(side + QStringLiteral(".broken")));
   }
 
   void moduleAndActionFromApplicationInfo() {
