@@ -176,6 +176,8 @@ private:
   qint64 callParses_ = 0;
   qint64 parses_ = 0;
   QElapsedTimer callTimer_;
+  QElapsedTimer memoryTimer_; // when memoryBytes_ was last measured
+  qint64 memoryBytes_ = 0;
   qint64 callCpuStart_ = 0;
   PageCounters callPagesStart_;
   // the open transaction: rows changed and tables touched (object id -> lock mode)

@@ -115,9 +115,17 @@ void EmbeddedSession::callEnds() {
   e.work.physicalReads = d.misses;
   e.work.blockChanges = d.writes;
   e.pages = now;
-  int cur = 0, high = 0;
-  for (int op : {SQLITE_DBSTATUS_CACHE_USED, SQLITE_DBSTATUS_STMT_USED, SQLITE_DBSTATUS_SCHEMA_USED})
-    if (sqlite3_db_status(db_, op, &cur, &high, 0) == SQLITE_OK) e.memoryBytes += cur;
+  // Statement and schema memory are measured by walking every prepared
+  // statement and the whole schema: far more work than a short call itself,
+  // so they are taken at most once a second and reused in between.
+  if (!memoryTimer_.isValid() || memoryTimer_.elapsed() >= 1000) {
+    int cur = 0, high = 0;
+    memoryBytes_ = 0;
+    for (int op : {SQLITE_DBSTATUS_CACHE_USED, SQLITE_DBSTATUS_STMT_USED, SQLITE_DBSTATUS_SCHEMA_USED})
+      if (sqlite3_db_status(db_, op, &cur, &high, 0) == SQLITE_OK) memoryBytes_ += cur;
+    memoryTimer_.start();
+  }
+  e.memoryBytes = memoryBytes_;
   e.module = ctx_.module;
   e.action = ctx_.action;
   e.clientInfo = ctx_.clientInfo;
