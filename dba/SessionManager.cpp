@@ -151,7 +151,7 @@ QTableView *SessionManager::makeGrid(QStandardItemModel *&model, QSortFilterProx
 }
 
 namespace {
-QWidget *pollingBox(QWidget *parent, SessionManager::Rowset *, QSpinBox *&seconds, QCheckBox *&on, int initial) {
+QWidget *pollingBox(QWidget *parent, QSpinBox *&seconds, QCheckBox *&on, int initial) {
   auto *w = new QWidget(parent);
   auto *h = new QHBoxLayout(w);
   h->setContentsMargins(0, 0, 0, 0);
@@ -165,6 +165,26 @@ QWidget *pollingBox(QWidget *parent, SessionManager::Rowset *, QSpinBox *&second
   return w;
 }
 } // namespace
+
+// The red line above a tab's grid that says why its last read failed.
+void SessionManager::addErrorLine(Tab &t, QWidget *page, QVBoxLayout *layout) {
+  t.error = new QLabel(page);
+  t.error->setStyleSheet(QStringLiteral("color: red"));
+  t.error->hide();
+  layout->addWidget(t.error);
+}
+
+// A tab's polling timer, following its check box and seconds; a tick reads
+// the tab only while due() says it is shown.
+void SessionManager::pollTab(int index, std::function<bool()> due) {
+  Tab &t = *tabState_[size_t(index)];
+  t.timer = new QTimer(this);
+  connect(t.timer, &QTimer::timeout, this, [this, index, due = std::move(due)] {
+    if (due()) readTab(index, false);
+  });
+  connect(t.polling, &QCheckBox::toggled, this, [this, index] { applyPolling(index); });
+  connect(t.seconds, &QSpinBox::valueChanged, this, [this, index] { applyPolling(index); });
+}
 
 void SessionManager::applyPolling(int index) {
   Tab &t = *tabState_[size_t(index)];
@@ -189,14 +209,11 @@ void SessionManager::buildSessionsTab() {
   top->addWidget(excludeSystem_);
   top->addWidget(statusFilter_);
   top->addWidget(valueFilter_);
-  top->addWidget(pollingBox(page, nullptr, t.seconds, t.polling, Settings::instance().intValue(Settings::SessionPollingTime)));
+  top->addWidget(pollingBox(page, t.seconds, t.polling, Settings::instance().intValue(Settings::SessionPollingTime)));
   auto *openCursor = new QPushButton(tr("Open Cursor"), page);
   top->addWidget(openCursor);
   v->addLayout(top);
-  t.error = new QLabel(page);
-  t.error->setStyleSheet(QStringLiteral("color: red"));
-  t.error->hide();
-  v->addWidget(t.error);
+  addErrorLine(t, page, v);
   auto *split = new QSplitter(Qt::Vertical, page);
   sessionsView_ = makeGrid(sessions_, &sessionsProxy_);
   sessionSql_ = new QPlainTextEdit(page);
@@ -206,10 +223,7 @@ void SessionManager::buildSessionsTab() {
   split->setSizes({400, 120});
   v->addWidget(split);
   tabs_->addTab(page, tr("세션 모니터링"));
-  t.timer = new QTimer(this);
-  connect(t.timer, &QTimer::timeout, this, [this] { if (tabs_->currentIndex() != 1) readTab(0, false); });
-  connect(t.polling, &QCheckBox::toggled, this, [this] { applyPolling(0); });
-  connect(t.seconds, &QSpinBox::valueChanged, this, [this] { applyPolling(0); });
+  pollTab(0, [this] { return tabs_->currentIndex() != 1; });
   connect(excludeSystem_, &QCheckBox::toggled, this, [this] { readTab(0, true); });
   auto applyFilter = [this] {
     auto *p = static_cast<RowFilter *>(sessionsProxy_);
@@ -235,17 +249,14 @@ void SessionManager::buildLocksTab() {
   auto *v = new QVBoxLayout(page);
   auto *top = new QHBoxLayout;
   Tab &t = *tabState_[1];
-  top->addWidget(pollingBox(page, nullptr, t.seconds, t.polling, Settings::instance().intValue(Settings::SessionPollingTime)));
+  top->addWidget(pollingBox(page, t.seconds, t.polling, Settings::instance().intValue(Settings::SessionPollingTime)));
   logging_ = new QCheckBox(tr("   Log저장"), page);
   logName_ = new QPushButton(QFileInfo(logFile_).fileName(), page);
   top->addWidget(logging_);
   top->addWidget(logName_);
   top->addStretch();
   v->addLayout(top);
-  t.error = new QLabel(page);
-  t.error->setStyleSheet(QStringLiteral("color: red"));
-  t.error->hide();
-  v->addWidget(t.error);
+  addErrorLine(t, page, v);
   auto *split = new QSplitter(Qt::Vertical, page);
   auto *upper = new QSplitter(Qt::Horizontal, page);
   locksView_ = makeGrid(locks_);
@@ -259,10 +270,7 @@ void SessionManager::buildLocksTab() {
   split->addWidget(txnsView_);
   v->addWidget(split);
   tabs_->addTab(page, tr("락/트랜젝션 모니터링"));
-  t.timer = new QTimer(this);
-  connect(t.timer, &QTimer::timeout, this, [this] { if (tabs_->currentIndex() != 0) readTab(1, false); });
-  connect(t.polling, &QCheckBox::toggled, this, [this] { applyPolling(1); });
-  connect(t.seconds, &QSpinBox::valueChanged, this, [this] { applyPolling(1); });
+  pollTab(1, [this] { return tabs_->currentIndex() != 0; });
   connect(logName_, &QPushButton::clicked, this, [this] {
     const QString f = QFileDialog::getSaveFileName(this, tr("Lock Logging Save"), logFile_, tr("Logging File (*.log)"));
     if (f.isEmpty()) return;
@@ -279,10 +287,7 @@ void SessionManager::buildCursorsTab() {
   Tab &t = *tabState_[2];
   cursorSession_ = new QLabel(page);
   v->addWidget(cursorSession_);
-  t.error = new QLabel(page);
-  t.error->setStyleSheet(QStringLiteral("color: red"));
-  t.error->hide();
-  v->addWidget(t.error);
+  addErrorLine(t, page, v);
   auto *view = makeGrid(cursors_);
   view->setWordWrap(true);
   v->addWidget(view);
@@ -313,13 +318,10 @@ void SessionManager::buildMonitorTab() {
   monitorScope_->addItem(tr("All"), true);
   monitorScope_->addItem(tr("Session Only"), false);
   top->addWidget(monitorScope_);
-  top->addWidget(pollingBox(page, nullptr, t.seconds, t.polling, Settings::instance().intValue(Settings::SessionPollingTime)));
+  top->addWidget(pollingBox(page, t.seconds, t.polling, Settings::instance().intValue(Settings::SessionPollingTime)));
   top->addStretch();
   v->addLayout(top);
-  t.error = new QLabel(page);
-  t.error->setStyleSheet(QStringLiteral("color: red"));
-  t.error->hide();
-  v->addWidget(t.error);
+  addErrorLine(t, page, v);
   auto *split = new QSplitter(Qt::Vertical, page);
   monitorView_ = makeGrid(monitor_);
   monitorSql_ = new QPlainTextEdit(page);
@@ -328,10 +330,7 @@ void SessionManager::buildMonitorTab() {
   split->addWidget(monitorSql_);
   v->addWidget(split);
   tabs_->addTab(page, tr("SQL 모니터링"));
-  t.timer = new QTimer(this);
-  connect(t.timer, &QTimer::timeout, this, [this] { if (tabs_->currentIndex() == 3) readTab(3, false); });
-  connect(t.polling, &QCheckBox::toggled, this, [this] { applyPolling(3); });
-  connect(t.seconds, &QSpinBox::valueChanged, this, [this] { applyPolling(3); });
+  pollTab(3, [this] { return tabs_->currentIndex() == 3; });
   connect(monitorScope_, &QComboBox::currentIndexChanged, this, [this] { readTab(3, true); });
   connect(monitorView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
     const qint64 hash = cell(monitor_, cur.row(), QStringLiteral("HASH_VALUE"));
@@ -469,7 +468,7 @@ void SessionManager::readTab(int index, bool userStarted) {
             for (const Row &r : fetch(c, b.sql, b.binds).rows) statements->insert(r[0].toInt(), text(r[1]));
           }
         },
-        [=] {
+        [=, this] {
           QList<dba::BlockingPair> ps;
           for (const Row &r : pairs->rows) ps << dba::BlockingPair{r[0].toInt(), r[1].toInt()};
           chains_ = dba::markChains(ps);
@@ -523,7 +522,7 @@ void SessionManager::readTab(int index, bool userStarted) {
         [=](DriverConnection &c) {
           *result = fetch(c, sql, {{QStringLiteral("SID"), Value::integer(sid)}, {QStringLiteral("SERIAL"), Value::integer(serial)}});
         },
-        [=] {
+        [=, this] {
           QList<dba::CursorPieceRow> rows;
           for (const Row &r : result->rows)
             rows << dba::CursorPieceRow{text(r[0]), r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4].toInt(), text(r[5])};
@@ -542,7 +541,7 @@ void SessionManager::readTab(int index, bool userStarted) {
     const QString sql = q.sqlMonitor(serverMajor_, monitorScope_->currentData().toBool());
     runRead(
         tab, [=](DriverConnection &c) { *result = fetch(c, sql); },
-        [=] {
+        [=, this] {
           showRowset(monitor_, *result, {});
           for (int r = 0; r < monitor_->rowCount(); ++r) {
             const dba::RowColors rc = dba::elapsedColors(cell(monitor_, r, QStringLiteral("ELAPSED_TIME")));

@@ -23,6 +23,7 @@ class QSortFilterProxyModel;
 class QTabWidget;
 class QTableView;
 class QTimer;
+class QVBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -52,6 +53,8 @@ private:
   void buildSessionsTab();
   void buildLocksTab();
   void buildCursorsTab();
+  void addErrorLine(Tab &t, QWidget *page, QVBoxLayout *layout);
+  void pollTab(int index, std::function<bool()> due);
   void buildMonitorTab();
   void readTab(int index, bool userStarted);
   // Runs work on the session's worker; done runs here with the outcome.
