@@ -435,14 +435,63 @@ private slots:
     QCOMPARE(rows.value(1), (QStringList{"00123", "Kim", "2020-12-31 00:00:00", "1.5"}));
   }
 
+  // The Access sample made by fixtures/make_mdb.py (QUARN_MDB_FIXTURE names
+  // another file to read instead): both tables, their declared types, every
+  // value including NULL in a fixed and in a variable column.
+  static QString accessFixture() {
+    const QString other = qEnvironmentVariable("QUARN_MDB_FIXTURE");
+    return other.isEmpty() ? QStringLiteral(QUARN_MDB_SAMPLE) : other;
+  }
+  static QString typeLetter(DataType t) {
+    switch (t) {
+    case DataType::Number: return QStringLiteral("N");
+    case DataType::Date: return QStringLiteral("D");
+    case DataType::Clob: return QStringLiteral("C");
+    case DataType::Blob: return QStringLiteral("B");
+    default: return QStringLiteral("V");
+    }
+  }
+  void accessFile_data() {
+    QTest::addColumn<int>("part");
+    QTest::addColumn<QStringList>("columns");
+    QTest::addColumn<QStringList>("rows");
+    QTest::newRow("Members") << 0
+        << QStringList{"ID N", "NAME V", "AGE N", "SCORE N", "BALANCE N", "JOINED D", "ACTIVE N", "NOTE V"}
+        << QStringList{QString::fromUtf8("1|김민수|34|87.5|1234.5600|2024-01-15 09:30:00|1|우수 회원"),
+                       QString::fromUtf8("2|Lee Young-hee|28|92.25|-50.0000|2023-12-31 23:59:59|0|<null>"),
+                       QString::fromUtf8("3|박지성|<null>|0|0.0000|1999-02-28 00:00:00|1|a, \"quoted\" note"),
+                       QString::fromUtf8("4|O'Brien|45|-3.125|1000000.0000|2020-02-29 12:00:00|0|plain text"),
+                       QString::fromUtf8("5|최영|19|0.5|0.0100|2000-01-01 00:00:00|1|한글 and English")};
+    QTest::newRow("Orders") << 1 << QStringList{"ORDER_NO N", "MEMBER_ID N", "ITEM V", "QTY N", "MEMO C"}
+        << QStringList{QString::fromUtf8("1001|1|노트북|1|배송 전에 연락 바랍니다."),
+                       QString::fromUtf8("1002|3|Mouse|2|<null>"),
+                       QString::fromUtf8("1003|1|키보드|10|Deliver to the front desk; 경비실에 맡겨 주세요.")};
+  }
   void accessFile() {
-    const QString fixture = qEnvironmentVariable("QUARN_MDB_FIXTURE");
-    if (fixture.isEmpty()) QSKIP("no Access fixture available (set QUARN_MDB_FIXTURE to an .mdb file)");
-    auto r = makeAccessReader(fixture, ImportReaderOptions());
+    QFETCH(int, part);
+    QFETCH(QStringList, columns);
+    QFETCH(QStringList, rows);
+    if (!qEnvironmentVariableIsEmpty("QUARN_MDB_FIXTURE")) {
+      // Another file: it opens and lists tables with columns; its values are its own.
+      auto r = makeAccessReader(accessFixture(), ImportReaderOptions());
+      QVERIFY2(r->open(), qPrintable(r->errorString()));
+      QVERIFY(!r->parts().isEmpty());
+      QVERIFY2(r->selectPart(0), qPrintable(r->errorString()));
+      QVERIFY(!r->columns().isEmpty());
+      return;
+    }
+    auto r = makeImportReader(accessFixture(), ImportReaderOptions());
     QVERIFY2(r->open(), qPrintable(r->errorString()));
-    QVERIFY(!r->parts().isEmpty());
-    QVERIFY2(r->selectPart(0), qPrintable(r->errorString()));
-    QVERIFY(!r->columns().isEmpty());
+    QCOMPARE(r->parts(), (QStringList{"Members", "Orders"}));
+    QVERIFY2(r->selectPart(part), qPrintable(r->errorString()));
+    QStringList declared;
+    for (const ImportColumn &c : r->columns()) declared << c.name + QLatin1Char(' ') + typeLetter(c.type);
+    QCOMPARE(declared, columns);
+    QCOMPARE(r->size(), qint64(rows.size()));
+    QStringList got;
+    const QList<QStringList> all = readAll(*r, part);
+    for (const QStringList &row : all.mid(1)) got << row.join(u'|');
+    QCOMPARE(got, rows);
   }
 
   // Broken, encrypted and missing files: a clear message, never a crash.

@@ -26,6 +26,11 @@ public:
 
   bool open() override {
     if (!QFile::exists(path_)) return fail(AccessText::tr("%1: 파일이 없습니다.").arg(path_));
+    // Opening again starts afresh instead of listing every table twice.
+    closeTable();
+    if (mdb_) mdb_close(mdb_);
+    tables_.clear();
+    entries_.clear();
     mdb_ = mdb_open(QFile::encodeName(path_).constData(), MDB_NOFLAGS);
     if (!mdb_ || !mdb_read_catalog(mdb_, MDB_TABLE)) {
       if (mdb_) mdb_close(mdb_);
