@@ -2,7 +2,8 @@
 // into an existing table through the four pages, a duplicate key rejected
 // and kept beside the input, Commit or Rollback deciding what stays; and the
 // Access table dialog's export into an SQLite file, read back with Python's
-// sqlite3. Tests that need an .mdb file run only with QUARN_MDB_FIXTURE set.
+// sqlite3; the Access sample (fixtures/make_mdb.py) through the wizard and
+// through the Access table dialog's single and multi import.
 // With QUARN_SCREENSHOT_DIR set the windows are saved there.
 
 #include "app/core/Settings.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -56,6 +58,36 @@ class TestImportWizard : public QObject {
     p.waitForFinished(60000);
     *ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+  }
+  QStringList rows(const QString &sql) {
+    return session_.run([&](DriverConnection &c) {
+      QList<Param> none;
+      ExecResult r = c.execute(sql, none);
+      std::vector<Row> all;
+      while (r.cursor && r.cursor->fetch(1000, all)) {}
+      QStringList out;
+      for (const Row &row : all) {
+        QStringList cells;
+        for (const Value &v : row) cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        out << cells.join(u'|');
+      }
+      return out;
+    });
+  }
+  // A copy of the Access sample in the test's folder, so that rejected rows
+  // written beside it never land in the source tree.
+  QString accessFile() {
+    const QString copy = dir_->filePath(QStringLiteral("sample.mdb"));
+    if (!QFileInfo::exists(copy)) QFile::copy(QStringLiteral(QUARN_MDB_SAMPLE), copy);
+    return copy;
+  }
+  // What the sample's tables hold, as the embedded database gives it back.
+  static QStringList membersRows() {
+    return {QString::fromUtf8("1|김민수|34|87.5|1234.56|2024-01-15 09:30:00|1|우수 회원"),
+            QString::fromUtf8("2|Lee Young-hee|28|92.25|-50|2023-12-31 23:59:59|0|<null>"),
+            QString::fromUtf8("3|박지성|<null>|0|0|1999-02-28 00:00:00|1|a, \"quoted\" note"),
+            QString::fromUtf8("4|O'Brien|45|-3.125|1000000|2020-02-29 12:00:00|0|plain text"),
+            QString::fromUtf8("5|최영|19|0.5|0.01|2000-01-01 00:00:00|1|한글 and English")};
   }
   qint64 sqliteCount(const QString &file, const QString &table) {
     bool ok = false;
@@ -248,27 +280,80 @@ private slots:
     if (QTest::currentDataTag() == QLatin1String("several into new tables")) shoot(&d, QStringLiteral("import-6-access-dialog.png"));
   }
 
-  // Access tables into new tables, and one into an existing table with the
-  // default mapping. Needs an .mdb file (none can be made with Debian tools).
+  // An Access table through the wizard into an existing table, columns
+  // matched by name, every value as the file holds it; a name too long for
+  // the target is a rejected row kept beside the file.
+  void wizardAccessTable_data() {
+    QTest::addColumn<int>("nameSize");
+    QTest::addColumn<bool>("keepGood");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<int>("rejected");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("every row") << 40 << false << QString::fromUtf8("5 건중 5건 정상처리") << 0 << membersRows();
+    QStringList fit = membersRows();
+    fit.removeAt(1);
+    QTest::newRow("a long name rejected, the rest kept") << 10 << true << QString::fromUtf8("5 건중 1건 Import Error") << 1 << fit;
+    QTest::newRow("a long name rejected, all or nothing") << 10 << false << QString::fromUtf8("5 건중 1건 Import Error") << 1 << QStringList();
+  }
+  void wizardAccessTable() {
+    QFETCH(int, nameSize);
+    QFETCH(bool, keepGood);
+    QFETCH(QString, summary);
+    QFETCH(int, rejected);
+    QFETCH(QStringList, expected);
+    exec(QStringLiteral("CREATE TABLE MEMBERS (ID NUMBER(6), NAME VARCHAR2(%1), AGE NUMBER(3), SCORE NUMBER, "
+                        "BALANCE NUMBER(14,4), JOINED DATE, ACTIVE NUMBER(1), NOTE VARCHAR2(100))").arg(nameSize));
+    auto drop = qScopeGuard([this] { exec(QStringLiteral("DROP TABLE MEMBERS")); });
+    const QString file = accessFile();
+    QFile::remove(file + QStringLiteral(".rejected.xlsx"));
+    ImportWizard w(&session_);
+    w.setTarget(QStringLiteral("SCOTT"), QStringLiteral("MEMBERS"));
+    QVERIFY(w.loadFile(file));
+    QCOMPARE(w.partNames(), (QStringList{"Members", "Orders"}));
+    w.selectPart(0);
+    QVERIFY(w.next());
+    QVERIFY(w.next());
+    QCOMPARE(w.page(), int(ImportWizard::ComparePage));
+    QCOMPARE(w.mapping().columnMap(), QList<int>({0, 1, 2, 3, 4, 5, 6, 7}));
+    for (int i = 0; i < 8; ++i) QCOMPARE(w.mapping().origin(i), ImportColumnMapping::Origin::Name);
+    w.setKeepGoodRows(keepGood);
+    QVERIFY(w.next());
+    QVERIFY2(w.summary().startsWith(summary), qPrintable(w.summary()));
+    QCOMPARE(w.rejectedRowCount(), rejected);
+    QCOMPARE(QFileInfo::exists(file + QStringLiteral(".rejected.xlsx")), rejected > 0);
+    w.commit();
+    QCOMPARE(rows(QStringLiteral("SELECT * FROM MEMBERS ORDER BY ID")), expected);
+  }
+
+  // Both Access tables into new tables, then one into its existing table with
+  // the default mapping: Rollback leaves it as it was, Commit adds the rows.
   void accessDialogImport() {
-    const QString fixture = qEnvironmentVariable("QUARN_MDB_FIXTURE");
-    if (fixture.isEmpty()) QSKIP("no Access fixture available (set QUARN_MDB_FIXTURE to an .mdb file)");
     AccessTransferDialog d(&session_);
-    QVERIFY(d.openAccessFile(fixture));
+    QVERIFY(d.openAccessFile(accessFile()));
     d.setMode(AccessTransferDialog::MultiImport);
-    d.selectAccessTable(0);
-    d.addSelected();
-    d.setTargetName(0, QStringLiteral("MDB_IMPORT_1"));
+    const QStringList targets{"MDB_MEMBERS", "MDB_ORDERS"};
+    for (int i = 0; i < targets.size(); ++i) {
+      d.selectAccessTable(i);
+      d.addSelected();
+      d.setTargetName(i, targets[i]);
+    }
     QVERIFY2(d.start(), qPrintable(d.logText()));
     d.commit();
-    QVERIFY(d.oracleTables().contains(QStringLiteral("MDB_IMPORT_1")));
-    const qint64 n = count(QStringLiteral("MDB_IMPORT_1"));
+    QVERIFY(d.oracleTables().contains(QStringLiteral("MDB_MEMBERS")));
+    QCOMPARE(rows(QStringLiteral("SELECT * FROM MDB_MEMBERS ORDER BY ID")), membersRows());
+    QCOMPARE(rows(QStringLiteral("SELECT * FROM MDB_ORDERS ORDER BY ORDER_NO")),
+             (QStringList{QString::fromUtf8("1001|1|노트북|1|배송 전에 연락 바랍니다."), QString::fromUtf8("1002|3|Mouse|2|<null>"),
+                          QString::fromUtf8("1003|1|키보드|10|Deliver to the front desk; 경비실에 맡겨 주세요.")}));
     d.setMode(AccessTransferDialog::SingleImport);
-    d.selectOracleTable(QStringLiteral("MDB_IMPORT_1"));
-    QVERIFY(d.mapping().mappedCount() > 0);
+    d.selectAccessTable(0);
+    d.selectOracleTable(QStringLiteral("MDB_MEMBERS"));
+    QCOMPARE(d.mapping().mappedCount(), 8);
     QVERIFY2(d.start(), qPrintable(d.logText()));
     d.rollback();
-    QCOMPARE(count(QStringLiteral("MDB_IMPORT_1")), n);
+    QCOMPARE(count(QStringLiteral("MDB_MEMBERS")), qint64(5));
+    QVERIFY2(d.start(), qPrintable(d.logText()));
+    d.commit();
+    QCOMPARE(count(QStringLiteral("MDB_MEMBERS")), qint64(10));
   }
 };
 
