@@ -462,10 +462,10 @@ private slots:
                        QString::fromUtf8("3|박지성|<null>|0|0.0000|1999-02-28 00:00:00|1|a, \"quoted\" note"),
                        QString::fromUtf8("4|O'Brien|45|-3.125|1000000.0000|2020-02-29 12:00:00|0|plain text"),
                        QString::fromUtf8("5|최영|19|0.5|0.0100|2000-01-01 00:00:00|1|한글 and English")};
-    QTest::newRow("Orders") << 1 << QStringList{"ORDER_NO N", "MEMBER_ID N", "ITEM V", "QTY N", "MEMO C"}
-        << QStringList{QString::fromUtf8("1001|1|노트북|1|배송 전에 연락 바랍니다."),
-                       QString::fromUtf8("1002|3|Mouse|2|<null>"),
-                       QString::fromUtf8("1003|1|키보드|10|Deliver to the front desk; 경비실에 맡겨 주세요.")};
+    QTest::newRow("Orders") << 1 << QStringList{"ORDER_NO N", "MEMBER_ID N", "ITEM V", "QTY N", "MEMO C", "PICTURE B"}
+        << QStringList{QString::fromUtf8("1001|1|노트북|1|배송 전에 연락 바랍니다.|89504E470D0A1A0A"),
+                       QString::fromUtf8("1002|3|Mouse|2|<null>|<null>"),
+                       QString::fromUtf8("1003|1|키보드|10|Deliver to the front desk; 경비실에 맡겨 주세요.|0001FEFF")};
   }
   void accessFile() {
     QFETCH(int, part);

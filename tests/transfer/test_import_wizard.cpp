@@ -325,8 +325,9 @@ private slots:
     QCOMPARE(rows(QStringLiteral("SELECT * FROM MEMBERS ORDER BY ID")), expected);
   }
 
-  // Both Access tables into new tables, then one into its existing table with
-  // the default mapping: Rollback leaves it as it was, Commit adds the rows.
+  // Both Access tables into new tables (memo to CLOB, OLE object to BLOB),
+  // then one into its existing table with the default mapping: Rollback
+  // leaves it as it was, Commit adds the rows.
   void accessDialogImport() {
     AccessTransferDialog d(&session_);
     QVERIFY(d.openAccessFile(accessFile()));
@@ -342,8 +343,9 @@ private slots:
     QVERIFY(d.oracleTables().contains(QStringLiteral("MDB_MEMBERS")));
     QCOMPARE(rows(QStringLiteral("SELECT * FROM MDB_MEMBERS ORDER BY ID")), membersRows());
     QCOMPARE(rows(QStringLiteral("SELECT * FROM MDB_ORDERS ORDER BY ORDER_NO")),
-             (QStringList{QString::fromUtf8("1001|1|노트북|1|배송 전에 연락 바랍니다."), QString::fromUtf8("1002|3|Mouse|2|<null>"),
-                          QString::fromUtf8("1003|1|키보드|10|Deliver to the front desk; 경비실에 맡겨 주세요.")}));
+             (QStringList{QString::fromUtf8("1001|1|노트북|1|배송 전에 연락 바랍니다.|89504E470D0A1A0A"),
+                          QString::fromUtf8("1002|3|Mouse|2|<null>|<null>"),
+                          QString::fromUtf8("1003|1|키보드|10|Deliver to the front desk; 경비실에 맡겨 주세요.|0001FEFF")}));
     d.setMode(AccessTransferDialog::SingleImport);
     d.selectAccessTable(0);
     d.selectOracleTable(QStringLiteral("MDB_MEMBERS"));

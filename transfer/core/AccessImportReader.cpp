@@ -1,6 +1,7 @@
 // Access databases (.mdb, .accdb) through libmdb: the user tables of the
 // catalogue, their columns with declared types, and the rows, each column
-// bound to a buffer that libmdb fills as text.
+// bound to a buffer that libmdb fills as text (OLE objects: with the header
+// through which the object is read).
 
 #include "transfer/core/ImportReader.h"
 
@@ -83,10 +84,11 @@ public:
       }
       types_.push_back(c->col_type);
       columns_ << col;
-      if (c->col_type != MDB_OLE) {
-        bufs_[i].resize(int(mdb_->bind_size) + 1);
-        mdb_bind_column(table_, i + 1, bufs_[i].data(), &lens_[i]);
-      }
+      // OLE columns are bound too: libmdb leaves the value's header in the
+      // buffer and reads the object's pages through it (each piece is at
+      // most a page, far below the buffer's size).
+      bufs_[i].resize(int(mdb_->bind_size) + 1);
+      mdb_bind_column(table_, i + 1, bufs_[i].data(), &lens_[i]);
     }
     total_ = table_->num_rows;
     row_ = 0;
@@ -105,6 +107,10 @@ public:
     for (int i = 0; i < columns_.size(); ++i) {
       auto *c = static_cast<MdbColumn *>(g_ptr_array_index(table_->columns, i));
       if (c->col_type == MDB_OLE) {
+        if (lens_[i] <= 0) {
+          rec.values << Value();
+          continue;
+        }
         size_t size = 0;
         void *data = mdb_ole_read_full(mdb_, c, &size);
         rec.values << (data && size ? Value::bytes(QByteArray(static_cast<const char *>(data), qsizetype(size))) : Value());
