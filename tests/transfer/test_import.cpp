@@ -459,8 +459,8 @@ private slots:
         << QStringList{"ID N", "NAME V", "AGE N", "SCORE N", "BALANCE N", "JOINED D", "ACTIVE N", "NOTE V"}
         << QStringList{QString::fromUtf8("1|김민수|34|87.5|1234.5600|2024-01-15 09:30:00|1|우수 회원"),
                        QString::fromUtf8("2|Lee Young-hee|28|92.25|-50.0000|2023-12-31 23:59:59|0|<null>"),
-                       QString::fromUtf8("3|박지성|<null>|0|0.0000|1999-02-28 00:00:00|1|a, \"quoted\" note"),
-                       QString::fromUtf8("4|O'Brien|45|-3.125|1000000.0000|2020-02-29 12:00:00|0|plain text"),
+                       QString::fromUtf8("3|박지성|<null>|0.30000000000000004|0.0000|1999-02-28 00:00:00|1|a, \"quoted\" note"),
+                       QString::fromUtf8("4|O'Brien|45|-3.125|1000000.0000|1850-07-04 18:00:00|0|plain text"),
                        QString::fromUtf8("5|최영|19|0.5|0.0100|2000-01-01 00:00:00|1|한글 and English")};
     QTest::newRow("Orders") << 1 << QStringList{"ORDER_NO N", "MEMBER_ID N", "ITEM V", "QTY N", "MEMO C", "PICTURE B"}
         << QStringList{QString::fromUtf8("1001|1|노트북|1|배송 전에 연락 바랍니다.|89504E470D0A1A0A"),

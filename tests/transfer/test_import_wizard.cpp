@@ -85,8 +85,8 @@ class TestImportWizard : public QObject {
   static QStringList membersRows() {
     return {QString::fromUtf8("1|김민수|34|87.5|1234.56|2024-01-15 09:30:00|1|우수 회원"),
             QString::fromUtf8("2|Lee Young-hee|28|92.25|-50|2023-12-31 23:59:59|0|<null>"),
-            QString::fromUtf8("3|박지성|<null>|0|0|1999-02-28 00:00:00|1|a, \"quoted\" note"),
-            QString::fromUtf8("4|O'Brien|45|-3.125|1000000|2020-02-29 12:00:00|0|plain text"),
+            QString::fromUtf8("3|박지성|<null>|0.30000000000000004|0|1999-02-28 00:00:00|1|a, \"quoted\" note"),
+            QString::fromUtf8("4|O'Brien|45|-3.125|1000000|1850-07-04 18:00:00|0|plain text"),
             QString::fromUtf8("5|최영|19|0.5|0.01|2000-01-01 00:00:00|1|한글 and English")};
   }
   qint64 sqliteCount(const QString &file, const QString &table) {

@@ -1,12 +1,16 @@
 // Access databases (.mdb, .accdb) through libmdb: the user tables of the
 // catalogue, their columns with declared types, and the rows, each column
 // bound to a buffer that libmdb fills as text (OLE objects: with the header
-// through which the object is read).
+// through which the object is read); doubles and dates are decoded from the
+// row's bytes.
 
 #include "transfer/core/ImportReader.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QtEndian>
+#include <charconv>
+#include <cmath>
 #include <mdbtools.h>
 
 namespace quarn::transfer {
@@ -121,6 +125,10 @@ public:
         rec.values << (c->col_type == MDB_BOOL ? Value::number(QStringLiteral("0")) : Value());
         continue;
       }
+      if (c->col_type == MDB_DOUBLE || c->col_type == MDB_FLOAT || c->col_type == MDB_DATETIME) {
+        rec.values << rawValue(c, &rec.problem);
+        continue;
+      }
       const QString s = QString::fromUtf8(bufs_[i].constData(), qMin(lens_[i], int(bufs_[i].size())));
       switch (columns_[i].type) {
       case DataType::Number:
@@ -140,6 +148,42 @@ public:
   qint64 size() const override { return total_; }
 
 private:
+  // Floating point numbers and dates are taken from the row's own bytes:
+  // libmdb prints doubles with 16 significant digits (the 17th is lost) and
+  // leaves dates before 1899-12-30 or far in the future unformatted.
+  Value rawValue(const MdbColumn *c, QString *problem) const {
+    const int size = c->col_type == MDB_FLOAT ? 4 : 8;
+    if (c->cur_value_start < 0 || c->cur_value_start + size > int(sizeof mdb_->pg_buf)) return Value();
+    const unsigned char *at = mdb_->pg_buf + c->cur_value_start;
+    const double v = c->col_type == MDB_FLOAT ? double(qFromLittleEndian<float>(at)) : qFromLittleEndian<double>(at);
+    if (!std::isfinite(v)) {
+      *problem = AccessText::tr("%1: 올바른 숫자가 아닙니다.").arg(QString::fromUtf8(c->name));
+      return Value();
+    }
+    if (c->col_type == MDB_DATETIME) {
+      // Days since 1899-12-30; the fraction is the time of day whatever the
+      // sign (-1.25 is 1899-12-29 06:00).
+      const double day = std::trunc(v);
+      if (std::fabs(day) > 3e6) {   // far outside the years 100 to 9999 that Access keeps
+        *problem = AccessText::tr("%1: 날짜가 범위를 벗어났습니다.").arg(QString::fromUtf8(c->name));
+        return Value();
+      }
+      QDate date = QDate(1899, 12, 30).addDays(qint64(day));
+      qint64 seconds = qRound64(std::fabs(v - day) * 86400.0);
+      if (seconds >= 86400) {
+        date = date.addDays(1);
+        seconds -= 86400;
+      }
+      return Value::dateTime(QDateTime(date, QTime(0, 0).addSecs(int(seconds))));
+    }
+    // The shortest digits that read back as the same value, without exponent.
+    char text[512];
+    const auto r = c->col_type == MDB_FLOAT ? std::to_chars(text, text + sizeof text, qFromLittleEndian<float>(at), std::chars_format::fixed)
+                                            : std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
+    if (r.ec != std::errc()) return Value::number(QString::number(v, 'g', 17));
+    return Value::number(QString::fromLatin1(text, int(r.ptr - text)));
+  }
+
   void closeTable() {
     if (table_) mdb_free_tabledef(table_);
     table_ = nullptr;
