@@ -1,6 +1,7 @@
 // Import: the delimited-text parser over a table of lines, date formats,
 // column mapping, the spreadsheet readers over workbooks written by our own
-// export writer, by openpyxl and by LibreOffice, broken and encrypted files,
+// export writer, by openpyxl and by LibreOffice, the Access reader over the
+// sample written by fixtures/make_mdb.py, broken and encrypted files,
 // the duplicate-row queries with NULL keys, and whole imports on the embedded
 // database and over the listener: a file with a bad row is rolled back alone
 // and nothing is committed behind the user's back.
@@ -492,6 +493,20 @@ private slots:
     const QList<QStringList> all = readAll(*r, part);
     for (const QStringList &row : all.mid(1)) got << row.join(u'|');
     QCOMPARE(got, rows);
+  }
+
+  // The committed sample is what its generator writes, so a change to one
+  // cannot leave the other behind.
+  void accessSampleMatchesGenerator() {
+    const QString sample = QStringLiteral(QUARN_MDB_SAMPLE);
+    const QString out = dir_->filePath(QStringLiteral("generated.mdb"));
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QFileInfo(sample).dir().filePath(QStringLiteral("make_mdb.py")), out});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QFile a(sample), b(out);
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QVERIFY2(a.readAll() == b.readAll(), "run tests/transfer/fixtures/make_mdb.py to refresh sample.mdb");
   }
 
   // Broken, encrypted and missing files: a clear message, never a crash.
