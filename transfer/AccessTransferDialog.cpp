@@ -531,12 +531,14 @@ bool AccessTransferDialog::runImport(bool multi) {
       f.table = importList_->item(r, 2)->text().trimmed();
       bool created = false;
       QString error;
-      if (!TableTransfer::createTableFor(own_.get(), f.path, f.part, o, owner, f.table, &created, &error)) {
+      QStringList notes;
+      if (!TableTransfer::createTableFor(own_.get(), f.path, f.part, o, owner, f.table, &created, &error, &notes)) {
         log(tr("%1: 테이블을 만들 수 없습니다 - %2").arg(f.table, error));
         QMessageBox::critical(this, tr("Error"), error);
         return false;
       }
       log(created ? tr("테이블 %1.%2을(를) 만들었습니다.").arg(owner, f.table) : tr("테이블 %1.%2에 추가합니다.").arg(owner, f.table));
+      for (const QString &n : notes) log(f.table + QStringLiteral(": ") + n);
       files << f;
     }
   } else {

@@ -437,8 +437,9 @@ private slots:
   }
 
   // The Access sample made by fixtures/make_mdb.py (QUARN_MDB_FIXTURE names
-  // another file to read instead): both tables, their declared types, every
-  // value including NULL in a fixed and in a variable column.
+  // another file to read instead): both tables, their declared types, text
+  // lengths in characters, the time-of-day column, every value including
+  // NULL in a fixed and in a variable column.
   static QString accessFixture() {
     const QString other = qEnvironmentVariable("QUARN_MDB_FIXTURE");
     return other.isEmpty() ? QStringLiteral(QUARN_MDB_SAMPLE) : other;
@@ -457,16 +458,16 @@ private slots:
     QTest::addColumn<QStringList>("columns");
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("Members") << 0
-        << QStringList{"ID N", "NAME V", "AGE N", "SCORE N", "BALANCE N", "JOINED D", "ACTIVE N", "NOTE V"}
+        << QStringList{"ID N", "NAME V50", "AGE N", "SCORE N", "BALANCE N", "JOINED D", "ACTIVE N", "NOTE V100"}
         << QStringList{QString::fromUtf8("1|김민수|34|87.5|1234.5600|2024-01-15 09:30:00|1|우수 회원"),
                        QString::fromUtf8("2|Lee Young-hee|28|92.25|-50.0000|2023-12-31 23:59:59|0|<null>"),
                        QString::fromUtf8("3|박지성|<null>|0.30000000000000004|0.0000|1999-02-28 00:00:00|1|a, \"quoted\" note"),
                        QString::fromUtf8("4|O'Brien|45|-3.125|1000000.0000|1850-07-04 18:00:00|0|plain text"),
                        QString::fromUtf8("5|최영|19|0.5|0.0100|2000-01-01 00:00:00|1|한글 and English")};
-    QTest::newRow("Orders") << 1 << QStringList{"ORDER_NO N", "MEMBER_ID N", "ITEM V", "QTY N", "MEMO C", "PICTURE B"}
-        << QStringList{QString::fromUtf8("1001|1|노트북|1|배송 전에 연락 바랍니다.|89504E470D0A1A0A"),
-                       QString::fromUtf8("1002|3|Mouse|2|<null>|<null>"),
-                       QString::fromUtf8("1003|1|키보드|10|Deliver to the front desk; 경비실에 맡겨 주세요.|0001FEFF")};
+    QTest::newRow("Orders") << 1 << QStringList{"ORDER_NO N", "MEMBER_ID N", "ITEM V40", "QTY N", "MEMO C", "PICTURE B", "DELIVER_AT D time"}
+        << QStringList{QString::fromUtf8("1001|1|노트북|1|배송 전에 연락 바랍니다.|89504E470D0A1A0A|1899-12-30 14:30:00"),
+                       QString::fromUtf8("1002|3|Mouse|2|<null>|<null>|<null>"),
+                       QString::fromUtf8("1003|1|키보드|10|Deliver to the front desk; 경비실에 맡겨 주세요.|0001FEFF|1899-12-30 09:00:00")};
   }
   void accessFile() {
     QFETCH(int, part);
@@ -486,7 +487,9 @@ private slots:
     QCOMPARE(r->parts(), (QStringList{"Members", "Orders"}));
     QVERIFY2(r->selectPart(part), qPrintable(r->errorString()));
     QStringList declared;
-    for (const ImportColumn &c : r->columns()) declared << c.name + QLatin1Char(' ') + typeLetter(c.type);
+    for (const ImportColumn &c : r->columns())
+      declared << c.name + QLatin1Char(' ') + typeLetter(c.type) + (c.type == DataType::Varchar2 ? QString::number(c.size) : QString()) +
+                      (c.timeOnly ? QStringLiteral(" time") : QString());
     QCOMPARE(declared, columns);
     QCOMPARE(r->size(), qint64(rows.size()));
     QStringList got;

@@ -325,8 +325,8 @@ private slots:
     QCOMPARE(rows(QStringLiteral("SELECT * FROM MEMBERS ORDER BY ID")), expected);
   }
 
-  // Both Access tables into new tables (memo to CLOB, OLE object to BLOB),
-  // then one into its existing table with the default mapping: Rollback
+  // Both Access tables into new tables (memo to CLOB, OLE object to BLOB,
+  // the time-of-day column to DATE with a note), then one into its existing table with the default mapping: Rollback
   // leaves it as it was, Commit adds the rows.
   void accessDialogImport() {
     AccessTransferDialog d(&session_);
@@ -339,13 +339,15 @@ private slots:
       d.setTargetName(i, targets[i]);
     }
     QVERIFY2(d.start(), qPrintable(d.logText()));
+    // The time-of-day column became a DATE, and the log says so.
+    QVERIFY2(d.logText().contains(QStringLiteral("MDB_ORDERS: DELIVER_AT: ")), qPrintable(d.logText()));
     d.commit();
     QVERIFY(d.oracleTables().contains(QStringLiteral("MDB_MEMBERS")));
     QCOMPARE(rows(QStringLiteral("SELECT * FROM MDB_MEMBERS ORDER BY ID")), membersRows());
     QCOMPARE(rows(QStringLiteral("SELECT * FROM MDB_ORDERS ORDER BY ORDER_NO")),
-             (QStringList{QString::fromUtf8("1001|1|노트북|1|배송 전에 연락 바랍니다.|89504E470D0A1A0A"),
-                          QString::fromUtf8("1002|3|Mouse|2|<null>|<null>"),
-                          QString::fromUtf8("1003|1|키보드|10|Deliver to the front desk; 경비실에 맡겨 주세요.|0001FEFF")}));
+             (QStringList{QString::fromUtf8("1001|1|노트북|1|배송 전에 연락 바랍니다.|89504E470D0A1A0A|1899-12-30 14:30:00"),
+                          QString::fromUtf8("1002|3|Mouse|2|<null>|<null>|<null>"),
+                          QString::fromUtf8("1003|1|키보드|10|Deliver to the front desk; 경비실에 맡겨 주세요.|0001FEFF|1899-12-30 09:00:00")}));
     d.setMode(AccessTransferDialog::SingleImport);
     d.selectAccessTable(0);
     d.selectOracleTable(QStringLiteral("MDB_MEMBERS"));

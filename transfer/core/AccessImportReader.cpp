@@ -71,7 +71,8 @@ public:
       auto *c = static_cast<MdbColumn *>(g_ptr_array_index(table_->columns, i));
       ImportColumn col;
       col.name = QString::fromUtf8(c->name);
-      col.size = c->col_size;
+      // Jet 4 and later keep text as UCS-2: the declared length is half the bytes.
+      col.size = c->col_type == MDB_TEXT && mdb_->f->jet_version != MDB_VER_JET3 ? c->col_size / 2 : c->col_size;
       switch (c->col_type) {
       case MDB_BOOL: case MDB_BYTE: case MDB_INT: case MDB_LONGINT: case MDB_MONEY: case MDB_FLOAT: case MDB_DOUBLE:
         col.type = DataType::Number;
@@ -81,7 +82,13 @@ public:
         col.precision = c->col_prec;
         col.scale = c->col_scale;
         break;
-      case MDB_DATETIME: col.type = DataType::Date; break;
+      case MDB_DATETIME: {
+        col.type = DataType::Date;
+        // A column designed to show only the time of day (its values sit on 1899-12-30).
+        const char *format = mdb_col_get_prop(c, "Format");
+        col.timeOnly = format && QByteArray(format).endsWith(" Time");
+        break;
+      }
       case MDB_MEMO: col.type = DataType::Clob; break;
       case MDB_OLE: case MDB_BINARY: col.type = DataType::Blob; break;
       default: col.type = DataType::Varchar2; break;

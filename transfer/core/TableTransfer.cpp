@@ -16,13 +16,14 @@ struct TransferText {
 } // namespace
 
 bool createTableFor(Session *session, const QString &path, int part, const ImportReaderOptions &options, const QString &owner,
-                    const QString &table, bool *created, QString *error) {
+                    const QString &table, bool *created, QString *error, QStringList *notes) {
   *created = false;
   auto reader = makeImportReader(path, options);
   if (!reader->open() || !reader->selectPart(part)) {
     *error = reader->errorString();
     return false;
   }
+  QStringList found;
   try {
     const auto existing = session->run([&](DriverConnection &c) { return ImportJob::readTargetColumns(c, owner, table); });
     if (!existing.isEmpty()) return true;
@@ -30,7 +31,7 @@ bool createTableFor(Session *session, const QString &path, int part, const Impor
     ImportRecord rec;
     while (sample.size() < 1000 && reader->next(rec)) sample << rec.values;
     const int limit = ImportJob::identifierLimit(session->serverVersion());
-    const QString ddl = ImportJob::createTableSql(owner, table, reader->columns(), sample, {}, limit);
+    const QString ddl = ImportJob::createTableSql(owner, table, reader->columns(), sample, {}, limit, &found);
     const QString comment = QStringLiteral("COMMENT ON TABLE ") + SqlText::quoteIdentifier(owner) + QLatin1Char('.') +
                             SqlText::quoteIdentifier(table) + QStringLiteral(" IS 'Imported Table'");
     session->run([&](DriverConnection &c) {
@@ -43,6 +44,7 @@ bool createTableFor(Session *session, const QString &path, int part, const Impor
     return false;
   }
   *created = true;
+  if (notes) *notes << found;
   return true;
 }
 

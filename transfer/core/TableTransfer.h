@@ -20,9 +20,10 @@ namespace TableTransfer {
 
 // Creates owner.table from the columns (and the first rows, for their types)
 // of a part of the file, unless the table exists: *created tells which. DDL
-// commits, so callers run it before any row of an import is inserted.
+// commits, so callers run it before any row of an import is inserted. Notes
+// on how columns were mapped (a time-of-day column made DATE) go to *notes.
 bool createTableFor(Session *session, const QString &path, int part, const ImportReaderOptions &options, const QString &owner,
-                    const QString &table, bool *created, QString *error);
+                    const QString &table, bool *created, QString *error, QStringList *notes = nullptr);
 
 // The rows of owner.table into target of the SQLite file at sqlitePath.
 // append: add to target (created when missing); otherwise target must not exist.
