@@ -496,6 +496,9 @@ private slots:
     const QList<QStringList> all = readAll(*r, part);
     for (const QStringList &row : all.mid(1)) got << row.join(u'|');
     QCOMPARE(got, rows);
+    ImportRecord past;
+    QVERIFY(!r->next(past));   // the end stays the end
+
   }
 
   // The committed sample is what its generator writes, so a change to one
@@ -658,6 +661,76 @@ private slots:
       importer.commit();
       QCOMPARE(query(other, QStringLiteral("SELECT ID, NAME, TO_CHAR(HIRED, 'YYYY-MM-DD') FROM %1 ORDER BY ID").arg(table)),
                (QStringList{"1|Kim, Minsu|2020-12-31", "2|Lee|2021-01-05"}));
+    } catch (const DbException &e) {
+      QFAIL(qPrintable(e.message()));
+    }
+  }
+
+  // Both tables of the Access sample into new tables, on the embedded
+  // database and over the listener: each row once (the rows read ahead to
+  // choose the types are not read again), types as declared (memo to
+  // CLOB, OLE object to BLOB, the time-of-day column to DATE with a note),
+  // every value as the file holds it.
+  void accessIntoNewTables_data() {
+    QTest::addColumn<bool>("overListener");
+    QTest::newRow("embedded") << false;
+    QTest::newRow("listener") << true;
+  }
+  void accessIntoNewTables() {
+    QFETCH(bool, overListener);
+    const QString suffix = overListener ? QStringLiteral("_NET") : QStringLiteral("_EMB");
+    Session importer;
+    importer.setUserName(QStringLiteral("SCOTT"));
+    importer.setPassword(QStringLiteral("tiger"));
+    if (overListener) {
+      if (!startListener()) QSKIP("the listener could not be started");
+      importer.setDriverName(QStringLiteral("net"));
+      importer.setServer(QStringLiteral("127.0.0.1:%1/SAMPLE").arg(port_));
+    } else {
+      importer.setServer(QStringLiteral("embedded:") + db_);
+    }
+    try {
+      importer.open();
+    } catch (const DbException &e) {
+      QFAIL(qPrintable(e.message()));
+    }
+    const QString mdb = dir_->filePath(QStringLiteral("sample") + suffix + QStringLiteral(".mdb"));
+    QVERIFY(QFile::copy(QStringLiteral(QUARN_MDB_SAMPLE), mdb));
+    // One run per table: creating a table commits, so a run creates one.
+    QList<ImportFile> files;
+    for (int part : {0, 1}) {
+      ImportFile f;
+      f.path = mdb;
+      f.part = part;
+      f.table = (part == 0 ? QStringLiteral("ACC_MEMBERS") : QStringLiteral("ACC_ORDERS")) + suffix;
+      f.createTable = true;
+      files << f;
+      ImportJob job(&importer, {f});
+      QVERIFY2(job.run(), qPrintable(job.log().join(u'\n')));
+      QVERIFY(job.rejectedRows().isEmpty());
+      QCOMPARE(job.log().join(u'\n').contains(QStringLiteral("DELIVER_AT: ")), part == 1);
+      try {
+        importer.commit();
+      } catch (const DbException &e) {
+        QFAIL(qPrintable(e.message()));
+      }
+    }
+    try {
+      QCOMPARE(query(importer, QStringLiteral("SELECT COLUMN_NAME || ' ' || DATA_TYPE FROM USER_TAB_COLUMNS WHERE TABLE_NAME = '%1' "
+                                              "ORDER BY COLUMN_ID").arg(files[1].table)),
+               (QStringList{"ORDER_NO NUMBER", "MEMBER_ID NUMBER", "ITEM VARCHAR2", "QTY NUMBER", "MEMO CLOB", "PICTURE BLOB", "DELIVER_AT DATE"}));
+      QCOMPARE(query(importer, QStringLiteral("SELECT ID, NAME, AGE, SCORE, BALANCE, TO_CHAR(JOINED, 'YYYY-MM-DD HH24:MI:SS'), ACTIVE, NOTE "
+                                              "FROM %1 ORDER BY ID").arg(files[0].table)),
+               (QStringList{QString::fromUtf8("1|김민수|34|87.5|1234.56|2024-01-15 09:30:00|1|우수 회원"),
+                            QString::fromUtf8("2|Lee Young-hee|28|92.25|-50|2023-12-31 23:59:59|0|<null>"),
+                            QString::fromUtf8("3|박지성|<null>|0.30000000000000004|0|1999-02-28 00:00:00|1|a, \"quoted\" note"),
+                            QString::fromUtf8("4|O'Brien|45|-3.125|1000000|1850-07-04 18:00:00|0|plain text"),
+                            QString::fromUtf8("5|최영|19|0.5|0.01|2000-01-01 00:00:00|1|한글 and English")}));
+      QCOMPARE(query(importer, QStringLiteral("SELECT ORDER_NO, ITEM, MEMO, RAWTOHEX(DBMS_LOB.SUBSTR(PICTURE, 100, 1)), "
+                                              "TO_CHAR(DELIVER_AT, 'HH24:MI') FROM %1 ORDER BY ORDER_NO").arg(files[1].table)),
+               (QStringList{QString::fromUtf8("1001|노트북|배송 전에 연락 바랍니다.|89504E470D0A1A0A|14:30"),
+                            QString::fromUtf8("1002|Mouse|<null>|<null>|<null>"),
+                            QString::fromUtf8("1003|키보드|Deliver to the front desk; 경비실에 맡겨 주세요.|0001FEFF|09:00")}));
     } catch (const DbException &e) {
       QFAIL(qPrintable(e.message()));
     }

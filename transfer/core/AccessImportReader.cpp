@@ -103,6 +103,7 @@ public:
     }
     total_ = table_->num_rows;
     row_ = 0;
+    ended_ = false;
     return true;
   }
   const QList<ImportColumn> &columns() const override { return columns_; }
@@ -110,8 +111,13 @@ public:
   bool next(ImportRecord &rec) override {
     if (!table_) return false;
     if (isCancelled()) return fail(AccessText::tr("취소되었습니다."));
+    // Past the last row libmdb starts the last page over: stay at the end.
+    if (ended_) return false;
     for (auto &l : lens_) l = 0;
-    if (!mdb_fetch_row(table_)) return false;
+    if (!mdb_fetch_row(table_)) {
+      ended_ = true;
+      return false;
+    }
     rec.number = ++row_;
     rec.values.clear();
     rec.problem.clear();
@@ -208,6 +214,7 @@ private:
   std::vector<int> types_;
   QList<ImportColumn> columns_;
   qint64 row_ = 0, total_ = 0;
+  bool ended_ = false;
 };
 
 } // namespace
