@@ -501,6 +501,35 @@ private slots:
 
   }
 
+  // Memo text past 1 MB and OLE objects that span several long-value pages
+  // come back whole (libmdb's own memo text stops at its buffer's size), and
+  // so does a memo kept in the compressed form.
+  void accessLongValues() {
+    const QString file = dir_->filePath(QStringLiteral("long.mdb"));
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QFileInfo(QStringLiteral(QUARN_MDB_SAMPLE)).dir().filePath(QStringLiteral("make_mdb.py")), QStringLiteral("--long"), file});
+    QVERIFY(p.waitForFinished(60000));
+    QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+    QString body;
+    for (int i = 0; i < 40000; ++i) body += QString::fromUtf8("가나다라마바사 %1\n").arg(i, 5, 10, QLatin1Char('0'));
+    QByteArray picture;
+    for (int i = 0; i < 100; ++i)
+      for (int b = 0; b < 256; ++b) picture += char(b);
+    auto r = makeImportReader(file, ImportReaderOptions());
+    QVERIFY2(r->open() && r->selectPart(0), qPrintable(r->errorString()));
+    QList<QList<Value>> got;
+    ImportRecord rec;
+    while (r->next(rec)) got << rec.values;
+    QCOMPARE(got.size(), 3);
+    QCOMPARE(got[0][1].toString().size(), body.size());
+    QVERIFY(got[0][1].toString() == body);
+    QVERIFY(got[0][2].toBytes() == picture);
+    QCOMPARE(got[1][1].toString(), QString::fromUtf8("short and 짧은 mixed text"));   // kept compressed
+    QVERIFY(got[1][2].toBytes() == QByteArray("xy"));
+    QVERIFY(got[2][1].isNull() && got[2][2].isNull());
+  }
+
   // The committed sample is what its generator writes, so a change to one
   // cannot leave the other behind.
   void accessSampleMatchesGenerator() {

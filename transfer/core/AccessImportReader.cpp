@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringDecoder>
 #include <QtEndian>
 #include <charconv>
 #include <cmath>
@@ -142,6 +143,10 @@ public:
         rec.values << rawValue(c, &rec.problem);
         continue;
       }
+      if (c->col_type == MDB_MEMO && mdb_->f->jet_version != MDB_VER_JET3) {
+        rec.values << Value::text(memoText(c, i));
+        continue;
+      }
       const QString s = QString::fromUtf8(bufs_[i].constData(), qMin(lens_[i], int(bufs_[i].size())));
       switch (columns_[i].type) {
       case DataType::Number:
@@ -195,6 +200,44 @@ private:
                                             : std::to_chars(text, text + sizeof text, v, std::chars_format::fixed);
     if (r.ec != std::errc()) return Value::number(QString::number(v, 'g', 17));
     return Value::number(QString::fromLatin1(text, int(r.ptr - text)));
+  }
+
+  // Memo text read whole: libmdb's own text of a memo stops at the bound
+  // buffer's size without a word. The value's 12-byte header is put where
+  // libmdb reads long values from, and the UCS-2 text is decoded here.
+  QString memoText(MdbColumn *c, int i) {
+    if (c->cur_value_len < MDB_MEMO_OVERHEAD || c->cur_value_start < 0 ||
+        c->cur_value_start + MDB_MEMO_OVERHEAD > int(sizeof mdb_->pg_buf))
+      return QString::fromUtf8(bufs_[i].constData(), qMin(lens_[i], int(bufs_[i].size())));
+    memcpy(bufs_[i].data(), mdb_->pg_buf + c->cur_value_start, MDB_MEMO_OVERHEAD);
+    size_t size = 0;
+    void *data = mdb_ole_read_full(mdb_, c, &size);
+    const QByteArray raw(static_cast<const char *>(data), data ? qsizetype(size) : 0);
+    g_free(data);
+    return jetText(raw);
+  }
+
+  // Jet 4 text: UCS-2, or after the marker FF FE a compressed form in which
+  // a zero byte switches between one byte per character (high byte zero)
+  // and two.
+  static QString jetText(const QByteArray &raw) {
+    if (raw.size() < 2 || uchar(raw[0]) != 0xFF || uchar(raw[1]) != 0xFE)
+      return QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::ConvertInitialBom)(raw);
+    QString out;
+    bool compressed = true;
+    for (qsizetype k = 2; k < raw.size();) {
+      if (raw[k] == 0) {
+        compressed = !compressed;
+        ++k;
+      } else if (compressed) {
+        out += QChar(uchar(raw[k++]));
+      } else {
+        if (k + 1 >= raw.size()) break;
+        out += QChar(ushort(uchar(raw[k]) | (uchar(raw[k + 1]) << 8)));
+        k += 2;
+      }
+    }
+    return out;
   }
 
   void closeTable() {
