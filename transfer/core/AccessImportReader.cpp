@@ -1,8 +1,8 @@
 // Access databases (.mdb, .accdb) through libmdb: the user tables of the
 // catalogue, their columns with declared types, and the rows, each column
 // bound to a buffer that libmdb fills as text (OLE objects: with the header
-// through which the object is read); doubles and dates are decoded from the
-// row's bytes.
+// through which the object is read); doubles, dates and memo text are
+// decoded here from the row's bytes and the long-value pages.
 
 #include "transfer/core/ImportReader.h"
 
