@@ -519,6 +519,7 @@ ExecResult EmbeddedSession::execute(const QString &sqlIn, QList<Param> &params) 
   if (closed_ || !db_) throw DbException(3114, QStringLiteral("not connected to ORACLE"));
   CallScope call(this, sqlIn);
   countExecution();
+  if (callDepth_ == 1 && !params.isEmpty()) captureBinds(callSqlId_, params);
   QString sql = sqlIn;
   // a trailing "/" line from a script is not part of the statement
   {

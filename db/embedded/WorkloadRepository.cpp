@@ -10,11 +10,14 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 #include <QMutex>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <sqlite3.h>
@@ -59,6 +62,34 @@ public:
       a.program = o.value(QStringLiteral("PROGRAM")).toString();
       a.module = o.value(QStringLiteral("MODULE")).toString();
       out.push_back(a);
+    }
+    return out;
+  }
+  // The shared statements of every process, as V$SQL shows them; the
+  // binds are those this process saw last for each statement.
+  std::vector<SqlStat> sqlStats(EmbeddedSession &s) override {
+    std::vector<SqlStat> out;
+    const auto rows = sqlRows(s.handle(), QStringLiteral("SELECT \"SQL_ID\", \"SQL_FULLTEXT\", \"MODULE\", \"EXECUTIONS\", \"PARSE_CALLS\", "
+                                                         "\"FETCHES\", \"ROWS_PROCESSED\", \"BUFFER_GETS\", \"DISK_READS\", \"SORTS\", "
+                                                         "\"ELAPSED_TIME\", \"CPU_TIME\" FROM \"SYS.V$SQL\""));
+    out.reserve(rows.size());
+    for (const auto &r : rows) {
+      SqlStat q;
+      q.sqlId = r[0].toString();
+      if (q.sqlId.isEmpty()) continue;
+      q.text = r[1].toString();
+      q.module = r[2].toString();
+      q.executions = r[3].toLongLong();
+      q.parseCalls = r[4].toLongLong();
+      q.fetches = r[5].toLongLong();
+      q.rowsProcessed = r[6].toLongLong();
+      q.bufferGets = r[7].toLongLong();
+      q.diskReads = r[8].toLongLong();
+      q.sorts = r[9].toLongLong();
+      q.elapsedMicros = r[10].toDouble();
+      q.cpuMicros = r[11].toDouble();
+      for (const CapturedBind &b : capturedBinds(q.sqlId)) q.binds.push_back({b.position, b.name, b.type, b.value});
+      out.push_back(std::move(q));
     }
     return out;
   }
@@ -216,35 +247,174 @@ QStringList ashLines(sqlite3 *db, qint64 dbid, qint64 inst, const QString &where
   return l;
 }
 
-QStringList sqlLines(sqlite3 *db, qint64 dbid, qint64 inst, const Snap &b, const Snap &e, const QString &sqlId) {
-  QStringList l;
-  l << QStringLiteral("SQL ordered by Elapsed Time") << QString();
-  l << QStringLiteral("SQL Id        Executions  Elapsed (s)   CPU (s)   Buffer Gets   Rows");
-  l << QStringLiteral("------------- ---------- ------------ --------- ------------- ------");
+// The statements kept between two snapshots, summed over the range.
+std::vector<QVariantList> sqlRange(sqlite3 *db, qint64 dbid, qint64 inst, const Snap &b, const Snap &e, const QString &sqlId, const char *orderBy) {
   QString filter;
   QVariantList binds{dbid, inst, b.id, e.id};
   if (!sqlId.isEmpty()) {
-    filter = QStringLiteral(" AND SQL_ID = ?");
+    filter = QStringLiteral(" AND q.SQL_ID = ?");
     binds << sqlId;
   }
-  const auto rows = sqlRows(db, QStringLiteral("SELECT SQL_ID, SUM(EXECUTIONS_DELTA), SUM(ELAPSED_TIME_DELTA), SUM(CPU_TIME_DELTA), SUM(BUFFER_GETS_DELTA), "
-                                               "SUM(ROWS_PROCESSED_DELTA) FROM \"Q$WR_SQLSTAT\" WHERE DBID = ? AND INSTANCE_NUMBER = ? "
-                                               "AND SNAP_ID > ? AND SNAP_ID <= ?") +
-                                    filter + QStringLiteral(" GROUP BY SQL_ID ORDER BY 3 DESC LIMIT 50"),
-                            binds);
-  if (rows.empty()) l << QStringLiteral("No statement statistics were captured between these snapshots.");
-  for (const auto &r : rows)
-    l << QStringLiteral("%1 %2 %3 %4 %5 %6")
-             .arg(r[0].toString(), -13)
-             .arg(r[1].toLongLong(), 10)
-             .arg(QString::number(r[2].toDouble() / 1e6, 'f', 2), 12)
-             .arg(QString::number(r[3].toDouble() / 1e6, 'f', 2), 9)
-             .arg(r[4].toLongLong(), 13)
-             .arg(r[5].toLongLong(), 6);
+  return sqlRows(db, QStringLiteral("SELECT q.SQL_ID, SUM(EXECUTIONS_DELTA), SUM(ELAPSED_TIME_DELTA), SUM(CPU_TIME_DELTA), SUM(BUFFER_GETS_DELTA), "
+                                    "SUM(ROWS_PROCESSED_DELTA), SUM(DISK_READS_DELTA), SUM(PARSE_CALLS_DELTA), SUM(FETCHES_DELTA), SUM(SORTS_DELTA), "
+                                    "MAX(MODULE), MAX(t.SQL_TEXT) FROM \"Q$WR_SQLSTAT\" q "
+                                    "LEFT JOIN \"Q$WR_SQLTEXT\" t ON t.DBID = q.DBID AND t.SQL_ID = q.SQL_ID "
+                                    "WHERE q.DBID = ? AND q.INSTANCE_NUMBER = ? AND q.SNAP_ID > ? AND q.SNAP_ID <= ?") +
+                         filter + QStringLiteral(" GROUP BY q.SQL_ID ORDER BY %1 DESC, q.SQL_ID LIMIT 50").arg(QLatin1String(orderBy)),
+                     binds);
+}
+
+QString oneLine(const QString &text, int width) {
+  QString t = text.simplified();
+  return t.size() > width ? t.left(width - 3) + QStringLiteral("...") : t;
+}
+
+QStringList sqlLines(sqlite3 *db, qint64 dbid, qint64 inst, const Snap &b, const Snap &e, const QString &sqlId) {
+  QStringList l;
+  const struct {
+    const char *title, *order;
+  } sections[] = {{"SQL ordered by Elapsed Time", "3"}, {"SQL ordered by Executions", "2"}, {"SQL ordered by Gets", "5"}};
+  for (const auto &sec : sections) {
+    l << QString::fromLatin1(sec.title) << QString();
+    l << QStringLiteral("SQL Id        Executions  Elapsed (s)   CPU (s)   Buffer Gets   Rows  SQL Text");
+    l << QStringLiteral("------------- ---------- ------------ --------- ------------- ------  --------------------------------");
+    const auto rows = sqlRange(db, dbid, inst, b, e, sqlId, sec.order);
+    if (rows.empty()) l << QStringLiteral("No statement statistics were captured between these snapshots.");
+    for (const auto &r : rows)
+      l << QStringLiteral("%1 %2 %3 %4 %5 %6  %7")
+               .arg(r[0].toString(), -13)
+               .arg(r[1].toLongLong(), 10)
+               .arg(QString::number(r[2].toDouble() / 1e6, 'f', 2), 12)
+               .arg(QString::number(r[3].toDouble() / 1e6, 'f', 2), 9)
+               .arg(r[4].toLongLong(), 13)
+               .arg(r[5].toLongLong(), 6)
+               .arg(oneLine(r[11].toString(), 60));
+    l << QString();
+    if (!sqlId.isEmpty()) break;
+  }
   return l;
 }
 
+// Everything the range kept of one statement: its totals and per
+// execution figures, and the binds it last ran with.
+QStringList sqlDetailLines(sqlite3 *db, qint64 dbid, qint64 inst, const Snap &b, const Snap &e, const QString &sqlId) {
+  QStringList l;
+  const auto rows = sqlRange(db, dbid, inst, b, e, sqlId, "3");
+  l << QStringLiteral("Plan Statistics") << QString();
+  l << QStringLiteral("Stat Name                                Statement Total      Per Execution");
+  l << QStringLiteral("---------------------------------------- --------------- ------------------");
+  if (rows.empty()) {
+    l << QStringLiteral("The statement did not run between these snapshots.");
+    return l;
+  }
+  const QVariantList &r = rows[0];
+  const double execs = r[1].toDouble();
+  auto line = [&](const char *name, double v) {
+    l << QStringLiteral("%1 %2 %3")
+             .arg(QString::fromLatin1(name), -40)
+             .arg(num(v), 15)
+             .arg(execs > 0 ? QString::number(v / execs, 'f', 2) : QStringLiteral("N/A"), 18);
+  };
+  line("Elapsed Time (ms)", std::round(r[2].toDouble() / 10.0) / 100.0);
+  line("CPU Time (ms)", std::round(r[3].toDouble() / 10.0) / 100.0);
+  line("Executions", execs);
+  line("Buffer Gets", r[4].toDouble());
+  line("Disk Reads", r[6].toDouble());
+  line("Parse Calls", r[7].toDouble());
+  line("Rows", r[5].toDouble());
+  line("Fetches", r[8].toDouble());
+  line("Sorts", r[9].toDouble());
+  if (!r[10].toString().isEmpty()) l << QString() << QStringLiteral("Module: %1").arg(r[10].toString());
+  const auto binds = sqlRows(db, QStringLiteral("SELECT POSITION, NAME, DATATYPE_STRING, VALUE_STRING, LAST_CAPTURED FROM \"Q$WR_SQLBIND\" "
+                                                "WHERE DBID = ? AND INSTANCE_NUMBER = ? AND SQL_ID = ? AND SNAP_ID = (SELECT max(SNAP_ID) "
+                                                "FROM \"Q$WR_SQLBIND\" WHERE DBID = ? AND INSTANCE_NUMBER = ? AND SQL_ID = ? AND SNAP_ID > ? AND SNAP_ID <= ?) "
+                                                "ORDER BY POSITION"),
+                             {dbid, inst, sqlId, dbid, inst, sqlId, b.id, e.id});
+  if (!binds.empty()) {
+    l << QString() << QStringLiteral("Captured Binds") << QString();
+    l << QStringLiteral("Position Name                           Type                 Value");
+    l << QStringLiteral("-------- ------------------------------ -------------------- ------------------------------");
+    for (const auto &x : binds)
+      l << QStringLiteral("%1 %2 %3 %4")
+               .arg(x[0].toLongLong(), 8)
+               .arg(x[1].toString(), -30)
+               .arg(x[2].toString(), -20)
+               .arg(x[3].isNull() ? QStringLiteral("NULL") : x[3].toString());
+  }
+  return l;
+}
+
+// Bind values per statement, the most recent statements only.
+struct BindStore {
+  QMutex lock;
+  QHash<QString, std::vector<CapturedBind>> binds;
+  QList<QString> order; // in the order first seen
+};
+BindStore &bindStore() {
+  static BindStore store;
+  return store;
+}
+constexpr int kBindStatements = 2000;
+
+QString bindType(const Param &p) {
+  switch (p.type) {
+  case DataType::Number: return QStringLiteral("NUMBER");
+  case DataType::BinaryFloat: return QStringLiteral("BINARY_FLOAT");
+  case DataType::BinaryDouble: return QStringLiteral("BINARY_DOUBLE");
+  case DataType::Char: return QStringLiteral("CHAR(%1)").arg(qMax(1, p.size));
+  case DataType::NVarchar2: return QStringLiteral("NVARCHAR2(%1)").arg(qMax(32, p.size));
+  case DataType::Date: return QStringLiteral("DATE");
+  case DataType::Timestamp: return QStringLiteral("TIMESTAMP");
+  case DataType::TimestampTZ: return QStringLiteral("TIMESTAMP WITH TIME ZONE");
+  case DataType::Varchar2: return QStringLiteral("VARCHAR2(%1)").arg(qMax(32, p.size));
+  default: break;
+  }
+  switch (p.value.kind()) {
+  case Value::Kind::Integer:
+  case Value::Kind::Double:
+  case Value::Kind::Number: return QStringLiteral("NUMBER");
+  case Value::Kind::DateTime: return QStringLiteral("DATE");
+  case Value::Kind::Bytes: return QStringLiteral("RAW(%1)").arg(qMax(1, int(p.value.toBytes().size())));
+  default: return QStringLiteral("VARCHAR2(%1)").arg(qMax(32, int(p.value.toString().size())));
+  }
+}
+
 } // namespace
+
+void captureBinds(const QString &sqlId, const QList<Param> &params) {
+  if (sqlId.isEmpty() || params.isEmpty()) return;
+  std::vector<CapturedBind> binds;
+  int position = 0;
+  for (const Param &p : params) {
+    ++position;
+    if (p.direction == ParamDirection::Out || p.isArray || p.type == DataType::Cursor) continue;
+    CapturedBind b;
+    b.position = position;
+    b.name = p.name.isEmpty() ? QStringLiteral(":%1").arg(position) : QLatin1Char(':') + p.name.toUpper();
+    b.type = bindType(p);
+    // long values are kept as a real server keeps them: cut
+    b.value = p.value.isNull() ? QString() : p.value.toString().left(4000);
+    binds.push_back(std::move(b));
+  }
+  if (binds.empty()) return;
+  BindStore &st = bindStore();
+  QMutexLocker lock(&st.lock);
+  auto it = st.binds.find(sqlId);
+  if (it != st.binds.end()) {
+    it.value() = std::move(binds);
+    return;
+  }
+  // the statement seen first goes first
+  if (st.order.size() >= kBindStatements) st.binds.remove(st.order.takeFirst());
+  st.binds.insert(sqlId, std::move(binds));
+  st.order.append(sqlId);
+}
+
+std::vector<CapturedBind> capturedBinds(const QString &sqlId) {
+  BindStore &st = bindStore();
+  QMutexLocker lock(&st.lock);
+  return st.binds.value(sqlId);
+}
 
 void setSnapshotSource(std::shared_ptr<SnapshotSource> source) {
   QMutexLocker lock(&sourceLock);
@@ -280,6 +450,7 @@ void WorkloadRepository::ensureTables(sqlite3 *db) {
                   "FETCHES_TOTAL INTEGER, FETCHES_DELTA INTEGER, ROWS_PROCESSED_TOTAL INTEGER, ROWS_PROCESSED_DELTA INTEGER, BUFFER_GETS_TOTAL INTEGER, "
                   "BUFFER_GETS_DELTA INTEGER, DISK_READS_TOTAL INTEGER, DISK_READS_DELTA INTEGER, SORTS_TOTAL INTEGER, SORTS_DELTA INTEGER, "
                   "ELAPSED_TIME_TOTAL REAL, ELAPSED_TIME_DELTA REAL, CPU_TIME_TOTAL REAL, CPU_TIME_DELTA REAL);"
+                  "CREATE INDEX IF NOT EXISTS \"Q$WR_SQLSTAT_I\" ON \"Q$WR_SQLSTAT\"(DBID, SQL_ID, SNAP_ID);"
                   "CREATE TABLE IF NOT EXISTS \"Q$WR_SQLTEXT\"(DBID INTEGER, SQL_ID TEXT, SQL_TEXT TEXT, PRIMARY KEY (DBID, SQL_ID));"
                   "CREATE TABLE IF NOT EXISTS \"Q$WR_SQLBIND\"(SNAP_ID INTEGER, DBID INTEGER, INSTANCE_NUMBER INTEGER, SQL_ID TEXT, POSITION INTEGER, "
                   "NAME TEXT, DATATYPE_STRING TEXT, VALUE_STRING TEXT, LAST_CAPTURED REAL);"
@@ -333,19 +504,64 @@ qint64 WorkloadRepository::createSnapshot(EmbeddedSession &s) {
       sqlRun(db, QStringLiteral("INSERT INTO \"Q$WR_ASH\" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'FOREGROUND', ?, ?, ?, ?, ?)"),
              {id, dbid, inst, ++sample, now, a.sid, a.serial, a.user, a.sqlId.isEmpty() ? QVariant() : QVariant(a.sqlId), a.state, a.event, a.waitClass,
               a.program, a.module});
+    // Each statement's figures at its latest snapshot of this start-up;
+    // deltas are taken against them.
+    QHash<QString, std::array<double, 9>> last;
+    for (const auto &r : sqlRows(db, QStringLiteral("SELECT SQL_ID, EXECUTIONS_TOTAL, PARSE_CALLS_TOTAL, FETCHES_TOTAL, ROWS_PROCESSED_TOTAL, "
+                                                    "BUFFER_GETS_TOTAL, DISK_READS_TOTAL, SORTS_TOTAL, ELAPSED_TIME_TOTAL, CPU_TIME_TOTAL FROM "
+                                                    "(SELECT q.*, ROW_NUMBER() OVER (PARTITION BY q.SQL_ID ORDER BY q.SNAP_ID DESC) RN "
+                                                    "FROM \"Q$WR_SQLSTAT\" q JOIN \"Q$WR_SNAPSHOT\" s ON s.DBID = q.DBID "
+                                                    "AND s.INSTANCE_NUMBER = q.INSTANCE_NUMBER AND s.SNAP_ID = q.SNAP_ID "
+                                                    "WHERE q.DBID = ? AND q.INSTANCE_NUMBER = ? AND s.STARTUP_TIME = ?) WHERE RN = 1"),
+                                 {dbid, inst, startup})) {
+      std::array<double, 9> v{};
+      for (size_t k = 0; k < v.size(); ++k) v[k] = r[int(k) + 1].toDouble();
+      last.insert(r[0].toString(), v);
+    }
+    struct Captured {
+      const SnapshotSource::SqlStat *q;
+      std::array<double, 9> delta;
+    };
+    std::vector<Captured> captured;
     for (const auto &q : sqls) {
-      // deltas against this statement's figures at the previous snapshot of the same start-up
-      const auto last = sqlRows(db, QStringLiteral("SELECT EXECUTIONS_TOTAL, PARSE_CALLS_TOTAL, FETCHES_TOTAL, ROWS_PROCESSED_TOTAL, BUFFER_GETS_TOTAL, "
-                                                   "DISK_READS_TOTAL, SORTS_TOTAL, ELAPSED_TIME_TOTAL, CPU_TIME_TOTAL FROM \"Q$WR_SQLSTAT\" q "
-                                                   "JOIN \"Q$WR_SNAPSHOT\" s ON s.DBID = q.DBID AND s.INSTANCE_NUMBER = q.INSTANCE_NUMBER AND s.SNAP_ID = q.SNAP_ID "
-                                                   "WHERE q.DBID = ? AND q.SQL_ID = ? AND s.STARTUP_TIME = ? ORDER BY q.SNAP_ID DESC LIMIT 1"),
-                                {dbid, q.sqlId, startup});
-      auto d = [&](int k, double v) { return last.empty() ? v : qMax(0.0, v - last[0][k].toDouble()); };
+      const std::array<double, 9> total{double(q.executions), double(q.parseCalls), double(q.fetches), double(q.rowsProcessed), double(q.bufferGets),
+                                        double(q.diskReads), double(q.sorts), q.elapsedMicros, q.cpuMicros};
+      const auto before = last.constFind(q.sqlId);
+      Captured c{&q, total};
+      bool changed = false;
+      for (size_t k = 0; k < total.size(); ++k) {
+        if (before != last.cend()) c.delta[k] = qMax(0.0, total[k] - before.value()[k]);
+        changed = changed || c.delta[k] != 0;
+      }
+      // a statement that did nothing since its last snapshot is not kept again
+      if (changed) captured.push_back(c);
+    }
+    // The busiest statements by elapsed time and by executions, as many of
+    // each as TOPNSQL says (DEFAULT 30, MAXIMUM all).
+    const QString topSetting = sqlScalarText(db, QStringLiteral("SELECT TOPNSQL FROM \"Q$WR_CONTROL\" WHERE DBID = ?"), {dbid}).trimmed().toUpper();
+    const size_t topN = topSetting == QLatin1String("MAXIMUM") ? captured.size()
+                        : topSetting.toLongLong() > 0          ? size_t(topSetting.toLongLong())
+                                                                : size_t(30);
+    if (captured.size() > topN) {
+      std::vector<bool> keep(captured.size(), false);
+      std::vector<size_t> order(captured.size());
+      for (int k : {7, 0}) {
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return captured[a].delta[size_t(k)] > captured[b].delta[size_t(k)]; });
+        for (size_t i = 0; i < topN; ++i) keep[order[i]] = true;
+      }
+      std::vector<Captured> kept;
+      for (size_t i = 0; i < captured.size(); ++i)
+        if (keep[i]) kept.push_back(captured[i]);
+      captured.swap(kept);
+    }
+    for (const Captured &c : captured) {
+      const SnapshotSource::SqlStat &q = *c.q;
+      const auto &d = c.delta;
       sqlRun(db, QStringLiteral("INSERT INTO \"Q$WR_SQLSTAT\" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {id, dbid, inst, q.sqlId, q.module, q.optimizerCost, q.executions, d(0, q.executions), q.parseCalls, d(1, q.parseCalls), q.fetches,
-              d(2, q.fetches), q.rowsProcessed, d(3, q.rowsProcessed), q.bufferGets, d(4, q.bufferGets), q.diskReads, d(5, q.diskReads), q.sorts,
-              d(6, q.sorts), q.elapsedMicros, d(7, q.elapsedMicros), q.cpuMicros, d(8, q.cpuMicros)});
-      sqlRun(db, QStringLiteral("INSERT OR REPLACE INTO \"Q$WR_SQLTEXT\" VALUES (?, ?, ?)"), {dbid, q.sqlId, q.text});
+             {id, dbid, inst, q.sqlId, q.module, q.optimizerCost, q.executions, d[0], q.parseCalls, d[1], q.fetches, d[2], q.rowsProcessed, d[3],
+              q.bufferGets, d[4], q.diskReads, d[5], q.sorts, d[6], q.elapsedMicros, d[7], q.cpuMicros, d[8]});
+      sqlRun(db, QStringLiteral("INSERT OR IGNORE INTO \"Q$WR_SQLTEXT\" VALUES (?, ?, ?)"), {dbid, q.sqlId, q.text});
       for (const auto &b : q.binds)
         sqlRun(db, QStringLiteral("INSERT INTO \"Q$WR_SQLBIND\" VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                {id, dbid, inst, q.sqlId, b.position, b.name, b.type, b.value, now});
@@ -489,7 +705,7 @@ QStringList WorkloadRepository::awrReport(EmbeddedSession &s, qint64 dbid, qint6
   checkRange(db, dbid, inst, b, e);
   QStringList l = header(db, QStringLiteral("WORKLOAD REPOSITORY report for the embedded database"), dbid, inst);
   l << snapLines(db, dbid, inst, b, e) << QString() << statLines(db, dbid, inst, b, e) << QString();
-  l << sqlLines(db, dbid, inst, b, e, QString()) << QString();
+  l << sqlLines(db, dbid, inst, b, e, QString());
   l << ashLines(db, dbid, inst, QStringLiteral("SNAP_ID > ? AND SNAP_ID <= ?"), {b.id, e.id}) << QString();
   l << QStringLiteral("End of Report");
   return html ? toHtml(QStringLiteral("AWR Report for DB: QUARN, Inst: QUARN, Snaps: %1-%2").arg(b.id).arg(e.id), l) : l;
@@ -525,6 +741,7 @@ QStringList WorkloadRepository::awrDiffReport(EmbeddedSession &s, qint64 dbid, q
 QStringList WorkloadRepository::awrSqlReport(EmbeddedSession &s, qint64 dbid, qint64 inst, qint64 begin, qint64 end, const QString &sqlId, bool html) {
   sqlite3 *db = s.handle();
   ensureTables(db);
+  if (sqlId.trimmed().isEmpty()) throw DbException(20200, QStringLiteral("SQL ID must be given"));
   const Snap b = snapOf(db, dbid, inst, begin), e = snapOf(db, dbid, inst, end);
   checkRange(db, dbid, inst, b, e);
   QStringList l = header(db, QStringLiteral("WORKLOAD REPOSITORY SQL Report for the embedded database"), dbid, inst);
@@ -532,7 +749,8 @@ QStringList WorkloadRepository::awrSqlReport(EmbeddedSession &s, qint64 dbid, qi
   l << QStringLiteral("SQL Id: %1").arg(sqlId);
   const QString text = sqlScalarText(db, QStringLiteral("SELECT SQL_TEXT FROM \"Q$WR_SQLTEXT\" WHERE DBID = ? AND SQL_ID = ?"), {dbid, sqlId});
   l << (text.isEmpty() ? QStringLiteral("The statement's text was not captured.") : text) << QString();
-  l << sqlLines(db, dbid, inst, b, e, sqlId) << QString();
+  l << sqlLines(db, dbid, inst, b, e, sqlId);
+  l << sqlDetailLines(db, dbid, inst, b, e, sqlId) << QString();
   l << ashLines(db, dbid, inst, QStringLiteral("SNAP_ID > ? AND SNAP_ID <= ? AND SQL_ID = ?"), {b.id, e.id, sqlId}) << QString();
   l << QStringLiteral("End of Report");
   return html ? toHtml(QStringLiteral("AWR SQL Report for SQL Id %1, Snaps: %2-%3").arg(sqlId).arg(b.id).arg(e.id), l) : l;

@@ -10,6 +10,8 @@
 // the database file; a richer source (per-statement statistics) replaces it
 // with setSnapshotSource().
 
+#include "db/Driver.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -71,7 +73,8 @@ public:
   virtual MetricHistory metricHistory(EmbeddedSession &s) { (void)s; return {}; }
 };
 
-// The source every snapshot reads; the default measures sessions and file size.
+// The source every snapshot reads; the default measures sessions, the
+// shared statements (V$SQL) and the file size.
 void setSnapshotSource(std::shared_ptr<SnapshotSource> source);
 std::shared_ptr<SnapshotSource> snapshotSource();
 
@@ -107,5 +110,15 @@ public:
 };
 
 void registerWorkloadFunctions(sqlite3 *db, EmbeddedSession *session);
+
+// The bind values a statement last ran with, kept per SQL_ID in this
+// process (the most recent statements only), for the snapshots'
+// DBA_HIST_SQLBIND.
+struct CapturedBind {
+  int position = 0;
+  QString name, type, value;
+};
+void captureBinds(const QString &sqlId, const QList<Param> &params);
+std::vector<CapturedBind> capturedBinds(const QString &sqlId);
 
 } // namespace quarn::embedded

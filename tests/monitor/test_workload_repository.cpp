@@ -188,6 +188,54 @@ private Q_SLOTS:
     QVERIFY2(QRegularExpression(QStringLiteral("7x0kq3m2c9d1a\\s+7\\s")).match(sql).hasMatch(), qPrintable(sql));
   }
 
+  // Statements run between two snapshots are kept with exact deltas, the
+  // text and the binds they last ran with, and the SQL report shows them.
+  void measuredStatements_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QList<int>>("values");   // one execution per value, bound as :N
+    QTest::addColumn<qint64>("rows");
+    QTest::newRow("query fetched") << QStringLiteral("SELECT N FROM WR_Q WHERE N <= :N ORDER BY N") << QList<int>{1, 2, 3, 4} << qint64(10);
+    QTest::newRow("insert") << QStringLiteral("INSERT INTO WR_Q VALUES (:N)") << QList<int>{7, 8, 9} << qint64(3);
+    QTest::newRow("update") << QStringLiteral("UPDATE WR_Q SET N = N WHERE N > :N") << QList<int>{2} << qint64(2);
+  }
+  void measuredStatements() {
+    QFETCH(QString, sql);
+    QFETCH(QList<int>, values);
+    QFETCH(qint64, rows);
+    auto c = fx.connect();
+    exec(*c, QStringLiteral("CREATE TABLE WR_Q (N NUMBER)"));
+    exec(*c, QStringLiteral("INSERT INTO WR_Q SELECT LEVEL FROM DUAL CONNECT BY LEVEL <= 4"));
+    exec(*c, QStringLiteral("COMMIT"));
+    exec(*sys, QStringLiteral("BEGIN DBMS_WORKLOAD_REPOSITORY.MODIFY_SNAPSHOT_SETTINGS(TOPNSQL => 'MAXIMUM', DBID => %1); END;").arg(dbid));
+    // run once before the first snapshot: the deltas count only what follows
+    ::rows(*c, sql.startsWith(QLatin1String("SELECT")) ? sql : QStringLiteral("SELECT 1 FROM DUAL WHERE :N IS NULL"), binds({{"N", Value::integer(0)}}));
+    const qint64 a = snapshot(*sys);
+    for (int v : values) ::rows(*c, sql, binds({{"N", Value::integer(v)}}));
+    const QString sqlId = scalar(*c, QStringLiteral("SELECT PREV_SQL_ID FROM V$SESSION WHERE SID = SYS_CONTEXT('USERENV', 'SID')"));
+    exec(*c, QStringLiteral("COMMIT"));
+    const qint64 b = snapshot(*sys);
+    exec(*c, QStringLiteral("DROP TABLE WR_Q"));
+    QVERIFY(!sqlId.isEmpty());
+    const auto at = binds({{"S", Value::integer(b)}, {"ID", Value::text(sqlId)}});
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT EXECUTIONS_DELTA || '/' || ROWS_PROCESSED_DELTA FROM DBA_HIST_SQLSTAT WHERE SNAP_ID = :S AND SQL_ID = :ID"), at),
+             QStringLiteral("%1/%2").arg(values.size()).arg(rows));
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT SQL_TEXT FROM DBA_HIST_SQLTEXT WHERE SQL_ID = :ID"), binds({{"ID", Value::text(sqlId)}})), sql);
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT POSITION || NAME || '=' || VALUE_STRING || ' ' || DATATYPE_STRING FROM DBA_HIST_SQLBIND "
+                                         "WHERE SNAP_ID = :S AND SQL_ID = :ID"), at),
+             QStringLiteral("1:N=%1 NUMBER").arg(values.last()));
+    const QString text = report(*sys, QStringLiteral("AWR_SQL_REPORT_TEXT((SELECT DBID FROM V$DATABASE), (SELECT INSTANCE_NUMBER FROM V$INSTANCE), :A, :B, :ID)"),
+                                binds({{"A", Value::integer(a)}, {"B", Value::integer(b)}, {"ID", Value::text(sqlId)}}));
+    QVERIFY2(text.contains(sql), qPrintable(text));
+    QVERIFY2(QRegularExpression(QStringLiteral("\\n%1\\s+%2\\s+[0-9.]+\\s+[0-9.]+\\s+\\d+\\s+%3\\s")
+                                    .arg(sqlId).arg(values.size()).arg(rows)).match(text).hasMatch(),
+             qPrintable(text));
+    QVERIFY2(QRegularExpression(QStringLiteral("\\nExecutions\\s+%1\\s").arg(values.size())).match(text).hasMatch(), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(":N")), qPrintable(text));
+    // the whole-instance report lists it among the statements of the range
+    QVERIFY(report(*sys, QStringLiteral("AWR_REPORT_TEXT((SELECT DBID AS DB_ID FROM V$DATABASE), 1, :A, :B)"),
+                   binds({{"A", Value::integer(a)}, {"B", Value::integer(b)}})).contains(sqlId));
+  }
+
   void addmTask() {
     const qint64 a = snapshot(*sys), b = snapshot(*sys);
     QList<Param> out;
