@@ -127,6 +127,11 @@ void SqlWindow::buildUi() {
     if (auto *b = qobject_cast<QToolButton *>(bar->widgetForAction(planAction)))
       b->setPopupMode(QToolButton::MenuButtonPopup);
   }
+  act(QStringLiteral("AWR"),
+      tr("Automatic Workload Repository(AWR) SQL Report|AWR SQL 리포트 보기 (Oracle 10g R2이상과  GRANT SELECT_CATALOG_ROLE TO User; "
+         "GRANT EXECUTE ON SYS.DBMS_WORKLOAD_REPOSITORY TO User;)"),
+      &SqlWindow::runAwrSqlReport)
+      ->setObjectName(QStringLiteral("AwrSqlReport"));
   bar->addSeparator();
 
   // Tool bar buttons never take the keyboard focus (as the tool bar's own
@@ -202,6 +207,7 @@ void SqlWindow::buildUi() {
   buildResultPage();
   buildToolPages();
   buildAidPages();
+  buildAwrPage();
   auto *plans = new PlanPages(this, session_, pages_, resultPage(QStringLiteral("실행 계획")), resultPage(QStringLiteral("SQL 튜닝어드바이저")),
                               [this](const QString &caption, const QString &text) { showMessage(caption, text); });
   connect(this, &SqlWindow::planRequested, plans, &PlanPages::explain);

@@ -46,6 +46,7 @@ namespace quarn {
 class ResultGrid;
 class CodeConversionPage;
 class SqlBuilderPage;
+class AwrReportView;
 class SqlEditor;
 class SqlFilePage;
 class SqlHistoryView;
@@ -130,6 +131,11 @@ public:
   void runScripts();                 // F7
   void runPlSql();                   // F8: compiles a stored unit, runs a call or a block
   void runPlan();                    // F9: hands the statement to planRequested
+  // The AWR SQL report of the statement at the caret (or the selection):
+  // run between two snapshots, its SQL_ID taken from the session; a
+  // statement other than a query runs only when the user says so.
+  void runAwrSqlReport();
+  AwrReportView *awrReportView() const { return awrView_; }
   void prepareParameters();          // Ctrl+P
   bool isRunning() const { return running_; }
   void cancelRun();                  // " 실행취소": this window's run only
@@ -275,6 +281,7 @@ private:
   bool editorWindowCommand(EditorTab *t, const QString &action);
   void showObjectSource(const QString &owner, const QString &name, const QString &type);
   void buildToolPages();
+  void buildAwrPage();
   void buildAidPages();   // "SQL 생성 " and "SQL 변환 "
   void setUpCompletion(SqlEditor *editor);
   void fillSchemaBox();
@@ -350,6 +357,8 @@ private:
   bool enterMovesRight_ = false;
   QToolButton *cancelButton_ = nullptr;   // " 실행취소"
   QAction *cancelAction_ = nullptr;
+  AwrReportView *awrView_ = nullptr;
+  bool awrRunning_ = false;
   QLabel *timingLabel_ = nullptr;
   QProgressBar *progress_ = nullptr;
   QLabel *status_ = nullptr;

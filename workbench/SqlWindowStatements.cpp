@@ -46,6 +46,8 @@ void SqlWindow::cancelRun() {
       t->query->breakExec();
   scriptSql_->breakExec();
   aux_->breakExec();
+  if (awrRunning_ && session_)
+    session_->cancel();
 }
 
 QString SqlWindow::connectText() const {

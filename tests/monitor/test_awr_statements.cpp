@@ -4,10 +4,12 @@
 #include "../db/embedded/embedded_fixture.h"
 
 #include "monitor/core/AwrCharts.h"
+#include "monitor/core/AwrSqlRun.h"
 #include "monitor/core/AwrStatements.h"
 #include "monitor/core/AwrText.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 using namespace quarn;
 using namespace quarn::test;
@@ -202,6 +204,48 @@ private Q_SLOTS:
     QFETCH(QString, html);
     QFETCH(QString, expected);
     QCOMPARE(AwrText::htmlDeclaringUtf8(html), expected);
+  }
+
+  // Only a query runs for the SQL window's AWR SQL report without asking.
+  void queriesRunWithoutAsking_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("query");
+    QTest::newRow("select") << QStringLiteral("select * from emp") << true;
+    QTest::newRow("with") << QStringLiteral("WITH d AS (SELECT 1 FROM DUAL) SELECT * FROM d") << true;
+    QTest::newRow("parenthesised") << QStringLiteral("  (SELECT 1 FROM DUAL) UNION (SELECT 2 FROM DUAL)") << true;
+    QTest::newRow("after comments") << QStringLiteral("-- top\n/* why */ SELECT 1 FROM DUAL") << true;
+    QTest::newRow("update") << QStringLiteral("UPDATE emp SET sal = sal") << false;
+    QTest::newRow("commented update") << QStringLiteral("/* select */ DELETE FROM emp") << false;
+    QTest::newRow("word starting with select") << QStringLiteral("SELECTED_PROC(1)") << false;
+    QTest::newRow("block") << QStringLiteral("BEGIN NULL; END;") << false;
+  }
+  void queriesRunWithoutAsking() {
+    QFETCH(QString, sql);
+    QFETCH(bool, query);
+    QCOMPARE(AwrSqlRun::isQuery(sql), query);
+  }
+
+  // The run on the embedded database: the report is the statement's, with
+  // what it fetched between the two snapshots it took.
+  void sqlReportOfARun() {
+    auto scott = fx.connect();
+    const AwrSqlRun::Result r = AwrSqlRun::run(*scott, QStringLiteral("SELECT ename FROM emp ORDER BY ename"), {}, {});
+    QCOMPARE(r.rows, qint64(14));
+    QCOMPARE(r.endSnap, r.beginSnap + 1);
+    QCOMPARE(r.sqlId, scalar(*scott, QStringLiteral("SELECT SQL_ID FROM V$SQL WHERE SQL_TEXT = 'SELECT ename FROM emp ORDER BY ename'")));
+    QVERIFY2(QRegularExpression(QStringLiteral("\\n%1\\s+1\\s+[0-9.]+\\s+[0-9.]+\\s+\\d+\\s+14\\s").arg(r.sqlId)).match(r.text).hasMatch(),
+             qPrintable(r.text));
+    QVERIFY(r.html.contains(r.sqlId));
+    // a cancel between steps stops the run with ORA-01013
+    quietErrors() = true;
+    int code = 0;
+    try {
+      AwrSqlRun::run(*scott, QStringLiteral("SELECT 1 FROM DUAL"), {}, [] { return true; });
+    } catch (const DbException &e) {
+      code = e.code();
+    }
+    quietErrors() = false;
+    QCOMPARE(code, 1013);
   }
 };
 

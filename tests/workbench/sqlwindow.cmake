@@ -19,3 +19,7 @@ endif()
 quarn_add_test(NAME test_plan_view SOURCES test_plan_view.cpp LIBS quarn_workbench_core)
 # Reading a workbook into the table behind a result.
 quarn_add_test(NAME test_sqlwindow_import SOURCES test_sqlwindow_import.cpp LIBS quarn_workbench quarn_db_drivers)
+# The AWR SQL report of a statement run from the window.
+if(TARGET quarn_monitor)
+  quarn_add_test(NAME test_sqlwindow_awr SOURCES test_sqlwindow_awr.cpp LIBS quarn_workbench quarn_db_drivers)
+endif()
