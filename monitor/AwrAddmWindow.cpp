@@ -105,6 +105,8 @@ AwrAddmWindow::AwrAddmWindow(const QString &sessionName, Session *session, const
   auto *bar = new QToolBar(this);
   instance_ = new QComboBox(this);
   instance_->setToolTip(tr("인스턴스"));
+  instance_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  instance_->setMinimumContentsLength(12);
   bar->addWidget(instance_);
   bar->addWidget(new QLabel(tr(" 스냅샷 일자 "), this));
   from_ = new QDateEdit(QDate::currentDate().addDays(-7), this);

@@ -79,6 +79,10 @@ void AwrReportView::setReport(const QString &html, const QString &text) {
   editor_->setPlainText(text);
   if (!browser_) return;
   html_ = html.isEmpty() ? QString() : AwrText::htmlDeclaringUtf8(html);
+  // The report's rows come joined by carriage returns, which a viewer does
+  // not take for line ends inside preformatted text.
+  html_.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  html_.replace(QLatin1Char('\r'), QLatin1Char('\n'));
   if (html_.isEmpty()) {
     browser_->setHtml(tr("<html><FONT SIZE=2><P>리포트가 없습니다.</FONT></html>"));
     return;

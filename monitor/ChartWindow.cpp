@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QHeaderView>
 #include <QSplitter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -187,6 +188,15 @@ void ChartWindow::fillTable() {
   else cols << QStringLiteral("VALUE");
   fillPointsTable(*table_, cols, chart_->points());
   grid_->setColumnHidden(1, true);
+  grid_->sizeColumns(ResultGrid::SizeMode::Normal);
+  // the table as wide as its shown columns
+  int width = 32 + grid_->verticalHeader()->width();
+  for (int c = 0; c < grid_->model()->columnCount(); ++c)
+    if (!grid_->isColumnHidden(c)) width += grid_->columnWidth(c);
+  if (auto *split = qobject_cast<QSplitter *>(grid_->parentWidget()); split && width > split->sizes().value(1)) {
+    const int total = split->sizes().value(0) + split->sizes().value(1);
+    split->setSizes({std::max(200, total - width), width});
+  }
   table_->last();
 }
 

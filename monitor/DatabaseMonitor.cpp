@@ -68,14 +68,15 @@ MonitorPage::~MonitorPage() = default;
 
 void MonitorPage::buildUi() {
   groupTable_ = new MemoryTable(this);
-  groupTable_->addField(QStringLiteral("SER"), FieldType::Integer);
-  groupTable_->addField(QStringLiteral("NAME"), FieldType::String, 40);
-  groupTable_->addField(QStringLiteral("INTERVAL"), FieldType::Integer);
-  groupTable_->addField(QStringLiteral("CN"), FieldType::Integer);
+  // the grids' titles are their fields' names
+  groupTable_->addField(tr("순번"), FieldType::Integer);
+  groupTable_->addField(tr("모니터링그룹"), FieldType::String, 40);
+  groupTable_->addField(tr("간격(초)"), FieldType::Integer);
+  groupTable_->addField(tr("갯수"), FieldType::Integer);
   groupTable_->open();
   metricTable_ = new MemoryTable(this);
-  metricTable_->addField(QStringLiteral("METRIC_ID"), FieldType::Integer);
-  metricTable_->addField(QStringLiteral("METRIC_NAME"), FieldType::String, 64);
+  metricTable_->addField(QStringLiteral("ID"), FieldType::Integer);
+  metricTable_->addField(tr("모니터링명"), FieldType::String, 64);
   metricTable_->open();
   dataTable_ = new MemoryTable(this);
 
@@ -173,7 +174,7 @@ void MonitorPage::buildUi() {
   split->addWidget(left);
   split->addWidget(right);
   split->setStretchFactor(1, 1);
-  split->setSizes({260, 900});
+  split->setSizes({330, 900});
   auto *lay = new QVBoxLayout(this);
   lay->setContentsMargins(0, 0, 0, 0);
   lay->addWidget(split);
@@ -256,6 +257,7 @@ void MonitorPage::fillGroupTable() {
     groupTable_->setFieldValue(3, Value::integer(qint64(g.metrics.size())));
     groupTable_->post();
   }
+  groupGrid_->sizeColumns(ResultGrid::SizeMode::Normal);
   choosing_ = false;
 }
 
@@ -268,6 +270,7 @@ void MonitorPage::fillMetricTable() {
     metricTable_->setFieldValue(1, Value::text(s.info.name));
     metricTable_->post();
   }
+  metricGrid_->sizeColumns(ResultGrid::SizeMode::Normal);
   choosing_ = false;
 }
 
@@ -462,6 +465,7 @@ void MonitorPage::fillDataPane() {
                   c->points());
   dataTable_->setResultTitle(c->titleText(), tr("단위 : ") + c->unit());
   dataGrid_->setColumnHidden(1, true);
+  dataGrid_->sizeColumns(ResultGrid::SizeMode::Normal);
   dataGrid_->setToolTip(c->titleText());
 }
 

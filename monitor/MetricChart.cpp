@@ -7,6 +7,7 @@
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QValueAxis>
@@ -204,14 +205,28 @@ void MetricChart::setRanges(qint64 tMin, qint64 tMax, double vMin, double vMax) 
   const double yMin = vMin >= 0 && vMin - pad < 0 ? 0 : vMin - pad, yMax = vMax + pad;
   if (range_[0] != double(tMin) || range_[1] != double(tMax)) {
     axisX_->setRange(QDateTime::fromMSecsSinceEpoch(tMin), QDateTime::fromMSecsSinceEpoch(tMax));
+    // Qt Charts leaves a date axis that is already in a scene without
+    // labels after a range change until a label property changes again.
+    axisX_->setLabelsVisible(false);
+    axisX_->setLabelsVisible(true);
     range_[0] = double(tMin);
     range_[1] = double(tMax);
   }
   if (range_[2] != yMin || range_[3] != yMax) {
     axisY_->setRange(yMin, yMax);
+    // ticks at round values (0.5, 1, 2.5 ...), not at fractions of the range
+    axisY_->applyNiceNumbers();
     range_[2] = yMin;
     range_[3] = yMax;
   }
+}
+
+void MetricChart::resizeEvent(QResizeEvent *e) {
+  QChartView::resizeEvent(e);
+  // as many time labels as fit side by side ("yyyy-MM-dd hh:mm:ss" each)
+  const int label = QFontMetrics(axisX_->labelsFont()).horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16;
+  const int ticks = std::clamp(std::max(0, width() - 90) / std::max(1, label) + 1, 2, 6);
+  if (axisX_->tickCount() != ticks) axisX_->setTickCount(ticks);
 }
 
 void MetricChart::setHighlighted(bool on) {

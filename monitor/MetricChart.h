@@ -54,6 +54,7 @@ Q_SIGNALS:
   void menuRequested(const QPoint &globalPos);
 
 protected:
+  void resizeEvent(QResizeEvent *e) override;
   void mousePressEvent(QMouseEvent *e) override;
   void mouseMoveEvent(QMouseEvent *e) override;
   void mouseReleaseEvent(QMouseEvent *e) override;

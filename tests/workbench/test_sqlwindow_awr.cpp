@@ -1,7 +1,8 @@
 // The SQL window's AWR SQL report on the embedded sample database: the
 // statement at the caret runs between two snapshots and its report, found
 // by the SQL_ID the session reports, shows what it did; a statement other
-// than a query runs only after the user agreed.
+// than a query runs only after the user agreed. With QUARN_SCREENSHOT_DIR
+// set the report of the query is pictured (awr-4-sql-window-report.png).
 #include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
 #include "monitor/AwrReportView.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTest>
 
 using namespace quarn;
@@ -81,11 +83,19 @@ private Q_SLOTS:
     if (!error) {
       QVERIFY2(messages.isEmpty(), qPrintable(messages.join('\n')));
       QVERIFY(w.awrReportView()->html().contains("<html", Qt::CaseInsensitive));
+      // the HTML form shows the report line by line too
+      const QString page = w.awrReportView()->findChild<QTextBrowser *>()->toPlainText();
+      QVERIFY2(page.contains(QRegularExpression(expected.last(), QRegularExpression::MultilineOption)), qPrintable(page));
     } else {
       QVERIFY(w.awrReportView()->text().contains("ORA-00942"));
     }
     for (const QString &e : expected)
       QVERIFY2(shown.contains(QRegularExpression(e, QRegularExpression::MultilineOption)), qPrintable(e + " in:\n" + shown));
+    const QString dir = qEnvironmentVariable("QUARN_SCREENSHOT_DIR");
+    if (!dir.isEmpty() && QString(QTest::currentDataTag()) == "query") {
+      QTest::qWait(150);
+      QVERIFY(w.grab().save(dir + "/awr-4-sql-window-report.png"));
+    }
     session_->run([](DriverConnection &c) {
       QList<Param> none;
       c.execute("ROLLBACK", none);
