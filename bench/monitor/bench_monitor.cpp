@@ -9,6 +9,8 @@
 //                                            points read by one plain query
 //   BENCH sampler_overhead_ratio <r> x       a query-heavy workload with counting on / off
 //                                            (aim: within 1.05x)
+//   BENCH bind_capture_overhead_ratio <r> x  the same workload plus keeping each execution's
+//                                            binds for the snapshots / without
 //   BENCH monitor_live_points_1h <n> points  points the live tab holds after one hour
 //   BENCH monitor_live_points_24h <n> points after 24 simulated hours
 //   BENCH monitor_live_memory_ratio <r> x    24 hours / one hour (aim: 1)
@@ -18,6 +20,7 @@
 
 #include "db/Session.h"
 #include "db/drivers/BuiltinDrivers.h"
+#include "db/embedded/WorkloadRepository.h"
 #include "db/embedded/EmbeddedDatabase.h"
 #include "monitor/DatabaseMonitor.h"
 #include "monitor/MetricChart.h"
@@ -207,6 +210,21 @@ void benchSampler(bool quick) {
   std::printf("BENCH sampler_on_ms %.2f ms\n", on);
   std::printf("BENCH sampler_off_ms %.2f ms\n", off);
   std::printf("BENCH sampler_overhead_ratio %.3f x\n", on / off);
+
+  // Each execution with binds also keeps them for the workload snapshots:
+  // that work alone, added to the same workload.
+  double capture = 1e300;
+  for (int r = 0; r < rounds; ++r)
+    capture = std::min(capture, bestMs(1, [n] {
+      for (int i = 0; i < n; ++i) {
+        Param p;
+        p.name = QStringLiteral("E");
+        p.value = Value::integer(7369 + (i % 20) * 10);
+        embedded::captureBinds(QStringLiteral("bench%1").arg(i % 20), {p});
+      }
+    }));
+  std::printf("BENCH bind_capture_ms %.2f ms\n", capture);
+  std::printf("BENCH bind_capture_overhead_ratio %.3f x\n", (on + capture) / on);
 }
 
 void benchLiveMemory(bool quick) {
