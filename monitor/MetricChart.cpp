@@ -224,7 +224,7 @@ void MetricChart::setRanges(qint64 tMin, qint64 tMax, double vMin, double vMax) 
 void MetricChart::resizeEvent(QResizeEvent *e) {
   QChartView::resizeEvent(e);
   // as many time labels as fit side by side ("yyyy-MM-dd hh:mm:ss" each)
-  const int label = QFontMetrics(axisX_->labelsFont()).horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 16;
+  const int label = QFontMetrics(axisX_->labelsFont()).horizontalAdvance(QStringLiteral("0000-00-00 00:00:00")) + 40;
   const int ticks = std::clamp(std::max(0, width() - 90) / std::max(1, label) + 1, 2, 6);
   if (axisX_->tickCount() != ticks) axisX_->setTickCount(ticks);
 }
