@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QStringEncoder>
 #include <QMutex>
 #include <QVariant>
 #include <QJsonArray>
@@ -44,6 +45,16 @@ PlanIds &planIds() {
 
 // Columns without which the plan cannot be stored.
 const char *const kRequired[] = {"STATEMENT_ID", "OPERATION", "OPTIONS", "OBJECT_OWNER", "OBJECT_NAME", "ID", "PARENT_ID"};
+
+// The session's cache of plan statements, emptied when the dictionary changed.
+PlanCache &currentPlanCache(std::shared_ptr<PlanCache> &cache, sqlite3 *db, qint64 version) {
+  if (!cache) cache = std::make_shared<PlanCache>(db);
+  if (cache->version != version) {
+    cache->clear();
+    cache->version = version;
+  }
+  return *cache;
+}
 
 } // namespace
 
@@ -120,11 +131,7 @@ PlanResult EmbeddedSession::planOf(const QString &statement, const std::function
   auto t = translate(statement);
   // statements kept between plans, prepared again after any change of the
   // dictionary (the statistics they read are always current)
-  if (!planCache_) planCache_ = std::make_shared<PlanCache>(db_);
-  if (planCache_->version != catalog_->cachedVersion()) {
-    planCache_->clear();
-    planCache_->version = catalog_->cachedVersion();
-  }
+  currentPlanCache(planCache_, db_, catalog_->cachedVersion());
   PlanBuilder b(db_, *catalog_, ctx_.currentSchema);
   b.setCache(planCache_.get());
   if (prepare) prepare(b);
@@ -132,8 +139,9 @@ PlanResult EmbeddedSession::planOf(const QString &statement, const std::function
 }
 
 ExecResult EmbeddedSession::executeExplain(const QString &sql) {
-  // the head up to FOR is read as tokens, the explained statement as text
-  Parser p(sql, 64);
+  // the head up to FOR is read as tokens (a few dozen at most), the explained
+  // statement as text
+  Parser p(sql, 24);
   p.expectKw("EXPLAIN");
   p.expectKw("PLAN");
   QString statementId;
@@ -170,9 +178,30 @@ ExecResult EmbeddedSession::executeExplain(const QString &sql) {
     table = catalog_->resolve({table->targetOwner, table->targetName}, ctx_.currentSchema, intoPos);
   }
   if (!table || table->type != QLatin1String("TABLE")) throw DbException(942, QStringLiteral("table or view does not exist"), intoPos);
-  for (const char *c : kRequired)
-    if (!table->column(QString::fromLatin1(c)))
-      throw DbException(904, QStringLiteral("\"%1\": invalid identifier").arg(QString::fromLatin1(c)), intoPos);
+  // which columns the table has is read once for a dictionary version
+  auto shapeOf = [&]() -> PlanCache::PlanRowsInsert & {
+    PlanCache &cache = currentPlanCache(planCache_, db_, catalog_->cachedVersion());
+    auto found = cache.inserts.find(table->phys);
+    if (found != cache.inserts.end()) return *found;
+    PlanCache::PlanRowsInsert shape;
+    for (const char *c : kRequired)
+      if (!table->column(QString::fromLatin1(c))) {
+        shape.missing = QString::fromLatin1(c);
+        break;
+      }
+    QStringList cols;
+    for (int k = 0; k < int(std::size(kPlanColumns)); ++k) {
+      const QString n = QString::fromLatin1(kPlanColumns[k]);
+      if (!table->column(n)) continue;
+      cols << QLatin1Char('"') + n + QLatin1Char('"');
+      shape.fields.push_back(k);
+      if (k == 1) shape.planId = true;
+    }
+    shape.columns = cols.join(QStringLiteral(", "));
+    return *cache.inserts.insert(table->phys, shape);
+  };
+  if (const QString missing = shapeOf().missing; !missing.isEmpty())
+    throw DbException(904, QStringLiteral("\"%1\": invalid identifier").arg(missing), intoPos);
 
   PlanResult plan;
   try {
@@ -184,17 +213,12 @@ ExecResult EmbeddedSession::executeExplain(const QString &sql) {
     moved.offset += start;
     throw DbException(moved);
   }
+  // (planning keeps the cache current, so this finds what was read above)
+  PlanCache::PlanRowsInsert *shape = &shapeOf();
+  const int ncols = int(shape->fields.size());
 
-  QStringList cols;
-  std::vector<int> colIndex; // position in kPlanColumns of each column written
-  for (int k = 0; k < int(std::size(kPlanColumns)); ++k) {
-    const QString n = QString::fromLatin1(kPlanColumns[k]);
-    if (!table->column(n)) continue;
-    cols << QLatin1Char('"') + n + QLatin1Char('"');
-    colIndex.push_back(k);
-  }
   qint64 planId = 1;
-  if (table->column(QStringLiteral("PLAN_ID"))) {
+  if (shape->planId) {
     // plan ids count up like a sequence: the highest id is read once for each
     // database file and table, later only the newest row (plans of others)
     const QString phys = sqlQuote(table->phys);
@@ -218,80 +242,109 @@ ExecResult EmbeddedSession::executeExplain(const QString &sql) {
     planId = std::max<qint64>(1, last + 1);
     ids.last.insert(key, planId);
   }
-  // the rows go straight into the table's storage in one statement prepared
-  // once: numbers as integers, dates as day numbers, as the engine keeps them
-  QStringList physCols, holes;
-  for (const QString &c : cols) physCols << c;
-  for (int i = 0; i < cols.size(); ++i) holes << QStringLiteral("?");
-  const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(sqlQuote(table->phys), physCols.join(QStringLiteral(", ")),
-                                                                             holes.join(QStringLiteral(", ")));
   const QDateTime now = QDateTime::currentDateTime();
   const double stamp = julianFromDateTime(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second())));
+  // the text of every line, as UTF-8 in one buffer that lives until the last
+  // step (bound without a copy)
+  qsizetype textSize = 0;
+  if (hasId) textSize += statementId.size();
+  for (const PlanLine &l : plan.lines)
+    textSize += l.operation.size() + l.options.size() + l.objectOwner.size() + l.objectName.size() + l.objectAlias.size() +
+                l.objectType.size() + l.optimizer.size() + l.accessPredicates.size() + l.filterPredicates.size() + l.projection.size() +
+                l.qblockName.size();
+  QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+  QByteArray text;
+  text.resize(utf8.requiredSpace(textSize) + 1);
+  char *fill = text.data();
+  auto utf8Of = [&](const QString &x) {
+    const char *from = fill;
+    fill = utf8.appendToBuffer(fill, x);
+    return std::pair<const char *, int>(from, int(fill - from));
+  };
+  const auto statementIdText = hasId && !statementId.isEmpty() ? utf8Of(statementId) : std::pair<const char *, int>(nullptr, 0);
+
   ExecResult out;
   out.kind = StatementKind::Other;
   const bool started = !inTxn_ && !batch_;
   ensureWriteTransaction();
-  // the insert is kept prepared with the plan's other statements
+  // the rows go straight into the table's storage, several lines to a
+  // statement, each statement prepared once: numbers as integers, dates as day
+  // numbers, as the engine keeps them
   sqlite3_stmt *st = nullptr;
   try {
-    int prc = SQLITE_OK;
-    st = planCache_->statement(insert, &prc);
-    if (!st) throw mapError(prc, insert, StatementKind::Other);
-    // the columns of every line: bound once, kept over the resets
-    std::vector<QByteArray> keep; // text bound without a copy lives until the last step
-    keep.reserve(size_t(cols.size()) * (plan.lines.size() + 1));
-    auto bindText = [&](int pos, const QString &x) {
-      if (x.isEmpty()) return sqlite3_bind_null(st, pos);
-      keep.push_back(x.toUtf8());
-      return sqlite3_bind_text(st, pos, keep.back().constData(), int(keep.back().size()), SQLITE_STATIC);
-    };
-    auto bindNum = [&](int pos, double x, bool keepZero) { return x <= 0 && !keepZero ? sqlite3_bind_null(st, pos) : sqlite3_bind_int64(st, pos, qint64(x)); };
-    for (int i = 0; i < cols.size(); ++i) {
-      const int pos = i + 1;
-      switch (colIndex[size_t(i)]) {
-      case 0: if (hasId) bindText(pos, statementId); else sqlite3_bind_null(st, pos); break;
-      case 1: sqlite3_bind_int64(st, pos, planId); break;
-      case 2: sqlite3_bind_double(st, pos, stamp); break;
-      default: sqlite3_bind_null(st, pos); break; // REMARKS, OBJECT_NODE and the columns of each line below
+    size_t next = 0;
+    while (next < plan.lines.size()) {
+      const size_t left = plan.lines.size() - next;
+      const int rows = left >= 16 ? 16 : left >= 4 ? 4 : 1;
+      auto kept = shape->byRows.find(rows);
+      if (kept == shape->byRows.end()) {
+        QString one = QStringLiteral("(?");
+        for (int i = 1; i < ncols; ++i) one += QStringLiteral(", ?");
+        one += QLatin1Char(')');
+        QStringList values;
+        for (int r = 0; r < rows; ++r) values << one;
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(sqlQuote(table->phys), shape->columns, values.join(QStringLiteral(", ")));
+        int prc = SQLITE_OK;
+        st = planCache_->statement(insert, &prc);
+        if (!st) throw mapError(prc, insert, StatementKind::Other);
+        kept = shape->byRows.emplace(rows, st).first;
       }
-    }
-    for (const PlanLine &l : plan.lines) {
-      for (int i = 0; i < cols.size(); ++i) {
-        const int pos = i + 1;
-        // in the order of kPlanColumns
-        switch (colIndex[size_t(i)]) {
-        case 4: bindText(pos, l.operation); break;
-        case 5: bindText(pos, l.options); break;
-        case 7: bindText(pos, l.objectOwner); break;
-        case 8: bindText(pos, l.objectName); break;
-        case 9: bindText(pos, l.objectAlias); break;
-        case 10: bindNum(pos, l.objectInstance, false); break;
-        case 11: bindText(pos, l.objectType); break;
-        case 12: bindText(pos, l.optimizer); break;
-        case 13: bindNum(pos, l.searchColumns, l.operation == QLatin1String("INDEX")); break;
-        case 14: sqlite3_bind_int64(st, pos, l.id); break;
-        case 15: if (l.parentId < 0) sqlite3_bind_null(st, pos); else sqlite3_bind_int64(st, pos, l.parentId); break;
-        case 16: sqlite3_bind_int64(st, pos, l.depth); break;
-        case 17: sqlite3_bind_int64(st, pos, l.position); break;
-        case 18: bindNum(pos, l.cost, true); break;
-        case 19: bindNum(pos, l.cardinality, false); break;
-        case 20: bindNum(pos, l.bytes, false); break;
-        case 21: bindNum(pos, l.cpuCost, false); break;
-        case 22: bindNum(pos, l.ioCost, true); break;
-        case 23: bindText(pos, l.accessPredicates); break;
-        case 24: bindText(pos, l.filterPredicates); break;
-        case 25: bindText(pos, l.projection); break;
-        case 26: bindNum(pos, l.timeSeconds, false); break;
-        case 27: bindText(pos, l.qblockName); break;
-        default: break; // bound once above
+      st = kept->second;
+      for (int r = 0; r < rows; ++r) {
+        const PlanLine &l = plan.lines[next + size_t(r)];
+        const int base = r * ncols;
+        // what is not bound is null: the bindings are cleared after each step
+        auto bindText = [&](int pos, const QString &x) {
+          if (x.isEmpty()) return SQLITE_OK;
+          const auto u = utf8Of(x);
+          return sqlite3_bind_text(st, pos, u.first, u.second, SQLITE_STATIC);
+        };
+        auto bindNum = [&](int pos, double x, bool keepZero) {
+          return x <= 0 && !keepZero ? SQLITE_OK : sqlite3_bind_int64(st, pos, qint64(x));
+        };
+        for (int i = 0; i < ncols; ++i) {
+          const int pos = base + i + 1;
+          // in the order of kPlanColumns
+          switch (shape->fields[size_t(i)]) {
+          case 0:
+            if (statementIdText.first) sqlite3_bind_text(st, pos, statementIdText.first, statementIdText.second, SQLITE_STATIC);
+            break;
+          case 1: sqlite3_bind_int64(st, pos, planId); break;
+          case 2: sqlite3_bind_double(st, pos, stamp); break;
+          case 4: bindText(pos, l.operation); break;
+          case 5: bindText(pos, l.options); break;
+          case 7: bindText(pos, l.objectOwner); break;
+          case 8: bindText(pos, l.objectName); break;
+          case 9: bindText(pos, l.objectAlias); break;
+          case 10: bindNum(pos, l.objectInstance, false); break;
+          case 11: bindText(pos, l.objectType); break;
+          case 12: bindText(pos, l.optimizer); break;
+          case 13: bindNum(pos, l.searchColumns, l.operation == QLatin1String("INDEX")); break;
+          case 14: sqlite3_bind_int64(st, pos, l.id); break;
+          case 15: if (l.parentId >= 0) sqlite3_bind_int64(st, pos, l.parentId); break;
+          case 16: sqlite3_bind_int64(st, pos, l.depth); break;
+          case 17: sqlite3_bind_int64(st, pos, l.position); break;
+          case 18: bindNum(pos, l.cost, true); break;
+          case 19: bindNum(pos, l.cardinality, false); break;
+          case 20: bindNum(pos, l.bytes, false); break;
+          case 21: bindNum(pos, l.cpuCost, false); break;
+          case 22: bindNum(pos, l.ioCost, true); break;
+          case 23: bindText(pos, l.accessPredicates); break;
+          case 24: bindText(pos, l.filterPredicates); break;
+          case 25: bindText(pos, l.projection); break;
+          case 26: bindNum(pos, l.timeSeconds, false); break;
+          case 27: bindText(pos, l.qblockName); break;
+          default: break; // REMARKS, OBJECT_NODE: left null
+          }
         }
       }
       const int rc = sqlite3_step(st);
-      if (rc != SQLITE_DONE) throw mapError(rc, insert, StatementKind::Dml);
+      if (rc != SQLITE_DONE) throw mapError(rc, QString::fromUtf8(sqlite3_sql(st)), StatementKind::Dml);
       sqlite3_reset(st);
+      sqlite3_clear_bindings(st);
+      next += size_t(rows);
     }
     static_assert(std::size(kPlanColumns) == 28);
-    sqlite3_clear_bindings(st);
   } catch (...) {
     if (st) {
       sqlite3_reset(st);

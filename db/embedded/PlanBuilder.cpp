@@ -138,20 +138,21 @@ struct AccessLine {
 
 AccessLine parseAccess(const QString &detail) {
   AccessLine a;
-  QString d = detail;
+  QStringView d = detail;
   if (d.startsWith(QLatin1String("SCAN "))) d = d.mid(5);
   else if (d.startsWith(QLatin1String("SEARCH "))) { d = d.mid(7); a.search = true; }
   else return a;
   if (d.startsWith(QLatin1String("TABLE "))) d = d.mid(6);
-  int sp = d.indexOf(QLatin1Char(' '));
-  a.name = sp < 0 ? d : d.left(sp);
-  d = sp < 0 ? QString() : d.mid(sp + 1);
+  qsizetype sp = d.indexOf(QLatin1Char(' '));
+  QStringView name = sp < 0 ? d : d.left(sp);
+  d = sp < 0 ? QStringView() : d.mid(sp + 1);
   if (d.startsWith(QLatin1String("AS "))) {
     d = d.mid(3);
     sp = d.indexOf(QLatin1Char(' '));
-    a.name = sp < 0 ? d : d.left(sp);
-    d = sp < 0 ? QString() : d.mid(sp + 1);
+    name = sp < 0 ? d : d.left(sp);
+    d = sp < 0 ? QStringView() : d.mid(sp + 1);
   }
+  a.name = name.toString();
   if (d.startsWith(QLatin1String("USING "))) {
     d = d.mid(6);
     if (d.startsWith(QLatin1String("AUTOMATIC "))) { a.automatic = true; a.covering = true; }
@@ -160,22 +161,32 @@ AccessLine parseAccess(const QString &detail) {
       a.rowid = true;
     else if (!a.automatic) {
       a.covering = d.startsWith(QLatin1String("COVERING INDEX "));
-      const int at = d.indexOf(QLatin1String("INDEX "));
+      const qsizetype at = d.indexOf(QLatin1String("INDEX "));
       if (at >= 0) {
-        QString rest = d.mid(at + 6);
-        const int e = rest.indexOf(QLatin1String(" ("));
-        a.index = (e < 0 ? rest : rest.left(e)).trimmed();
+        const QStringView rest = d.mid(at + 6);
+        const qsizetype e = rest.indexOf(QLatin1String(" ("));
+        a.index = (e < 0 ? rest : rest.left(e)).trimmed().toString();
       }
     }
   }
-  const int open = d.indexOf(QLatin1Char('('));
-  const int close = d.lastIndexOf(QLatin1Char(')'));
+  // the constraints: "A=? AND B>?" and friends, each a column, then an
+  // operator among = > < >= <=
+  const qsizetype open = d.indexOf(QLatin1Char('('));
+  const qsizetype close = d.lastIndexOf(QLatin1Char(')'));
   if (open >= 0 && close > open) {
-    for (const QString &term : d.mid(open + 1, close - open - 1).split(QStringLiteral(" AND "), Qt::SkipEmptyParts)) {
-      static const QRegularExpression re(QStringLiteral("^([^=<>]+)(=|>|<|>=|<=)"));
-      const auto m = re.match(term.trimmed());
-      if (!m.hasMatch()) continue;
-      a.cons.push_back({m.captured(1).trimmed(), m.captured(2) == QLatin1String("=")});
+    const QStringView all = d.mid(open + 1, close - open - 1);
+    for (qsizetype from = 0; from <= all.size();) {
+      qsizetype end = all.indexOf(QLatin1String(" AND "), from);
+      if (end < 0) end = all.size();
+      const QStringView term = all.mid(from, end - from).trimmed();
+      from = end + 5;
+      qsizetype k = 0;
+      while (k < term.size() && term[k] != QLatin1Char('=') && term[k] != QLatin1Char('<') && term[k] != QLatin1Char('>')) ++k;
+      if (k == 0 || k == term.size()) continue;
+      const QStringView column = term.left(k).trimmed();
+      if (column.isEmpty()) continue;
+      // "=" alone is an equality; "<=" and ">=" start with their comparison
+      a.cons.push_back({column.toString(), term[k] == QLatin1Char('=')});
     }
   }
   a.valid = true;
@@ -254,6 +265,7 @@ void PlanCache::clear() {
   indexes.clear();
   objects.clear();
   shapes.clear();
+  inserts.clear();
 }
 
 sqlite3_stmt *PlanCache::statement(const QString &sql, int *rc) {
@@ -642,11 +654,18 @@ struct PlanBuilderAccess {
     return *io + std::round((30000 + 7500 * s.rows) / 1.5e7);
   }
 
+  // The alias's own predicates.
+  const std::vector<Preds::Local> &localOf(const QString &alias) const {
+    static const std::vector<Preds::Local> none;
+    auto it = ctx.preds.local.constFind(alias);
+    return it == ctx.preds.local.constEnd() ? none : *it;
+  }
+
   // Selectivity of the alias's own predicates, leaving out those on skip.
   double localSelectivity(const QString &alias, const PlanBuilder::TableStats &s, const QSet<QString> &skip, QStringList *texts,
                           QStringList *cols) const {
     double sel = 1;
-    for (const auto &l : ctx.preds.local.value(alias)) {
+    for (const auto &l : localOf(alias)) {
       if (!l.column.isEmpty() && skip.contains(l.column)) continue;
       if (texts) *texts << l.text;
       if (cols && !l.column.isEmpty() && l.kind != PredKind::Other && !cols->contains(l.column)) *cols << l.column;
@@ -760,7 +779,7 @@ struct PlanBuilderAccess {
       served.insert(c.column);
       if (c.eq) ++eqCount;
       bool local = false;
-      for (const auto &l : ctx.preds.local.value(alias))
+      for (const auto &l : localOf(alias))
         if (l.column == c.column) {
           if (!acc.contains(l.text)) acc << l.text;
           local = true;
@@ -865,27 +884,26 @@ struct PlanBuilderAccess {
             if (a.valid) c.kids.push_back(tableAccess(a));
           }
         for (const Op &k : c.kids) { c.card += k.card; c.cost += k.cost; c.io += k.io; c.width = k.width; }
-        accesses.push_back(c);
+        accesses.push_back(std::move(c));
       } else if (!e->kids.empty()) {
-        Op inner = block(e->kids, false);
-        accesses.push_back(inner);
+        accesses.push_back(block(e->kids, false));
       }
     }
     Op cur;
-    if (compound) cur = *compound;
+    if (compound) cur = std::move(*compound);
     if (!accesses.empty()) {
-      Op acc = accesses[0];
+      Op acc = std::move(accesses[0]);
       for (size_t i = 1; i < accesses.size(); ++i) acc = join(std::move(acc), std::move(accesses[i]));
       if (compound) {
         Op u;
         u.operation = QStringLiteral("NESTED LOOPS");
-        u.kids.push_back(cur);
-        u.kids.push_back(acc);
         u.card = cur.card * acc.card;
         u.cost = cur.cost + acc.cost;
-        cur = u;
+        u.kids.push_back(std::move(cur));
+        u.kids.push_back(std::move(acc));
+        cur = std::move(u);
       } else {
-        cur = acc;
+        cur = std::move(acc);
       }
     }
     if (!subs.empty()) {
@@ -895,13 +913,14 @@ struct PlanBuilderAccess {
       f.width = cur.width;
       f.cost = cur.cost;
       f.io = cur.io;
-      f.kids.push_back(cur);
+      const double outer = cur.card;
+      f.kids.push_back(std::move(cur));
       for (size_t i = 0; i < subs.size(); ++i) {
-        f.cost += correlated[i] ? cur.card * subs[i].cost : subs[i].cost;
-        f.io += correlated[i] ? cur.card * subs[i].io : subs[i].io;
-        f.kids.push_back(subs[i]);
+        f.cost += correlated[i] ? outer * subs[i].cost : subs[i].cost;
+        f.io += correlated[i] ? outer * subs[i].io : subs[i].io;
+        f.kids.push_back(std::move(subs[i]));
       }
-      cur = f;
+      cur = std::move(f);
     }
     if (top) {
       const Preds &p = ctx.preds;
@@ -913,8 +932,8 @@ struct PlanBuilderAccess {
         w.width = cur.width;
         w.cost = cur.cost + extra;
         w.io = cur.io;
-        w.kids.push_back(cur);
-        cur = w;
+        w.kids.push_back(std::move(cur));
+        cur = std::move(w);
       };
       if (p.stopKey >= 0 && (p.rownumStop || (!p.orderBy && !p.groupBy))) wrap(QStringLiteral("COUNT"), QStringLiteral("STOPKEY"), std::min(cur.card, std::max(1.0, p.stopKey)), 0);
       else if (p.rownum) wrap(QStringLiteral("COUNT"), QString(), cur.card, 0);
@@ -953,8 +972,8 @@ struct PlanBuilderAccess {
       w.width = cur.width;
       w.cost = cur.cost + sortCost(cur.card);
       w.io = cur.io;
-      w.kids.push_back(cur);
-      cur = w;
+      w.kids.push_back(std::move(cur));
+      cur = std::move(w);
     }
     if (cur.operation.isEmpty()) {
       cur.operation = QStringLiteral("FAST DUAL");
@@ -1123,7 +1142,7 @@ PlanResult PlanBuilder::build(const QString &statement, const Translation &t, co
   Op root;
   root.operation = kind + QStringLiteral(" STATEMENT");
   if (kind == QLatin1String("SELECT")) {
-    root.kids.push_back(body);
+    root.kids.push_back(std::move(body));
   } else {
     Op dml;
     dml.operation = kind == QLatin1String("INSERT") ? QStringLiteral("LOAD TABLE CONVENTIONAL") : kind;
@@ -1135,8 +1154,8 @@ PlanResult PlanBuilder::build(const QString &statement, const Translation &t, co
     dml.cost = body.cost;
     dml.io = body.io;
     dml.width = body.width;
-    if (!values) dml.kids.push_back(body);
-    root.kids.push_back(dml);
+    if (!values) dml.kids.push_back(std::move(body));
+    root.kids.push_back(std::move(dml));
   }
   root.card = root.kids[0].card;
   root.cost = root.kids[0].cost;

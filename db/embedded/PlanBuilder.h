@@ -15,6 +15,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace quarn::embedded {
 
@@ -69,6 +70,16 @@ struct PlanCache {
   std::map<QString, PlanIndexInfo> indexes;  // by physical name; id 0: not an index of the dictionary
   QHash<QString, qint64> objects;            // physical name -> table or view, 0: none
   QHash<QString, std::shared_ptr<const PlanShape>> shapes; // schema and statement text -> its shape
+
+  // How EXPLAIN PLAN writes into one plan table (ExplainPlan.cpp).
+  struct PlanRowsInsert {
+    QString missing;         // a column a plan needs that the table lacks
+    std::vector<int> fields; // for each column written, the plan field it takes
+    QString columns;         // their quoted names, comma separated
+    bool planId = false;
+    std::map<int, sqlite3_stmt *> byRows; // rows per statement -> kept statement (owned by statements)
+  };
+  QHash<QString, PlanRowsInsert> inserts; // physical name of the plan table
 };
 
 struct PlanLine {

@@ -232,6 +232,57 @@ private slots:
              qPrintable(third.first.join(QLatin1Char('\n'))));
   }
 
+  // Plans are written whole, each line with its own values (none left over
+  // from an earlier plan), into the shared plan table as into a user's own
+  // table of just the columns a plan needs.
+  void planRowsWritten_data() {
+    QTest::addColumn<QString>("into");
+    QTest::newRow("shared plan table") << QString();
+    QTest::newRow("own table of the needed columns") << QStringLiteral("SCOTT.FEW_PLANS");
+  }
+  void planRowsWritten() {
+    QFETCH(QString, into);
+    exec(*c, QStringLiteral("CREATE TABLE FEW_PLANS (STATEMENT_ID VARCHAR2(30), OPERATION VARCHAR2(30), OPTIONS VARCHAR2(255), "
+                            "OBJECT_OWNER VARCHAR2(128), OBJECT_NAME VARCHAR2(128), ID NUMBER, PARENT_ID NUMBER)"));
+    QStringList from, where;
+    for (int i = 1; i <= 9; ++i) {
+      from << QStringLiteral("EMP E%1").arg(i);
+      if (i > 1) where << QStringLiteral("E%1.EMPNO = E%2.MGR").arg(i).arg(i - 1);
+    }
+    const QString join = QStringLiteral("SELECT E1.ENAME, E9.ENAME FROM %1 WHERE %2").arg(from.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND ")));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM (SELECT DISTINCT JOB FROM EMP) WHERE ROWNUM <= 2");
+    auto explain = [&](const QString &id, const QString &statement) {
+      exec(*c, QStringLiteral("EXPLAIN PLAN SET STATEMENT_ID = '%1' %2 FOR %3").arg(id, into.isEmpty() ? QString() : QStringLiteral("INTO ") + into, statement));
+      std::vector<QStringList> out;
+      for (const Row &r : rows(*c, QStringLiteral("SELECT ID, PARENT_ID, OPERATION, OPTIONS, OBJECT_OWNER, OBJECT_NAME FROM %1 WHERE STATEMENT_ID = '%2' ORDER BY ID")
+                                       .arg(into.isEmpty() ? QStringLiteral("PLAN_TABLE") : into, id))) {
+        QStringList l;
+        for (const Value &v : r) l << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        out.push_back(l);
+      }
+      return out;
+    };
+    const auto first = explain(QStringLiteral("L1"), join);
+    QVERIFY2(first.size() > 20, qPrintable(QString::number(first.size())));
+    int tables = 0;
+    for (const QStringList &l : first) tables += l[2] == QStringLiteral("TABLE ACCESS") ? 1 : 0;
+    QVERIFY2(tables >= 8, qPrintable(QString::number(tables)));
+    const auto small = explain(QStringLiteral("S1"), count);
+    QVERIFY(small.size() >= 4);
+    const auto again = explain(QStringLiteral("L2"), join);
+    QCOMPARE(again, first);
+    // ids in order below one statement line; owner and name on the lines that
+    // read a table or an index, and only there
+    for (const auto *plan : {&first, &small, &again})
+      for (size_t i = 0; i < plan->size(); ++i) {
+        const QStringList &l = (*plan)[i];
+        const bool reads = l[2] == QStringLiteral("TABLE ACCESS") || l[2] == QStringLiteral("INDEX");
+        QCOMPARE(l[0], QString::number(i));
+        QCOMPARE(l[1] == QStringLiteral("<null>"), i == 0);
+        QVERIFY2((l[4] == QStringLiteral("SCOTT")) == reads && (l[5] != QStringLiteral("<null>")) == reads, qPrintable(l.join(QLatin1Char(' '))));
+      }
+  }
+
   void badInput() {
     QFETCH(QString, sql);
     QFETCH(int, code);
