@@ -662,7 +662,7 @@ struct PlanBuilderAccess {
   }
 
   // Selectivity of the alias's own predicates, leaving out those on skip.
-  double localSelectivity(const QString &alias, const PlanBuilder::TableStats &s, const QSet<QString> &skip, QStringList *texts,
+  double localSelectivity(const QString &alias, const PlanBuilder::TableStats &s, const QStringList &skip, QStringList *texts,
                           QStringList *cols) const {
     double sel = 1;
     for (const auto &l : localOf(alias)) {
@@ -772,11 +772,11 @@ struct PlanBuilderAccess {
     idx.alias = alias;
     idx.type = ix->unique ? QStringLiteral("INDEX (UNIQUE)") : QStringLiteral("INDEX");
     int eqCount = 0;
-    QSet<QString> served;
+    QStringList served; // the few columns the index compares
     double sel = 1;
     QStringList acc;
     for (const auto &c : a.cons) {
-      served.insert(c.column);
+      if (!served.contains(c.column)) served << c.column;
       if (c.eq) ++eqCount;
       bool local = false;
       for (const auto &l : localOf(alias))
@@ -1196,9 +1196,10 @@ PlanResult PlanBuilder::build(const QString &statement, const Translation &t, co
       l.optimizer = QStringLiteral("ANALYZED");
     }
     if (l.id > 0 && parent == 0) l.qblockName = QStringLiteral("SEL$1");
-    out.lines.push_back(l);
+    const int id = l.id;
+    out.lines.push_back(std::move(l));
     int k = 0;
-    for (const Op &kid : op.kids) walk(kid, l.id, depth + 1, ++k);
+    for (const Op &kid : op.kids) walk(kid, id, depth + 1, ++k);
   };
   walk(root, -1, 0, 0);
   return out;
