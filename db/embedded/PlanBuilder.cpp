@@ -370,11 +370,18 @@ PlanBuilder::TableStats PlanBuilder::statsOf(const CatObjectPtr &o, const QVaria
 
 PlanBuilder::TableStats PlanBuilder::sampled(TableStats s) {
   if (s.sampleSql.isEmpty()) return s;
-  try {
-    const auto n = rows(s.sampleSql);
-    s.rows = n.empty() || n[0].isEmpty() ? 0 : n[0][0].toDouble();
-  } catch (const DbException &) {
-    s.rows = 0; // a table gone missing counts as empty
+  // one number from a kept statement, read straight from it
+  if (sqlite3_stmt *st = cache_ ? cache_->statement(s.sampleSql) : nullptr) {
+    const bool row = sqlite3_step(st) == SQLITE_ROW;
+    s.rows = row ? double(sqlite3_column_int64(st, 0)) : 0;
+    sqlite3_reset(st);
+  } else {
+    try {
+      const auto n = rows(s.sampleSql);
+      s.rows = n.empty() || n[0].isEmpty() ? 0 : n[0][0].toDouble();
+    } catch (const DbException &) {
+      s.rows = 0; // a table gone missing counts as empty
+    }
   }
   s.blocks = std::max(1.0, std::ceil(s.rows * s.rowLen / (8192 * 0.9)));
   return s;
