@@ -497,6 +497,7 @@ QWidget *AwrAddmWindow::buildChartsPage() {
       m.addAction(tr("차트 프린터 출력(가로)"), c, [c] { c->print(QPageLayout::Landscape); });
       m.addAction(tr("차트 프린터 출력(세로)"), c, [c] { c->print(QPageLayout::Portrait); });
       m.addAction(tr("차트 클립보드로 복사(Bitmap)"), c, &monitor::MetricChart::copyImage);
+      m.addAction(tr("차트 클립보드로 복사(Metafile)"), c, &monitor::MetricChart::copyVector);
       m.exec(pos);
     });
     charts_ << c;

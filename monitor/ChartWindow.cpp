@@ -215,6 +215,7 @@ void ChartWindow::showMenu(const QPoint &pos) {
   m.addAction(tr("프린터 출력(가로)"), this, [this] { chart_->print(QPageLayout::Landscape); });
   m.addAction(tr("프린터 출력(세로)"), this, [this] { chart_->print(QPageLayout::Portrait); });
   m.addAction(tr("클립보드로 복사(Bitmap)"), chart_, &MetricChart::copyImage);
+  m.addAction(tr("클립보드로 복사(Metafile)"), chart_, &MetricChart::copyVector);
   m.exec(pos);
 }
 

@@ -539,6 +539,7 @@ void MonitorPage::showChartMenu(int slot, const QPoint &pos) {
   m.addAction(tr("차트 프린터 출력(가로)"), c, [c] { c->print(QPageLayout::Landscape); });
   m.addAction(tr("차트 프린터 출력(세로)"), c, [c] { c->print(QPageLayout::Portrait); });
   m.addAction(tr("차트 클립보드로 복사(Bitmap)"), c, &MetricChart::copyImage);
+  m.addAction(tr("차트 클립보드로 복사(Metafile)"), c, &MetricChart::copyVector);
   m.addAction(tr("데이터 엑셀화일로 저장"), this, [this, slot] { saveChartData(slot); });
   m.exec(pos);
 }

@@ -1,15 +1,18 @@
 #include "monitor/MetricChart.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDateTimeAxis>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSvgGenerator>
 #include <QValueAxis>
 #include <algorithm>
 
@@ -256,6 +259,33 @@ void MetricChart::print(QPageLayout::Orientation orientation) {
 }
 
 void MetricChart::copyImage() { QApplication::clipboard()->setImage(toImage()); }
+
+QByteArray MetricChart::toSvg(const QSize &size) const {
+  const QSize s = size.isValid() ? size : this->size();
+  QByteArray out;
+  QBuffer buf(&out);
+  buf.open(QIODevice::WriteOnly);
+  QSvgGenerator gen;
+  gen.setOutputDevice(&buf);
+  gen.setSize(s);
+  gen.setViewBox(QRect(QPoint(0, 0), s));
+  gen.setTitle(title_);
+  gen.setDescription(unit_);
+  QPainter p(&gen);
+  p.setRenderHint(QPainter::Antialiasing);
+  const_cast<MetricChart *>(this)->scene()->render(&p, QRectF(QPointF(0, 0), s), chart()->sceneBoundingRect());
+  p.end();
+  return out;
+}
+
+void MetricChart::copyVector() {
+  const QByteArray svg = toSvg();
+  auto *mime = new QMimeData;
+  mime->setData(QStringLiteral("image/svg+xml"), svg);
+  mime->setText(QString::fromUtf8(svg));
+  mime->setImageData(toImage());
+  QApplication::clipboard()->setMimeData(mime);
+}
 
 QString MetricChart::timeText(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
 

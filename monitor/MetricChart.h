@@ -3,7 +3,7 @@
 // full-size chart window show it: line series that break at gaps, a
 // cross-hair with the values under the mouse, zoom with the left mouse
 // button, moving with the middle one, and the chart's own commands (print,
-// copy as image, the points as a table for saving).
+// copy as image or as SVG drawing, the points as a table for saving).
 
 #include "monitor/core/MetricSeries.h"
 
@@ -41,6 +41,11 @@ public:
   QImage toImage(const QSize &size = QSize()) const;
   void print(QPageLayout::Orientation orientation);
   void copyImage();
+  // The chart as SVG drawing (the series as vector paths), at its size on screen.
+  QByteArray toSvg(const QSize &size = QSize()) const;
+  // Puts the chart on the clipboard as SVG (image/svg+xml and as text) and
+  // as a bitmap for programs that take no vector drawing.
+  void copyVector();
 
   // Texts of the cross-hair's position as the axes show them.
   static QString timeText(qint64 ms);

@@ -14,7 +14,7 @@ if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
 
 PKGS=(build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools linguist-qt6
-  qt6-charts-dev libqscintilla2-qt6-dev qtkeychain-qt6-dev libgl-dev
+  qt6-charts-dev qt6-svg-dev libqscintilla2-qt6-dev qtkeychain-qt6-dev libgl-dev
   libsqlite3-dev libgmp-dev libmpfr-dev libssl-dev libxlsxwriter-dev libzip-dev libfreexl-dev mdbtools-dev
   fonts-noto-cjk xvfb xauth python3 python3-oracledb clang libclang-rt-14-dev
   python3-openpyxl xsltproc libxml2-utils unzip)

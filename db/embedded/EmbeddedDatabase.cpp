@@ -251,6 +251,7 @@ std::unique_ptr<DriverConnection> EmbeddedDatabase::openVerified(const QString &
 void EmbeddedDatabase::attachSession(int sid, EmbeddedSession *s) {
   QMutexLocker l(&mutex_);
   local_[sid] = s;
+  metrics_.sessionOpened(s->handle(), sid, s->serial());
   metrics_.add(Stat::LogonsCumulative, 1);
   metrics_.setLevel(Stat::LogonsCurrent, qint64(local_.size()));
 }
@@ -258,6 +259,7 @@ void EmbeddedDatabase::attachSession(int sid, EmbeddedSession *s) {
 void EmbeddedDatabase::detachSession(int sid) {
   QMutexLocker l(&mutex_);
   local_.erase(sid);
+  metrics_.sessionClosed(sid);
   metrics_.setLevel(Stat::LogonsCurrent, qint64(local_.size()));
 }
 

@@ -1,6 +1,7 @@
 #include "db/embedded/EngineMetrics.h"
 
 #include <QDateTime>
+#include <cmath>
 #include <algorithm>
 #include <ctime>
 #include <limits>
@@ -26,12 +27,35 @@ enum Kind {
   WaitRatio,    // (DB time - CPU) / DB time * 100
   ResponseTime, // DB time in centiseconds per user call
   DbTimePerSec, // DB time in centiseconds per second
-  ActiveSessions // DB time / elapsed time
+  ActiveSessions, // DB time / elapsed time
+  // entity metrics (the stat field is unused)
+  SessCpu,        // session CPU in centiseconds per second
+  SessPhysical,   // session page reads from the file
+  SessLogical,    // session page reads
+  SessMemory,     // session memory (a level)
+  SessHardParse,
+  SessParse,
+  SessPhysicalPct, // share of the instance's physical reads
+  SessLogicalPct,  // share of the instance's logical reads
+  WaitCount,      // waits of the event or class
+  WaitTime,       // centiseconds waited
+  WaitersAverage, // time waited / elapsed time
+  WaitDbTimePct,  // time waited / DB time * 100
+  FileReads,      // reads (one page each)
+  FileWrites,     // writes (one page each)
+  SpacePct,       // used / file bytes * 100
+  SpaceMb         // used megabytes
 };
 
 const MetricGroupDef kGroups[] = {
+    {0, "Event Metrics", 60, 3600, EntityKind::Event},
+    {1, "Event Class Metrics", 60, 3600, EntityKind::EventClass},
     {2, "System Metrics Long Duration", 60, 3600},
     {3, "System Metrics Short Duration", 15, 3600},
+    {4, "Session Metrics Long Duration", 60, 3600, EntityKind::Session},
+    {5, "Session Metrics Short Duration", 15, 900, EntityKind::Session},
+    {7, "File Metrics Long Duration", 600, 3600, EntityKind::File},
+    {9, "Tablespace Metrics Long Duration", 60, 3600, EntityKind::Tablespace},
 };
 
 const MetricDef kMetrics[] = {
@@ -71,6 +95,34 @@ const MetricDef kMetrics[] = {
     {2121, "Executions Per Sec", "Executes Per Second", PerSec, Stat::ExecuteCount, true},
     {2123, "Database Time Per Sec", "CentiSeconds Per Second", DbTimePerSec, Stat::DbTimeMicros, true},
     {2147, "Average Active Sessions", "Active Sessions", ActiveSessions, Stat::DbTimeMicros, true},
+    // the wait events and classes: the row lock is the one wait the engine has
+    {1, "Total Wait Counts", "Waits", WaitCount, Stat::EnqueueWaits, false, 0},
+    {2, "Total Time Waited", "CentiSeconds", WaitTime, Stat::EnqueueWaits, false, 0},
+    {3, "Total Wait Counts (Foreground)", "Waits", WaitCount, Stat::EnqueueWaits, false, 0},
+    {4, "Total Time Waited (Foreground)", "CentiSeconds", WaitTime, Stat::EnqueueWaits, false, 0},
+    {1000, "Average Users Waiting Counts", "Users", WaitersAverage, Stat::EnqueueWaits, false, 1},
+    {1001, "Database Time Spent Waiting (%)", "% (Wait/DB_Time)", WaitDbTimePct, Stat::EnqueueWaits, false, 1},
+    {1002, "Total Time Waited", "CentiSeconds", WaitTime, Stat::EnqueueWaits, false, 1},
+    {1003, "Total Wait Counts", "Waits", WaitCount, Stat::EnqueueWaits, false, 1},
+    {1004, "Total Time Waited (Foreground)", "CentiSeconds", WaitTime, Stat::EnqueueWaits, false, 1},
+    {1005, "Total Wait Counts (Foreground)", "Waits", WaitCount, Stat::EnqueueWaits, false, 1},
+    // each session, every minute and every 15 seconds
+    {4001, "CPU Usage Per Sec (Session)", "CentiSeconds Per Second", SessCpu, Stat::CpuMicros, true, 4},
+    {4002, "Physical Reads (Session)", "Reads", SessPhysical, Stat::PhysicalReads, true, 4},
+    {4003, "Logical Reads (Session)", "Reads", SessLogical, Stat::LogicalReads, true, 4},
+    {4004, "PGA Memory (Session)", "Bytes", SessMemory, Stat::LogonsCurrent, true, 4},
+    {4005, "Hard Parse Count (Session)", "Parses", SessHardParse, Stat::ParseHard, true, 4},
+    {4006, "Total Parse Count (Session)", "Parses", SessParse, Stat::ParseTotal, true, 4},
+    {4007, "Physical Reads Ratio (Sess/Sys) %", "% Sess/Sys", SessPhysicalPct, Stat::PhysicalReads, true, 4},
+    {4008, "Logical Reads Ratio (Sess/Sys) %", "% Sess/Sys", SessLogicalPct, Stat::LogicalReads, true, 4},
+    // the data file: a page read or written is one call of one block
+    {7002, "Physical Reads (Files-Long)", "Reads", FileReads, Stat::PhysicalReads, false, 7},
+    {7003, "Physical Writes (Files-Long)", "Writes", FileWrites, Stat::PhysicalWrites, false, 7},
+    {7004, "Physical Block Reads (Files-Long)", "Blocks", FileReads, Stat::PhysicalReads, false, 7},
+    {7005, "Physical Block Writes (Files-Long)", "Blocks", FileWrites, Stat::PhysicalWrites, false, 7},
+    // each tablespace's part of the database file
+    {9000, "Tablespace Space Usage", "% (Used/Size)", SpacePct, Stat::LogonsCurrent, false, 9},
+    {9001, "Tablespace Bytes Space Usage", "MegaBytes", SpaceMb, Stat::LogonsCurrent, false, 9},
 };
 
 const StatDef kStats[] = {
@@ -154,8 +206,9 @@ const std::vector<int> &EngineMetrics::metricsOf(int groupId) {
   static const std::map<int, std::vector<int>> byGroup = [] {
     std::map<int, std::vector<int>> m;
     for (int i = 0; i < int(std::size(kMetrics)); ++i) {
-      m[2].push_back(i);
-      if (kMetrics[i].shortGroup) m[3].push_back(i);
+      const int g = kMetrics[i].group;
+      m[g].push_back(i);
+      if (kMetrics[i].shortGroup) m[g + 1].push_back(i); // 3 for 2, 5 for 4
     }
     return m;
   }();
@@ -184,14 +237,17 @@ void EngineMetrics::setClock(Clock clock) {
 void EngineMetrics::restart(qint64 nowMs) {
   startupMs_ = nowMs;
   const StatValues cur = counters();
+  const EntityState ent = entityState(cur);
   qint64 due = std::numeric_limits<qint64>::max();
   for (GroupState &g : state_) {
     g.lastEndMs = nowMs;
     g.last = cur;
+    g.lastEntities = ent;
     g.samples.clear();
     const qint64 interval = g.def->intervalSec * 1000LL;
     due = std::min(due, (nowMs / interval + 1) * interval);
   }
+  spaceDueMs_ = 0;
   nextDueMs_.store(due, std::memory_order_relaxed);
 }
 
@@ -201,9 +257,29 @@ StatValues EngineMetrics::counters() const {
   return v;
 }
 
-void EngineMetrics::sampleUpTo(qint64 nowMs) {
+void EngineMetrics::sampleUpTo(qint64 nowMs, sqlite3 *db) {
+  // the tablespaces' space is measured once a minute, on a connection that
+  // is at hand, before the lock is taken (it reads the whole file's pages)
+  std::vector<SpaceUse> space;
+  bool measured = false;
+  if (db) {
+    qint64 due = 0;
+    {
+      QMutexLocker l(&mutex_);
+      due = spaceDueMs_;
+    }
+    if (nowMs >= due) {
+      space = measureSpace(db);
+      measured = true;
+    }
+  }
   QMutexLocker l(&mutex_);
+  if (measured) {
+    space_ = std::move(space);
+    spaceDueMs_ = (nowMs / 60000 + 1) * 60000;
+  }
   const StatValues cur = counters();
+  const EntityState ent = entityState(cur);
   qint64 due = std::numeric_limits<qint64>::max();
   for (GroupState &g : state_) {
     const qint64 interval = g.def->intervalSec * 1000LL;
@@ -216,25 +292,160 @@ void EngineMetrics::sampleUpTo(qint64 nowMs) {
         // a long idle time: intervals that would fall out of the kept
         // window at once are not made at all
         g.last = cur;
+        g.lastEntities = ent;
         g.lastEndMs = std::max(end, (nowMs - keep) / interval * interval);
         continue;
       }
       Sample s;
       s.beginMs = g.lastEndMs;
       s.endMs = end;
-      StatValues d{};
-      for (size_t i = 0; i < d.size(); ++i) d[i] = cur[i] - g.last[i];
       const double seconds = double(end - g.lastEndMs) / 1000.0;
-      s.values.reserve(ids.size());
-      for (int idx : ids) s.values.push_back(valueOf(kMetrics[idx], d, cur, seconds));
+      if (g.def->entity == EntityKind::System) {
+        StatValues d{};
+        for (size_t i = 0; i < d.size(); ++i) d[i] = cur[i] - g.last[i];
+        s.values.reserve(ids.size());
+        for (int idx : ids) s.values.push_back(valueOf(kMetrics[idx], d, cur, seconds));
+      } else {
+        fillEntities(g, ent, seconds, s);
+      }
       g.samples.push_back(std::move(s));
       g.last = cur;
+      g.lastEntities = ent;
       g.lastEndMs = end;
     }
     while (!g.samples.empty() && g.samples.front().endMs <= nowMs - keep) g.samples.pop_front();
     due = std::min(due, (g.lastEndMs / interval + 1) * interval);
   }
   nextDueMs_.store(due, std::memory_order_relaxed);
+}
+
+EngineMetrics::EntityState EngineMetrics::entityState(const StatValues &sys) {
+  EntityState e;
+  e.sys = sys;
+  e.lockWaitMicros = lockWaitMicros_.load(std::memory_order_relaxed);
+  e.space = space_;
+  QMutexLocker l(&sessionMutex_);
+  for (const auto &[db, slot] : sessions_) e.sessions[slot->sid] = {slot->serial, slot->values()};
+  return e;
+}
+
+void EngineMetrics::fillEntities(const GroupState &g, const EntityState &cur, double seconds, Sample &s) const {
+  const std::vector<int> &ids = metricsOf(g.def->id);
+  const double secs = seconds > 0 ? seconds : 1;
+  const auto sysDelta = [&](Stat st) { return double(cur.sys[size_t(st)] - g.last[size_t(st)]); };
+  const auto add = [&](qint64 id, qint64 seq, const std::function<double(const MetricDef &)> &value) {
+    EntityValues e;
+    e.id = id;
+    e.sequence = seq;
+    e.values.reserve(ids.size());
+    for (int idx : ids) e.values.push_back(value(kMetrics[idx]));
+    s.entities.push_back(std::move(e));
+  };
+  switch (g.def->entity) {
+  case EntityKind::Session:
+    for (const auto &[sid, now] : cur.sessions) {
+      SessionValues before{};
+      const auto was = g.lastEntities.sessions.find(sid);
+      if (was != g.lastEntities.sessions.end() && was->second.first == now.first) before = was->second.second;
+      const auto d = [&](SessionField f) { return double(now.second[size_t(f)] - before[size_t(f)]); };
+      const auto pct = [](double part, double whole) { return whole > 0 ? std::min(100.0, part / whole * 100) : 0.0; };
+      add(sid, now.first, [&](const MetricDef &m) -> double {
+        switch (m.kind) {
+        case SessCpu: return d(SessionField::CpuMicros) / 10000.0 / secs;
+        case SessPhysical: return d(SessionField::PhysicalReads);
+        case SessLogical: return d(SessionField::LogicalReads);
+        case SessMemory: return double(now.second[size_t(SessionField::MemoryBytes)]);
+        case SessHardParse: return d(SessionField::HardParses);
+        case SessParse: return d(SessionField::TotalParses);
+        case SessPhysicalPct: return pct(d(SessionField::PhysicalReads), sysDelta(Stat::PhysicalReads));
+        case SessLogicalPct: return pct(d(SessionField::LogicalReads), sysDelta(Stat::LogicalReads));
+        default: return 0;
+        }
+      });
+    }
+    break;
+  case EntityKind::Event:
+  case EntityKind::EventClass: {
+    const double waits = sysDelta(Stat::EnqueueWaits);
+    const double micros = double(cur.lockWaitMicros - g.lastEntities.lockWaitMicros);
+    const double dbTime = sysDelta(Stat::DbTimeMicros);
+    const bool event = g.def->entity == EntityKind::Event;
+    add(event ? kLockEvent : kApplicationClass, 0, [&](const MetricDef &m) -> double {
+      switch (m.kind) {
+      case WaitCount: return waits;
+      case WaitTime: return std::floor(micros / 10000.0);
+      case WaitersAverage: return micros / 1e6 / secs;
+      case WaitDbTimePct: return dbTime > 0 ? std::min(100.0, micros / dbTime * 100) : 0;
+      default: return 0;
+      }
+    });
+    break;
+  }
+  case EntityKind::File:
+    add(kDataFile, 1, [&](const MetricDef &m) -> double {
+      return m.kind == FileReads ? sysDelta(Stat::PhysicalReads) : m.kind == FileWrites ? sysDelta(Stat::PhysicalWrites) : 0;
+    });
+    break;
+  case EntityKind::Tablespace:
+    for (const SpaceUse &u : cur.space)
+      add(u.ts, 0, [&](const MetricDef &m) -> double {
+        if (m.kind == SpacePct) return u.bytes > 0 ? double(u.usedBytes) / double(u.bytes) * 100 : 0;
+        if (m.kind == SpaceMb) return double(u.usedBytes) / (1024.0 * 1024.0);
+        return 0;
+      });
+    break;
+  case EntityKind::System: break;
+  }
+}
+
+std::vector<EngineMetrics::SpaceUse> EngineMetrics::measureSpace(sqlite3 *db) {
+  std::vector<SpaceUse> out;
+  sqlite3_stmt *st = nullptr;
+  const char *sql = "SELECT t.rowid - 1, j.value ->> '$.BYTES', j.value ->> '$.FREE' FROM json_each(ORA_DATAFILES()) j "
+                    "JOIN \"Q$TABLESPACES\" t ON t.TABLESPACE_NAME = j.value ->> '$.TS' "
+                    "WHERE j.value ->> '$.CONTENTS' <> 'TEMPORARY' ORDER BY 1";
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      SpaceUse u;
+      u.ts = sqlite3_column_int64(st, 0);
+      u.bytes = sqlite3_column_int64(st, 1);
+      u.usedBytes = std::max<qint64>(0, u.bytes - sqlite3_column_int64(st, 2));
+      out.push_back(u);
+    }
+  sqlite3_finalize(st);
+  return out;
+}
+
+SessionValues EngineMetrics::SessionSlot::values() const {
+  SessionValues v{};
+  for (size_t i = 0; i < v.size(); ++i) v[i] = c[i].load(std::memory_order_relaxed);
+  return v;
+}
+
+void EngineMetrics::sessionOpened(sqlite3 *db, int sid, int serial) {
+  if (!db) return;
+  auto slot = std::make_shared<SessionSlot>();
+  slot->owner = this;
+  slot->sid = sid;
+  slot->serial = serial;
+  QMutexLocker l(&sessionMutex_);
+  sessions_[db] = std::move(slot);
+}
+
+void EngineMetrics::sessionClosed(int sid) {
+  QMutexLocker l(&sessionMutex_);
+  for (auto it = sessions_.begin(); it != sessions_.end(); ++it)
+    if (it->second->sid == sid) {
+      sessions_.erase(it);
+      return;
+    }
+}
+
+std::shared_ptr<EngineMetrics::SessionSlot> EngineMetrics::slotOf(sqlite3 *db) {
+  if (!db) return nullptr;
+  QMutexLocker l(&sessionMutex_);
+  const auto it = sessions_.find(db);
+  return it == sessions_.end() ? nullptr : it->second;
 }
 
 std::vector<EngineMetrics::Sample> EngineMetrics::history(int groupId) {
@@ -248,14 +459,20 @@ size_t EngineMetrics::historyBytes() {
   QMutexLocker l(&mutex_);
   size_t n = 0;
   for (const GroupState &g : state_)
-    for (const Sample &s : g.samples) n += sizeof(Sample) + s.values.capacity() * sizeof(double);
+    for (const Sample &s : g.samples) {
+      n += sizeof(Sample) + s.values.capacity() * sizeof(double) + s.entities.capacity() * sizeof(EntityValues);
+      for (const EntityValues &e : s.entities) n += e.values.capacity() * sizeof(double);
+    }
   return n;
 }
 
 EngineMetrics::Call::Call(EngineMetrics &m, sqlite3 *db, CallKind kind)
     : m_(m), db_(db), on_(tCallDepth++ == 0 && m.enabled()), kind_(kind) {
   if (!on_) return;
-  m_.sampleIfDue();
+  m_.sampleIfDue(db_);
+  slot_ = m_.slotOf(db_);
+  outer_ = tSession_;
+  tSession_ = slot_.get();
   wall0_ = wallMicros();
   wait0_ = tWaitMicros;
 }
@@ -265,14 +482,20 @@ void EngineMetrics::noteWait(qint64 micros) { tWaitMicros += micros; }
 EngineMetrics::Call::~Call() {
   --tCallDepth;
   if (!on_) return;
-  const qint64 wall = wallMicros() - wall0_;
-  const qint64 cpu = std::max<qint64>(0, wall - (tWaitMicros - wait0_));
+  tSession_ = outer_;
+  const qint64 end = wallMicros();
+  const qint64 wall = end - wall0_;
+  const qint64 waited = tWaitMicros - wait0_;
+  const qint64 cpu = std::max<qint64>(0, wall - waited);
   // the intervals that ended while the call ran are closed before its
   // figures are added: a call counts in the interval in which it ends
-  m_.sampleIfDue();
+  m_.sampleIfDue(db_);
   m_.add(Stat::UserCalls, 1);
   m_.add(Stat::CpuMicros, cpu);
   m_.add(Stat::DbTimeMicros, wall);
+  if (waited > 0) m_.lockWaitMicros_.fetch_add(waited, std::memory_order_relaxed);
+  SessionSlot *slot = slot_.get();
+  if (slot) slot->add(SessionField::CpuMicros, cpu);
   if (db_) {
     int hit = 0, miss = 0, write = 0, hi = 0;
     sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_HIT, &hit, &hi, 1);
@@ -281,6 +504,19 @@ EngineMetrics::Call::~Call() {
     m_.add(Stat::LogicalReads, hit + miss);
     m_.add(Stat::PhysicalReads, miss);
     m_.add(Stat::PhysicalWrites, write);
+    if (slot) {
+      slot->add(SessionField::LogicalReads, hit + miss);
+      slot->add(SessionField::PhysicalReads, miss);
+      // the session's memory (page cache, statements, schema) at most once a second
+      if (slot->memoryAtMicros == 0 || end - slot->memoryAtMicros >= 1000000) {
+        slot->memoryAtMicros = end;
+        int cache = 0, stmt = 0, schema = 0;
+        sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_USED, &cache, &hi, 0);
+        sqlite3_db_status(db_, SQLITE_DBSTATUS_STMT_USED, &stmt, &hi, 0);
+        sqlite3_db_status(db_, SQLITE_DBSTATUS_SCHEMA_USED, &schema, &hi, 0);
+        slot->c[size_t(SessionField::MemoryBytes)].store(qint64(cache) + stmt + schema, std::memory_order_relaxed);
+      }
+    }
   }
 }
 

@@ -5,6 +5,11 @@
 // metric series sampled from them at fixed intervals, as V$SYSSTAT,
 // V$METRICNAME, V$METRIC and V$METRIC_HISTORY publish them.
 //
+// Besides the system-wide groups, groups of entities: each session, the
+// wait events and wait classes the engine really waits on (lock waits), the
+// data file (page reads and writes) and each tablespace (used space), as
+// V$METRIC shows them with ENTITY_ID and ENTITY_SEQUENCE.
+//
 // Counting is cheap: sessions add to relaxed atomics once per call. The
 // series are sampled lazily: a call that starts or ends after an interval's
 // end, and every read of the series, closes the intervals that are due, so
@@ -18,6 +23,8 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <map>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -51,11 +58,15 @@ enum class Stat : int {
 constexpr int kStatCount = int(Stat::Count);
 using StatValues = std::array<qint64, kStatCount>;
 
+// What the values of a group are kept for: the instance, or one row per entity.
+enum class EntityKind { System, Session, Event, EventClass, File, Tablespace };
+
 struct MetricGroupDef {
   int id;
   const char *name;
   int intervalSec;
   int keepSec; // how far back V$METRIC_HISTORY reaches
+  EntityKind entity = EntityKind::System;
 };
 
 struct MetricDef {
@@ -64,8 +75,14 @@ struct MetricDef {
   const char *unit;
   int kind;   // how the value follows from the counters (EngineMetrics.cpp)
   Stat stat;  // the counter it reads, where it reads one
-  bool shortGroup; // also sampled every 15 seconds
+  bool shortGroup; // also in the group's short-duration twin (3 for 2, 5 for 4)
+  int group = 2;
 };
+
+// Per-session counters (a level for the memory), as the session metrics read them.
+enum class SessionField : int { CpuMicros, LogicalReads, PhysicalReads, HardParses, TotalParses, MemoryBytes, Count };
+constexpr int kSessionFieldCount = int(SessionField::Count);
+using SessionValues = std::array<qint64, kSessionFieldCount>;
 
 struct StatDef {
   int number;
@@ -77,11 +94,41 @@ class EngineMetrics {
 public:
   using Clock = std::function<qint64()>; // milliseconds since the epoch
 
+  // The values of one entity (a session, an event, a file...) in a sample.
+  struct EntityValues {
+    qint64 id = 0;
+    qint64 sequence = 0;
+    std::vector<double> values; // one per metric of the group, in metricsOf() order
+  };
   struct Sample {
     qint64 beginMs = 0;
     qint64 endMs = 0;
-    std::vector<double> values; // one per metric of the group, in metricsOf() order
+    std::vector<double> values; // system groups: one per metric of the group, in metricsOf() order
+    std::vector<EntityValues> entities; // entity groups
   };
+
+  // One session's counters, found by its connection while a call runs.
+  struct SessionSlot {
+    EngineMetrics *owner = nullptr;
+    int sid = 0, serial = 0;
+    std::array<std::atomic<qint64>, kSessionFieldCount> c{};
+    qint64 memoryAtMicros = 0; // when the memory level was last measured
+    void add(SessionField f, qint64 n) { c[size_t(f)].fetch_add(n, std::memory_order_relaxed); }
+    SessionValues values() const;
+  };
+  // Tablespace space as sampled: TS#, used bytes, file bytes.
+  struct SpaceUse {
+    qint64 ts = 0;
+    qint64 usedBytes = 0;
+    qint64 bytes = 0;
+  };
+  // Waits the engine measures: the row lock (another session's write lock).
+  static constexpr int kLockEvent = 262;
+  static constexpr qint64 kLockEventId = 310662678;
+  static constexpr int kApplicationClass = 1;
+  static constexpr qint64 kApplicationClassId = 4217450380LL;
+  // The data file the engine's pages are read from and written to.
+  static constexpr int kDataFile = 1;
 
   EngineMetrics();
 
@@ -102,16 +149,31 @@ public:
   bool enabled() const { return enabled_.load(std::memory_order_relaxed); }
 
   void add(Stat s, qint64 n) {
-    if (n && enabled()) counters_[size_t(s)].fetch_add(n, std::memory_order_relaxed);
+    if (!n || !enabled()) return;
+    counters_[size_t(s)].fetch_add(n, std::memory_order_relaxed);
+    if (SessionSlot *x = tSession_; x && x->owner == this) {
+      if (s == Stat::ParseHard) x->add(SessionField::HardParses, n);
+      else if (s == Stat::ParseTotal) x->add(SessionField::TotalParses, n);
+    }
   }
   void setLevel(Stat s, qint64 v) { counters_[size_t(s)].store(v, std::memory_order_relaxed); }
   StatValues counters() const;
 
   // Closes the intervals that ended before now; cheap when none is due.
-  void sampleIfDue() {
-    if (enabled() && now() >= nextDueMs_.load(std::memory_order_relaxed)) sampleUpTo(now());
+  // db, where given, is a connection on which the tablespaces' space can be
+  // measured (the last measure stands when none is given).
+  void sampleIfDue(sqlite3 *db = nullptr) {
+    if (enabled() && now() >= nextDueMs_.load(std::memory_order_relaxed)) sampleUpTo(now(), db);
   }
-  void sampleUpTo(qint64 nowMs);
+  void sampleUpTo(qint64 nowMs, sqlite3 *db = nullptr);
+
+  // Sessions: counted from logon to logoff, found by their connection.
+  void sessionOpened(sqlite3 *db, int sid, int serial);
+  void sessionClosed(int sid);
+  // Lock waits so far: count and microseconds.
+  qint64 lockWaitMicros() const { return lockWaitMicros_.load(std::memory_order_relaxed); }
+  // Space of each tablespace, measured on a session's connection.
+  static std::vector<SpaceUse> measureSpace(sqlite3 *db);
 
   // The kept samples of a group, oldest first (a copy).
   std::vector<Sample> history(int groupId);
@@ -140,17 +202,37 @@ public:
     bool on_;
     CallKind kind_;
     qint64 wall0_ = 0, wait0_ = 0;
+    std::shared_ptr<SessionSlot> slot_;
+    SessionSlot *outer_ = nullptr;
   };
 
 private:
+  // What the entity groups read at the end of an interval.
+  struct EntityState {
+    StatValues sys{};
+    std::map<int, std::pair<int, SessionValues>> sessions; // sid -> serial, counters
+    qint64 lockWaitMicros = 0;
+    std::vector<SpaceUse> space;
+  };
   struct GroupState {
     const MetricGroupDef *def = nullptr;
     qint64 lastEndMs = 0;
     StatValues last{};
+    EntityState lastEntities;
     std::deque<Sample> samples;
   };
   static qint64 systemNow();
   void restart(qint64 nowMs);
+  EntityState entityState(const StatValues &sys);
+  void fillEntities(const GroupState &g, const EntityState &cur, double seconds, Sample &s) const;
+  std::shared_ptr<SessionSlot> slotOf(sqlite3 *db);
+
+  static inline thread_local SessionSlot *tSession_ = nullptr;
+  std::atomic<qint64> lockWaitMicros_{0};
+  QMutex sessionMutex_;
+  std::map<sqlite3 *, std::shared_ptr<SessionSlot>> sessions_;
+  std::vector<SpaceUse> space_; // the last measure (under mutex_)
+  qint64 spaceDueMs_ = 0;
 
   std::array<std::atomic<qint64>, kStatCount> counters_{};
   std::atomic<bool> enabled_{true};

@@ -15,9 +15,9 @@ namespace {
 
 enum TableKind { Groups, Names, Current, History, SysStat, TableCount };
 
-// A row: up to six numbers and three texts; each column reads one of them.
+// A row: up to eight numbers and three texts; each column reads one of them.
 struct Row {
-  double num[6] = {};
+  double num[8] = {};
   const char *text[3] = {};
 };
 
@@ -31,10 +31,12 @@ const TableSpec &specOf(int kind) {
   static const TableSpec specs[] = {
       {"ORA$METRICGROUP", "CREATE TABLE x(GROUP_ID, NAME, INTERVAL_SIZE, MAX_INTERVAL)", {0, -1, 1, 2}},
       {"ORA$METRICNAME", "CREATE TABLE x(GROUP_ID, GROUP_NAME, METRIC_ID, METRIC_NAME, METRIC_UNIT)", {0, -1, 1, -2, -3}},
-      {"ORA$METRIC", "CREATE TABLE x(BEGIN_TIME, END_TIME, INTSIZE_CSEC, GROUP_ID, METRIC_ID, METRIC_NAME, VALUE, METRIC_UNIT)",
-       {0, 1, 2, 3, 4, -1, 5, -2}},
-      {"ORA$METRIC_HISTORY", "CREATE TABLE x(BEGIN_TIME, END_TIME, INTSIZE_CSEC, GROUP_ID, METRIC_ID, METRIC_NAME, VALUE, METRIC_UNIT)",
-       {0, 1, 2, 3, 4, -1, 5, -2}},
+      {"ORA$METRIC",
+       "CREATE TABLE x(BEGIN_TIME, END_TIME, INTSIZE_CSEC, GROUP_ID, METRIC_ID, METRIC_NAME, VALUE, METRIC_UNIT, ENTITY_ID, ENTITY_SEQUENCE)",
+       {0, 1, 2, 3, 4, -1, 5, -2, 6, 7}},
+      {"ORA$METRIC_HISTORY",
+       "CREATE TABLE x(BEGIN_TIME, END_TIME, INTSIZE_CSEC, GROUP_ID, METRIC_ID, METRIC_NAME, VALUE, METRIC_UNIT, ENTITY_ID, ENTITY_SEQUENCE)",
+       {0, 1, 2, 3, 4, -1, 5, -2, 6, 7}},
       {"ORA$SYSSTAT", "CREATE TABLE x(\"STATISTIC#\", NAME, CLASS, VALUE, STAT_ID)", {0, -1, 1, 2, 3}},
   };
   return specs[kind];
@@ -48,6 +50,7 @@ struct Aux {
 struct Table {
   sqlite3_vtab base;
   Aux *aux;
+  sqlite3 *db; // the session's connection, on which space is measured
 };
 
 struct Cursor {
@@ -77,22 +80,28 @@ void addSampleRows(std::vector<Row> &out, int groupId, const EngineMetrics::Samp
   const double csec = std::round(double(s.endMs - s.beginMs) / 10.0);
   const std::vector<int> &ids = EngineMetrics::metricsOf(groupId);
   const auto defs = EngineMetrics::metrics();
-  for (size_t i = 0; i < ids.size() && i < s.values.size(); ++i) {
-    const MetricDef &m = defs[size_t(ids[i])];
-    Row r;
-    r.num[0] = b;
-    r.num[1] = e;
-    r.num[2] = csec;
-    r.num[3] = groupId;
-    r.num[4] = m.id;
-    r.num[5] = s.values[i];
-    r.text[0] = m.name;
-    r.text[1] = m.unit;
-    out.push_back(r);
-  }
+  const auto addRows = [&](const std::vector<double> &values, qint64 entity, qint64 sequence) {
+    for (size_t i = 0; i < ids.size() && i < values.size(); ++i) {
+      const MetricDef &m = defs[size_t(ids[i])];
+      Row r;
+      r.num[0] = b;
+      r.num[1] = e;
+      r.num[2] = csec;
+      r.num[3] = groupId;
+      r.num[4] = m.id;
+      r.num[5] = values[i];
+      r.num[6] = double(entity);
+      r.num[7] = double(sequence);
+      r.text[0] = m.name;
+      r.text[1] = m.unit;
+      out.push_back(r);
+    }
+  };
+  if (!s.values.empty()) addRows(s.values, 1, 1); // the instance
+  for (const EngineMetrics::EntityValues &x : s.entities) addRows(x.values, x.id, x.sequence);
 }
 
-std::vector<Row> rowsOf(EngineMetrics &m, int kind, const SeriesFilter &filter) {
+std::vector<Row> rowsOf(EngineMetrics &m, sqlite3 *db, int kind, const SeriesFilter &filter) {
   std::vector<Row> out;
   switch (kind) {
   case Groups:
@@ -121,7 +130,7 @@ std::vector<Row> rowsOf(EngineMetrics &m, int kind, const SeriesFilter &filter) 
   }
   case Current:
   case History:
-    m.sampleUpTo(m.now());
+    m.sampleUpTo(m.now(), db);
     for (const MetricGroupDef &g : EngineMetrics::groups()) {
       if (filter.groupId >= 0 && filter.groupId != g.id) continue;
       const std::vector<EngineMetrics::Sample> h = m.history(g.id);
@@ -158,6 +167,7 @@ int xConnect(sqlite3 *db, void *pAux, int, const char *const *, sqlite3_vtab **p
   if (rc != SQLITE_OK) return rc;
   auto *t = new Table{};
   t->aux = aux;
+  t->db = db;
   *ppVtab = &t->base;
   return SQLITE_OK;
 }
@@ -209,7 +219,8 @@ int xClose(sqlite3_vtab_cursor *c) {
 
 int xFilter(sqlite3_vtab_cursor *cur, int idxNum, const char *, int argc, sqlite3_value **argv) {
   auto *c = reinterpret_cast<Cursor *>(cur);
-  const Aux *aux = reinterpret_cast<Table *>(cur->pVtab)->aux;
+  const Table *table = reinterpret_cast<Table *>(cur->pVtab);
+  const Aux *aux = table->aux;
   SeriesFilter f;
   int at = 0;
   if ((idxNum & 1) && at < argc) {
@@ -226,7 +237,7 @@ int xFilter(sqlite3_vtab_cursor *cur, int idxNum, const char *, int argc, sqlite
     const int t = sqlite3_value_numeric_type(v);
     if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) f.endAfter = sqlite3_value_double(v);
   }
-  c->rows = rowsOf(*aux->metrics, aux->kind, f);
+  c->rows = rowsOf(*aux->metrics, table->db, aux->kind, f);
   c->pos = 0;
   return SQLITE_OK;
 }

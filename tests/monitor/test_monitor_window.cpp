@@ -8,10 +8,13 @@
 #include "monitor/DatabaseMonitor.h"
 #include "monitor/MetricChart.h"
 
+#include <QClipboard>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QXmlStreamReader>
 #include <atomic>
 
 using namespace quarn;
@@ -196,6 +199,24 @@ private slots:
     QCOMPARE(int(w->chart()->points()[0].size()), 4);
     QCOMPARE(w->chart()->points()[0].back().t, f.start + 240000);
     QVERIFY(w->chart()->points()[0].back().v >= 0.1); // at least the 6 queries in the minute
+    // copied as SVG: a drawing that parses, with the chart's title and one
+    // path per line of the series, also offered as text
+    w->chart()->copyVector();
+    const QMimeData *mime = QApplication::clipboard()->mimeData();
+    QVERIFY(mime && mime->hasFormat(QStringLiteral("image/svg+xml")));
+    const QByteArray svg = mime->data(QStringLiteral("image/svg+xml"));
+    QCOMPARE(mime->text().toUtf8(), svg);
+    QXmlStreamReader xml(svg);
+    QString title;
+    int polylines = 0;
+    while (!xml.atEnd()) {
+      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+      if (xml.name() == QLatin1String("title")) title = xml.readElementText();
+      else if (xml.name() == QLatin1String("polyline")) ++polylines;
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(title, w->chart()->titleText());
+    QVERIFY(polylines >= 1);
     // Ctrl+wheel away from the user enlarges the window
     const QRect g0 = w->geometry();
     QWheelEvent up(QPointF(10, 10), w->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,

@@ -152,6 +152,111 @@ private slots:
     QCOMPARE(scalar(*c, QStringLiteral("SELECT INTERVAL_SIZE FROM V$METRICGROUP WHERE GROUP_ID = 3")), QStringLiteral("1500"));
   }
 
+  // The entity groups: each session, the data file and the wait for a row
+  // lock. Session c runs the workload in the first seconds, session d stays
+  // idle; the values are read from V$METRIC_HISTORY by entity.
+  void entities_data() {
+    QTest::addColumn<int>("groupId");
+    QTest::addColumn<int>("metricId");
+    QTest::addColumn<QString>("entity"); // "c", "d": a session's SID
+    QTest::addColumn<QList<double>>("values");
+
+    QTest::newRow("session parses") << 4 << 4006 << "c" << QList<double>{10};
+    QTest::newRow("session hard parses") << 4 << 4005 << "c" << QList<double>{2};
+    QTest::newRow("session share of reads") << 4 << 4008 << "c" << QList<double>{100};
+    QTest::newRow("idle session parses") << 4 << 4006 << "d" << QList<double>{0};
+    QTest::newRow("idle session share") << 4 << 4008 << "d" << QList<double>{0};
+    QTest::newRow("idle session CPU") << 4 << 4001 << "d" << QList<double>{0};
+    QTest::newRow("short session parses") << 5 << 4006 << "c" << QList<double>{10, 0, 0, 0};
+    QTest::newRow("short idle session parses") << 5 << 4005 << "d" << QList<double>{0, 0, 0, 0};
+  }
+
+  void entities() {
+    QFETCH(int, groupId);
+    QFETCH(int, metricId);
+    QFETCH(QString, entity);
+    QFETCH(QList<double>, values);
+    EmbeddedFixture f;
+    auto c = f.connect();
+    auto d = f.connect();
+    exec(*c, QStringLiteral("CREATE TABLE M_T (N NUMBER)"));
+    const QString sid = scalar(entity == QLatin1String("c") ? *c : *d, QStringLiteral("SELECT SYS_CONTEXT('USERENV', 'SID') FROM DUAL"));
+    ManualClock clock;
+    databaseOf(f)->metrics().setClock(clock.clock());
+    clock.at(2000);
+    workload(*c);
+    clock.at(61000);
+    const auto got = rows(*d, QStringLiteral("SELECT VALUE, ENTITY_SEQUENCE FROM V$METRIC_HISTORY WHERE GROUP_ID = :G AND METRIC_ID = :M "
+                                             "AND ENTITY_ID = :S ORDER BY END_TIME"),
+                          {bind(QStringLiteral("G"), Value::integer(groupId)), bind(QStringLiteral("M"), Value::integer(metricId)),
+                           bind(QStringLiteral("S"), Value::text(sid))});
+    QCOMPARE(int(got.size()), int(values.size()));
+    for (int i = 0; i < int(got.size()); ++i)
+      QVERIFY2(qAbs(got[size_t(i)][0].toDouble() - values[i]) < 1e-9,
+               qPrintable(QStringLiteral("interval %1: %2, expected %3").arg(i).arg(got[size_t(i)][0].toString()).arg(values[i])));
+    // the sequence is the session's serial number
+    const QString serial = scalar(*d, QStringLiteral("SELECT SERIAL# FROM V$SESSION WHERE SID = :S"), {bind(QStringLiteral("S"), Value::text(sid))});
+    QCOMPARE(got[0][1].toString(), serial);
+  }
+
+  // The data file's reads and writes over ten minutes are the instance's;
+  // the tablespaces' space is what the data files and free space show.
+  void fileAndSpace() {
+    EmbeddedFixture f;
+    auto c = f.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    exec(*c, QStringLiteral("CREATE TABLE M_T (N NUMBER)"));
+    ManualClock clock;
+    databaseOf(f)->metrics().setClock(clock.clock());
+    for (int k = 0; k < 10; ++k) {
+      clock.at(k * 60000 + 2000);
+      workload(*c);
+    }
+    clock.at(601000);
+    const auto sum = [&](const char *sql) { return scalar(*c, QString::fromLatin1(sql)).toDouble(); };
+    const double writes = sum("SELECT VALUE FROM V$METRIC_HISTORY WHERE GROUP_ID = 7 AND METRIC_ID = 7003 AND ENTITY_ID = 1");
+    QVERIFY(writes > 0);
+    QCOMPARE(qRound64(writes), qRound64(sum("SELECT SUM(VALUE * 60) FROM V$METRIC_HISTORY WHERE GROUP_ID = 2 AND METRIC_ID = 2006")));
+    QCOMPARE(qRound64(sum("SELECT VALUE FROM V$METRIC_HISTORY WHERE GROUP_ID = 7 AND METRIC_ID = 7004")),
+             qRound64(sum("SELECT SUM(VALUE * 60) FROM V$METRIC_HISTORY WHERE GROUP_ID = 2 AND METRIC_ID = 2004")));
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM V$METRIC_HISTORY WHERE GROUP_ID = 7 AND METRIC_ID = 7002")), QStringLiteral("1"));
+
+    // the last minute's space of each tablespace, against the files less their free space
+    const auto space = rows(*c, QStringLiteral(
+        "SELECT t.NAME, ROUND(m.VALUE, 6), ROUND((f.BYTES - NVL((SELECT SUM(s.BYTES) FROM DBA_FREE_SPACE s WHERE s.TABLESPACE_NAME = t.NAME), 0)) "
+        "/ 1048576, 6) FROM V$METRIC m JOIN V$TABLESPACE t ON t.TS# = m.ENTITY_ID JOIN DBA_DATA_FILES f ON f.TABLESPACE_NAME = t.NAME "
+        "WHERE m.GROUP_ID = 9 AND m.METRIC_ID = 9001 ORDER BY 1"));
+    QVERIFY(space.size() >= 2);
+    for (const Row &r : space) QCOMPARE(r[1].toString(), r[2].toString());
+    QVERIFY(scalar(*c, QStringLiteral("SELECT MAX(VALUE) FROM V$METRIC WHERE GROUP_ID = 9 AND METRIC_ID = 9000")).toDouble() > 0);
+  }
+
+  // A writer that waits for another session's row lock: one wait of the row
+  // lock event and of its class, for at least the time it was let wait.
+  void lockWait() {
+    EmbeddedFixture f;
+    auto a = f.connect();
+    auto b = f.connect();
+    auto db = databaseOf(f);
+    db->setBusyTimeoutMs(200);
+    ManualClock clock;
+    db->metrics().setClock(clock.clock());
+    clock.at(2000);
+    exec(*a, QStringLiteral("UPDATE EMP SET SAL = SAL + 1 WHERE EMPNO = 7369"));
+    QCOMPARE(errorCode(*b, QStringLiteral("UPDATE EMP SET COMM = 1 WHERE EMPNO = 7499")), 30006);
+    a->commit();
+    clock.at(61000);
+    const auto value = [&](int group, int metric) {
+      return scalar(*a, QStringLiteral("SELECT VALUE FROM V$METRIC_HISTORY WHERE GROUP_ID = %1 AND METRIC_ID = %2").arg(group).arg(metric))
+          .toDouble();
+    };
+    QCOMPARE(value(0, 1), 1.0);
+    QCOMPARE(value(1, 1003), 1.0);
+    QVERIFY(value(0, 2) >= 20);    // centiseconds: the 200 ms it was let wait
+    QCOMPARE(value(1, 1002), value(0, 2));
+    QVERIFY(value(1, 1001) > 0 && value(1, 1001) <= 100);
+    QCOMPARE(scalar(*a, QStringLiteral("SELECT ENTITY_ID FROM V$METRIC WHERE GROUP_ID = 0 AND METRIC_ID = 1")), QStringLiteral("262"));
+  }
+
   // The kept history reaches one hour back: a day later it holds as many
   // samples, in as much memory, as after the first hour.
   void historyStaysFlat() {
@@ -161,7 +266,7 @@ private slots:
     auto db = databaseOf(f);
     db->metrics().setClock(clock.clock());
     clock.at(3600 * 1000);
-    db->metrics().sampleUpTo(db->metrics().now());
+    rows(*c, QStringLiteral("SELECT 1 FROM DUAL")); // a call closes the intervals, measuring the space as later calls do
     const size_t hour = db->metrics().historyBytes();
     QCOMPARE(int(db->metrics().history(2).size()), 60);
     QCOMPARE(int(db->metrics().history(3).size()), 240);
