@@ -172,6 +172,15 @@ public:
   void sessionClosed(int sid);
   // Lock waits so far: count and microseconds.
   qint64 lockWaitMicros() const { return lockWaitMicros_.load(std::memory_order_relaxed); }
+  // What the operating system reports (V$OSSTAT): times in centiseconds,
+  // paging in bytes, LOAD in thousandths.
+  struct OsStat {
+    const char *name;
+    int id;
+    qint64 value;
+    bool cumulative;
+  };
+  static std::vector<OsStat> osStats();
   // Space of each tablespace, measured on a session's connection.
   static std::vector<SpaceUse> measureSpace(sqlite3 *db);
 

@@ -13,7 +13,7 @@ namespace quarn::embedded {
 
 namespace {
 
-enum TableKind { Groups, Names, Current, History, SysStat, TableCount };
+enum TableKind { Groups, Names, Current, History, SysStat, OsStat, TableCount };
 
 // A row: up to eight numbers and three texts; each column reads one of them.
 struct Row {
@@ -38,6 +38,7 @@ const TableSpec &specOf(int kind) {
        "CREATE TABLE x(BEGIN_TIME, END_TIME, INTSIZE_CSEC, GROUP_ID, METRIC_ID, METRIC_NAME, VALUE, METRIC_UNIT, ENTITY_ID, ENTITY_SEQUENCE)",
        {0, 1, 2, 3, 4, -1, 5, -2, 6, 7}},
       {"ORA$SYSSTAT", "CREATE TABLE x(\"STATISTIC#\", NAME, CLASS, VALUE, STAT_ID)", {0, -1, 1, 2, 3}},
+      {"ORA$OSSTAT", "CREATE TABLE x(STAT_NAME, VALUE, OSSTAT_ID, CUMULATIVE)", {-1, 0, 1, -2}},
   };
   return specs[kind];
 }
@@ -156,6 +157,16 @@ std::vector<Row> rowsOf(EngineMetrics &m, sqlite3 *db, int kind, const SeriesFil
     }
     break;
   }
+  case OsStat:
+    for (const EngineMetrics::OsStat &o : EngineMetrics::osStats()) {
+      Row r;
+      r.text[0] = o.name; // static names
+      r.num[0] = double(o.value);
+      r.num[1] = o.id;
+      r.text[1] = o.cumulative ? "YES" : "NO";
+      out.push_back(r);
+    }
+    break;
   default: break;
   }
   return out;

@@ -39,6 +39,12 @@ const ViewDef kMetricViews[] = {
      "AVG(VALUE), ORA_STDDEV(VALUE), METRIC_UNIT, 0 FROM \"ORA$METRIC_HISTORY\" WHERE GROUP_ID = 2 "
      "GROUP BY GROUP_ID, METRIC_ID, METRIC_NAME, METRIC_UNIT",
      "", "-", false, "Summary of the long-duration system metrics over the kept hour"},
+    {"V$OSSTAT", "STAT_NAME V64,VALUE N,OSSTAT_ID N,COMMENTS V64,CUMULATIVE V3,CON_ID N",
+     "SELECT STAT_NAME, VALUE, OSSTAT_ID, NULL, CUMULATIVE, 0 FROM \"ORA$OSSTAT\"", "", "-", false,
+     "Operating system figures of the machine: CPU time, paging, memory and load"},
+    {"DBA_HIST_OSSTAT", "SNAP_ID N,DBID N,INSTANCE_NUMBER N,STAT_ID N,STAT_NAME V64,VALUE N,CON_DBID N,CON_ID N",
+     "SELECT SNAP_ID, DBID, INSTANCE_NUMBER, STAT_ID, STAT_NAME, VALUE, DBID, 0 FROM \"Q$WR_OSSTAT\"", "", "-", false,
+     "Operating system figures kept at each snapshot"},
     {"V$SYSSTAT", "STATISTIC# N,NAME V64,CLASS N,VALUE N,STAT_ID N,CON_ID N",
      "SELECT \"STATISTIC#\", NAME, CLASS, VALUE, STAT_ID, 0 FROM \"ORA$SYSSTAT\"", "", "-", false,
      "System statistics since the database was opened"},

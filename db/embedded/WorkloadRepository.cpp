@@ -437,6 +437,7 @@ void WorkloadRepository::ensureTables(sqlite3 *db) {
                   "PRIMARY KEY (DBID, INSTANCE_NUMBER, STARTUP_TIME));"
                   "CREATE TABLE IF NOT EXISTS \"Q$WR_SYSSTAT\"(SNAP_ID INTEGER, DBID INTEGER, INSTANCE_NUMBER INTEGER, STAT_ID INTEGER, STAT_NAME TEXT, VALUE REAL);"
                   "CREATE INDEX IF NOT EXISTS \"Q$WR_SYSSTAT_I\" ON \"Q$WR_SYSSTAT\"(DBID, INSTANCE_NUMBER, SNAP_ID);"
+                  "CREATE TABLE IF NOT EXISTS \"Q$WR_OSSTAT\"(SNAP_ID INTEGER, DBID INTEGER, INSTANCE_NUMBER INTEGER, STAT_ID INTEGER, STAT_NAME TEXT, VALUE REAL);"
                   "CREATE TABLE IF NOT EXISTS \"Q$WR_SYSMETRIC\"(SNAP_ID INTEGER, DBID INTEGER, INSTANCE_NUMBER INTEGER, GROUP_ID INTEGER, "
                   "METRIC_ID INTEGER, METRIC_NAME TEXT, METRIC_UNIT TEXT, BEGIN_TIME REAL, END_TIME REAL, INTSIZE INTEGER, VALUE REAL);"
                   "CREATE INDEX IF NOT EXISTS \"Q$WR_SYSMETRIC_I\" ON \"Q$WR_SYSMETRIC\"(DBID, INSTANCE_NUMBER, SNAP_ID);"
@@ -485,6 +486,8 @@ qint64 WorkloadRepository::createSnapshot(EmbeddedSession &s) {
     const double begin = !prev.empty() && !prev[0][0].isNull() ? prev[0][0].toDouble() : startup;
     for (const auto &st : stats)
       sqlRun(db, QStringLiteral("INSERT INTO \"Q$WR_SYSSTAT\" VALUES (?, ?, ?, ?, ?, ?)"), {id, dbid, inst, statId(st.name), st.name, st.value});
+    for (const EngineMetrics::OsStat &o : EngineMetrics::osStats())
+      sqlRun(db, QStringLiteral("INSERT INTO \"Q$WR_OSSTAT\" VALUES (?, ?, ?, ?, ?, ?)"), {id, dbid, inst, o.id, QString::fromLatin1(o.name), o.value});
     if (metrics.startupMs > 0) {
       // the intervals that ended since the previous snapshot of the same series
       const auto mark = sqlRows(db, QStringLiteral("SELECT CLOCK_MS FROM \"Q$WR_SAMPLER\" WHERE DBID = ? AND INSTANCE_NUMBER = ? AND STARTUP_MS = ? "
@@ -591,7 +594,7 @@ void WorkloadRepository::dropSnapshotRange(EmbeddedSession &s, qint64 low, qint6
   sqlite3 *db = s.handle();
   ensureTables(db);
   if (low > high) throw DbException(13541, QStringLiteral("Invalid snapshot range: low snapshot id %1 is greater than high snapshot id %2").arg(low).arg(high));
-  for (const char *t : {"Q$WR_SNAPSHOT", "Q$WR_SYSSTAT", "Q$WR_SYSMETRIC", "Q$WR_SAMPLER", "Q$WR_ASH", "Q$WR_SQLSTAT", "Q$WR_SQLBIND"})
+  for (const char *t : {"Q$WR_SNAPSHOT", "Q$WR_SYSSTAT", "Q$WR_OSSTAT", "Q$WR_SYSMETRIC", "Q$WR_SAMPLER", "Q$WR_ASH", "Q$WR_SQLSTAT", "Q$WR_SQLBIND"})
     sqlRun(db, QStringLiteral("DELETE FROM \"%1\" WHERE DBID = ? AND SNAP_ID BETWEEN ? AND ?").arg(QLatin1String(t)), {dbid, low, high});
   sqlRun(db, QStringLiteral("DELETE FROM \"Q$WR_SQLTEXT\" WHERE DBID = ? AND SQL_ID NOT IN (SELECT SQL_ID FROM \"Q$WR_SQLSTAT\" WHERE DBID = ?)"), {dbid, dbid});
 }

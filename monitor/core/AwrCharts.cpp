@@ -44,6 +44,23 @@ struct Def {
   std::vector<Value> values;
 };
 
+// The operating system charts: per series the figure and its divisor.
+struct OsDef {
+  AwrChartDef look;
+  std::vector<std::pair<const char *, double>> figures;
+};
+
+const std::vector<OsDef> &osDefs() {
+  static const std::vector<OsDef> d = {
+      {{QStringLiteral("1. OS CPU Time"), QStringLiteral("CPU Time (seconds)"),
+        {QStringLiteral("User"), QStringLiteral("System"), QStringLiteral("Total")}},
+       {{"USER_TIME", 100.0}, {"SYS_TIME", 100.0}, {"BUSY_TIME", 100.0}}},
+      {{QStringLiteral("2. OS Memory Paging"), QStringLiteral("MByte"), {QStringLiteral("Paged In"), QStringLiteral("Paged Out")}},
+       {{"VM_IN_BYTES", 1048576.0}, {"VM_OUT_BYTES", 1048576.0}}},
+  };
+  return d;
+}
+
 const std::vector<Def> &defs() {
   static const std::vector<Def> d = {
       {{QStringLiteral("3. Database CPU Time"), QStringLiteral("CPU Time (seconds)"), {QStringLiteral("CPU Time")}},
@@ -80,6 +97,7 @@ namespace AwrCharts {
 const std::vector<AwrChartDef> &charts() {
   static const std::vector<AwrChartDef> out = [] {
     std::vector<AwrChartDef> v;
+    for (const OsDef &d : osDefs()) v.push_back(d.look);
     for (const Def &d : defs()) v.push_back(d.look);
     return v;
   }();
@@ -93,14 +111,44 @@ QString pointsQuery() {
                         "AND METRIC_ID IN (2000, 2003, 2004, 2006, 2026, 2044, 2046, 2075, 2103, 2121) ORDER BY END_TIME, METRIC_ID");
 }
 
-std::vector<std::vector<Points>> build(const std::vector<AwrMetricRow> &rows) {
+QString osQuery() {
+  return QStringLiteral("SELECT o.SNAP_ID, s.END_INTERVAL_TIME, o.STAT_NAME, o.VALUE FROM DBA_HIST_OSSTAT o "
+                        "JOIN DBA_HIST_SNAPSHOT s ON s.DBID = o.DBID AND s.INSTANCE_NUMBER = o.INSTANCE_NUMBER AND s.SNAP_ID = o.SNAP_ID "
+                        "WHERE o.DBID = :DBID AND o.INSTANCE_NUMBER = :INSTANCE_NUMBER AND o.SNAP_ID BETWEEN :BEGIN_SNAP AND :END_SNAP "
+                        "AND o.STAT_NAME IN ('USER_TIME', 'SYS_TIME', 'BUSY_TIME', 'VM_IN_BYTES', 'VM_OUT_BYTES') ORDER BY o.SNAP_ID");
+}
+
+std::vector<std::vector<Points>> build(const std::vector<AwrMetricRow> &rows, const std::vector<AwrOsRow> &os) {
+  std::vector<std::vector<Points>> out;
+  // snapshot -> (end, figure -> value), in snapshot order
+  std::map<qint64, std::pair<qint64, std::map<QString, double>>> snaps;
+  for (const AwrOsRow &r : os) {
+    auto &x = snaps[r.snapId];
+    x.first = r.endMs;
+    x.second[r.name] = r.value;
+  }
+  for (const OsDef &d : osDefs()) {
+    std::vector<Points> chart(d.figures.size());
+    const std::map<QString, double> *prev = nullptr;
+    for (const auto &[id, snap] : snaps) {
+      if (prev)
+        for (size_t k = 0; k < d.figures.size(); ++k) {
+          const QString name = QString::fromLatin1(d.figures[k].first);
+          const auto a = prev->find(name), b = snap.second.find(name);
+          double v = kGap;
+          if (a != prev->end() && b != snap.second.end() && b->second >= a->second) v = (b->second - a->second) / d.figures[k].second;
+          chart[k].push_back({snap.first, v});
+        }
+      prev = &snap.second;
+    }
+    out.push_back(std::move(chart));
+  }
   std::map<qint64, Interval> intervals;
   for (const AwrMetricRow &r : rows) {
     Interval &i = intervals[r.endMs];
     i.seconds = r.seconds;
     i.values[r.metricId] = r.value;
   }
-  std::vector<std::vector<Points>> out;
   for (const Def &d : defs()) {
     std::vector<Points> chart(d.values.size());
     for (const auto &[t, i] : intervals)

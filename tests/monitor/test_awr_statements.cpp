@@ -10,6 +10,8 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <cmath>
+#include <limits>
 
 using namespace quarn;
 using namespace quarn::test;
@@ -89,6 +91,7 @@ private Q_SLOTS:
     QTest::newRow("ash range") << A::ashRange() << 1;
     QTest::newRow("ash samples") << A::ashSamples() << 2;
     QTest::newRow("chart points") << monitor::AwrCharts::pointsQuery() << 0;
+    QTest::newRow("os chart points") << monitor::AwrCharts::osQuery() << 0;
   }
   void statementsRun() {
     QFETCH(QString, sql);
@@ -186,6 +189,45 @@ private Q_SLOTS:
     QCOMPARE(int(got.size()), int(values.size()));
     for (int i = 0; i < int(values.size()); ++i) {
       QCOMPARE(got[size_t(i)].t, i == 0 ? t0 : t1);
+      if (std::isnan(values[i])) QVERIFY2(std::isnan(got[size_t(i)].v), qPrintable(QString::number(got[size_t(i)].v)));
+      else QVERIFY2(qAbs(got[size_t(i)].v - values[i]) < 1e-9, qPrintable(QString::number(got[size_t(i)].v)));
+    }
+  }
+
+  // The machine's figures as deltas between snapshots; one that went down
+  // (the machine restarted between them) is a gap, not a negative value.
+  void osChartPoints_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("series");
+    QTest::addColumn<QList<double>>("values"); // at snapshots 2, 3 and 4
+    const double gap = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("user time") << QStringLiteral("1. OS CPU Time") << 0 << QList<double>{1.5, gap, 2};
+    QTest::newRow("busy time") << QStringLiteral("1. OS CPU Time") << 2 << QList<double>{3, gap, 4};
+    QTest::newRow("paged in") << QStringLiteral("2. OS Memory Paging") << 0 << QList<double>{2, gap, 0};
+  }
+  void osChartPoints() {
+    QFETCH(QString, title);
+    QFETCH(int, series);
+    QFETCH(QList<double>, values);
+    const qint64 t0 = QDateTime(QDate(2026, 3, 2), QTime(9, 0)).toMSecsSinceEpoch();
+    const auto at = [&](int k) { return t0 + k * 3600000LL; };
+    const std::vector<monitor::AwrOsRow> os{
+        {1, at(1), QStringLiteral("USER_TIME"), 1000}, {1, at(1), QStringLiteral("BUSY_TIME"), 2000}, {1, at(1), QStringLiteral("VM_IN_BYTES"), 1048576},
+        {2, at(2), QStringLiteral("USER_TIME"), 1150}, {2, at(2), QStringLiteral("BUSY_TIME"), 2300}, {2, at(2), QStringLiteral("VM_IN_BYTES"), 3 * 1048576},
+        {3, at(3), QStringLiteral("USER_TIME"), 10},   {3, at(3), QStringLiteral("BUSY_TIME"), 20},   {3, at(3), QStringLiteral("VM_IN_BYTES"), 0},
+        {4, at(4), QStringLiteral("USER_TIME"), 210},  {4, at(4), QStringLiteral("BUSY_TIME"), 420},  {4, at(4), QStringLiteral("VM_IN_BYTES"), 0},
+    };
+    const auto &defs = monitor::AwrCharts::charts();
+    const auto built = monitor::AwrCharts::build({}, os);
+    QCOMPARE(built.size(), defs.size());
+    int chart = -1;
+    for (int i = 0; i < int(defs.size()); ++i)
+      if (defs[size_t(i)].title == title) chart = i;
+    QVERIFY(chart >= 0);
+    const monitor::Points &got = built[size_t(chart)][size_t(series)];
+    QCOMPARE(int(got.size()), int(values.size()));
+    for (int i = 0; i < int(values.size()); ++i) {
+      QCOMPARE(got[size_t(i)].t, at(i + 2));
       if (std::isnan(values[i])) QVERIFY2(std::isnan(got[size_t(i)].v), qPrintable(QString::number(got[size_t(i)].v)));
       else QVERIFY2(qAbs(got[size_t(i)].v - values[i]) < 1e-9, qPrintable(QString::number(got[size_t(i)].v)));
     }

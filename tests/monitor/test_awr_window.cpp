@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTabWidget>
 #include <QSignalSpy>
+#include <cmath>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -158,11 +159,21 @@ private Q_SLOTS:
     const auto &defs = monitor::AwrCharts::charts();
     QCOMPARE(int(w_->charts().size()), int(defs.size()));
     int executions = -1;
+    const qint64 osEnd = QDateTime::fromString(scalar(QStringLiteral("SELECT TO_CHAR(END_INTERVAL_TIME, 'YYYY-MM-DD HH24:MI:SS') "
+                                                                     "FROM DBA_HIST_SNAPSHOT WHERE SNAP_ID = %1").arg(last)),
+                                               QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                             .toMSecsSinceEpoch();
     for (int i = 0; i < int(defs.size()); ++i) {
       monitor::MetricChart *c = w_->charts()[i];
       QCOMPARE(c->titleText(), defs[size_t(i)].title);
       QCOMPARE(c->seriesCount(), int(defs[size_t(i)].series.size()));
       QCOMPARE(int(c->points()[0].size()), 1);
+      if (defs[size_t(i)].title.startsWith(QLatin1String("1. OS")) || defs[size_t(i)].title.startsWith(QLatin1String("2. OS"))) {
+        // the machine's figures change from one snapshot to the next: one point, at the later one
+        QVERIFY2(qAbs(c->points()[0][0].t - osEnd) < 1000, qPrintable(QString::number(c->points()[0][0].t - osEnd)));
+        QVERIFY(!std::isnan(c->points()[0][0].v) && c->points()[0][0].v >= 0);
+        continue;
+      }
       QCOMPARE(c->points()[0][0].t, start + 60000);
       if (defs[size_t(i)].title == QLatin1String("11. Session Executions")) executions = i;
     }

@@ -257,6 +257,22 @@ private slots:
     QCOMPARE(scalar(*a, QStringLiteral("SELECT ENTITY_ID FROM V$METRIC WHERE GROUP_ID = 0 AND METRIC_ID = 1")), QStringLiteral("262"));
   }
 
+  // The machine's own figures, as the operating system counts them.
+  void osStat() {
+    EmbeddedFixture f;
+    auto c = f.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    const auto value = [&](const char *name) {
+      return scalar(*c, QStringLiteral("SELECT VALUE FROM V$OSSTAT WHERE STAT_NAME = '%1'").arg(QLatin1String(name))).toLongLong();
+    };
+    QVERIFY(value("NUM_CPUS") >= 1);
+    QVERIFY(value("BUSY_TIME") >= value("USER_TIME"));
+    QVERIFY(value("VM_IN_BYTES") >= 0);
+    QCOMPARE(scalar(*c, QStringLiteral("SELECT CUMULATIVE FROM V$OSSTAT WHERE STAT_NAME = 'BUSY_TIME'")), QStringLiteral("YES"));
+    // a snapshot keeps them
+    const QString snap = scalar(*c, QStringLiteral("SELECT DBMS_WORKLOAD_REPOSITORY.CREATE_SNAPSHOT FROM DUAL"));
+    QVERIFY(scalar(*c, QStringLiteral("SELECT VALUE FROM DBA_HIST_OSSTAT WHERE SNAP_ID = %1 AND STAT_NAME = 'NUM_CPUS'").arg(snap)).toLongLong() >= 1);
+  }
+
   // The kept history reaches one hour back: a day later it holds as many
   // samples, in as much memory, as after the first hour.
   void historyStaysFlat() {
