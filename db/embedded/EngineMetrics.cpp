@@ -53,7 +53,7 @@ const MetricGroupDef kGroups[] = {
     {2, "System Metrics Long Duration", 60, 3600},
     {3, "System Metrics Short Duration", 15, 3600},
     {4, "Session Metrics Long Duration", 60, 3600, EntityKind::Session},
-    {5, "Session Metrics Short Duration", 15, 900, EntityKind::Session},
+    {5, "Session Metrics Short Duration", 15, 3600, EntityKind::Session},
     {7, "File Metrics Long Duration", 600, 3600, EntityKind::File},
     {9, "Tablespace Metrics Long Duration", 60, 3600, EntityKind::Tablespace},
 };
