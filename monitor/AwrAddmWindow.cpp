@@ -533,10 +533,10 @@ std::vector<std::vector<monitor::Points>> readChartPoints(DriverConnection &c, q
   rows.reserve(r.second.size());
   for (const Row &x : r.second)
     rows.push_back({x[0].toDateTime().toMSecsSinceEpoch(), x[1].toDouble() / 100.0, int(x[2].toInt()), x[3].toDouble()});
-  const auto o = readAll(c, monitor::AwrCharts::osQuery(),
+  const auto o = readAll(c, monitor::AwrCharts::snapshotQuery(),
                          {bind("DBID", Value::integer(dbid)), bind("INSTANCE_NUMBER", Value::integer(inst)), bind("BEGIN_SNAP", Value::integer(begin)),
                           bind("END_SNAP", Value::integer(end))});
-  std::vector<monitor::AwrOsRow> os;
+  std::vector<monitor::AwrSnapshotRow> os;
   os.reserve(o.second.size());
   for (const Row &x : o.second) os.push_back({x[0].toInt(), x[1].toDateTime().toMSecsSinceEpoch(), x[2].toString(), x[3].toDouble()});
   return monitor::AwrCharts::build(rows, os);

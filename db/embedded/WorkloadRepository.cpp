@@ -6,6 +6,7 @@
 #include "db/embedded/EmbeddedSession.h"
 #include "db/embedded/OraFormat.h"
 #include "db/embedded/TuningAdvisor.h"
+#include "db/embedded/WorkloadRepositoryMemory.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -438,6 +439,8 @@ void WorkloadRepository::ensureTables(sqlite3 *db) {
                   "CREATE TABLE IF NOT EXISTS \"Q$WR_SYSSTAT\"(SNAP_ID INTEGER, DBID INTEGER, INSTANCE_NUMBER INTEGER, STAT_ID INTEGER, STAT_NAME TEXT, VALUE REAL);"
                   "CREATE INDEX IF NOT EXISTS \"Q$WR_SYSSTAT_I\" ON \"Q$WR_SYSSTAT\"(DBID, INSTANCE_NUMBER, SNAP_ID);"
                   "CREATE TABLE IF NOT EXISTS \"Q$WR_OSSTAT\"(SNAP_ID INTEGER, DBID INTEGER, INSTANCE_NUMBER INTEGER, STAT_ID INTEGER, STAT_NAME TEXT, VALUE REAL);"
+                  "CREATE TABLE IF NOT EXISTS \"Q$WR_SGA\"(SNAP_ID INTEGER, DBID INTEGER, INSTANCE_NUMBER INTEGER, NAME TEXT, VALUE REAL);"
+                  "CREATE TABLE IF NOT EXISTS \"Q$WR_SGASTAT\"(SNAP_ID INTEGER, DBID INTEGER, INSTANCE_NUMBER INTEGER, NAME TEXT, POOL TEXT, BYTES REAL);"
                   "CREATE TABLE IF NOT EXISTS \"Q$WR_SYSMETRIC\"(SNAP_ID INTEGER, DBID INTEGER, INSTANCE_NUMBER INTEGER, GROUP_ID INTEGER, "
                   "METRIC_ID INTEGER, METRIC_NAME TEXT, METRIC_UNIT TEXT, BEGIN_TIME REAL, END_TIME REAL, INTSIZE INTEGER, VALUE REAL);"
                   "CREATE INDEX IF NOT EXISTS \"Q$WR_SYSMETRIC_I\" ON \"Q$WR_SYSMETRIC\"(DBID, INSTANCE_NUMBER, SNAP_ID);"
@@ -488,6 +491,7 @@ qint64 WorkloadRepository::createSnapshot(EmbeddedSession &s) {
       sqlRun(db, QStringLiteral("INSERT INTO \"Q$WR_SYSSTAT\" VALUES (?, ?, ?, ?, ?, ?)"), {id, dbid, inst, statId(st.name), st.name, st.value});
     for (const EngineMetrics::OsStat &o : EngineMetrics::osStats())
       sqlRun(db, QStringLiteral("INSERT INTO \"Q$WR_OSSTAT\" VALUES (?, ?, ?, ?, ?, ?)"), {id, dbid, inst, o.id, QString::fromLatin1(o.name), o.value});
+    keepMemory(db, id, dbid, inst);
     if (metrics.startupMs > 0) {
       // the intervals that ended since the previous snapshot of the same series
       const auto mark = sqlRows(db, QStringLiteral("SELECT CLOCK_MS FROM \"Q$WR_SAMPLER\" WHERE DBID = ? AND INSTANCE_NUMBER = ? AND STARTUP_MS = ? "
@@ -594,7 +598,7 @@ void WorkloadRepository::dropSnapshotRange(EmbeddedSession &s, qint64 low, qint6
   sqlite3 *db = s.handle();
   ensureTables(db);
   if (low > high) throw DbException(13541, QStringLiteral("Invalid snapshot range: low snapshot id %1 is greater than high snapshot id %2").arg(low).arg(high));
-  for (const char *t : {"Q$WR_SNAPSHOT", "Q$WR_SYSSTAT", "Q$WR_OSSTAT", "Q$WR_SYSMETRIC", "Q$WR_SAMPLER", "Q$WR_ASH", "Q$WR_SQLSTAT", "Q$WR_SQLBIND"})
+  for (const char *t : {"Q$WR_SNAPSHOT", "Q$WR_SYSSTAT", "Q$WR_OSSTAT", "Q$WR_SGA", "Q$WR_SGASTAT", "Q$WR_SYSMETRIC", "Q$WR_SAMPLER", "Q$WR_ASH", "Q$WR_SQLSTAT", "Q$WR_SQLBIND"})
     sqlRun(db, QStringLiteral("DELETE FROM \"%1\" WHERE DBID = ? AND SNAP_ID BETWEEN ? AND ?").arg(QLatin1String(t)), {dbid, low, high});
   sqlRun(db, QStringLiteral("DELETE FROM \"Q$WR_SQLTEXT\" WHERE DBID = ? AND SQL_ID NOT IN (SELECT SQL_ID FROM \"Q$WR_SQLSTAT\" WHERE DBID = ?)"), {dbid, dbid});
 }

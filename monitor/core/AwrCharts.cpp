@@ -1,5 +1,6 @@
 #include "monitor/core/AwrCharts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -44,22 +45,29 @@ struct Def {
   std::vector<Value> values;
 };
 
-// The operating system charts: per series the figure and its divisor.
-struct OsDef {
+// The charts of snapshot figures: per series the figure and its divisor;
+// counters are shown as what changed since the previous snapshot.
+struct SnapshotDef {
   AwrChartDef look;
   std::vector<std::pair<const char *, double>> figures;
+  bool delta = true;
 };
 
-const std::vector<OsDef> &osDefs() {
-  static const std::vector<OsDef> d = {
+const std::vector<SnapshotDef> &snapshotDefs() {
+  static const std::vector<SnapshotDef> d = {
       {{QStringLiteral("1. OS CPU Time"), QStringLiteral("CPU Time (seconds)"),
         {QStringLiteral("User"), QStringLiteral("System"), QStringLiteral("Total")}},
        {{"USER_TIME", 100.0}, {"SYS_TIME", 100.0}, {"BUSY_TIME", 100.0}}},
       {{QStringLiteral("2. OS Memory Paging"), QStringLiteral("MByte"), {QStringLiteral("Paged In"), QStringLiteral("Paged Out")}},
        {{"VM_IN_BYTES", 1048576.0}, {"VM_OUT_BYTES", 1048576.0}}},
+      {{QStringLiteral("4. SGA Usage Memory"), QStringLiteral("MByte"), {QStringLiteral("SGA Free MB"), QStringLiteral("SGA Total MB")}},
+       {{"SGA_FREE", 1048576.0}, {"SGA_TOTAL", 1048576.0}},
+       false},
   };
   return d;
 }
+
+int chartNumber(const QString &title) { return title.section(QLatin1Char('.'), 0, 0).toInt(); }
 
 const std::vector<Def> &defs() {
   static const std::vector<Def> d = {
@@ -97,8 +105,9 @@ namespace AwrCharts {
 const std::vector<AwrChartDef> &charts() {
   static const std::vector<AwrChartDef> out = [] {
     std::vector<AwrChartDef> v;
-    for (const OsDef &d : osDefs()) v.push_back(d.look);
+    for (const SnapshotDef &d : snapshotDefs()) v.push_back(d.look);
     for (const Def &d : defs()) v.push_back(d.look);
+    std::stable_sort(v.begin(), v.end(), [](const AwrChartDef &a, const AwrChartDef &b) { return chartNumber(a.title) < chartNumber(b.title); });
     return v;
   }();
   return out;
@@ -111,37 +120,46 @@ QString pointsQuery() {
                         "AND METRIC_ID IN (2000, 2003, 2004, 2006, 2026, 2044, 2046, 2075, 2103, 2121) ORDER BY END_TIME, METRIC_ID");
 }
 
-QString osQuery() {
-  return QStringLiteral("SELECT o.SNAP_ID, s.END_INTERVAL_TIME, o.STAT_NAME, o.VALUE FROM DBA_HIST_OSSTAT o "
-                        "JOIN DBA_HIST_SNAPSHOT s ON s.DBID = o.DBID AND s.INSTANCE_NUMBER = o.INSTANCE_NUMBER AND s.SNAP_ID = o.SNAP_ID "
-                        "WHERE o.DBID = :DBID AND o.INSTANCE_NUMBER = :INSTANCE_NUMBER AND o.SNAP_ID BETWEEN :BEGIN_SNAP AND :END_SNAP "
-                        "AND o.STAT_NAME IN ('USER_TIME', 'SYS_TIME', 'BUSY_TIME', 'VM_IN_BYTES', 'VM_OUT_BYTES') ORDER BY o.SNAP_ID");
+QString snapshotQuery() {
+  return QStringLiteral(
+      "SELECT s.SNAP_ID, s.END_INTERVAL_TIME, x.STAT_NAME, x.VALUE FROM DBA_HIST_SNAPSHOT s JOIN ("
+      "SELECT DBID, INSTANCE_NUMBER, SNAP_ID, STAT_NAME, VALUE FROM DBA_HIST_OSSTAT "
+      "WHERE STAT_NAME IN ('USER_TIME', 'SYS_TIME', 'BUSY_TIME', 'VM_IN_BYTES', 'VM_OUT_BYTES') "
+      "UNION ALL SELECT DBID, INSTANCE_NUMBER, SNAP_ID, 'SGA_FREE', SUM(BYTES) FROM DBA_HIST_SGASTAT WHERE NAME = 'free memory' "
+      "GROUP BY DBID, INSTANCE_NUMBER, SNAP_ID "
+      "UNION ALL SELECT DBID, INSTANCE_NUMBER, SNAP_ID, 'SGA_TOTAL', SUM(VALUE) FROM DBA_HIST_SGA GROUP BY DBID, INSTANCE_NUMBER, SNAP_ID) x "
+      "ON x.DBID = s.DBID AND x.INSTANCE_NUMBER = s.INSTANCE_NUMBER AND x.SNAP_ID = s.SNAP_ID "
+      "WHERE s.DBID = :DBID AND s.INSTANCE_NUMBER = :INSTANCE_NUMBER AND s.SNAP_ID BETWEEN :BEGIN_SNAP AND :END_SNAP ORDER BY s.SNAP_ID");
 }
 
-std::vector<std::vector<Points>> build(const std::vector<AwrMetricRow> &rows, const std::vector<AwrOsRow> &os) {
-  std::vector<std::vector<Points>> out;
+std::vector<std::vector<Points>> build(const std::vector<AwrMetricRow> &rows, const std::vector<AwrSnapshotRow> &snapshots) {
+  std::vector<std::pair<QString, std::vector<Points>>> out;
   // snapshot -> (end, figure -> value), in snapshot order
   std::map<qint64, std::pair<qint64, std::map<QString, double>>> snaps;
-  for (const AwrOsRow &r : os) {
+  for (const AwrSnapshotRow &r : snapshots) {
     auto &x = snaps[r.snapId];
     x.first = r.endMs;
     x.second[r.name] = r.value;
   }
-  for (const OsDef &d : osDefs()) {
+  for (const SnapshotDef &d : snapshotDefs()) {
     std::vector<Points> chart(d.figures.size());
     const std::map<QString, double> *prev = nullptr;
     for (const auto &[id, snap] : snaps) {
-      if (prev)
+      if (prev || !d.delta)
         for (size_t k = 0; k < d.figures.size(); ++k) {
           const QString name = QString::fromLatin1(d.figures[k].first);
-          const auto a = prev->find(name), b = snap.second.find(name);
+          const auto b = snap.second.find(name);
           double v = kGap;
-          if (a != prev->end() && b != snap.second.end() && b->second >= a->second) v = (b->second - a->second) / d.figures[k].second;
+          if (!d.delta) {
+            if (b != snap.second.end()) v = b->second / d.figures[k].second;
+          } else if (const auto a = prev->find(name); a != prev->end() && b != snap.second.end() && b->second >= a->second) {
+            v = (b->second - a->second) / d.figures[k].second;
+          }
           chart[k].push_back({snap.first, v});
         }
       prev = &snap.second;
     }
-    out.push_back(std::move(chart));
+    out.emplace_back(d.look.title, std::move(chart));
   }
   std::map<qint64, Interval> intervals;
   for (const AwrMetricRow &r : rows) {
@@ -153,9 +171,14 @@ std::vector<std::vector<Points>> build(const std::vector<AwrMetricRow> &rows, co
     std::vector<Points> chart(d.values.size());
     for (const auto &[t, i] : intervals)
       for (size_t k = 0; k < d.values.size(); ++k) chart[k].push_back({t, d.values[k](i)});
-    out.push_back(std::move(chart));
+    out.emplace_back(d.look.title, std::move(chart));
   }
-  return out;
+  // in the order of charts()
+  std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return chartNumber(a.first) < chartNumber(b.first); });
+  std::vector<std::vector<Points>> charts;
+  charts.reserve(out.size());
+  for (auto &c : out) charts.push_back(std::move(c.second));
+  return charts;
 }
 
 } // namespace AwrCharts

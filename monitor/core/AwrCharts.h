@@ -26,8 +26,8 @@ struct AwrMetricRow {
   double value = 0;
 };
 
-// One operating system figure kept by one snapshot.
-struct AwrOsRow {
+// One figure kept by one snapshot (the machine's, or memory).
+struct AwrSnapshotRow {
   qint64 snapId = 0;
   qint64 endMs = 0;     // the snapshot's end
   QString name;         // STAT_NAME
@@ -42,14 +42,16 @@ const std::vector<AwrChartDef> &charts();
 // INTSIZE (centiseconds), METRIC_ID, VALUE.
 QString pointsQuery();
 // Binds :DBID, :INSTANCE_NUMBER, :BEGIN_SNAP, :END_SNAP: the operating system
-// figures of the snapshots from the begin one to the end one. Columns
-// SNAP_ID, END_INTERVAL_TIME, STAT_NAME, VALUE.
-QString osQuery();
+// and memory figures of the snapshots from the begin one to the end one.
+// Columns SNAP_ID, END_INTERVAL_TIME, STAT_NAME, VALUE (memory as SGA_FREE
+// and SGA_TOTAL).
+QString snapshotQuery();
 // For each chart of charts(), the points of each of its series; an interval
 // that lacks a metric (or divides by zero) is a gap. The operating system
 // charts show what changed from one snapshot to the next, at the later one;
-// a figure that went down (the machine restarted) is a gap.
-std::vector<std::vector<Points>> build(const std::vector<AwrMetricRow> &rows, const std::vector<AwrOsRow> &os = {});
+// a figure that went down (the machine restarted) is a gap. The memory chart
+// shows each snapshot's figures.
+std::vector<std::vector<Points>> build(const std::vector<AwrMetricRow> &rows, const std::vector<AwrSnapshotRow> &snapshots = {});
 
 } // namespace AwrCharts
 

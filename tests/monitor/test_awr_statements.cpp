@@ -91,7 +91,7 @@ private Q_SLOTS:
     QTest::newRow("ash range") << A::ashRange() << 1;
     QTest::newRow("ash samples") << A::ashSamples() << 2;
     QTest::newRow("chart points") << monitor::AwrCharts::pointsQuery() << 0;
-    QTest::newRow("os chart points") << monitor::AwrCharts::osQuery() << 0;
+    QTest::newRow("os chart points") << monitor::AwrCharts::snapshotQuery() << 0;
   }
   void statementsRun() {
     QFETCH(QString, sql);
@@ -199,11 +199,13 @@ private Q_SLOTS:
   void osChartPoints_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("series");
-    QTest::addColumn<QList<double>>("values"); // at snapshots 2, 3 and 4
+    QTest::addColumn<QList<double>>("values"); // at snapshots 2, 3 and 4 (deltas) or 1 to 4
     const double gap = std::numeric_limits<double>::quiet_NaN();
     QTest::newRow("user time") << QStringLiteral("1. OS CPU Time") << 0 << QList<double>{1.5, gap, 2};
     QTest::newRow("busy time") << QStringLiteral("1. OS CPU Time") << 2 << QList<double>{3, gap, 4};
     QTest::newRow("paged in") << QStringLiteral("2. OS Memory Paging") << 0 << QList<double>{2, gap, 0};
+    // memory is shown as it stood at each snapshot, the first one too
+    QTest::newRow("sga total") << QStringLiteral("4. SGA Usage Memory") << 1 << QList<double>{4, 8, 6, 5};
   }
   void osChartPoints() {
     QFETCH(QString, title);
@@ -211,11 +213,13 @@ private Q_SLOTS:
     QFETCH(QList<double>, values);
     const qint64 t0 = QDateTime(QDate(2026, 3, 2), QTime(9, 0)).toMSecsSinceEpoch();
     const auto at = [&](int k) { return t0 + k * 3600000LL; };
-    const std::vector<monitor::AwrOsRow> os{
+    const std::vector<monitor::AwrSnapshotRow> os{
         {1, at(1), QStringLiteral("USER_TIME"), 1000}, {1, at(1), QStringLiteral("BUSY_TIME"), 2000}, {1, at(1), QStringLiteral("VM_IN_BYTES"), 1048576},
         {2, at(2), QStringLiteral("USER_TIME"), 1150}, {2, at(2), QStringLiteral("BUSY_TIME"), 2300}, {2, at(2), QStringLiteral("VM_IN_BYTES"), 3 * 1048576},
         {3, at(3), QStringLiteral("USER_TIME"), 10},   {3, at(3), QStringLiteral("BUSY_TIME"), 20},   {3, at(3), QStringLiteral("VM_IN_BYTES"), 0},
         {4, at(4), QStringLiteral("USER_TIME"), 210},  {4, at(4), QStringLiteral("BUSY_TIME"), 420},  {4, at(4), QStringLiteral("VM_IN_BYTES"), 0},
+        {1, at(1), QStringLiteral("SGA_TOTAL"), 4 * 1048576}, {2, at(2), QStringLiteral("SGA_TOTAL"), 8 * 1048576},
+        {3, at(3), QStringLiteral("SGA_TOTAL"), 6 * 1048576}, {4, at(4), QStringLiteral("SGA_TOTAL"), 5 * 1048576},
     };
     const auto &defs = monitor::AwrCharts::charts();
     const auto built = monitor::AwrCharts::build({}, os);
@@ -226,8 +230,9 @@ private Q_SLOTS:
     QVERIFY(chart >= 0);
     const monitor::Points &got = built[size_t(chart)][size_t(series)];
     QCOMPARE(int(got.size()), int(values.size()));
+    const int first = int(5 - values.size()); // deltas begin at the second snapshot
     for (int i = 0; i < int(values.size()); ++i) {
-      QCOMPARE(got[size_t(i)].t, at(i + 2));
+      QCOMPARE(got[size_t(i)].t, at(i + first));
       if (std::isnan(values[i])) QVERIFY2(std::isnan(got[size_t(i)].v), qPrintable(QString::number(got[size_t(i)].v)));
       else QVERIFY2(qAbs(got[size_t(i)].v - values[i]) < 1e-9, qPrintable(QString::number(got[size_t(i)].v)));
     }

@@ -167,6 +167,13 @@ private Q_SLOTS:
       monitor::MetricChart *c = w_->charts()[i];
       QCOMPARE(c->titleText(), defs[size_t(i)].title);
       QCOMPARE(c->seriesCount(), int(defs[size_t(i)].series.size()));
+      if (defs[size_t(i)].title.startsWith(QLatin1String("4. SGA"))) {
+        // memory as it stood at each of the two snapshots
+        QCOMPARE(int(c->points()[1].size()), 2);
+        QVERIFY2(qAbs(c->points()[1][1].t - osEnd) < 1000, qPrintable(QString::number(c->points()[1][1].t - osEnd)));
+        QVERIFY(c->points()[1][1].v > 0);
+        continue;
+      }
       QCOMPARE(int(c->points()[0].size()), 1);
       if (defs[size_t(i)].title.startsWith(QLatin1String("1. OS")) || defs[size_t(i)].title.startsWith(QLatin1String("2. OS"))) {
         // the machine's figures change from one snapshot to the next: one point, at the later one
