@@ -28,6 +28,15 @@ std::vector<Row> fetchAll(DriverConnection &c, const QString &sql, QList<Param> 
   return out;
 }
 
+// Live groups whose 15-second series is shown after its 60-second one:
+// (short, long) server groups, or (0, 0).
+std::pair<int, int> backfillGroups(MonitorTab tab, int programGroup) {
+  if (tab != MonitorTab::Live) return {0, 0};
+  if (programGroup == 30 || programGroup == 3) return {3, 2};
+  if (programGroup == 4) return {5, 4};
+  return {0, 0};
+}
+
 } // namespace
 
 std::vector<MonitorGroup> monitorGroups(MonitorTab tab) {
@@ -87,7 +96,7 @@ std::vector<int> serverGroupsOf(MonitorTab tab, int programGroup) {
   if (tab == MonitorTab::Live) {
     if (programGroup == 30 || programGroup == 3) return {3, 2}; // 60-second points fill in before the 15-second ones
     if (programGroup == 20) return {2};
-    if (programGroup == 4) return {4, 5};
+    if (programGroup == 4) return {5, 4}; // as 30 and 3: the session's 60-second points fill in before its 15-second ones
     return {programGroup};
   }
   if (tab == MonitorTab::Analysis && (programGroup == 21 || programGroup == 22)) return {2};
@@ -105,7 +114,7 @@ QString unitCaption(const QString &unit) {
 qint64 maxJoinGapMs(MonitorTab tab, const MonitorGroup &group) {
   int interval = group.intervalSec;
   for (int g : serverGroupsOf(tab, group.groupId))
-    if (g == 2) interval = std::max(interval, 60);
+    if (g == 2 || g == 4) interval = std::max(interval, 60);
   return qint64(interval) * 2500;
 }
 
@@ -134,21 +143,22 @@ std::vector<GroupListing> listGroups(MonitorTab tab, const std::vector<MetricInf
 std::map<int, std::vector<Points>> assemblePoints(MonitorTab tab, const GroupListing &group, const std::vector<RawPoint> &rows,
                                                   const std::map<int, qint64> &heldFirst) {
   const int n = seriesPerChart(tab);
-  const bool backfill = tab == MonitorTab::Live && (group.group.groupId == 30 || group.group.groupId == 3);
+  const auto [shortGroup, longGroup] = backfillGroups(tab, group.group.groupId);
+  const bool backfill = shortGroup != 0;
   std::set<int> ids;
   for (const MetricInfo &m : group.metrics) ids.insert(m.metricId);
   // where each metric's 15-second points begin
   std::map<int, qint64> shortFirst = heldFirst;
   if (backfill)
     for (const RawPoint &r : rows)
-      if (r.serverGroup == 3 && ids.count(r.metricId)) {
+      if (r.serverGroup == shortGroup && ids.count(r.metricId)) {
         auto it = shortFirst.find(r.metricId);
         if (it == shortFirst.end() || r.t < it->second) shortFirst[r.metricId] = r.t;
       }
   std::map<int, std::vector<std::map<qint64, double>>> sums;
   for (const RawPoint &r : rows) {
     if (!ids.count(r.metricId)) continue;
-    if (backfill && r.serverGroup == 2) {
+    if (backfill && r.serverGroup == longGroup) {
       const auto it = shortFirst.find(r.metricId);
       if (it != shortFirst.end() && r.t >= it->second) continue;
     }
@@ -199,7 +209,7 @@ std::vector<MetricInfo> readCatalog(DriverConnection &c, MonitorTab tab, const H
 std::vector<RawPoint> readPoints(DriverConnection &c, MonitorTab tab, const GroupListing &group, qint64 afterMs,
                                  const HistoryScope &scope, bool first) {
   std::vector<int> groups = serverGroupsOf(tab, group.group.groupId);
-  if (!first && tab == MonitorTab::Live && (group.group.groupId == 30 || group.group.groupId == 3)) groups = {3};
+  if (const int shortGroup = backfillGroups(tab, group.group.groupId).first; !first && shortGroup) groups = {shortGroup};
   QStringList in;
   QList<Param> params;
   for (size_t i = 0; i < groups.size(); ++i) {

@@ -75,7 +75,9 @@ struct RawPoint {
 // the server's entities of one metric are. held: the first time each
 // metric's series already holds (absent: empty series). On the live tab the
 // 15-second group 30 and 3 charts show the 60-second points of a metric
-// only before its 15-second points begin.
+// only before its 15-second points begin, and the session group 4 its
+// 60-second points (server group 4) only before its 15-second ones (5): the
+// two are never added together at the times they share.
 std::map<int, std::vector<Points>> assemblePoints(MonitorTab tab, const GroupListing &group, const std::vector<RawPoint> &rows,
                                                   const std::map<int, qint64> &heldFirst);
 

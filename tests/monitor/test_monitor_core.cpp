@@ -300,24 +300,28 @@ private slots:
     QCOMPARE(unitCaption(QStringLiteral("Calls Per Second")), QStringLiteral("Calls Per Second"));
     QVERIFY(unitCaption(QStringLiteral("CentiSeconds Per Second")).startsWith(QStringLiteral("CentiSeconds Per Second (100 = ")));
     QCOMPARE(maxJoinGapMs(MonitorTab::Live, monitorGroups(MonitorTab::Live)[2]), qint64(150000)); // 30 fills in 60-second points
-    QCOMPARE(maxJoinGapMs(MonitorTab::Live, monitorGroups(MonitorTab::Live)[1]), qint64(37500));
+    QCOMPARE(maxJoinGapMs(MonitorTab::Live, monitorGroups(MonitorTab::Live)[1]), qint64(150000)); // 4 fills in too
   }
 
+  // Two sessions' values of a metric at one time are added; the session's
+  // 60-second value at a time its 15-second values already cover is not.
   void entitiesSummed() {
     GroupListing g;
     g.group = monitorGroups(MonitorTab::Live)[1];
     g.metrics = {metric(4, 7000, QStringLiteral("CPU"))};
     RawPoint a;
     a.metricId = 7000;
-    a.serverGroup = 4;
+    a.serverGroup = 5;
     a.t = 60000;
     a.v[0] = 1.25;
     RawPoint b = a;
-    b.serverGroup = 5;
     b.v[0] = 2.5;
+    RawPoint minute = a;
+    minute.serverGroup = 4;
+    minute.v[0] = 100;
     RawPoint other = a;
     other.metricId = 9999; // not of the group
-    const auto got = assemblePoints(MonitorTab::Live, g, {a, b, other}, {});
+    const auto got = assemblePoints(MonitorTab::Live, g, {a, b, minute, other}, {});
     QCOMPARE(int(got.size()), 1);
     QCOMPARE(text(got.at(7000)[0]), QStringLiteral("60000:3.75"));
   }

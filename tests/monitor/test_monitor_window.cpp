@@ -16,6 +16,7 @@
 #include <QTimeZone>
 #include <QXmlStreamReader>
 #include <atomic>
+#include <map>
 
 using namespace quarn;
 using namespace quarn::monitor;
@@ -147,6 +148,25 @@ private slots:
     live->chooseGroup(groupIndex(*live, 20));
     QVERIFY(charted.wait(10000));
     QVERIFY(live->chartAt(slotOf(*live, 2075))->unit().contains(QStringLiteral("CPU")));
+
+    // the session group: the session's parses every 15 seconds (its
+    // 60-second values only where no 15-second ones are kept)
+    charted.clear();
+    live->chooseGroup(groupIndex(*live, 4));
+    QVERIFY(charted.wait(10000));
+    MetricChart *parses = live->chartAt(slotOf(*live, 4006));
+    QVERIFY(parses);
+    std::map<qint64, double> at;
+    for (const SeriesPoint &p : parses->points()[0]) at[p.t - f.start] = p.v;
+    QCOMPARE(int(at.size()), 48); // the twelve minutes so far
+    QCOMPARE(at[15000], 2.0); // the 15 seconds holding the two queries
+    QCOMPARE(at[30000], 0.0);
+    QCOMPARE(at[60000], 0.0); // not the minute's 2 added to its last quiet 15 seconds
+    QCOMPARE(at[75000], 2.0);
+    if (const QString dir = qEnvironmentVariable("QUARN_SCREENSHOT_DIR"); !dir.isEmpty()) {
+      QTest::qWait(100);
+      QVERIFY(m.grab().save(dir + QStringLiteral("/monitor-sessions.png")));
+    }
   }
 
   void wallLayoutAndOrder() {
