@@ -454,6 +454,7 @@ std::vector<SysViewDef> build() {
       instanceViews(),
       workloadViews(),
       metricViews(),
+      entityMetricViews(),
       sessionViews(),
       securityViews(),
   };

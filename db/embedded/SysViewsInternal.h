@@ -27,6 +27,7 @@ std::span<const ViewDef> instanceViews();
 const char *dictionaryColumnComment(const char *view, const char *column);
 std::span<const ViewDef> workloadViews();
 std::span<const ViewDef> metricViews();
+std::span<const ViewDef> entityMetricViews();
 std::span<const ViewDef> sessionViews(); // SysViewsSessions.cpp
 std::span<const ViewDef> securityViews();
 

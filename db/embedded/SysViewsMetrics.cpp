@@ -59,8 +59,50 @@ const ViewDef kMetricViews[] = {
 #undef METRIC_COLS
 #undef SYSMETRIC_COLS
 
+// One row per entity and interval: the group's metrics side by side.
+#define PIVOT(id) "MAX(CASE WHEN METRIC_ID = " #id " THEN VALUE END)"
+#define FILEMETRIC_COLS                                                                                                            \
+  "BEGIN_TIME D,END_TIME D,INTSIZE_CSEC N,FILE_ID N,CREATION_TIME N,AVERAGE_READ_TIME N,AVERAGE_WRITE_TIME N,PHYSICAL_READS N,"   \
+  "PHYSICAL_WRITES N,PHYSICAL_BLOCK_READS N,PHYSICAL_BLOCK_WRITES N,CON_ID N"
+// the time of a read or write is not measured: the averages stay empty
+#define FILEMETRIC_SELECT(table)                                                                                                   \
+  "SELECT BEGIN_TIME, END_TIME, INTSIZE_CSEC, ENTITY_ID, ENTITY_SEQUENCE, NULL, NULL, " PIVOT(7002) ", " PIVOT(7003) ", "         \
+  PIVOT(7004) ", " PIVOT(7005) ", 0 FROM \"" table "\" WHERE GROUP_ID = 7 GROUP BY BEGIN_TIME, END_TIME, INTSIZE_CSEC, ENTITY_ID, " \
+  "ENTITY_SEQUENCE"
+#define WAITCLASS_COLS                                                                                                             \
+  "BEGIN_TIME D,END_TIME D,INTSIZE_CSEC N,WAIT_CLASS# N,WAIT_CLASS_ID N,AVERAGE_WAITER_COUNT N,DBTIME_IN_WAIT N,TIME_WAITED N,"     \
+  "WAIT_COUNT N,TIME_WAITED_FG N,WAIT_COUNT_FG N,CON_ID N"
+#define WAITCLASS_SELECT(table)                                                                                                    \
+  "SELECT BEGIN_TIME, END_TIME, INTSIZE_CSEC, ENTITY_ID, CASE ENTITY_ID WHEN 1 THEN 4217450380 END, " PIVOT(1000) ", "            \
+  PIVOT(1001) ", " PIVOT(1002) ", " PIVOT(1003) ", " PIVOT(1004) ", " PIVOT(1005) ", 0 FROM \"" table "\" WHERE GROUP_ID = 1 "     \
+  "GROUP BY BEGIN_TIME, END_TIME, INTSIZE_CSEC, ENTITY_ID"
+
+const ViewDef kEntityMetricViews[] = {
+    {"V$FILEMETRIC", FILEMETRIC_COLS, FILEMETRIC_SELECT("ORA$METRIC"), "", "-", false,
+     "Reads and writes of each data file over the last 10 minutes"},
+    {"V$FILEMETRIC_HISTORY", FILEMETRIC_COLS, FILEMETRIC_SELECT("ORA$METRIC_HISTORY"), "", "-", false,
+     "Reads and writes of each data file over the kept 10-minute intervals"},
+    {"V$EVENTMETRIC",
+     "BEGIN_TIME D,END_TIME D,INTSIZE_CSEC N,EVENT# N,EVENT_ID N,NUM_SESS_WAITING N,TIME_WAITED N,WAIT_COUNT N,TIME_WAITED_FG N,"
+     "WAIT_COUNT_FG N,CON_ID N",
+     "SELECT BEGIN_TIME, END_TIME, INTSIZE_CSEC, ENTITY_ID, CASE ENTITY_ID WHEN 262 THEN 310662678 END, NULL, " PIVOT(2) ", " PIVOT(1)
+     ", " PIVOT(4) ", " PIVOT(3) ", 0 FROM \"ORA$METRIC\" WHERE GROUP_ID = 0 GROUP BY BEGIN_TIME, END_TIME, INTSIZE_CSEC, ENTITY_ID",
+     "", "-", false, "Waits of each wait event over the last minute"},
+    {"V$WAITCLASSMETRIC", WAITCLASS_COLS, WAITCLASS_SELECT("ORA$METRIC"), "", "-", false,
+     "Waits of each wait class over the last minute"},
+    {"V$WAITCLASSMETRIC_HISTORY", WAITCLASS_COLS, WAITCLASS_SELECT("ORA$METRIC_HISTORY"), "", "-", false,
+     "Waits of each wait class over the kept minutes"},
+};
+
+#undef PIVOT
+#undef FILEMETRIC_COLS
+#undef FILEMETRIC_SELECT
+#undef WAITCLASS_COLS
+#undef WAITCLASS_SELECT
+
 } // namespace
 
 std::span<const ViewDef> metricViews() { return kMetricViews; }
+std::span<const ViewDef> entityMetricViews() { return kEntityMetricViews; }
 
 } // namespace quarn::embedded

@@ -219,6 +219,7 @@ private slots:
     QCOMPARE(qRound64(sum("SELECT VALUE FROM V$METRIC_HISTORY WHERE GROUP_ID = 7 AND METRIC_ID = 7004")),
              qRound64(sum("SELECT SUM(VALUE * 60) FROM V$METRIC_HISTORY WHERE GROUP_ID = 2 AND METRIC_ID = 2004")));
     QCOMPARE(scalar(*c, QStringLiteral("SELECT COUNT(*) FROM V$METRIC_HISTORY WHERE GROUP_ID = 7 AND METRIC_ID = 7002")), QStringLiteral("1"));
+    QCOMPARE(qRound64(sum("SELECT PHYSICAL_WRITES FROM V$FILEMETRIC WHERE FILE_ID = 1")), qRound64(writes));
 
     // the last minute's space of each tablespace, against the files less their free space
     const auto space = rows(*c, QStringLiteral(
@@ -255,6 +256,8 @@ private slots:
     QCOMPARE(value(1, 1002), value(0, 2));
     QVERIFY(value(1, 1001) > 0 && value(1, 1001) <= 100);
     QCOMPARE(scalar(*a, QStringLiteral("SELECT ENTITY_ID FROM V$METRIC WHERE GROUP_ID = 0 AND METRIC_ID = 1")), QStringLiteral("262"));
+    QCOMPARE(scalar(*a, QStringLiteral("SELECT EVENT_ID || '/' || WAIT_COUNT FROM V$EVENTMETRIC")), QStringLiteral("310662678/1"));
+    QCOMPARE(scalar(*a, QStringLiteral("SELECT WAIT_CLASS_ID || '/' || WAIT_COUNT FROM V$WAITCLASSMETRIC")), QStringLiteral("4217450380/1"));
   }
 
   // The machine's own figures, as the operating system counts them.
