@@ -257,19 +257,25 @@ StatValues EngineMetrics::counters() const {
   return v;
 }
 
-void EngineMetrics::sampleUpTo(qint64 nowMs, sqlite3 *db) {
+void EngineMetrics::sampleUpTo(qint64 nowMs, sqlite3 *db, bool inCall) {
   // the tablespaces' space is measured once a minute, on a connection that
-  // is at hand, before the lock is taken (it reads the whole file's pages)
+  // is at hand, before the lock is taken (it reads the whole file's pages:
+  // on a large file a user's call leaves it to the readers of the views)
   std::vector<SpaceUse> space;
   bool measured = false;
+  qint64 cost = 0;
   if (db) {
     qint64 due = 0;
+    bool quick = true;
     {
       QMutexLocker l(&mutex_);
       due = spaceDueMs_;
+      quick = spaceCostMicros_ <= kQuickSpaceMicros;
     }
-    if (nowMs >= due) {
+    if (nowMs >= due && (quick || !inCall)) {
+      const qint64 t0 = wallMicros();
       space = measureSpace(db);
+      cost = wallMicros() - t0;
       measured = true;
     }
   }
@@ -277,6 +283,7 @@ void EngineMetrics::sampleUpTo(qint64 nowMs, sqlite3 *db) {
   if (measured) {
     space_ = std::move(space);
     spaceDueMs_ = (nowMs / 60000 + 1) * 60000;
+    spaceCostMicros_ = cost;
   }
   const StatValues cur = counters();
   const EntityState ent = entityState(cur);
@@ -469,7 +476,7 @@ size_t EngineMetrics::historyBytes() {
 EngineMetrics::Call::Call(EngineMetrics &m, sqlite3 *db, CallKind kind)
     : m_(m), db_(db), on_(tCallDepth++ == 0 && m.enabled()), kind_(kind) {
   if (!on_) return;
-  m_.sampleIfDue(db_);
+  m_.sampleIfDue(db_, true);
   slot_ = m_.slotOf(db_);
   outer_ = tSession_;
   tSession_ = slot_.get();
@@ -489,7 +496,7 @@ EngineMetrics::Call::~Call() {
   const qint64 cpu = std::max<qint64>(0, wall - waited);
   // the intervals that ended while the call ran are closed before its
   // figures are added: a call counts in the interval in which it ends
-  m_.sampleIfDue(db_);
+  m_.sampleIfDue(db_, true);
   m_.add(Stat::UserCalls, 1);
   m_.add(Stat::CpuMicros, cpu);
   m_.add(Stat::DbTimeMicros, wall);

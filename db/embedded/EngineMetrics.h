@@ -161,11 +161,15 @@ public:
 
   // Closes the intervals that ended before now; cheap when none is due.
   // db, where given, is a connection on which the tablespaces' space can be
-  // measured (the last measure stands when none is given).
-  void sampleIfDue(sqlite3 *db = nullptr) {
-    if (enabled() && now() >= nextDueMs_.load(std::memory_order_relaxed)) sampleUpTo(now(), db);
+  // measured (the last measure stands when none is given). A user's call
+  // (inCall) measures it only while measuring is quick; readers of the
+  // metric views always do.
+  void sampleIfDue(sqlite3 *db = nullptr, bool inCall = false) {
+    if (enabled() && now() >= nextDueMs_.load(std::memory_order_relaxed)) sampleUpTo(now(), db, inCall);
   }
-  void sampleUpTo(qint64 nowMs, sqlite3 *db = nullptr);
+  void sampleUpTo(qint64 nowMs, sqlite3 *db = nullptr, bool inCall = false);
+  // Longest a call may be held up measuring the tablespaces' space.
+  static constexpr qint64 kQuickSpaceMicros = 20000;
 
   // Sessions: counted from logon to logoff, found by their connection.
   void sessionOpened(sqlite3 *db, int sid, int serial);
@@ -242,6 +246,7 @@ private:
   std::map<sqlite3 *, std::shared_ptr<SessionSlot>> sessions_;
   std::vector<SpaceUse> space_; // the last measure (under mutex_)
   qint64 spaceDueMs_ = 0;
+  qint64 spaceCostMicros_ = 0; // how long the last measure took (under mutex_)
 
   std::array<std::atomic<qint64>, kStatCount> counters_{};
   std::atomic<bool> enabled_{true};
