@@ -73,7 +73,10 @@ const char *const kSchema =
     "PARSE_CALLS INTEGER DEFAULT 0, FETCHES INTEGER DEFAULT 0, ROWS_PROCESSED INTEGER DEFAULT 0, ELAPSED_US INTEGER DEFAULT 0, "
     "CPU_US INTEGER DEFAULT 0, BUFFER_GETS INTEGER DEFAULT 0, DISK_READS INTEGER DEFAULT 0, USERS_EXECUTING INTEGER DEFAULT 0);"
     "CREATE TABLE IF NOT EXISTS CURS(SID INTEGER NOT NULL, SERIAL INTEGER NOT NULL, SQL_ID TEXT NOT NULL, LAST_ACTIVE REAL, "
-    "PRIMARY KEY(SID, SQL_ID));";
+    "PRIMARY KEY(SID, SQL_ID));"
+    // one row per process: DIRTY while it holds changes not written yet, GEN counts its writes
+    "CREATE TABLE IF NOT EXISTS PROCS(PID INTEGER NOT NULL, PSTART TEXT, DIRTY INTEGER NOT NULL DEFAULT 0, GEN INTEGER NOT NULL DEFAULT 0, "
+    "PRIMARY KEY(PID, PSTART));";
 
 // The hash value of a statement: the low 32 bits of the number its SQL id
 // spells in base 32, as the instance's views show it beside the id.
@@ -137,6 +140,8 @@ SessionStore::SessionStore(const QString &databasePath) : path_(storePath(databa
     // a process of this id and start that left rows behind is this one reborn
     // only in theory; rows of other runs of the same id are gone for good
     sqlRun(db_, QStringLiteral("DELETE FROM SESS WHERE PID = ? AND PSTART IS NOT ?"), {pid_, pstart_});
+    sqlRun(db_, QStringLiteral("DELETE FROM PROCS WHERE PID = ?"), {pid_});
+    sqlRun(db_, QStringLiteral("INSERT INTO PROCS(PID, PSTART) VALUES (?, ?)"), {pid_, pstart_});
     dropDeadProcesses();
   }
   watcher_ = std::thread([this] { watch(); });
@@ -152,7 +157,9 @@ SessionStore::~SessionStore() {
   if (db_) {
     try {
       std::lock_guard l(mutex_);
+      flushLocked(); // the statements' figures outlive the process
       sqlRun(db_, QStringLiteral("DELETE FROM SESS WHERE PID = ? AND PSTART IS ?"), {pid_, pstart_});
+      sqlRun(db_, QStringLiteral("DELETE FROM PROCS WHERE PID = ? AND PSTART IS ?"), {pid_, pstart_});
     } catch (const DbException &) {
     }
     sqlite3_close(db_);
@@ -162,7 +169,7 @@ SessionStore::~SessionStore() {
 void SessionStore::exec(const char *sql) { sqlExec(db_, QString::fromLatin1(sql)); }
 
 void SessionStore::dropDeadProcesses() {
-  const auto procs = sqlRows(db_, QStringLiteral("SELECT DISTINCT PID, PSTART FROM SESS"));
+  const auto procs = sqlRows(db_, QStringLiteral("SELECT PID, PSTART FROM SESS UNION SELECT PID, PSTART FROM PROCS"));
   for (const auto &r : procs) {
     const qint64 pid = r[0].toLongLong();
     const QString start = r[1].toString();
@@ -170,6 +177,7 @@ void SessionStore::dropDeadProcesses() {
     if (processAlive(pid, start)) continue;
     sqlRun(db_, QStringLiteral("DELETE FROM CURS WHERE SID IN (SELECT SID FROM SESS WHERE PID = ? AND PSTART IS ?)"), {pid, start});
     sqlRun(db_, QStringLiteral("DELETE FROM SESS WHERE PID = ? AND PSTART IS ?"), {pid, start});
+    sqlRun(db_, QStringLiteral("DELETE FROM PROCS WHERE PID = ? AND PSTART IS ?"), {pid, start});
   }
   lastCleanMs_ = QDateTime::currentMSecsSinceEpoch();
 }
@@ -194,6 +202,15 @@ std::pair<int, int> SessionStore::logon(const Logon &l) {
     const int open = int(sqlScalarInt(db_, QStringLiteral("SELECT COUNT(*) FROM SESS")));
     exec("COMMIT");
     if (open > peakSessions_.load()) peakSessions_.store(open);
+    {
+      std::lock_guard state(stateMutex_);
+      Live &s = live_[sid];
+      s = Live{};
+      s.serial = serial;
+      s.lastCallMs = QDateTime::currentMSecsSinceEpoch();
+      s.module = l.module;
+      s.schema = l.schema;
+    }
     return {sid, serial};
   } catch (...) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -203,6 +220,11 @@ std::pair<int, int> SessionStore::logon(const Logon &l) {
 
 void SessionStore::logoff(int sid) {
   std::lock_guard lock(mutex_);
+  {
+    std::lock_guard state(stateMutex_);
+    live_.erase(sid);
+    for (auto it = cursorUse_.lower_bound({sid, QString()}); it != cursorUse_.end() && it->first.first == sid;) it = cursorUse_.erase(it);
+  }
   try {
     sqlRun(db_, QStringLiteral("DELETE FROM CURS WHERE SID = ?"), {sid});
     sqlRun(db_, QStringLiteral("DELETE FROM SESS WHERE SID = ? AND PID = ?"), {sid, pid_});
@@ -211,119 +233,315 @@ void SessionStore::logoff(int sid) {
   }
 }
 
-void SessionStore::callStarted(int sid, const QString &sqlId, const QString &sqlText, int command, qint64 userId, const QString &schema) {
+void SessionStore::noteChanged() {
+  {
+    std::lock_guard state(stateMutex_);
+    pending_ = true;
+    if (markedDirty_) return;
+    markedDirty_ = true;
+  }
+  // once per write of the file: readers in other processes then wait for it
   std::lock_guard lock(mutex_);
-  const qint64 now = QDateTime::currentMSecsSinceEpoch();
   try {
-    if (sqlId.isEmpty()) {
-      sqlRun(db_, QStringLiteral("UPDATE SESS SET STATUS = 'ACTIVE', LAST_CALL_MS = ? WHERE SID = ? AND STATUS <> 'KILLED'"), {now, sid});
-      return;
-    }
-    exec("BEGIN IMMEDIATE");
-    sqlRun(db_, QStringLiteral("UPDATE SESS SET STATUS = 'ACTIVE', PREV_SQL_ID = CASE WHEN SQL_ID IS ? THEN PREV_SQL_ID ELSE SQL_ID END, "
-                               "SQL_ID = ?, SQL_EXEC_START = ?, COMMAND = ?, LAST_CALL_MS = ? WHERE SID = ? AND STATUS <> 'KILLED'"),
-           {sqlId, sqlId, julianNow(false), command, now, sid});
-    const double t = julianNow(false);
-    sqlRun(db_, QStringLiteral("INSERT INTO SQLS(SQL_ID, SQL_TEXT, COMMAND_TYPE, PARSING_USER_ID, PARSING_SCHEMA, FIRST_LOAD, LAST_LOAD, "
-                               "LAST_ACTIVE, USERS_EXECUTING) VALUES (?,?,?,?,?,?,?,?,1) ON CONFLICT(SQL_ID) DO UPDATE SET "
-                               "LAST_ACTIVE = excluded.LAST_ACTIVE, USERS_EXECUTING = USERS_EXECUTING + 1"),
-           {sqlId, sqlText, command, userId, schema, t, t, t});
-    exec("COMMIT");
+    sqlRun(db_, QStringLiteral("UPDATE PROCS SET DIRTY = 1 WHERE PID = ? AND PSTART IS ?"), {pid_, pstart_});
   } catch (const DbException &) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
 }
 
-void SessionStore::callEnded(int sid, const CallEnd &e) {
-  std::lock_guard lock(mutex_);
+void SessionStore::callStarted(int sid, const QString &sqlId, const QString &sqlText, int command, qint64 userId, const QString &schema) {
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
-  try {
-    exec("BEGIN IMMEDIATE");
-    sqlRun(db_,
-           QStringLiteral("UPDATE SESS SET STATUS = CASE WHEN STATUS = 'KILLED' THEN STATUS ELSE 'INACTIVE' END, LAST_CALL_MS = ?, "
-                          "EXECS = EXECS + ?, PARSES = PARSES + ?, FETCHES = FETCHES + ?, CPU_US = CPU_US + ?, ELAPSED_US = ELAPSED_US + ?, "
-                          "LIO = ?, PIO = ?, CHANGES = ?, MEMORY = ?, MODULE = ?, ACTION = ?, CLIENT_INFO = ?, CLIENT_ID = ?, SCHEMANAME = ?, "
-                          "UREC = ?, TXN_TABLES = ?, TXN_LIO = ?, TXN_PIO = ?, TXN_CHANGES = ?, "
-                          "TXN_START = CASE WHEN ? THEN COALESCE(TXN_START, ?) END, WAIT_SINCE = NULL WHERE SID = ?"),
-           {now, e.work.executions, e.work.parses, e.work.fetches, e.work.cpuUs, e.work.elapsedUs, e.pages.hits + e.pages.misses,
-            e.pages.misses, e.pages.writes, e.memoryBytes, e.module.isEmpty() ? QVariant() : QVariant(e.module),
-            e.action.isEmpty() ? QVariant() : QVariant(e.action), e.clientInfo.isEmpty() ? QVariant() : QVariant(e.clientInfo),
-            e.clientId.isEmpty() ? QVariant() : QVariant(e.clientId), e.schema, e.inTransaction ? e.undoRecords : 0,
-            e.inTransaction ? QVariant(e.lockedTables) : QVariant(), e.txnPages.hits + e.txnPages.misses, e.txnPages.misses,
-            e.txnPages.writes, int(e.inTransaction), julianNow(false), sid});
-    if (!e.sqlId.isEmpty()) {
-      sqlRun(db_, QStringLiteral("UPDATE SQLS SET EXECUTIONS = EXECUTIONS + ?, PARSE_CALLS = PARSE_CALLS + ?, ROWS_PROCESSED = ROWS_PROCESSED + ?, "
-                                 "ELAPSED_US = ELAPSED_US + ?, CPU_US = CPU_US + ?, BUFFER_GETS = BUFFER_GETS + ?, DISK_READS = DISK_READS + ?, "
-                                 "USERS_EXECUTING = MAX(USERS_EXECUTING - 1, 0), MODULE = COALESCE(?, MODULE), ACTION = COALESCE(?, ACTION), "
-                                 "LAST_ACTIVE = ? WHERE SQL_ID = ?"),
-             {qMax<qint64>(e.work.executions, 1), e.work.parses, e.work.rows, e.work.elapsedUs, e.work.cpuUs, e.work.logicalReads,
-              e.work.physicalReads, e.module.isEmpty() ? QVariant() : QVariant(e.module),
-              e.action.isEmpty() ? QVariant() : QVariant(e.action), julianNow(false), e.sqlId});
-      const auto serial = sqlRows(db_, QStringLiteral("SELECT SERIAL FROM SESS WHERE SID = ?"), {sid});
-      if (!serial.empty()) {
-        sqlRun(db_, QStringLiteral("INSERT INTO CURS VALUES (?, ?, ?, ?) ON CONFLICT(SID, SQL_ID) DO UPDATE SET LAST_ACTIVE = excluded.LAST_ACTIVE"),
-               {sid, serial[0][0], e.sqlId, julianNow(true)});
-        sqlRun(db_, QStringLiteral("DELETE FROM CURS WHERE SID = ? AND SQL_ID NOT IN (SELECT SQL_ID FROM CURS WHERE SID = ? "
-                                   "ORDER BY LAST_ACTIVE DESC LIMIT %1)").arg(kSessionCursors),
-               {sid, sid});
+  {
+    std::lock_guard state(stateMutex_);
+    const auto it = live_.find(sid);
+    if (it == live_.end()) return;
+    Live &s = it->second;
+    s.active = true;
+    s.lastCallMs = now;
+    s.dirty = true;
+    if (!sqlId.isEmpty()) {
+      const double t = julianNow(false);
+      if (s.sqlId != sqlId) s.prevSqlId = s.sqlId;
+      s.sqlId = sqlId;
+      s.execStart = t;
+      s.command = command;
+      SqlWork &w = sqlWork_[sqlId];
+      if (w.text.isEmpty()) {
+        w.text = sqlText;
+        w.command = command;
+        w.userId = userId;
+        w.schema = schema;
+        w.firstSeen = t;
       }
+      w.lastActive = t;
+      ++w.executing;
     }
-    exec("COMMIT");
-  } catch (const DbException &) {
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
+  noteChanged();
+}
+
+void SessionStore::callEnded(int sid, const CallEnd &e) {
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  {
+    std::lock_guard state(stateMutex_);
+    const auto it = live_.find(sid);
+    if (it == live_.end()) return;
+    Live &s = it->second;
+    s.active = false;
+    s.lastCallMs = now;
+    s.dirty = true;
+    s.execs += e.work.executions;
+    s.parses += e.work.parses;
+    s.fetches += e.work.fetches;
+    s.cpuUs += e.work.cpuUs;
+    s.elapsedUs += e.work.elapsedUs;
+    s.lio = e.pages.hits + e.pages.misses;
+    s.pio = e.pages.misses;
+    s.changes = e.pages.writes;
+    s.memory = e.memoryBytes;
+    s.module = e.module;
+    s.action = e.action;
+    s.clientInfo = e.clientInfo;
+    s.clientId = e.clientId;
+    s.schema = e.schema;
+    if (e.inTransaction) {
+      if (!s.txn) {
+        s.txn = true;
+        s.txnStart = julianNow(false);
+      }
+      s.urec = e.undoRecords;
+      s.txnTables = e.lockedTables;
+    } else {
+      s.txn = false;
+      s.txnSeq = 0;
+      s.urec = 0;
+      s.txnTables.clear();
+    }
+    s.txnLio = e.txnPages.hits + e.txnPages.misses;
+    s.txnPio = e.txnPages.misses;
+    s.txnChanges = e.txnPages.writes;
+    s.waitSince = 0;
+    if (!e.sqlId.isEmpty()) {
+      const double t = julianNow(false);
+      SqlWork &w = sqlWork_[e.sqlId];
+      if (w.text.isEmpty()) {
+        // its start was written already
+        w.text = e.sqlText;
+        w.command = e.command;
+        w.userId = e.userId;
+        w.schema = e.schema;
+        w.firstSeen = t;
+      }
+      w.executions += qMax<qint64>(e.work.executions, 1);
+      w.parses += e.work.parses;
+      w.rows += e.work.rows;
+      w.elapsedUs += e.work.elapsedUs;
+      w.cpuUs += e.work.cpuUs;
+      w.gets += e.work.logicalReads;
+      w.reads += e.work.physicalReads;
+      --w.executing;
+      if (!e.module.isEmpty()) w.module = e.module;
+      if (!e.action.isEmpty()) w.action = e.action;
+      w.lastActive = t;
+      cursorUse_[{sid, e.sqlId}] = julianNow(true);
+    }
+  }
+  noteChanged();
 }
 
 void SessionStore::rowsFetched(const QString &sqlId, qint64 rows, qint64 fetches) {
   if (sqlId.isEmpty() || (rows == 0 && fetches == 0)) return;
-  std::lock_guard lock(mutex_);
-  try {
-    sqlRun(db_, QStringLiteral("UPDATE SQLS SET ROWS_PROCESSED = ROWS_PROCESSED + ?, FETCHES = FETCHES + ? WHERE SQL_ID = ?"), {rows, fetches, sqlId});
-  } catch (const DbException &) {
+  {
+    std::lock_guard state(stateMutex_);
+    SqlWork &w = sqlWork_[sqlId];
+    w.rows += rows;
+    w.fetches += fetches;
   }
+  noteChanged();
 }
 
 void SessionStore::transactionStarted(int sid) {
+  {
+    std::lock_guard state(stateMutex_);
+    const auto it = live_.find(sid);
+    if (it == live_.end()) return;
+    Live &s = it->second;
+    s.txn = true;
+    s.txnStart = julianNow(false);
+    s.txnSeq = 0;
+    s.urec = 0;
+    s.txnTables.clear();
+    s.txnLio = s.txnPio = s.txnChanges = 0;
+    s.waitSince = 0;
+    s.dirty = true;
+  }
+  noteChanged();
+}
+
+void SessionStore::transactionEnded(int sid) {
+  {
+    std::lock_guard state(stateMutex_);
+    const auto it = live_.find(sid);
+    if (it == live_.end()) return;
+    Live &s = it->second;
+    s.txn = false;
+    s.txnSeq = 0;
+    s.urec = 0;
+    s.txnTables.clear();
+    s.dirty = true;
+  }
+  noteChanged();
+}
+
+void SessionStore::waiting(int sid, bool on) {
+  {
+    std::lock_guard state(stateMutex_);
+    const auto it = live_.find(sid);
+    if (it == live_.end()) return;
+    it->second.waitSince = on ? QDateTime::currentMSecsSinceEpoch() : 0;
+    it->second.dirty = true;
+    pending_ = true;
+  }
+  // a wait is what other sessions look for: it is written at once, with the
+  // call and the transaction it belongs to
   std::lock_guard lock(mutex_);
+  flushLocked();
+}
+
+void SessionStore::applicationInfo(int sid, const QString &module, const QString &action, const QString &clientInfo,
+                                   const QString &clientId) {
+  {
+    std::lock_guard state(stateMutex_);
+    const auto it = live_.find(sid);
+    if (it == live_.end()) return;
+    Live &s = it->second;
+    s.module = module;
+    s.action = action;
+    s.clientInfo = clientInfo;
+    s.clientId = clientId;
+    s.dirty = true;
+  }
+  noteChanged();
+}
+
+void SessionStore::flush() {
+  {
+    std::lock_guard state(stateMutex_);
+    if (!pending_) return;
+  }
+  std::lock_guard lock(mutex_);
+  flushLocked();
+}
+
+void SessionStore::flushLocked() {
+  std::vector<std::pair<int, Live>> sessions;
+  QHash<QString, SqlWork> work;
+  std::map<std::pair<int, QString>, double> cursors;
+  {
+    std::lock_guard state(stateMutex_);
+    if (!pending_) return;
+    for (auto &[sid, s] : live_)
+      if (s.dirty) {
+        sessions.emplace_back(sid, s);
+        s.dirty = false;
+      }
+    work.swap(sqlWork_);
+    cursors.swap(cursorUse_);
+    pending_ = false;
+    markedDirty_ = false;
+  }
+  auto orNull = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
+  auto orNullNum = [](auto v) { return v ? QVariant(v) : QVariant(); };
+  std::vector<std::pair<int, qint64>> given; // transaction numbers given now
   try {
     exec("BEGIN IMMEDIATE");
-    sqlRun(db_, QStringLiteral("INSERT INTO SEQ VALUES ('TXN', 1) ON CONFLICT(K) DO UPDATE SET V = V + 1"), {});
-    sqlRun(db_, QStringLiteral("UPDATE SESS SET TXN_START = ?, TXN_SEQ = (SELECT V FROM SEQ WHERE K = 'TXN'), UREC = 0, TXN_TABLES = NULL, "
-                               "TXN_LIO = 0, TXN_PIO = 0, TXN_CHANGES = 0, WAIT_SINCE = NULL WHERE SID = ?"),
-           {julianNow(false), sid});
-    const int open = int(sqlScalarInt(db_, QStringLiteral("SELECT COUNT(*) FROM SESS WHERE TXN_START IS NOT NULL")));
+    for (auto &[sid, s] : sessions) {
+      if (s.txn && s.txnSeq == 0) {
+        sqlRun(db_, QStringLiteral("INSERT INTO SEQ VALUES ('TXN', 1) ON CONFLICT(K) DO UPDATE SET V = V + 1"), {});
+        s.txnSeq = sqlScalarInt(db_, QStringLiteral("SELECT V FROM SEQ WHERE K = 'TXN'"));
+        given.emplace_back(sid, s.txnSeq);
+      }
+      sqlRun(db_,
+             QStringLiteral("UPDATE SESS SET STATUS = CASE WHEN STATUS = 'KILLED' THEN STATUS ELSE ? END, SQL_ID = ?, PREV_SQL_ID = ?, "
+                            "SQL_EXEC_START = ?, COMMAND = ?, LAST_CALL_MS = ?, EXECS = ?, PARSES = ?, FETCHES = ?, CPU_US = ?, ELAPSED_US = ?, "
+                            "LIO = ?, PIO = ?, CHANGES = ?, MEMORY = ?, MODULE = ?, ACTION = ?, CLIENT_INFO = ?, CLIENT_ID = ?, SCHEMANAME = ?, "
+                            "TXN_START = ?, TXN_SEQ = ?, UREC = ?, TXN_TABLES = ?, TXN_LIO = ?, TXN_PIO = ?, TXN_CHANGES = ?, WAIT_SINCE = ? "
+                            "WHERE SID = ? AND PID = ? AND STATUS <> 'KILLED'"),
+             {s.active ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE"), orNull(s.sqlId), orNull(s.prevSqlId),
+              s.execStart ? QVariant(s.execStart) : QVariant(), s.command, s.lastCallMs, s.execs, s.parses, s.fetches, s.cpuUs, s.elapsedUs,
+              s.lio, s.pio, s.changes, s.memory, orNull(s.module), orNull(s.action), orNull(s.clientInfo), orNull(s.clientId), s.schema,
+              s.txn ? QVariant(s.txnStart) : QVariant(), s.txn ? QVariant(s.txnSeq) : QVariant(), s.txn ? s.urec : 0,
+              s.txn ? orNull(s.txnTables) : QVariant(), s.txnLio, s.txnPio, s.txnChanges, orNullNum(s.waitSince), sid, pid_});
+    }
+    for (auto it = work.cbegin(); it != work.cend(); ++it) {
+      const SqlWork &w = it.value();
+      sqlRun(db_,
+             QStringLiteral("INSERT INTO SQLS(SQL_ID, SQL_TEXT, COMMAND_TYPE, PARSING_USER_ID, PARSING_SCHEMA, MODULE, ACTION, FIRST_LOAD, LAST_LOAD, "
+                            "LAST_ACTIVE, EXECUTIONS, PARSE_CALLS, FETCHES, ROWS_PROCESSED, ELAPSED_US, CPU_US, BUFFER_GETS, DISK_READS, "
+                            "USERS_EXECUTING) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,MAX(?18, 0)) "
+                            "ON CONFLICT(SQL_ID) DO UPDATE SET LAST_ACTIVE = MAX(LAST_ACTIVE, excluded.LAST_ACTIVE), "
+                            "EXECUTIONS = EXECUTIONS + ?10, PARSE_CALLS = PARSE_CALLS + ?11, FETCHES = FETCHES + ?12, "
+                            "ROWS_PROCESSED = ROWS_PROCESSED + ?13, ELAPSED_US = ELAPSED_US + ?14, CPU_US = CPU_US + ?15, "
+                            "BUFFER_GETS = BUFFER_GETS + ?16, DISK_READS = DISK_READS + ?17, USERS_EXECUTING = MAX(USERS_EXECUTING + ?18, 0), "
+                            "MODULE = COALESCE(?6, MODULE), ACTION = COALESCE(?7, ACTION)"),
+             {it.key(), w.text.isEmpty() ? QVariant() : QVariant(w.text), w.command, w.userId, orNull(w.schema), orNull(w.module),
+              orNull(w.action), w.firstSeen ? w.firstSeen : julianNow(false), w.lastActive ? w.lastActive : julianNow(false), w.executions,
+              w.parses, w.fetches, w.rows, w.elapsedUs, w.cpuUs, w.gets, w.reads, w.executing});
+    }
+    int lastSid = -1;
+    for (const auto &[key, when] : cursors) {
+      const int sid = key.first;
+      sqlRun(db_, QStringLiteral("INSERT INTO CURS SELECT SID, SERIAL, ?, ? FROM SESS WHERE SID = ? AND PID = ? "
+                                 "ON CONFLICT(SID, SQL_ID) DO UPDATE SET LAST_ACTIVE = excluded.LAST_ACTIVE"),
+             {key.second, when, sid, pid_});
+      if (sid != lastSid) {
+        sqlRun(db_, QStringLiteral("DELETE FROM CURS WHERE SID = ? AND SQL_ID NOT IN (SELECT SQL_ID FROM CURS WHERE SID = ? "
+                                   "ORDER BY LAST_ACTIVE DESC LIMIT %1)").arg(kSessionCursors),
+               {sid, sid});
+        lastSid = sid;
+      }
+    }
+    sqlRun(db_, QStringLiteral("UPDATE PROCS SET DIRTY = 0, GEN = GEN + 1 WHERE PID = ? AND PSTART IS ?"), {pid_, pstart_});
+    const int txns = given.empty() ? 0 : int(sqlScalarInt(db_, QStringLiteral("SELECT COUNT(*) FROM SESS WHERE TXN_START IS NOT NULL")));
     exec("COMMIT");
-    if (open > peakTransactions_.load()) peakTransactions_.store(open);
+    if (txns > peakTransactions_.load()) peakTransactions_.store(txns);
+    std::lock_guard state(stateMutex_);
+    for (const auto &[sid, seq] : given) {
+      const auto it = live_.find(sid);
+      if (it != live_.end() && it->second.txn && it->second.txnSeq == 0) it->second.txnSeq = seq;
+    }
   } catch (const DbException &) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
 }
 
-void SessionStore::transactionEnded(int sid) {
-  std::lock_guard lock(mutex_);
-  try {
-    sqlRun(db_, QStringLiteral("UPDATE SESS SET TXN_START = NULL, TXN_SEQ = NULL, UREC = 0, TXN_TABLES = NULL WHERE SID = ?"), {sid});
-  } catch (const DbException &) {
+void SessionStore::sync() {
+  flush();
+  std::vector<std::pair<QVariantList, qint64>> waitFor; // (pid, start) -> generation seen
+  {
+    std::lock_guard lock(mutex_);
+    try {
+      dropDeadProcesses();
+      for (const auto &r : sqlRows(db_, QStringLiteral("SELECT PID, PSTART, GEN FROM PROCS WHERE DIRTY = 1 AND NOT (PID = ? AND PSTART IS ?)"),
+                                   {pid_, pstart_}))
+        waitFor.emplace_back(QVariantList{r[0], r[1]}, r[2].toLongLong());
+    } catch (const DbException &) {
+      return;
+    }
   }
-}
-
-void SessionStore::waiting(int sid, bool on) {
-  std::lock_guard lock(mutex_);
-  try {
-    if (on) sqlRun(db_, QStringLiteral("UPDATE SESS SET WAIT_SINCE = ? WHERE SID = ?"), {QDateTime::currentMSecsSinceEpoch(), sid});
-    else sqlRun(db_, QStringLiteral("UPDATE SESS SET WAIT_SINCE = NULL WHERE SID = ?"), {sid});
-  } catch (const DbException &) {
-  }
-}
-
-void SessionStore::applicationInfo(int sid, const QString &module, const QString &action, const QString &clientInfo,
-                                   const QString &clientId) {
-  std::lock_guard lock(mutex_);
-  auto orNull = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
-  try {
-    sqlRun(db_, QStringLiteral("UPDATE SESS SET MODULE = ?, ACTION = ?, CLIENT_INFO = ?, CLIENT_ID = ? WHERE SID = ?"),
-           {orNull(module), orNull(action), orNull(clientInfo), orNull(clientId), sid});
-  } catch (const DbException &) {
+  // each writes within its watcher's tick; one that does not is not waited for long
+  const qint64 until = QDateTime::currentMSecsSinceEpoch() + 500;
+  while (!waitFor.empty() && QDateTime::currentMSecsSinceEpoch() < until) {
+    QThread::msleep(5);
+    std::lock_guard lock(mutex_);
+    try {
+      for (auto it = waitFor.begin(); it != waitFor.end();) {
+        const auto r = sqlRows(db_, QStringLiteral("SELECT GEN FROM PROCS WHERE PID = ? AND PSTART IS ?"), it->first);
+        if (r.empty() || r[0][0].toLongLong() != it->second) it = waitFor.erase(it);
+        else ++it;
+      }
+    } catch (const DbException &) {
+      return;
+    }
   }
 }
 
@@ -350,6 +568,18 @@ SessionStore::KillResult SessionStore::kill(int sid, int serial, int waitMs, con
 
 void SessionStore::killed(int sid) {
   std::lock_guard lock(mutex_);
+  {
+    std::lock_guard state(stateMutex_);
+    const auto it = live_.find(sid);
+    if (it != live_.end()) {
+      Live &s = it->second;
+      s.txn = false;
+      s.txnSeq = 0;
+      s.urec = 0;
+      s.txnTables.clear();
+      s.waitSince = 0;
+    }
+  }
   try {
     sqlRun(db_, QStringLiteral("UPDATE SESS SET STATUS = 'KILLED', KILLED = 1, TXN_START = NULL, TXN_SEQ = NULL, UREC = 0, TXN_TABLES = NULL, "
                                "WAIT_SINCE = NULL WHERE SID = ? AND PID = ?"),
@@ -359,14 +589,9 @@ void SessionStore::killed(int sid) {
 }
 
 QByteArray SessionStore::sessionsJson() {
+  sync();
   std::lock_guard lock(mutex_);
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
-  {
-    try {
-      dropDeadProcesses();
-    } catch (const DbException &) {
-    }
-  }
   // The holder of the write lock is the session with an open transaction;
   // every session waiting for the lock waits for it.
   const auto r = sqlRows(
@@ -395,6 +620,7 @@ QByteArray SessionStore::sessionsJson() {
 }
 
 QByteArray SessionStore::sqlJson() {
+  sync();
   std::lock_guard lock(mutex_);
   const auto r = sqlRows(db_, QStringLiteral(
                                   "SELECT json_group_array(json_object('SQL_ID', SQL_ID, 'HASH_VALUE', HASHV(SQL_ID), 'SQL_TEXT', SQL_TEXT, "
@@ -408,6 +634,7 @@ QByteArray SessionStore::sqlJson() {
 }
 
 QByteArray SessionStore::cursorsJson() {
+  sync();
   std::lock_guard lock(mutex_);
   const auto r = sqlRows(db_, QStringLiteral("SELECT json_group_array(json_object('SID', c.SID, 'SQL_ID', c.SQL_ID, 'HASH_VALUE', HASHV(c.SQL_ID), "
                                              "'LAST_ACTIVE', printf('%.17g', c.LAST_ACTIVE), "
@@ -429,6 +656,7 @@ void SessionStore::watch() {
       if (stop_) return;
       handler = killHandler_;
     }
+    flush();
     if (!handler) continue;
     std::vector<int> sids;
     {

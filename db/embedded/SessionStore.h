@@ -9,12 +9,22 @@
 // ended without logging off are dropped by the next reader. A watcher thread
 // carries a kill of one of this process's sessions to that session even while
 // it sits idle holding its transaction.
+//
+// Calls are far too frequent to write the file at each one: a process keeps
+// its sessions' state and the statement figures in memory and its watcher
+// writes what changed every tenth of a second (a call still running then is
+// written as ACTIVE). A process with unwritten changes says so in the file,
+// and a reader of the views writes its own process's changes and waits the
+// moment it takes the other such processes to write theirs, so every view
+// shows the state of the instance as of the query.
 
 #include "db/embedded/SessionCounters.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <atomic>
+#include <map>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -74,10 +84,17 @@ public:
   // The session's process confirms the kill (status KILLED, transaction gone).
   void killed(int sid);
 
-  // Views of the instance, as JSON arrays of objects.
+  // Views of the instance, as JSON arrays of objects. Each first brings the
+  // file up to date (sync()).
   QByteArray sessionsJson();
   QByteArray sqlJson();
   QByteArray cursorsJson();
+
+  // Writes this process's pending changes and waits (a little) for the other
+  // processes with pending changes to write theirs.
+  void sync();
+  // Writes this process's pending changes now.
+  void flush();
 
   // Most sessions and transactions open at once, as this process has seen them.
   int peakSessions() const { return peakSessions_.load(); }
@@ -87,10 +104,52 @@ public:
   void setKillHandler(std::function<void(int sid)> handler);
 
 private:
+  // What this process knows of one of its sessions ahead of the file.
+  struct Live {
+    int serial = 0;
+    bool active = false;
+    QString sqlId, prevSqlId;
+    double execStart = 0;
+    int command = 0;
+    qint64 lastCallMs = 0;
+    qint64 execs = 0, parses = 0, fetches = 0, cpuUs = 0, elapsedUs = 0; // totals since logon
+    qint64 lio = 0, pio = 0, changes = 0, memory = 0;
+    QString module, action, clientInfo, clientId, schema;
+    bool txn = false;
+    double txnStart = 0;
+    qint64 txnSeq = 0; // 0: none given yet (it is given when the transaction is written)
+    qint64 urec = 0;
+    QString txnTables;
+    qint64 txnLio = 0, txnPio = 0, txnChanges = 0;
+    qint64 waitSince = 0; // ms since the epoch; 0: not waiting
+    bool dirty = false;
+  };
+  // Work on one statement not yet added to the file.
+  struct SqlWork {
+    QString text, schema, module, action;
+    int command = 0;
+    qint64 userId = 0;
+    double firstSeen = 0, lastActive = 0;
+    qint64 executions = 0, parses = 0, fetches = 0, rows = 0, elapsedUs = 0, cpuUs = 0, gets = 0, reads = 0;
+    int executing = 0; // calls started less calls ended
+  };
+
   bool open(); // false with lastError_/openMessage_ set when the file cannot serve
   void exec(const char *sql);
   void dropDeadProcesses();
   void watch();
+  // Records that this process has changes the file does not show yet
+  // (written once until the next flush). Called without either mutex held.
+  void noteChanged();
+  void flushLocked(); // mutex_ held
+
+  // Lock order: mutex_ (the file) before stateMutex_ (the state in memory).
+  std::mutex stateMutex_;
+  std::map<int, Live> live_;
+  QHash<QString, SqlWork> sqlWork_;
+  std::map<std::pair<int, QString>, double> cursorUse_; // (sid, sql id) -> last use, julian
+  bool pending_ = false;   // something in memory the file does not show
+  bool markedDirty_ = false; // the file says so
 
   QString path_;
   sqlite3 *db_ = nullptr;
