@@ -247,6 +247,14 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<EmbeddedDatabase> db, const QSt
   registerOraFunctions(db_, &ctx_);
   registerTimeZoneFunctions(db_);
   registerSessionStoreFunctions(db_, &database_->sessionStore());
+  registerSessionStoreTables(db_, [this](StoreTable t) {
+    const int i = int(t);
+    if (!storeRows_[i] || !storeRowsAge_[i].isValid() || storeRowsAge_[i].elapsed() > 200) {
+      storeRows_[i] = database_->sessionStore().rows(t);
+      storeRowsAge_[i].start();
+    }
+    return storeRows_[i];
+  });
   registerPlanFunctions();
   registerWorkloadFunctions(db_, this);
   EngineMetrics::registerTables(db_, &database_->metrics());

@@ -7,6 +7,7 @@
 #include "db/embedded/EmbeddedDatabase.h"
 #include "db/embedded/OraFunctions.h"
 #include "db/embedded/PlsqlSeam.h"
+#include "db/embedded/SessionStore.h"
 #include "db/embedded/Translator.h"
 
 #include <QElapsedTimer>
@@ -186,6 +187,9 @@ private:
   PageCounters txnPagesStart_;
   QByteArray sessionsSnapshot_;
   QElapsedTimer snapshotAge_;
+  // The side file's rows the current statement's views read (see sessionsJson in open()).
+  std::shared_ptr<const StoreRows> storeRows_[3];
+  QElapsedTimer storeRowsAge_[3];
   std::atomic<bool> cancel_{false};
   std::atomic<int> running_{0};
   int waitOverrideMs_ = -1;

@@ -90,6 +90,7 @@ void EmbeddedSession::callBegins(const QString &sql) {
   callCpuStart_ = threadCpuMicros();
   callPagesStart_ = pageCounters();
   sessionsSnapshot_.clear();
+  for (auto &r : storeRows_) r.reset();
   if (sid_) database_->sessionStore().callStarted(sid_, callSqlId_, sql, callCommand_, ctx_.userId, ctx_.currentSchema);
 }
 

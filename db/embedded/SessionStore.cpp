@@ -8,10 +8,12 @@
 #include <QDateTime>
 #include <QFile>
 #include <QSet>
+#include <QStringList>
 #include <QThread>
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <span>
 #include <sqlite3.h>
 #ifdef Q_OS_UNIX
 #include <signal.h>
@@ -139,9 +141,9 @@ SessionStore::SessionStore(const QString &databasePath) : path_(storePath(databa
     std::lock_guard l(mutex_);
     // a process of this id and start that left rows behind is this one reborn
     // only in theory; rows of other runs of the same id are gone for good
-    sqlRun(db_, QStringLiteral("DELETE FROM SESS WHERE PID = ? AND PSTART IS NOT ?"), {pid_, pstart_});
-    sqlRun(db_, QStringLiteral("DELETE FROM PROCS WHERE PID = ?"), {pid_});
-    sqlRun(db_, QStringLiteral("INSERT INTO PROCS(PID, PSTART) VALUES (?, ?)"), {pid_, pstart_});
+    run(QStringLiteral("DELETE FROM SESS WHERE PID = ? AND PSTART IS NOT ?"), {pid_, pstart_});
+    run(QStringLiteral("DELETE FROM PROCS WHERE PID = ?"), {pid_});
+    run(QStringLiteral("INSERT INTO PROCS(PID, PSTART) VALUES (?, ?)"), {pid_, pstart_});
     dropDeadProcesses();
   }
   watcher_ = std::thread([this] { watch(); });
@@ -158,26 +160,119 @@ SessionStore::~SessionStore() {
     try {
       std::lock_guard l(mutex_);
       flushLocked(); // the statements' figures outlive the process
-      sqlRun(db_, QStringLiteral("DELETE FROM SESS WHERE PID = ? AND PSTART IS ?"), {pid_, pstart_});
-      sqlRun(db_, QStringLiteral("DELETE FROM PROCS WHERE PID = ? AND PSTART IS ?"), {pid_, pstart_});
+      run(QStringLiteral("DELETE FROM SESS WHERE PID = ? AND PSTART IS ?"), {pid_, pstart_});
+      run(QStringLiteral("DELETE FROM PROCS WHERE PID = ? AND PSTART IS ?"), {pid_, pstart_});
     } catch (const DbException &) {
     }
+    for (sqlite3_stmt *st : std::as_const(statements_)) sqlite3_finalize(st);
     sqlite3_close(db_);
   }
 }
 
-void SessionStore::exec(const char *sql) { sqlExec(db_, QString::fromLatin1(sql)); }
+void SessionStore::exec(const char *sql) { run(QString::fromLatin1(sql), {}); }
+
+sqlite3_stmt *SessionStore::statement(const QString &sql) {
+  if (sqlite3_stmt *st = statements_.value(sql)) return st;
+  const QByteArray u = sql.toUtf8();
+  sqlite3_stmt *st = nullptr;
+  if (sqlite3_prepare_v3(db_, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    failed(sql);
+  }
+  statements_.insert(sql, st);
+  return st;
+}
+
+void SessionStore::failed(const QString &sql) {
+  const int rc = sqlite3_extended_errcode(db_) & 0xff;
+  if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) throw DbException(30006, QStringLiteral("resource busy; acquire with WAIT timeout expired"));
+  throw DbException(600, QStringLiteral("internal error code, arguments: [sqlite], [%1], [%2]").arg(QString::fromUtf8(sqlite3_errmsg(db_)), sql.left(200)));
+}
+
+namespace {
+
+void bindValues(sqlite3_stmt *st, const QVariantList &binds) {
+  for (int i = 0; i < binds.size(); ++i) {
+    const QVariant &v = binds.at(i);
+    if (!v.isValid() || v.isNull()) {
+      sqlite3_bind_null(st, i + 1);
+      continue;
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Bool: case QMetaType::UInt: case QMetaType::Long:
+      sqlite3_bind_int64(st, i + 1, v.toLongLong());
+      break;
+    case QMetaType::Double: sqlite3_bind_double(st, i + 1, v.toDouble()); break;
+    default: {
+      const QByteArray u = v.toString().toUtf8();
+      sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    }
+    }
+  }
+}
+
+QVariant columnValue(sqlite3_stmt *st, int i) {
+  switch (sqlite3_column_type(st, i)) {
+  case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(st, i)));
+  case SQLITE_FLOAT: return QVariant(sqlite3_column_double(st, i));
+  case SQLITE_NULL: return QVariant();
+  default: return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i)));
+  }
+}
+
+// Resets a kept statement when it goes out of use, so that it holds no read
+// of the file open between uses.
+struct InUse {
+  sqlite3_stmt *st;
+  ~InUse() {
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+  }
+};
+
+} // namespace
+
+void SessionStore::run(const QString &sql, const QVariantList &binds) {
+  sqlite3_stmt *st = statement(sql);
+  InUse use{st};
+  bindValues(st, binds);
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
+  if (rc != SQLITE_DONE) failed(sql);
+}
+
+std::vector<QVariantList> SessionStore::query(const QString &sql, const QVariantList &binds) {
+  sqlite3_stmt *st = statement(sql);
+  InUse use{st};
+  bindValues(st, binds);
+  std::vector<QVariantList> out;
+  const int n = sqlite3_column_count(st);
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    QVariantList row;
+    row.reserve(n);
+    for (int i = 0; i < n; ++i) row << columnValue(st, i);
+    out.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) failed(sql);
+  return out;
+}
+
+qint64 SessionStore::scalar(const QString &sql, const QVariantList &binds) {
+  const auto r = query(sql, binds);
+  return r.empty() || r[0].isEmpty() ? 0 : r[0][0].toLongLong();
+}
 
 void SessionStore::dropDeadProcesses() {
-  const auto procs = sqlRows(db_, QStringLiteral("SELECT PID, PSTART FROM SESS UNION SELECT PID, PSTART FROM PROCS"));
+  const auto procs = query(QStringLiteral("SELECT PID, PSTART FROM SESS UNION SELECT PID, PSTART FROM PROCS"));
   for (const auto &r : procs) {
     const qint64 pid = r[0].toLongLong();
     const QString start = r[1].toString();
     if (pid == pid_ && start == pstart_) continue;
     if (processAlive(pid, start)) continue;
-    sqlRun(db_, QStringLiteral("DELETE FROM CURS WHERE SID IN (SELECT SID FROM SESS WHERE PID = ? AND PSTART IS ?)"), {pid, start});
-    sqlRun(db_, QStringLiteral("DELETE FROM SESS WHERE PID = ? AND PSTART IS ?"), {pid, start});
-    sqlRun(db_, QStringLiteral("DELETE FROM PROCS WHERE PID = ? AND PSTART IS ?"), {pid, start});
+    run(QStringLiteral("DELETE FROM CURS WHERE SID IN (SELECT SID FROM SESS WHERE PID = ? AND PSTART IS ?)"), {pid, start});
+    run(QStringLiteral("DELETE FROM SESS WHERE PID = ? AND PSTART IS ?"), {pid, start});
+    run(QStringLiteral("DELETE FROM PROCS WHERE PID = ? AND PSTART IS ?"), {pid, start});
   }
   lastCleanMs_ = QDateTime::currentMSecsSinceEpoch();
 }
@@ -188,18 +283,18 @@ std::pair<int, int> SessionStore::logon(const Logon &l) {
   try {
     dropDeadProcesses();
     // the lowest free SID, with a serial number one up on its last use
-    const int sid = int(sqlScalarInt(db_, QStringLiteral("SELECT MIN(s.SID + 1) FROM (SELECT 9 SID UNION ALL SELECT SID FROM SESS) s "
+    const int sid = int(scalar(QStringLiteral("SELECT MIN(s.SID + 1) FROM (SELECT 9 SID UNION ALL SELECT SID FROM SESS) s "
                                                          "WHERE s.SID + 1 NOT IN (SELECT SID FROM SESS)")));
-    sqlRun(db_, QStringLiteral("INSERT INTO SERIALS VALUES (?, ?) ON CONFLICT(SID) DO UPDATE SET SERIAL = SERIAL + 1"),
+    run(QStringLiteral("INSERT INTO SERIALS VALUES (?, ?) ON CONFLICT(SID) DO UPDATE SET SERIAL = SERIAL + 1"),
            {sid, qint64(1000 + (sid * 37) % 9000)});
-    const int serial = int(sqlScalarInt(db_, QStringLiteral("SELECT SERIAL FROM SERIALS WHERE SID = %1").arg(sid)));
-    sqlRun(db_, QStringLiteral("DELETE FROM CURS WHERE SID = ?"), {sid});
-    sqlRun(db_,
+    const int serial = int(scalar(QStringLiteral("SELECT SERIAL FROM SERIALS WHERE SID = ?"), {sid}));
+    run(QStringLiteral("DELETE FROM CURS WHERE SID = ?"), {sid});
+    run(
            QStringLiteral("INSERT INTO SESS(SID, SERIAL, PID, PSTART, USER_ID, USERNAME, SCHEMANAME, PROGRAM, MACHINE, OSUSER, TERMINAL, PROCESS, "
                           "MODULE, LOGON_TIME, LAST_CALL_MS) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
            {sid, serial, pid_, pstart_, l.userId, l.user, l.schema, l.program, l.machine, l.osUser, l.terminal, l.process,
             l.module.isEmpty() ? QVariant() : QVariant(l.module), l.logonTime, QDateTime::currentMSecsSinceEpoch()});
-    const int open = int(sqlScalarInt(db_, QStringLiteral("SELECT COUNT(*) FROM SESS")));
+    const int open = int(scalar(QStringLiteral("SELECT COUNT(*) FROM SESS")));
     exec("COMMIT");
     if (open > peakSessions_.load()) peakSessions_.store(open);
     {
@@ -226,8 +321,8 @@ void SessionStore::logoff(int sid) {
     for (auto it = cursorUse_.lower_bound({sid, QString()}); it != cursorUse_.end() && it->first.first == sid;) it = cursorUse_.erase(it);
   }
   try {
-    sqlRun(db_, QStringLiteral("DELETE FROM CURS WHERE SID = ?"), {sid});
-    sqlRun(db_, QStringLiteral("DELETE FROM SESS WHERE SID = ? AND PID = ?"), {sid, pid_});
+    run(QStringLiteral("DELETE FROM CURS WHERE SID = ?"), {sid});
+    run(QStringLiteral("DELETE FROM SESS WHERE SID = ? AND PID = ?"), {sid, pid_});
   } catch (const DbException &) {
     // the next reader drops it with this process at the latest
   }
@@ -243,7 +338,7 @@ void SessionStore::noteChanged() {
   // once per write of the file: readers in other processes then wait for it
   std::lock_guard lock(mutex_);
   try {
-    sqlRun(db_, QStringLiteral("UPDATE PROCS SET DIRTY = 1 WHERE PID = ? AND PSTART IS ?"), {pid_, pstart_});
+    run(QStringLiteral("UPDATE PROCS SET DIRTY = 1 WHERE PID = ? AND PSTART IS ?"), {pid_, pstart_});
   } catch (const DbException &) {
   }
 }
@@ -456,11 +551,11 @@ void SessionStore::flushLocked() {
     exec("BEGIN IMMEDIATE");
     for (auto &[sid, s] : sessions) {
       if (s.txn && s.txnSeq == 0) {
-        sqlRun(db_, QStringLiteral("INSERT INTO SEQ VALUES ('TXN', 1) ON CONFLICT(K) DO UPDATE SET V = V + 1"), {});
-        s.txnSeq = sqlScalarInt(db_, QStringLiteral("SELECT V FROM SEQ WHERE K = 'TXN'"));
+        run(QStringLiteral("INSERT INTO SEQ VALUES ('TXN', 1) ON CONFLICT(K) DO UPDATE SET V = V + 1"), {});
+        s.txnSeq = scalar(QStringLiteral("SELECT V FROM SEQ WHERE K = 'TXN'"));
         given.emplace_back(sid, s.txnSeq);
       }
-      sqlRun(db_,
+      run(
              QStringLiteral("UPDATE SESS SET STATUS = CASE WHEN STATUS = 'KILLED' THEN STATUS ELSE ? END, SQL_ID = ?, PREV_SQL_ID = ?, "
                             "SQL_EXEC_START = ?, COMMAND = ?, LAST_CALL_MS = ?, EXECS = ?, PARSES = ?, FETCHES = ?, CPU_US = ?, ELAPSED_US = ?, "
                             "LIO = ?, PIO = ?, CHANGES = ?, MEMORY = ?, MODULE = ?, ACTION = ?, CLIENT_INFO = ?, CLIENT_ID = ?, SCHEMANAME = ?, "
@@ -474,7 +569,7 @@ void SessionStore::flushLocked() {
     }
     for (auto it = work.cbegin(); it != work.cend(); ++it) {
       const SqlWork &w = it.value();
-      sqlRun(db_,
+      run(
              QStringLiteral("INSERT INTO SQLS(SQL_ID, SQL_TEXT, COMMAND_TYPE, PARSING_USER_ID, PARSING_SCHEMA, MODULE, ACTION, FIRST_LOAD, LAST_LOAD, "
                             "LAST_ACTIVE, EXECUTIONS, PARSE_CALLS, FETCHES, ROWS_PROCESSED, ELAPSED_US, CPU_US, BUFFER_GETS, DISK_READS, "
                             "USERS_EXECUTING) VALUES (?1,?2,?3,?4,?5,?6,?7,?8,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,MAX(?18, 0)) "
@@ -490,18 +585,18 @@ void SessionStore::flushLocked() {
     int lastSid = -1;
     for (const auto &[key, when] : cursors) {
       const int sid = key.first;
-      sqlRun(db_, QStringLiteral("INSERT INTO CURS SELECT SID, SERIAL, ?, ? FROM SESS WHERE SID = ? AND PID = ? "
+      run(QStringLiteral("INSERT INTO CURS SELECT SID, SERIAL, ?, ? FROM SESS WHERE SID = ? AND PID = ? "
                                  "ON CONFLICT(SID, SQL_ID) DO UPDATE SET LAST_ACTIVE = excluded.LAST_ACTIVE"),
              {key.second, when, sid, pid_});
       if (sid != lastSid) {
-        sqlRun(db_, QStringLiteral("DELETE FROM CURS WHERE SID = ? AND SQL_ID NOT IN (SELECT SQL_ID FROM CURS WHERE SID = ? "
+        run(QStringLiteral("DELETE FROM CURS WHERE SID = ? AND SQL_ID NOT IN (SELECT SQL_ID FROM CURS WHERE SID = ? "
                                    "ORDER BY LAST_ACTIVE DESC LIMIT %1)").arg(kSessionCursors),
                {sid, sid});
         lastSid = sid;
       }
     }
-    sqlRun(db_, QStringLiteral("UPDATE PROCS SET DIRTY = 0, GEN = GEN + 1 WHERE PID = ? AND PSTART IS ?"), {pid_, pstart_});
-    const int txns = given.empty() ? 0 : int(sqlScalarInt(db_, QStringLiteral("SELECT COUNT(*) FROM SESS WHERE TXN_START IS NOT NULL")));
+    run(QStringLiteral("UPDATE PROCS SET DIRTY = 0, GEN = GEN + 1 WHERE PID = ? AND PSTART IS ?"), {pid_, pstart_});
+    const int txns = given.empty() ? 0 : int(scalar(QStringLiteral("SELECT COUNT(*) FROM SESS WHERE TXN_START IS NOT NULL")));
     exec("COMMIT");
     if (txns > peakTransactions_.load()) peakTransactions_.store(txns);
     std::lock_guard state(stateMutex_);
@@ -521,7 +616,7 @@ void SessionStore::sync() {
     std::lock_guard lock(mutex_);
     try {
       dropDeadProcesses();
-      for (const auto &r : sqlRows(db_, QStringLiteral("SELECT PID, PSTART, GEN FROM PROCS WHERE DIRTY = 1 AND NOT (PID = ? AND PSTART IS ?)"),
+      for (const auto &r : query(QStringLiteral("SELECT PID, PSTART, GEN FROM PROCS WHERE DIRTY = 1 AND NOT (PID = ? AND PSTART IS ?)"),
                                    {pid_, pstart_}))
         waitFor.emplace_back(QVariantList{r[0], r[1]}, r[2].toLongLong());
     } catch (const DbException &) {
@@ -535,7 +630,7 @@ void SessionStore::sync() {
     std::lock_guard lock(mutex_);
     try {
       for (auto it = waitFor.begin(); it != waitFor.end();) {
-        const auto r = sqlRows(db_, QStringLiteral("SELECT GEN FROM PROCS WHERE PID = ? AND PSTART IS ?"), it->first);
+        const auto r = query(QStringLiteral("SELECT GEN FROM PROCS WHERE PID = ? AND PSTART IS ?"), it->first);
         if (r.empty() || r[0][0].toLongLong() != it->second) it = waitFor.erase(it);
         else ++it;
       }
@@ -549,7 +644,7 @@ SessionStore::KillResult SessionStore::kill(int sid, int serial, int waitMs, con
   {
     std::lock_guard lock(mutex_);
     dropDeadProcesses();
-    sqlRun(db_, QStringLiteral("UPDATE SESS SET KILLED = 1 WHERE SID = ? AND SERIAL = ?"), {sid, serial});
+    run(QStringLiteral("UPDATE SESS SET KILLED = 1 WHERE SID = ? AND SERIAL = ?"), {sid, serial});
     if (sqlite3_changes(db_) == 0) return KillResult::NoSuchSession;
   }
   if (marked) marked();
@@ -558,7 +653,7 @@ SessionStore::KillResult SessionStore::kill(int sid, int serial, int waitMs, con
   for (;;) {
     {
       std::lock_guard lock(mutex_);
-      const auto r = sqlRows(db_, QStringLiteral("SELECT STATUS FROM SESS WHERE SID = ? AND SERIAL = ?"), {sid, serial});
+      const auto r = query(QStringLiteral("SELECT STATUS FROM SESS WHERE SID = ? AND SERIAL = ?"), {sid, serial});
       if (r.empty() || r[0][0].toString() == QLatin1String("KILLED")) return KillResult::Done;
     }
     if (QDateTime::currentMSecsSinceEpoch() >= until) return KillResult::Pending;
@@ -581,65 +676,146 @@ void SessionStore::killed(int sid) {
     }
   }
   try {
-    sqlRun(db_, QStringLiteral("UPDATE SESS SET STATUS = 'KILLED', KILLED = 1, TXN_START = NULL, TXN_SEQ = NULL, UREC = 0, TXN_TABLES = NULL, "
+    run(QStringLiteral("UPDATE SESS SET STATUS = 'KILLED', KILLED = 1, TXN_START = NULL, TXN_SEQ = NULL, UREC = 0, TXN_TABLES = NULL, "
                                "WAIT_SINCE = NULL WHERE SID = ? AND PID = ?"),
            {sid, pid_});
   } catch (const DbException &) {
   }
 }
 
-QByteArray SessionStore::sessionsJson() {
+namespace {
+
+// A column of a view of the side file: its name and what it reads there.
+// A real value is written with every digit when it goes out as JSON.
+struct StoreColumn {
+  const char *name, *expr;
+  const char *type = "INTEGER";
+};
+
+// The holder of the write lock is the session with an open transaction;
+// every session waiting for the lock waits for it. ?1 is the time, in ms.
+const StoreColumn kSessionColumns[] = {
+    {"SID", "s.SID"}, {"SERIAL", "s.SERIAL"}, {"PID", "s.PID"}, {"USER_ID", "s.USER_ID"}, {"USERNAME", "s.USERNAME", "TEXT"},
+    {"SCHEMANAME", "s.SCHEMANAME", "TEXT"}, {"PROGRAM", "s.PROGRAM", "TEXT"}, {"MACHINE", "s.MACHINE", "TEXT"}, {"OSUSER", "s.OSUSER", "TEXT"},
+    {"TERMINAL", "s.TERMINAL", "TEXT"}, {"PROCESS", "s.PROCESS", "TEXT"}, {"MODULE", "s.MODULE", "TEXT"}, {"ACTION", "s.ACTION", "TEXT"},
+    {"CLIENT_INFO", "s.CLIENT_INFO", "TEXT"}, {"CLIENT_IDENTIFIER", "s.CLIENT_ID", "TEXT"}, {"LOGON_TIME", "s.LOGON_TIME", "REAL"},
+    {"STATUS", "s.STATUS", "TEXT"}, {"SQL_ID", "CASE WHEN s.STATUS = 'ACTIVE' THEN s.SQL_ID END", "TEXT"},
+    {"SQL_HASH_VALUE", "CASE WHEN s.STATUS = 'ACTIVE' THEN HASHV(s.SQL_ID) ELSE 0 END"},
+    {"PREV_SQL_ID", "CASE WHEN s.STATUS = 'ACTIVE' THEN s.PREV_SQL_ID ELSE s.SQL_ID END", "TEXT"},
+    {"PREV_HASH_VALUE", "HASHV(CASE WHEN s.STATUS = 'ACTIVE' THEN s.PREV_SQL_ID ELSE s.SQL_ID END)"},
+    {"TXN_SECONDS", "CAST((julianday('now', 'localtime') - s.TXN_START) * 86400 AS INTEGER)"},
+    {"SQL_EXEC_START", "CASE WHEN s.STATUS = 'ACTIVE' THEN s.SQL_EXEC_START END", "REAL"},
+    {"LAST_CALL_ET", "(?1 - s.LAST_CALL_MS) / 1000"}, {"COMMAND", "CASE WHEN s.STATUS = 'ACTIVE' THEN s.COMMAND ELSE 0 END"},
+    {"TXN_START", "s.TXN_START", "REAL"}, {"TXN", "s.TXN_START IS NOT NULL"}, {"TXN_SEQ", "s.TXN_SEQ"}, {"UREC", "s.UREC"},
+    {"TXN_TABLES", "s.TXN_TABLES", "TEXT"}, {"TXN_LIO", "s.TXN_LIO"}, {"TXN_PIO", "s.TXN_PIO"}, {"TXN_CHANGES", "s.TXN_CHANGES"},
+    {"WAITING", "s.WAIT_SINCE IS NOT NULL AND h.SID IS NOT NULL AND h.SID <> s.SID"}, {"WAIT_SECONDS", "(?1 - s.WAIT_SINCE) / 1000"},
+    {"BLOCKER", "CASE WHEN s.WAIT_SINCE IS NOT NULL AND h.SID <> s.SID THEN h.SID END"},
+    {"BLOCKER_SEQ", "CASE WHEN s.WAIT_SINCE IS NOT NULL AND h.SID <> s.SID THEN h.TXN_SEQ END"},
+    {"BLOCKS", "s.TXN_START IS NOT NULL AND s.SID = h.SID AND EXISTS (SELECT 1 FROM SESS w WHERE w.WAIT_SINCE IS NOT NULL AND w.SID <> s.SID)"},
+    {"EXECS", "s.EXECS"}, {"PARSES", "s.PARSES"}, {"FETCHES", "s.FETCHES"}, {"CPU_US", "s.CPU_US"}, {"ELAPSED_US", "s.ELAPSED_US"},
+    {"LIO", "s.LIO"}, {"PIO", "s.PIO"}, {"CHANGES", "s.CHANGES"}, {"MEMORY", "s.MEMORY"}, {"KILLED", "s.KILLED"},
+};
+const char *const kSessionFrom =
+    " FROM SESS s LEFT JOIN (SELECT SID, TXN_SEQ FROM SESS WHERE TXN_START IS NOT NULL AND STATUS <> 'KILLED' ORDER BY TXN_START LIMIT 1) h ON 1";
+
+const StoreColumn kSqlColumns[] = {
+    {"SQL_ID", "SQL_ID", "TEXT"}, {"HASH_VALUE", "HASHV(SQL_ID)"}, {"SQL_TEXT", "SQL_TEXT", "TEXT"}, {"COMMAND_TYPE", "COMMAND_TYPE"},
+    {"PARSING_USER_ID", "PARSING_USER_ID"}, {"PARSING_SCHEMA", "PARSING_SCHEMA", "TEXT"}, {"MODULE", "MODULE", "TEXT"}, {"ACTION", "ACTION", "TEXT"},
+    {"FIRST_LOAD", "FIRST_LOAD", "REAL"}, {"LAST_LOAD", "LAST_LOAD", "REAL"}, {"LAST_ACTIVE", "LAST_ACTIVE", "REAL"},
+    {"EXECUTIONS", "EXECUTIONS"}, {"PARSE_CALLS", "PARSE_CALLS"}, {"FETCHES", "FETCHES"}, {"ROWS_PROCESSED", "ROWS_PROCESSED"},
+    {"ELAPSED_US", "ELAPSED_US"}, {"CPU_US", "CPU_US"}, {"BUFFER_GETS", "BUFFER_GETS"}, {"DISK_READS", "DISK_READS"},
+    {"USERS_EXECUTING", "USERS_EXECUTING"}, {"OPEN_VERSIONS", "(SELECT COUNT(*) FROM CURS c WHERE c.SQL_ID = q.SQL_ID)"},
+};
+const char *const kSqlFrom = " FROM SQLS q";
+
+const StoreColumn kCursorColumns[] = {
+    {"SID", "c.SID"}, {"SQL_ID", "c.SQL_ID", "TEXT"}, {"HASH_VALUE", "HASHV(c.SQL_ID)"}, {"LAST_ACTIVE", "c.LAST_ACTIVE", "REAL"},
+    {"USER_NAME", "s.USERNAME", "TEXT"},
+};
+const char *const kCursorFrom = " FROM CURS c JOIN SESS s ON s.SID = c.SID AND s.SERIAL = c.SERIAL";
+
+std::span<const StoreColumn> columnsOf(StoreTable t) {
+  switch (t) {
+  case StoreTable::Sessions: return kSessionColumns;
+  case StoreTable::SqlArea: return kSqlColumns;
+  case StoreTable::OpenCursors: return kCursorColumns;
+  }
+  return {};
+}
+
+const char *fromOf(StoreTable t) {
+  switch (t) {
+  case StoreTable::Sessions: return kSessionFrom;
+  case StoreTable::SqlArea: return kSqlFrom;
+  case StoreTable::OpenCursors: return kCursorFrom;
+  }
+  return "";
+}
+
+QString jsonQuery(StoreTable t) {
+  QStringList parts;
+  for (const StoreColumn &c : columnsOf(t))
+    parts << QStringLiteral("'%1', %2").arg(QLatin1String(c.name), qstrcmp(c.type, "REAL") == 0 ? QStringLiteral("printf('%.17g', %1)").arg(QLatin1String(c.expr))
+                                                                          : QString::fromLatin1(c.expr));
+  return QStringLiteral("SELECT json_group_array(json_object(%1))").arg(parts.join(QStringLiteral(", "))) + QLatin1String(fromOf(t));
+}
+
+QString rowsQuery(StoreTable t) {
+  QStringList parts;
+  for (const StoreColumn &c : columnsOf(t)) parts << QString::fromLatin1(c.expr);
+  return QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) + QLatin1String(fromOf(t));
+}
+
+} // namespace
+
+QStringList storeColumns(StoreTable t) {
+  QStringList out;
+  for (const StoreColumn &c : columnsOf(t)) out << QLatin1String(c.name) + QLatin1Char(' ') + QLatin1String(c.type);
+  return out;
+}
+
+QByteArray SessionStore::json(StoreTable t) {
   sync();
   std::lock_guard lock(mutex_);
-  const qint64 now = QDateTime::currentMSecsSinceEpoch();
-  // The holder of the write lock is the session with an open transaction;
-  // every session waiting for the lock waits for it.
-  const auto r = sqlRows(
-      db_, QStringLiteral(
-               "WITH h AS (SELECT SID, TXN_SEQ FROM SESS WHERE TXN_START IS NOT NULL AND STATUS <> 'KILLED' ORDER BY TXN_START LIMIT 1) "
-               "SELECT json_group_array(json_object('SID', s.SID, 'SERIAL', s.SERIAL, 'PID', s.PID, 'USER_ID', s.USER_ID, 'USERNAME', s.USERNAME, "
-               "'SCHEMANAME', s.SCHEMANAME, 'PROGRAM', s.PROGRAM, 'MACHINE', s.MACHINE, 'OSUSER', s.OSUSER, 'TERMINAL', s.TERMINAL, "
-               "'PROCESS', s.PROCESS, 'MODULE', s.MODULE, 'ACTION', s.ACTION, 'CLIENT_INFO', s.CLIENT_INFO, 'CLIENT_IDENTIFIER', s.CLIENT_ID, "
-               "'LOGON_TIME', printf('%.17g', s.LOGON_TIME), 'STATUS', s.STATUS, 'SQL_ID', CASE WHEN s.STATUS = 'ACTIVE' THEN s.SQL_ID END, "
-               "'SQL_HASH_VALUE', CASE WHEN s.STATUS = 'ACTIVE' THEN HASHV(s.SQL_ID) ELSE 0 END, "
-               "'PREV_SQL_ID', CASE WHEN s.STATUS = 'ACTIVE' THEN s.PREV_SQL_ID ELSE s.SQL_ID END, "
-               "'PREV_HASH_VALUE', HASHV(CASE WHEN s.STATUS = 'ACTIVE' THEN s.PREV_SQL_ID ELSE s.SQL_ID END), "
-               "'TXN_SECONDS', CAST((julianday('now', 'localtime') - s.TXN_START) * 86400 AS INTEGER), "
-               "'SQL_EXEC_START', CASE WHEN s.STATUS = 'ACTIVE' THEN printf('%.17g', s.SQL_EXEC_START) END, 'LAST_CALL_ET', (?1 - s.LAST_CALL_MS) / 1000, "
-               "'COMMAND', CASE WHEN s.STATUS = 'ACTIVE' THEN s.COMMAND ELSE 0 END, 'TXN_START', CASE WHEN s.TXN_START IS NOT NULL THEN printf('%.17g', s.TXN_START) END, 'TXN', s.TXN_START IS NOT NULL, 'TXN_SEQ', s.TXN_SEQ, "
-               "'UREC', s.UREC, 'TXN_TABLES', s.TXN_TABLES, 'TXN_LIO', s.TXN_LIO, 'TXN_PIO', s.TXN_PIO, 'TXN_CHANGES', s.TXN_CHANGES, "
-               "'WAITING', s.WAIT_SINCE IS NOT NULL AND h.SID IS NOT NULL AND h.SID <> s.SID, "
-               "'WAIT_SECONDS', (?1 - s.WAIT_SINCE) / 1000, 'BLOCKER', CASE WHEN s.WAIT_SINCE IS NOT NULL AND h.SID <> s.SID THEN h.SID END, "
-               "'BLOCKER_SEQ', CASE WHEN s.WAIT_SINCE IS NOT NULL AND h.SID <> s.SID THEN h.TXN_SEQ END, "
-               "'BLOCKS', s.TXN_START IS NOT NULL AND s.SID = h.SID AND EXISTS (SELECT 1 FROM SESS w WHERE w.WAIT_SINCE IS NOT NULL AND w.SID <> s.SID), "
-               "'EXECS', s.EXECS, 'PARSES', s.PARSES, 'FETCHES', s.FETCHES, 'CPU_US', s.CPU_US, 'ELAPSED_US', s.ELAPSED_US, "
-               "'LIO', s.LIO, 'PIO', s.PIO, 'CHANGES', s.CHANGES, 'MEMORY', s.MEMORY, 'KILLED', s.KILLED)) "
-               "FROM SESS s LEFT JOIN h ON 1"),
-      {now});
+  static const QString queries[] = {jsonQuery(StoreTable::Sessions), jsonQuery(StoreTable::SqlArea), jsonQuery(StoreTable::OpenCursors)};
+  const auto r = query(queries[int(t)], t == StoreTable::Sessions ? QVariantList{QDateTime::currentMSecsSinceEpoch()} : QVariantList{});
   return r.empty() ? QByteArray("[]") : r[0][0].toByteArray();
 }
 
-QByteArray SessionStore::sqlJson() {
+std::shared_ptr<const StoreRows> SessionStore::rows(StoreTable t) {
   sync();
+  static const QString queries[] = {rowsQuery(StoreTable::Sessions), rowsQuery(StoreTable::SqlArea), rowsQuery(StoreTable::OpenCursors)};
+  auto out = std::make_shared<StoreRows>();
   std::lock_guard lock(mutex_);
-  const auto r = sqlRows(db_, QStringLiteral(
-                                  "SELECT json_group_array(json_object('SQL_ID', SQL_ID, 'HASH_VALUE', HASHV(SQL_ID), 'SQL_TEXT', SQL_TEXT, "
-                                  "'COMMAND_TYPE', COMMAND_TYPE, "
-                                  "'PARSING_USER_ID', PARSING_USER_ID, 'PARSING_SCHEMA', PARSING_SCHEMA, 'MODULE', MODULE, 'ACTION', ACTION, "
-                                  "'FIRST_LOAD', printf('%.17g', FIRST_LOAD), 'LAST_LOAD', printf('%.17g', LAST_LOAD), 'LAST_ACTIVE', printf('%.17g', LAST_ACTIVE), 'EXECUTIONS', EXECUTIONS, "
-                                  "'PARSE_CALLS', PARSE_CALLS, 'FETCHES', FETCHES, 'ROWS_PROCESSED', ROWS_PROCESSED, 'ELAPSED_US', ELAPSED_US, "
-                                  "'CPU_US', CPU_US, 'BUFFER_GETS', BUFFER_GETS, 'DISK_READS', DISK_READS, 'USERS_EXECUTING', USERS_EXECUTING, "
-                                  "'OPEN_VERSIONS', (SELECT COUNT(*) FROM CURS c WHERE c.SQL_ID = q.SQL_ID))) FROM SQLS q"));
-  return r.empty() ? QByteArray("[]") : r[0][0].toByteArray();
-}
-
-QByteArray SessionStore::cursorsJson() {
-  sync();
-  std::lock_guard lock(mutex_);
-  const auto r = sqlRows(db_, QStringLiteral("SELECT json_group_array(json_object('SID', c.SID, 'SQL_ID', c.SQL_ID, 'HASH_VALUE', HASHV(c.SQL_ID), "
-                                             "'LAST_ACTIVE', printf('%.17g', c.LAST_ACTIVE), "
-                                             "'USER_NAME', s.USERNAME)) FROM CURS c JOIN SESS s ON s.SID = c.SID AND s.SERIAL = c.SERIAL"));
-  return r.empty() ? QByteArray("[]") : r[0][0].toByteArray();
+  const QString &q = queries[int(t)];
+  sqlite3_stmt *st = statement(q);
+  InUse use{st};
+  if (t == StoreTable::Sessions) sqlite3_bind_int64(st, 1, QDateTime::currentMSecsSinceEpoch());
+  const int n = sqlite3_column_count(st);
+  out->columns = n;
+  int rc;
+  while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (int i = 0; i < n; ++i) {
+      StoreRows::Value v;
+      v.type = sqlite3_column_type(st, i);
+      switch (v.type) {
+      case SQLITE_INTEGER: v.i = sqlite3_column_int64(st, i); break;
+      case SQLITE_FLOAT: v.d = sqlite3_column_double(st, i); break;
+      case SQLITE_NULL: break;
+      default: {
+        v.type = SQLITE_TEXT;
+        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+        v.size = sqlite3_column_bytes(st, i);
+        v.at = out->texts.size();
+        out->texts.append(t, v.size);
+        out->texts.append('\0');
+      }
+      }
+      out->values.push_back(v);
+    }
+  }
+  if (rc != SQLITE_DONE) failed(q);
+  return out;
 }
 
 void SessionStore::setKillHandler(std::function<void(int)> handler) {
@@ -662,7 +838,7 @@ void SessionStore::watch() {
     {
       std::lock_guard lock(mutex_);
       try {
-        for (const auto &r : sqlRows(db_, QStringLiteral("SELECT SID FROM SESS WHERE PID = ? AND PSTART IS ? AND KILLED = 1 AND STATUS <> 'KILLED'"),
+        for (const auto &r : query(QStringLiteral("SELECT SID FROM SESS WHERE PID = ? AND PSTART IS ? AND KILLED = 1 AND STATUS <> 'KILLED'"),
                                      {pid_, pstart_}))
           sids.push_back(r[0].toInt());
       } catch (const DbException &) {

@@ -23,16 +23,44 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QVariantList>
 #include <atomic>
 #include <map>
+#include <memory>
+#include <vector>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
 
 struct sqlite3;
+struct sqlite3_value;
+struct sqlite3_stmt;
 
 namespace quarn::embedded {
+
+// What the side file tells of the instance: its sessions, the shared
+// statements and the cursors sessions keep.
+enum class StoreTable { Sessions, SqlArea, OpenCursors };
+// The columns of a table, each "NAME TYPE", in the order rows() gives them.
+QStringList storeColumns(StoreTable t);
+
+// Rows read from the side file at one moment, copied out: a value per
+// column of each row, texts kept together.
+struct StoreRows {
+  struct Value {
+    int type = 5; // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT or SQLITE_NULL (5)
+    qint64 i = 0;
+    double d = 0;
+    qsizetype at = 0, size = 0; // of a text, in texts
+  };
+  int columns = 0;
+  std::vector<Value> values; // row after row
+  QByteArray texts;
+  size_t rowCount() const { return columns ? values.size() / size_t(columns) : 0; }
+  const Value &at(size_t row, int column) const { return values[row * size_t(columns) + size_t(column)]; }
+  const char *text(const Value &v) const { return texts.constData() + v.at; }
+};
 
 class SessionStore {
 public:
@@ -84,11 +112,14 @@ public:
   // The session's process confirms the kill (status KILLED, transaction gone).
   void killed(int sid);
 
-  // Views of the instance, as JSON arrays of objects. Each first brings the
-  // file up to date (sync()).
-  QByteArray sessionsJson();
-  QByteArray sqlJson();
-  QByteArray cursorsJson();
+  // Views of the instance, as JSON arrays of objects (storeColumns() names
+  // their keys), or as rows for the tables of SessionStoreTables.cpp. Each
+  // first brings the file up to date (sync()).
+  QByteArray json(StoreTable t);
+  QByteArray sessionsJson() { return json(StoreTable::Sessions); }
+  QByteArray sqlJson() { return json(StoreTable::SqlArea); }
+  QByteArray cursorsJson() { return json(StoreTable::OpenCursors); }
+  std::shared_ptr<const StoreRows> rows(StoreTable t);
 
   // Writes this process's pending changes and waits (a little) for the other
   // processes with pending changes to write theirs.
@@ -135,7 +166,14 @@ private:
   };
 
   bool open(); // false with lastError_/openMessage_ set when the file cannot serve
+  // Statements on the file, each prepared once and kept (mutex_ held).
   void exec(const char *sql);
+  void run(const QString &sql, const QVariantList &binds);
+  std::vector<QVariantList> query(const QString &sql, const QVariantList &binds = {});
+  qint64 scalar(const QString &sql, const QVariantList &binds = {});
+  sqlite3_stmt *statement(const QString &sql);
+  [[noreturn]] void failed(const QString &sql);
+  QHash<QString, sqlite3_stmt *> statements_;
   void dropDeadProcesses();
   void watch();
   // Records that this process has changes the file does not show yet
@@ -171,5 +209,10 @@ private:
 // ORA_SQL_AREA() and ORA_OPEN_CURSORS(): the shared statements and the
 // cursors of every session, as JSON, for the views of the instance.
 void registerSessionStoreFunctions(sqlite3 *db, SessionStore *store);
+
+// The eponymous tables ORA$SESSIONS, ORA$SQLAREA and ORA$OPEN_CURSORS the
+// views of sessions, locks and shared SQL read; rows() gives the rows a scan
+// reads (the caller keeps one copy for all the scans of a statement).
+void registerSessionStoreTables(sqlite3 *db, std::function<std::shared_ptr<const StoreRows>(StoreTable)> rows);
 
 } // namespace quarn::embedded
