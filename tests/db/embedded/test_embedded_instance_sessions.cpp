@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QThread>
 #include <atomic>
+#include <iostream>
+#include <string>
 #include <thread>
 
 using namespace quarn;
@@ -85,6 +87,49 @@ int holdSession(const QString &server) {
   fflush(stdout);
   for (;;) QThread::sleep(1);
 }
+
+// Child process: runs each line of its input as a statement and answers with
+// its ORA code (0: success), after "SID n" once logged on.
+int runLines(const QString &server) {
+  ensureDrivers();
+  ConnectParams p;
+  p.user = QStringLiteral("SCOTT");
+  p.password = QStringLiteral("tiger");
+  p.server = server;
+  auto c = DriverRegistry::connect(p);
+  printf("SID %d\n", sidOf(*c));
+  fflush(stdout);
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    printf("%d\n", errorCode(*c, QString::fromStdString(line)));
+    fflush(stdout);
+  }
+  return 0;
+}
+
+// A child running runLines(), driven line by line.
+struct LineChild {
+  QProcess process;
+  int sid = 0;
+  bool start(const QString &server) {
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--run-lines"), server});
+    const QByteArray first = next();
+    sid = first.startsWith("SID ") ? first.mid(4).toInt() : 0;
+    return sid > 0;
+  }
+  void send(const QString &sql) {
+    process.write(sql.toUtf8() + '\n');
+    process.waitForBytesWritten();
+  }
+  QByteArray next() {
+    for (int i = 0; i < 300 && !process.canReadLine(); ++i) process.waitForReadyRead(100);
+    return process.readLine().trimmed();
+  }
+  ~LineChild() {
+    process.kill();
+    process.waitForFinished();
+  }
+};
 
 } // namespace
 
@@ -294,12 +339,72 @@ private slots:
     QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM V$SESSION WHERE SID = :1"), binds({Value::integer(sid)})),
              QStringLiteral("0"));
   }
+
+  // A process writes its calls to the session file in batches: another
+  // process still sees each finished call's figures at once, a committed
+  // transaction gone, and a kill reaching the next call.
+  void otherProcessCallsSeenAtOnce() {
+    EmbeddedFixture f;
+    auto sys = dba(f);
+    LineChild child;
+    QVERIFY(child.start(f.server()));
+    const QString q = QStringLiteral("SELECT COUNT(*) FROM EMP WHERE SAL > 1000");
+    for (int i = 0; i < 3; ++i) {
+      child.send(q);
+      QCOMPARE(child.next(), QByteArray("0"));
+    }
+    child.send(QStringLiteral("UPDATE DEPT SET LOC = LOC WHERE DEPTNO = 10"));
+    QCOMPARE(child.next(), QByteArray("0"));
+    const QList<Param> sid = binds({Value::integer(child.sid)});
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM V$TRANSACTION T, V$SESSION S WHERE T.ADDR = S.TADDR AND S.SID = :1"), sid),
+             QStringLiteral("1"));
+    child.send(QStringLiteral("COMMIT"));
+    QCOMPARE(child.next(), QByteArray("0"));
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT EXECUTIONS || '/' || ROWS_PROCESSED FROM V$SQL WHERE SQL_ID = :1"),
+                    binds({Value::text(embedded::sqlIdOf(q))})),
+             QStringLiteral("3/3"));
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT STATUS || '/' || NVL(TADDR, '-') || '/' || (SELECT COUNT(*) FROM V$TRANSACTION) "
+                                         "FROM V$SESSION WHERE SID = :1"),
+                    sid),
+             QStringLiteral("INACTIVE/-/0"));
+    exec(*sys, QStringLiteral("ALTER SYSTEM KILL SESSION '%1,%2'").arg(child.sid).arg(serialOf(*sys, child.sid)));
+    child.send(QStringLiteral("SELECT 1 FROM DUAL"));
+    QCOMPARE(child.next(), QByteArray("28"));
+  }
+
+  // A call that runs long (here: waiting for another process's transaction)
+  // is seen ACTIVE with its statement and its blocker; a process that dies
+  // in it leaves no session and no lock behind.
+  void longCallOfOtherProcessSeenActive() {
+    EmbeddedFixture f;
+    auto sys = dba(f);
+    auto holder = f.connect();
+    QCOMPARE(exec(*holder, QStringLiteral("UPDATE DEPT SET LOC = 'HELD' WHERE DEPTNO = 10")), qint64(1));
+    LineChild child;
+    QVERIFY(child.start(f.server()));
+    const QString blocked = QStringLiteral("UPDATE DEPT SET LOC = 'MINE' WHERE DEPTNO = 20");
+    child.send(blocked);
+    const QList<Param> sid = binds({Value::integer(child.sid)});
+    const QString expected = QStringLiteral("ACTIVE/%1/%2").arg(embedded::sqlIdOf(blocked)).arg(sidOf(*holder));
+    QCOMPARE(waitFor(*sys, QStringLiteral("SELECT STATUS || '/' || SQL_ID || '/' || BLOCKING_SESSION FROM V$SESSION WHERE SID = :1"),
+                     expected, sid),
+             expected);
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT REQUEST FROM V$LOCK WHERE SID = :1"), sid), QStringLiteral("6"));
+    child.process.kill();
+    QVERIFY(child.process.waitForFinished());
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM V$SESSION WHERE SID = :1"), sid), QStringLiteral("0"));
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM V$LOCK WHERE REQUEST > 0 OR BLOCK > 0")), QStringLiteral("0"));
+  }
 };
 
 int main(int argc, char **argv) {
   if (argc == 3 && qstrcmp(argv[1], "--hold-session") == 0) {
     QCoreApplication app(argc, argv);
     return holdSession(QString::fromLocal8Bit(argv[2]));
+  }
+  if (argc == 3 && qstrcmp(argv[1], "--run-lines") == 0) {
+    QCoreApplication app(argc, argv);
+    return runLines(QString::fromLocal8Bit(argv[2]));
   }
   QCoreApplication app(argc, argv);
   TestEmbeddedInstanceSessions t;
