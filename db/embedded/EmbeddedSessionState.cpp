@@ -24,7 +24,7 @@ namespace {
 int commandTypeOf(const QString &sql) {
   std::vector<Token> toks;
   try {
-    toks = tokenize(sql);
+    toks = tokenize(sql, 6);  // the command is named by its first few words
   } catch (const DbException &) {
     return 0;
   }
