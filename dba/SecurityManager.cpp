@@ -2,9 +2,11 @@
 
 #include "db/DbError.h"
 #include "db/Session.h"
+#include "dba/ModelExport.h"
 #include "dba/UserDialog.h"
 #include "dba/core/SecurityStatements.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -193,6 +195,7 @@ SecurityManager::SecurityManager(const QString &sessionName, Session *session, c
   auto *top = new QVBoxLayout(this);
   auto *bar = new QToolBar(this);
   bar->addAction(tr("새로고침"), this, [this] { refresh(true); });
+  bar->addAction(tr("화일저장"), this, &SecurityManager::saveFocusedGrid);
   bar->addAction(QStringLiteral("Create User"), this, &SecurityManager::createUser);
   bar->addAction(QStringLiteral("Alter User"), this, &SecurityManager::alterUser);
   bar->addAction(QStringLiteral("Drop user"), this, [this] { dropUser(); });
@@ -259,7 +262,35 @@ SecurityManager::SecurityManager(const QString &sessionName, Session *session, c
     right_->setCurrentIndex(i);
     readList(i, false);
   });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    for (QWidget *w = now; w; w = w->parentWidget())
+      if (auto *t = qobject_cast<QTreeWidget *>(w)) {
+        if (isAncestorOf(t)) lastTree_ = t;
+        break;
+      }
+  });
   refresh();
+}
+
+// The list or tree of the shown pages that last had the focus; else the
+// shown detail tab's tree, else the left list.
+QTreeWidget *SecurityManager::focusedTree() const {
+  const int page = left_->currentIndex();
+  if (lastTree_ && lastTree_->isVisible()) return lastTree_;
+  QWidget *detail = details(page)->currentWidget();
+  if (auto *t = qobject_cast<QTreeWidget *>(detail)) return t;
+  if (auto *p = qobject_cast<GrantPane *>(detail)) return p->holdings();
+  return list(page);
+}
+
+void SecurityManager::saveFocusedGrid() {
+  QTreeWidget *t = focusedTree();
+  if (!t) return;
+  const int page = left_->currentIndex();
+  QString subtitle = left_->tabText(page);
+  if (t != list(page))
+    subtitle = focusedName(page) + QStringLiteral(" - ") + details(page)->tabText(details(page)->currentIndex()).trimmed();
+  dba::saveModelRows(this, *t->model(), QStringLiteral("Security Manager"), subtitle, Qt::UserRole, dialogFn_);
 }
 
 SecurityManager::~SecurityManager() = default;

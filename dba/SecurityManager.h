@@ -7,10 +7,12 @@
 #include "dba/core/GrantTree.h"
 #include "dba/core/SecurityQueries.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
 
+class QDialog;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
@@ -85,6 +87,11 @@ public:
   // True once every read started so far has come back.
   bool idle() const { return pending_ == 0; }
 
+  // "화일저장": the list or tree that last had the focus, as it shows it.
+  void saveFocusedGrid();
+  // Shows a modal dialog of the window (the export dialog); default exec().
+  void setDialogFn(std::function<int(QDialog *)> f) { dialogFn_ = std::move(f); }
+
   void createUser();
   void alterUser();
   void dropUser(const std::function<bool(const QString &question)> &confirm = {});
@@ -99,8 +106,12 @@ private:
   void showInfo(QTreeWidget *info, const security::QueryRows &rows);
   void fillChoices(GrantPane *p);
 
+  QTreeWidget *focusedTree() const;
+
   QString sessionName_;
   Session *session_;
+  std::function<int(QDialog *)> dialogFn_;
+  QPointer<QTreeWidget> lastTree_;
   QString link_;
   QTabWidget *left_;
   QStackedWidget *right_;

@@ -4,6 +4,7 @@
 #include "app/core/Settings.h"
 #include "db/Driver.h"
 #include "db/Session.h"
+#include "dba/ModelExport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -108,6 +109,7 @@ SessionManager::SessionManager(Session *session, const QString &caption, QWidget
   auto *layout = new QVBoxLayout(this);
   auto *bar = new QToolBar(this);
   bar->addAction(tr("새로고침"), this, &SessionManager::refresh);
+  bar->addAction(tr("화일저장"), this, &SessionManager::saveFocusedGrid);
   bar->addAction(tr("세션Kill"), this, &SessionManager::killSelected);
   layout->addWidget(bar);
   auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -126,7 +128,37 @@ SessionManager::SessionManager(Session *session, const QString &caption, QWidget
     if (i != 1) blinkTimer_->stop();
     readTab(i, false);
   });
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+    for (QTableView *v : {sessionsView_, locksView_, txnsView_, cursorsView_, monitorView_})
+      if (now && (now == v || v->isAncestorOf(now))) lastGrid_ = v;
+  });
   QTimer::singleShot(0, this, [this] { readTab(0, false); });
+}
+
+QCheckBox *SessionManager::pollingBox(int tab) const { return tabState_[size_t(tab)]->polling; }
+QSpinBox *SessionManager::pollingSeconds(int tab) const { return tabState_[size_t(tab)]->seconds; }
+QLabel *SessionManager::errorLine(int tab) const { return tabState_[size_t(tab)]->error; }
+bool SessionManager::isReading(int tab) const { return tabState_[size_t(tab)]->reading; }
+
+// The grid of the shown tab that last had the focus; else the tab's main grid.
+QTableView *SessionManager::focusedGrid() const {
+  const int tab = tabs_->currentIndex();
+  QWidget *page = tabs_->currentWidget();
+  if (lastGrid_ && page && page->isAncestorOf(lastGrid_)) return lastGrid_;
+  switch (tab) {
+  case 0: return sessionsView_;
+  case 1: return locksView_;
+  case 2: return cursorsView_;
+  case 3: return monitorView_;
+  default: return nullptr;
+  }
+}
+
+void SessionManager::saveFocusedGrid() {
+  QTableView *view = focusedGrid();
+  if (!view || !view->model()) return;
+  dba::saveModelRows(this, *view->model(), QStringLiteral("Sessions Manager"), tabs_->tabText(tabs_->currentIndex()), Qt::UserRole + 1,
+                     dialogFn_);
 }
 
 SessionManager::~SessionManager() = default;
@@ -151,7 +183,7 @@ QTableView *SessionManager::makeGrid(QStandardItemModel *&model, QSortFilterProx
 }
 
 namespace {
-QWidget *pollingBox(QWidget *parent, QSpinBox *&seconds, QCheckBox *&on, int initial) {
+QWidget *newPollingBox(QWidget *parent, QSpinBox *&seconds, QCheckBox *&on, int initial) {
   auto *w = new QWidget(parent);
   auto *h = new QHBoxLayout(w);
   h->setContentsMargins(0, 0, 0, 0);
@@ -209,7 +241,7 @@ void SessionManager::buildSessionsTab() {
   top->addWidget(excludeSystem_);
   top->addWidget(statusFilter_);
   top->addWidget(valueFilter_);
-  top->addWidget(pollingBox(page, t.seconds, t.polling, Settings::instance().intValue(Settings::SessionPollingTime)));
+  top->addWidget(newPollingBox(page, t.seconds, t.polling, Settings::instance().intValue(Settings::SessionPollingTime)));
   auto *openCursor = new QPushButton(tr("Open Cursor"), page);
   top->addWidget(openCursor);
   v->addLayout(top);
@@ -249,7 +281,7 @@ void SessionManager::buildLocksTab() {
   auto *v = new QVBoxLayout(page);
   auto *top = new QHBoxLayout;
   Tab &t = *tabState_[1];
-  top->addWidget(pollingBox(page, t.seconds, t.polling, Settings::instance().intValue(Settings::SessionPollingTime)));
+  top->addWidget(newPollingBox(page, t.seconds, t.polling, Settings::instance().intValue(Settings::SessionPollingTime)));
   logging_ = new QCheckBox(tr("   Log저장"), page);
   logName_ = new QPushButton(QFileInfo(logFile_).fileName(), page);
   top->addWidget(logging_);
@@ -288,9 +320,9 @@ void SessionManager::buildCursorsTab() {
   cursorSession_ = new QLabel(page);
   v->addWidget(cursorSession_);
   addErrorLine(t, page, v);
-  auto *view = makeGrid(cursors_);
-  view->setWordWrap(true);
-  v->addWidget(view);
+  cursorsView_ = makeGrid(cursors_);
+  cursorsView_->setWordWrap(true);
+  v->addWidget(cursorsView_);
   auto *nav = new QHBoxLayout;
   auto *prev = new QPushButton(tr("이전"), page);
   auto *next = new QPushButton(tr("다음"), page);
@@ -318,7 +350,7 @@ void SessionManager::buildMonitorTab() {
   monitorScope_->addItem(tr("All"), true);
   monitorScope_->addItem(tr("Session Only"), false);
   top->addWidget(monitorScope_);
-  top->addWidget(pollingBox(page, t.seconds, t.polling, Settings::instance().intValue(Settings::SessionPollingTime)));
+  top->addWidget(newPollingBox(page, t.seconds, t.polling, Settings::instance().intValue(Settings::SessionPollingTime)));
   top->addStretch();
   v->addLayout(top);
   addErrorLine(t, page, v);
@@ -359,28 +391,40 @@ void SessionManager::runRead(Tab &tab, std::function<void(DriverConnection &)> w
   if (!session_ || tab.reading) return; // a tick while the previous read still runs is skipped
   tab.reading = true;
   Tab *t = &tab;
-  session_->post(std::move(work), this, [this, t, done = std::move(done), userStarted](std::exception_ptr e) {
+  const int index = [&] {
+    for (size_t i = 0; i < tabState_.size(); ++i)
+      if (tabState_[i].get() == &tab) return int(i);
+    return -1;
+  }();
+  session_->post(std::move(work), this, [this, t, index, done = std::move(done), userStarted](std::exception_ptr e) {
     t->reading = false;
     if (e) {
       QString message;
+      int code = 0;
       try {
         std::rethrow_exception(e);
       } catch (const DbException &x) {
         message = x.message();
+        code = x.code();
       } catch (const std::exception &x) {
         message = QString::fromLocal8Bit(x.what());
       }
       // the grid keeps its last rows; the error says why they are not new
       t->error->setText(tr("읽기 실패: %1").arg(message));
       t->error->show();
+      // the request to the DBA only where a right is missing; any other failure shows the server's message
+      const bool rights = code == 942 || code == 1031;
       if (userStarted)
         QMessageBox::warning(this, tr("세션정보 읽기 에라"),
-                             tr("정보 읽기 권한이 없습니다.\r\rDBA에게 \"GRANT  SELECT_CATALOG_ROLE  TO  UserName\"로\r\r      권한부여를 요구하세요!") +
-                                 QStringLiteral("\n\n") + message);
+                             rights ? tr("정보 읽기 권한이 없습니다.\r\rDBA에게 \"GRANT  SELECT_CATALOG_ROLE  TO  UserName\"로\r\r      권한부여를 요구하세요!") +
+                                          QStringLiteral("\n\n") + message
+                                    : message);
+      Q_EMIT readFinished(index);
       return;
     }
     t->error->hide();
     done();
+    Q_EMIT readFinished(index);
   });
 }
 

@@ -15,6 +15,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QPlainTextEdit;
 class QSpinBox;
@@ -44,9 +45,34 @@ public:
     std::vector<Row> rows;
   };
 
+  QTabWidget *tabs() const { return tabs_; }
+  QTableView *sessionsView() const { return sessionsView_; }
+  QTableView *locksView() const { return locksView_; }
+  QTableView *transactionsView() const { return txnsView_; }
+  QTableView *monitorView() const { return monitorView_; }
+  QStandardItemModel *sessionsModel() const { return sessions_; }
+  QStandardItemModel *locksModel() const { return locks_; }
+  QStandardItemModel *transactionsModel() const { return txns_; }
+  QCheckBox *excludeSystem() const { return excludeSystem_; }
+  QComboBox *statusFilter() const { return statusFilter_; }
+  QLineEdit *valueFilter() const { return valueFilter_; }
+  QCheckBox *pollingBox(int tab) const;
+  QSpinBox *pollingSeconds(int tab) const;
+  // The line above a tab's grid that says why its last read failed.
+  QLabel *errorLine(int tab) const;
+  bool isReading(int tab) const;
+  // Shows a modal dialog of the window (the export dialog); default exec().
+  void setDialogFn(std::function<int(QDialog *)> f) { dialogFn_ = std::move(f); }
+
+Q_SIGNALS:
+  // A read of the tab came back, with rows or with an error.
+  void readFinished(int tab);
+
 public Q_SLOTS:
   void refresh();
   void killSelected();
+  // "화일저장": the rows of the grid that last had the focus, as it shows them.
+  void saveFocusedGrid();
 
 private:
   struct Tab;
@@ -70,7 +96,11 @@ private:
   qint64 cell(QStandardItemModel *m, int row, const QString &column) const;
   QString cellText(QStandardItemModel *m, int row, const QString &column) const;
 
+  QTableView *focusedGrid() const;
+
   QPointer<Session> session_;
+  std::function<int(QDialog *)> dialogFn_;
+  QPointer<QTableView> lastGrid_;
   int serverMajor_ = 0;
   QTabWidget *tabs_ = nullptr;
   std::vector<std::unique_ptr<Tab>> tabState_;
@@ -100,6 +130,7 @@ private:
   // tab 3
   QLabel *cursorSession_ = nullptr;
   QStandardItemModel *cursors_ = nullptr;
+  QTableView *cursorsView_ = nullptr;
   // tab 4
   QComboBox *monitorScope_ = nullptr;
   QStandardItemModel *monitor_ = nullptr;
