@@ -178,6 +178,8 @@ QTableView *SessionManager::makeGrid(QStandardItemModel *&model, QSortFilterProx
   view->setSelectionMode(QAbstractItemView::SingleSelection);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->setSortingEnabled(true);
+  // rows keep the order they were read in (ORDER BY SID) until a title is clicked
+  view->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
   view->verticalHeader()->setDefaultSectionSize(20);
   return view;
 }
@@ -433,7 +435,12 @@ void SessionManager::showRowset(QStandardItemModel *model, const Rowset &rs, con
   model->clear();
   model->setColumnCount(int(cols.size()));
   for (int c = 0; c < cols.size(); ++c) {
-    model->setHeaderData(c, Qt::Horizontal, cols[c]);
+    const dba::SessionGrid grid = model == sessions_ ? dba::SessionGrid::Sessions
+                                  : model == locks_  ? dba::SessionGrid::Locks
+                                  : model == txns_   ? dba::SessionGrid::Transactions
+                                  : model == cursors_ ? dba::SessionGrid::Cursors
+                                                      : dba::SessionGrid::Monitor;
+    model->setHeaderData(c, Qt::Horizontal, dba::columnCaption(grid, cols[c]));
     model->setHeaderData(c, Qt::Horizontal, cols[c], Qt::UserRole);
   }
   QList<int> src;
@@ -448,6 +455,12 @@ void SessionManager::showRowset(QStandardItemModel *model, const Rowset &rs, con
     }
     model->appendRow(items);
   }
+  // fields the window needs for its colours but does not show
+  QTableView *view = model == sessions_ ? sessionsView_ : model == locks_ ? locksView_ : model == txns_ ? txnsView_ : model == cursors_ ? cursorsView_ : monitorView_;
+  for (int c = 0; c < cols.size(); ++c)
+    view->setColumnHidden(c, (model == locks_ && cols[c] == QLatin1String("STATUS")) || (model == txns_ && cols[c] == QLatin1String("EL")));
+  view->resizeColumnsToContents();
+  for (int c = 0; c < cols.size(); ++c) view->setColumnWidth(c, qMin(view->columnWidth(c) + 8, 420));
 }
 
 qint64 SessionManager::cell(QStandardItemModel *m, int row, const QString &column) const { return cellText(m, row, column).toLongLong(); }

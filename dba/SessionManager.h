@@ -58,6 +58,8 @@ public:
   QLineEdit *valueFilter() const { return valueFilter_; }
   QCheckBox *pollingBox(int tab) const;
   QSpinBox *pollingSeconds(int tab) const;
+  // The statement the chosen session ran last: under the sessions (tab 0), beside the locks (tab 1).
+  QPlainTextEdit *lastStatementView(int tab) const { return tab == 0 ? sessionSql_ : lockSql_; }
   // The line above a tab's grid that says why its last read failed.
   QLabel *errorLine(int tab) const;
   bool isReading(int tab) const;

@@ -1,6 +1,7 @@
 #include "dba/core/SessionRules.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <algorithm>
 
 namespace quarn::dba {
@@ -137,6 +138,35 @@ QString lockLogLine(const QDateTime &time, const QStringList &cells, const QStri
   for (const QString &c : cells) line += c + QStringLiteral(",\t");
   if (!statement.isEmpty()) line += sep + statement;
   return line;
+}
+
+QString columnCaption(SessionGrid grid, const QString &field) {
+  const auto tr = [](const char *t) { return QCoreApplication::translate("quarn::SessionManager", t); };
+  if (grid == SessionGrid::Monitor) {
+    static const QHash<QString, const char *> monitor{
+        {QStringLiteral("LAST_LOAD_TIME"), QT_TRANSLATE_NOOP("quarn::SessionManager", "마지막 접속시간")},
+        {QStringLiteral("USERNAME"), "PARSING USER"},
+        {QStringLiteral("ELAPSED_TIME"), QT_TRANSLATE_NOOP("quarn::SessionManager", "총경과시간")},
+        {QStringLiteral("CPU_TIME"), QT_TRANSLATE_NOOP("quarn::SessionManager", "CPU시간")},
+        {QStringLiteral("ROWS_PROCESSED"), QT_TRANSLATE_NOOP("quarn::SessionManager", "처리건수")},
+        {QStringLiteral("FETCHES"), QT_TRANSLATE_NOOP("quarn::SessionManager", "사용횟수")},
+        {QStringLiteral("OPTIMIZER_MODE"), "OPTIMIZER MODE"},
+    };
+    const auto it = monitor.find(field);
+    return it == monitor.end() ? field : tr(it.value());
+  }
+  if (grid == SessionGrid::Cursors) return field;
+  if (grid == SessionGrid::Transactions && field == QLatin1String("STATUS")) return QStringLiteral("Session");
+  static const QHash<QString, QString> common{
+      {QStringLiteral("USERNAME"), QStringLiteral("ORA User")},    {QStringLiteral("OSUSER"), QStringLiteral("Client User")},
+      {QStringLiteral("NAME"), QStringLiteral("COMMAND")},         {QStringLiteral("PGA_MEMORY"), QStringLiteral("PGA_MEMORY(MB)")},
+      {QStringLiteral("SPID"), QStringLiteral("OS_PID")},          {QStringLiteral("PROCESS"), QStringLiteral("ORA_PID")},
+      {QStringLiteral("DSID"), QStringLiteral("Hold Sid")},        {QStringLiteral("START_TIME"), QStringLiteral("Trans Start Time")},
+      {QStringLiteral("TOTTIME"), QStringLiteral("Elapsed Time")}, {QStringLiteral("TSTATUS"), QStringLiteral("Transaction")},
+      {QStringLiteral("USED_UBLK"), QStringLiteral("Undo Blocks Used")}, {QStringLiteral("USED_UREC"), QStringLiteral("Record Used")},
+      {QStringLiteral("PHY_IO"), QStringLiteral("Physical IO")},
+  };
+  return common.value(field, field);
 }
 
 } // namespace quarn::dba

@@ -98,6 +98,12 @@ struct CursorStatement {
 };
 QList<CursorStatement> assembleCursorStatements(const QList<CursorPieceRow> &rows);
 
+// ---------------------------------------------------------------- grid captions
+
+enum class SessionGrid { Sessions, Locks, Transactions, Cursors, Monitor };
+// The title a grid shows over a field; a field without one shows its own name.
+QString columnCaption(SessionGrid grid, const QString &field);
+
 // ---------------------------------------------------------------- lock log
 
 QString lockLogHeader();

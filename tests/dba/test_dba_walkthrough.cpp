@@ -240,6 +240,8 @@ void TestDbaWalkthrough::blockedSessionKilledThenNewUserLogsOn() {
     QVERIFY(txRow >= 0);
     sm->locksView()->setFocus();
     sm->locksView()->setCurrentIndex(locks->index(rootRow, 0));
+    // beside the locks, what the holder ran last
+    QTRY_VERIFY_WITH_TIMEOUT(sm->lastStatementView(1)->toPlainText().contains(QLatin1String("UPDATE DEPT SET LOC = 'SEOUL'")), 20000);
     shot(&form, QStringLiteral("dba-sessions-3-blocked.png"));
 
     // Kill: the box shows the exact statement and asks.
@@ -276,6 +278,9 @@ void TestDbaWalkthrough::blockedSessionKilledThenNewUserLogsOn() {
   sm->refresh();
   QTRY_VERIFY_WITH_TIMEOUT(!read.isEmpty(), 20000);
   QCOMPARE(rowOf(sm->locksModel(), QStringLiteral("DSID"), holderSid), -1);
+  // committed: the waiter holds nothing any more, and the killed holder is gone from the locks
+  QCOMPARE(rowOf(sm->locksModel(), QStringLiteral("SID"), waiterSid), -1);
+  QCOMPARE(rowOf(sm->locksModel(), QStringLiteral("SID"), holderSid), -1);
   shot(&form, QStringLiteral("dba-sessions-5-released.png"));
 
   // Security manager on the DBA session: a new user, password never shown.

@@ -247,6 +247,11 @@ private slots:
     bg.join();
     QCOMPARE(bg.code, 0);
     waiter->commit();
+    // once committed, the waiter holds no lock and has no transaction left
+    QCOMPARE(scalar(*sys, QStringLiteral("SELECT (SELECT COUNT(*) FROM V$LOCK WHERE SID = :1) || '/' || "
+                                         "(SELECT COUNT(*) FROM V$TRANSACTION A, V$SESSION B WHERE A.ADDR = B.TADDR AND B.SID = :1) FROM DUAL"),
+                    binds({Value::integer(sw)})),
+             QStringLiteral("0/0"));
     QCOMPARE(scalar(*sys, QStringLiteral("SELECT LISTAGG(LOC, ',') WITHIN GROUP (ORDER BY DEPTNO) FROM SCOTT.DEPT")),
              QStringLiteral("NEW YORK,DALLAS,CHICAGO,BOSTON"));
     QCOMPARE(scalar(*sys, QStringLiteral("SELECT STATUS FROM V$SESSION WHERE SID = :1"), binds({Value::integer(sh)})),

@@ -252,6 +252,27 @@ private slots:
     QCOMPARE(elapsedColors(us).bg, bg);
   }
 
+  void captions_data() {
+    QTest::addColumn<int>("grid");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("session user") << int(SessionGrid::Sessions) << "USERNAME" << "ORA User";
+    QTest::newRow("command name") << int(SessionGrid::Sessions) << "NAME" << "COMMAND";
+    QTest::newRow("holder of a lock") << int(SessionGrid::Locks) << "DSID" << "Hold Sid";
+    QTest::newRow("transaction's session status") << int(SessionGrid::Transactions) << "STATUS" << "Session";
+    QTest::newRow("session status elsewhere") << int(SessionGrid::Sessions) << "STATUS" << "STATUS";
+    QTest::newRow("monitor elapsed") << int(SessionGrid::Monitor) << "ELAPSED_TIME" << "총경과시간";
+    QTest::newRow("monitor parsing user") << int(SessionGrid::Monitor) << "USERNAME" << "PARSING USER";
+    QTest::newRow("no caption") << int(SessionGrid::Locks) << "LOCK_TYPE" << "LOCK_TYPE";
+  }
+
+  void captions() {
+    QFETCH(int, grid);
+    QFETCH(QString, field);
+    QFETCH(QString, caption);
+    QCOMPARE(columnCaption(SessionGrid(grid), field), caption);
+  }
+
   void pieces() {
     QCOMPARE(joinPieces({{2, QStringLiteral("C")}, {0, QStringLiteral("A")}, {1, QStringLiteral("B\n")}}), QStringLiteral("AB\nC"));
     const QList<CursorPieceRow> rows{
