@@ -3,10 +3,12 @@
 #include "db/Session.h"
 #include "dba/SecurityManager.h"
 #include "dba/UserDialog.h"
+#include "transfer/ExportDialog.h"
 
 #include "../db/embedded/embedded_fixture.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -153,6 +155,41 @@ private slots:
     QVERIFY(d.execute());
     auto sys = f.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
     QCOMPARE(scalar(*sys, QStringLiteral("SELECT COUNT(*) FROM DBA_USERS WHERE USERNAME = 'NEWBIE'")), QStringLiteral("1"));
+  }
+
+  // "화일저장": the grant tree with its nesting, through the export dialog.
+  void savesTheFocusedTree() {
+    EmbeddedFixture f;
+    {
+      auto sys = f.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+      for (const char *s : {"CREATE USER APP IDENTIFIED BY pw", "CREATE ROLE OUTER_R", "CREATE ROLE INNER_R", "GRANT INNER_R TO OUTER_R",
+                            "GRANT OUTER_R TO APP"})
+        exec(*sys, QString::fromLatin1(s));
+    }
+    auto session = openSession(f, QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    SecurityManager w(QStringLiteral("S101"), session.get(), QStringLiteral("SYSTEM@embedded ▼"));
+    w.show();
+    settle(w);
+    QVERIFY(focus(w.list(0), QStringLiteral("APP")));
+    w.details(0)->setCurrentIndex(1);
+    settle(w);
+    w.pane(0, 1)->holdings()->setFocus();
+    const QString path = f.dir.filePath(QStringLiteral("roles.csv"));
+    bool ok = false;
+    w.setDialogFn([&](QDialog *d) {
+      auto *e = qobject_cast<transfer::ExportDialog *>(d);
+      if (!e) return 0;
+      e->setFileName(path);
+      ok = e->start();
+      return 1;
+    });
+    w.saveFocusedGrid();
+    QVERIFY(ok);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromLocal8Bit(file.readAll());
+    QVERIFY2(text.contains(QLatin1String("Granted Role")) && text.contains(QLatin1String("OUTER_R")) && text.contains(QLatin1String("  INNER_R")),
+             qPrintable(text));
   }
 };
 
