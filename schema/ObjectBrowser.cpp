@@ -632,12 +632,10 @@ void ObjectBrowser::readProperties(SchemaKind kind) {
   // a synonym's properties are those of the table it stands for
   const BrowserItem item = currentItem(kind);
   const QString name = allMode_ ? QString() : kind == SchemaKind::Synonym ? item.label : item.name;
-  bool ok;
-  if (kind == SchemaKind::RecycleBin)
-    ok = openQuery(p.properties, SchemaQueryId::RecycleBinProperties, o, name, true) ||
-         openQuery(p.properties, SchemaQueryId::RecycleBinPropertiesUser, o, name);
-  else
-    ok = openQuery(p.properties, SchemaQueries::propertiesQuery(kind), o, name);
+  // a page that reads a DBA_ view falls back, without a word, to the user's own objects
+  const SchemaQueryId query = SchemaQueries::propertiesQuery(kind), fallback = SchemaQueries::propertiesFallback(kind);
+  const bool ok = fallback == query ? openQuery(p.properties, query, o, name)
+                                    : openQuery(p.properties, query, o, name, true) || openQuery(p.properties, fallback, o, name);
   if (!ok) return;
   ResultGrid *g = p.propertiesGrid;
   for (const char *c : kHelperColumns) {

@@ -308,6 +308,15 @@ const QList<Template> &templates() {
                       "   AND B.OWNER = A.OWNER AND B.CLUSTER_NAME = A.CLUSTER_NAME\n"
                       "   AND C.OWNER = A.OWNER AND C.TABLE_NAME = A.TABLE_NAME AND C.COLUMN_NAME = A.TAB_COLUMN_NAME\n"
                       " ORDER BY A.CLUSTER_NAME, A.TABLE_NAME) Z")},
+      {SchemaQueryId::ClusterPropertiesUser, "ClusterPropertiesUser",
+       QStringLiteral("SELECT ROWNUM ROWNUMS, Z.* FROM (\n"
+                      "SELECT A.CLUSTER_NAME, B.CLUSTER_TYPE, A.CLU_COLUMN_NAME, A.TABLE_NAME, A.TAB_COLUMN_NAME, C.DATA_TYPE,\n"
+                      "       DECODE(C.DATA_PRECISION,0,C.DATA_LENGTH,NULL,C.DATA_LENGTH,C.DATA_PRECISION+C.DATA_SCALE/10) DA_LENGTH, C.NULLABLE\n"
+                      "  FROM SYS.USER_CLU_COLUMNS{L} A, SYS.ALL_CLUSTERS{L} B, SYS.ALL_TAB_COLUMNS{L} C\n"
+                      " WHERE B.OWNER = :OWNER AND B.OWNER = USER[ONE| AND  A.CLUSTER_NAME = :CLUSTER_NAME]\n"
+                      "   AND B.CLUSTER_NAME = A.CLUSTER_NAME\n"
+                      "   AND C.OWNER = B.OWNER AND C.TABLE_NAME = A.TABLE_NAME AND C.COLUMN_NAME = A.TAB_COLUMN_NAME\n"
+                      " ORDER BY A.CLUSTER_NAME, A.TABLE_NAME) Z")},
       {SchemaQueryId::XmlSchemaProperties, "XmlSchemaProperties",
        QStringLiteral("SELECT ROWNUM ROWNUMS, Z.* FROM (\n"
                       "SELECT A.XMLSCHEMA, A.TABLE_NAME, A.ELEMENT_NAME, A.STORAGE_TYPE, B.COLUMN_NAME, C.SCHEMA, C.LOCAL\n"
@@ -545,6 +554,13 @@ const KindInfo &info(SchemaKind k) {
 
 SchemaQueryId listQuery(SchemaKind kind) { return info(kind).list; }
 SchemaQueryId propertiesQuery(SchemaKind kind) { return info(kind).properties; }
+SchemaQueryId propertiesFallback(SchemaKind kind) {
+  switch (kind) {
+  case SchemaKind::Cluster: return SchemaQueryId::ClusterPropertiesUser;
+  case SchemaKind::RecycleBin: return SchemaQueryId::RecycleBinPropertiesUser;
+  default: return propertiesQuery(kind);
+  }
+}
 QString nameBind(SchemaKind kind) { return QLatin1String(info(kind).bind); }
 QString nameColumn(SchemaKind kind) { return QLatin1String(info(kind).nameColumn); }
 // "*": the object list takes the type from each row's OBJECT_TYPE.

@@ -58,6 +58,7 @@ enum class SchemaQueryId {
   TypeProperties,
   DbLinkProperties,
   ClusterProperties,
+  ClusterPropertiesUser, // without the DBA_ view: the user's own clusters
   XmlSchemaProperties,
   LibraryProperties,
   RecycleBinProperties,
@@ -127,6 +128,10 @@ QList<SchemaKind> kinds();
 // it returns ObjectList again).
 SchemaQueryId listQuery(SchemaKind kind);
 SchemaQueryId propertiesQuery(SchemaKind kind);
+// What the properties page reads when the properties query's DBA_ view may
+// not be read (the user's own objects); the properties query itself when it
+// needs no DBA_ view.
+SchemaQueryId propertiesFallback(SchemaKind kind);
 // The bind of the single-object condition of the properties query ("" none).
 QString nameBind(SchemaKind kind);
 // The list column that holds an object's name for that bind and the script.

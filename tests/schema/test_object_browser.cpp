@@ -55,6 +55,7 @@ private Q_SLOTS:
   void allObjectsCancel();
   void gridEdit_data();
   void gridEdit();
+  void clusterWithoutTheCatalogRole();
   void recycleBin_data();
   void recycleBin();
 
@@ -336,6 +337,34 @@ void TestObjectBrowser::gridEdit() {
 
 // Drop a table, restore it through the window (under its own or a new
 // name), drop it again and purge it, and empty the bin.
+// A user who may not read DBA_CLU_COLUMNS still sees the columns of his own clusters.
+void TestObjectBrowser::clusterWithoutTheCatalogRole() {
+  Session scott;
+  scott.setUserName("SCOTT");
+  scott.setPassword("tiger");
+  scott.setServer("embedded:" + tmp_.filePath("sample.db"));
+  scott.open();
+  scott.run([](DriverConnection &c) {
+    QList<Param> none;
+    c.execute(QStringLiteral("CREATE CLUSTER DEPT_CLU (DEPTNO NUMBER(2))"), none);
+    c.execute(QStringLiteral("CREATE TABLE CLU_DEPT2 (DEPTNO NUMBER(2), DNAME VARCHAR2(14)) CLUSTER DEPT_CLU (DEPTNO)"), none);
+  });
+  ObjectBrowser w("S102", &scott, "SCOTT@embedded ");
+  w.setMessageFn([this](const QString &, const QString &text, bool) { messages_ << text; });
+  w.show();
+  w.setSchema("SCOTT");
+  w.showKind(SchemaKind::Cluster);
+  const int row = findRow(w.listGrid(SchemaKind::Cluster), "CLUSTER_NAME", "DEPT_CLU");
+  QVERIFY(row >= 0);
+  w.selectRow(SchemaKind::Cluster, row);
+  w.showPropertiesTab(SchemaKind::Cluster);
+  ResultGrid *props = w.propertiesGrid(SchemaKind::Cluster);
+  QVERIFY2(messages_.isEmpty(), qPrintable(messages_.join('\n')));
+  QCOMPARE(props->gridModel()->rowCount(), 1);
+  QCOMPARE(cell(props, 0, "TABLE_NAME"), QStringLiteral("CLU_DEPT2"));
+  QCOMPARE(cell(props, 0, "CLU_COLUMN_NAME"), QStringLiteral("DEPTNO"));
+}
+
 void TestObjectBrowser::recycleBin_data() {
   QTest::addColumn<QString>("restoreAs");
   QTest::addColumn<QString>("restoredName");
