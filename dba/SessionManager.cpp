@@ -697,10 +697,13 @@ void SessionManager::writeLockLog(const Rowset &locks, const Rowset &txns, const
   QTextStream out(&f);
   if (fresh) out << dba::lockLogHeader() << '\n';
   const QDateTime now = QDateTime::currentDateTime();
+  // the columns the grid shows, not the ones it keeps for its colours
   auto lines = [&](QStandardItemModel *m, const QString &sep) {
+    const QTableView *view = m == locks_ ? locksView_ : txnsView_;
     for (int r = 0; r < m->rowCount(); ++r) {
       QStringList cells;
-      for (int c = 0; c < m->columnCount(); ++c) cells << m->item(r, c)->text();
+      for (int c = 0; c < m->columnCount(); ++c)
+        if (!view->isColumnHidden(c)) cells << m->item(r, c)->text();
       out << dba::lockLogLine(now, cells, statements.value(cell(m, r, QStringLiteral("SID"))), sep) << '\n';
     }
   };
