@@ -91,6 +91,7 @@ struct SessionManager::Tab {
   QSpinBox *seconds = nullptr;
   QCheckBox *polling = nullptr;
   QLabel *error = nullptr;
+  QLabel *count = nullptr;   // what the last read brought, under the grid
   bool reading = false;
 };
 
@@ -139,6 +140,7 @@ QCheckBox *SessionManager::pollingBox(int tab) const { return tabState_[size_t(t
 QSpinBox *SessionManager::pollingSeconds(int tab) const { return tabState_[size_t(tab)]->seconds; }
 QLabel *SessionManager::errorLine(int tab) const { return tabState_[size_t(tab)]->error; }
 bool SessionManager::isReading(int tab) const { return tabState_[size_t(tab)]->reading; }
+QString SessionManager::countText(int tab) const { return tabState_[size_t(tab)]->count->text(); }
 
 // The grid of the shown tab that last had the focus; else the tab's main grid.
 QTableView *SessionManager::focusedGrid() const {
@@ -202,10 +204,25 @@ QWidget *newPollingBox(QWidget *parent, QSpinBox *&seconds, QCheckBox *&on, int 
 
 // The red line above a tab's grid that says why its last read failed.
 void SessionManager::addErrorLine(Tab &t, QWidget *page, QVBoxLayout *layout) {
+  t.count = new QLabel(page);
+  t.count->setObjectName(QStringLiteral("rowCount"));
   t.error = new QLabel(page);
   t.error->setStyleSheet(QStringLiteral("color: red"));
   t.error->hide();
   layout->addWidget(t.error);
+}
+
+// Under the grid what the last read brought, so that an empty grid reads as "no rows", not as "not read".
+void SessionManager::showCount(int index) {
+  QLabel *l = tabState_[size_t(index)]->count;
+  auto rows = [this](int n) { return n == 0 ? tr("조회된 자료가 없습니다.") : tr("%n 건", nullptr, n); };
+  switch (index) {
+  case 0: l->setText(rows(sessionsProxy_->rowCount())); break;
+  case 1: l->setText(tr("락 %1 건, 트랜잭션 %2 건").arg(locks_->rowCount()).arg(txns_->rowCount())); break;
+  case 2: l->setText(rows(cursors_->rowCount())); break;
+  case 3: l->setText(rows(monitor_->rowCount())); break;
+  default: break;
+  }
 }
 
 // A tab's polling timer, following its check box and seconds; a tick reads
@@ -256,6 +273,7 @@ void SessionManager::buildSessionsTab() {
   split->addWidget(sessionSql_);
   split->setSizes({400, 120});
   v->addWidget(split);
+  v->addWidget(t.count);
   tabs_->addTab(page, tr("세션 모니터링"));
   pollTab(0, [this] { return tabs_->currentIndex() != 1; });
   connect(excludeSystem_, &QCheckBox::toggled, this, [this] { readTab(0, true); });
@@ -265,6 +283,7 @@ void SessionManager::buildSessionsTab() {
     p->column = sessionsView_->currentIndex().isValid() ? sessionsView_->currentIndex().column() : -1;
     p->value = valueFilter_->text();
     p->apply();
+    showCount(0);
   };
   connect(statusFilter_, &QComboBox::currentIndexChanged, this, applyFilter);
   connect(valueFilter_, &QLineEdit::returnPressed, this, [this, applyFilter] {
@@ -303,6 +322,7 @@ void SessionManager::buildLocksTab() {
   split->addWidget(upper);
   split->addWidget(txnsView_);
   v->addWidget(split);
+  v->addWidget(t.count);
   tabs_->addTab(page, tr("락/트랜젝션 모니터링"));
   pollTab(1, [this] { return tabs_->currentIndex() != 0; });
   connect(logName_, &QPushButton::clicked, this, [this] {
@@ -332,6 +352,7 @@ void SessionManager::buildCursorsTab() {
   nav->addWidget(prev);
   nav->addWidget(next);
   v->addLayout(nav);
+  v->addWidget(t.count);
   tabs_->addTab(page, tr("세션별 SQL(Open Cursor)"));
   auto move = [this](int step) {
     const QModelIndex cur = sessionsView_->currentIndex();
@@ -363,6 +384,7 @@ void SessionManager::buildMonitorTab() {
   split->addWidget(monitorView_);
   split->addWidget(monitorSql_);
   v->addWidget(split);
+  v->addWidget(t.count);
   tabs_->addTab(page, tr("SQL 모니터링"));
   pollTab(3, [this] { return tabs_->currentIndex() == 3; });
   connect(monitorScope_, &QComboBox::currentIndexChanged, this, [this] { readTab(3, true); });
@@ -426,6 +448,7 @@ void SessionManager::runRead(Tab &tab, std::function<void(DriverConnection &)> w
     }
     t->error->hide();
     done();
+    showCount(index);
     Q_EMIT readFinished(index);
   });
 }
@@ -459,6 +482,8 @@ void SessionManager::showRowset(QStandardItemModel *model, const Rowset &rs, con
   QTableView *view = model == sessions_ ? sessionsView_ : model == locks_ ? locksView_ : model == txns_ ? txnsView_ : model == cursors_ ? cursorsView_ : monitorView_;
   for (int c = 0; c < cols.size(); ++c)
     view->setColumnHidden(c, (model == locks_ && cols[c] == QLatin1String("STATUS")) || (model == txns_ && cols[c] == QLatin1String("EL")));
+  // a reload leaves no row chosen (without a signal): the statement shown beside belonged to the old rows
+  if (model == locks_ || model == txns_) lockSql_->clear();
   view->resizeColumnsToContents();
   for (int c = 0; c < cols.size(); ++c) view->setColumnWidth(c, qMin(view->columnWidth(c) + 8, 420));
 }
@@ -502,6 +527,8 @@ void SessionManager::readTab(int index, bool userStarted) {
           colourSessions();
           for (int r = 0; r < sessionsProxy_->rowCount(); ++r)
             if (sessionsProxy_->index(r, 0).data().toLongLong() == keep) sessionsView_->setCurrentIndex(sessionsProxy_->index(r, 0));
+          // the session whose statement was shown is gone: so is its statement
+          if (!sessionsView_->currentIndex().isValid()) sessionSql_->clear();
         },
         userStarted);
     break;
@@ -526,6 +553,15 @@ void SessionManager::readTab(int index, bool userStarted) {
           }
         },
         [=, this] {
+          // the chosen lock or transaction stays chosen across the reload
+          auto rowKey = [this](QStandardItemModel *m, int r) -> QString {
+            return cellText(m, r, QStringLiteral("SID")) + QLatin1Char('/') + cellText(m, r, QStringLiteral("LOCK_TYPE")) + QLatin1Char('/') +
+                   cellText(m, r, QStringLiteral("MODE_HELD")) + QLatin1Char('/') + cellText(m, r, QStringLiteral("START_TIME"));
+          };
+          const bool onTxn = txnsView_->currentIndex().isValid() && !locksView_->hasFocus();
+          QTableView *chosenView = onTxn ? txnsView_ : locksView_;
+          QStandardItemModel *chosenModel = onTxn ? txns_ : locks_;
+          const QString chosen = chosenView->currentIndex().isValid() ? rowKey(chosenModel, chosenView->currentIndex().row()) : QString();
           QList<dba::BlockingPair> ps;
           for (const Row &r : pairs->rows) ps << dba::BlockingPair{r[0].toInt(), r[1].toInt()};
           chains_ = dba::markChains(ps);
@@ -545,6 +581,12 @@ void SessionManager::readTab(int index, bool userStarted) {
                       QStringLiteral("USED_UREC"), QStringLiteral("LOG_IO"), QStringLiteral("PHY_IO"), QStringLiteral("SPID"),
                       QStringLiteral("PROCESS"), QStringLiteral("EL")});
           colourLocks();
+          if (!chosen.isEmpty())
+            for (int r = 0; r < chosenModel->rowCount(); ++r)
+              if (rowKey(chosenModel, r) == chosen) {
+                chosenView->setCurrentIndex(chosenModel->index(r, 0));
+                break;
+              }
           if (txns_->rowCount() > 0) blinkTimer_->start();
           else blinkTimer_->stop();
           bool autoOn = false;
@@ -669,7 +711,13 @@ void SessionManager::blink() {
 
 void SessionManager::showLastStatement(QTableView *view, QPlainTextEdit *editor) {
   const QModelIndex cur = view->currentIndex();
-  if (!cur.isValid() || !session_) return;
+  if (!cur.isValid()) {
+    // no session chosen (the list was read again): the text of one no longer listed goes
+    editor->clear();
+    editor->setToolTip(QString());
+    return;
+  }
+  if (!session_) return;
   auto *model = view == sessionsView_ ? sessions_ : view == locksView_ ? locks_ : txns_;
   const int row = view == sessionsView_ ? sessionsProxy_->mapToSource(cur).row() : cur.row();
   const qint64 sid = cell(model, row, QStringLiteral("SID")), serial = cell(model, row, QStringLiteral("SERIAL#"));

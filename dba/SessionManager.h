@@ -63,6 +63,8 @@ public:
   // The line above a tab's grid that says why its last read failed.
   QLabel *errorLine(int tab) const;
   bool isReading(int tab) const;
+  // Under a tab's grid: how many rows its last read brought.
+  QString countText(int tab) const;
   // Shows a modal dialog of the window (the export dialog); default exec().
   void setDialogFn(std::function<int(QDialog *)> f) { dialogFn_ = std::move(f); }
 
@@ -82,6 +84,7 @@ private:
   void buildLocksTab();
   void buildCursorsTab();
   void addErrorLine(Tab &t, QWidget *page, QVBoxLayout *layout);
+  void showCount(int index);
   void pollTab(int index, std::function<bool()> due);
   void buildMonitorTab();
   void readTab(int index, bool userStarted);

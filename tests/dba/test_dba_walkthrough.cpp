@@ -281,6 +281,8 @@ void TestDbaWalkthrough::blockedSessionKilledThenNewUserLogsOn() {
   // committed: the waiter holds nothing any more, and the killed holder is gone from the locks
   QCOMPARE(rowOf(sm->locksModel(), QStringLiteral("SID"), waiterSid), -1);
   QCOMPARE(rowOf(sm->locksModel(), QStringLiteral("SID"), holderSid), -1);
+  QCOMPARE(sm->countText(1), QStringLiteral("락 0 건, 트랜잭션 0 건"));
+  QVERIFY(sm->lastStatementView(1)->toPlainText().isEmpty()); // nothing chosen, nothing stale
   shot(&form, QStringLiteral("dba-sessions-5-released.png"));
 
   // Security manager on the DBA session: a new user, password never shown.

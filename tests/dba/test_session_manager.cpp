@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -117,6 +118,9 @@ private slots:
     QStringList got = shown(w, QStringLiteral("USERNAME"));
     got.removeAll(QString()); // background sessions are not listed with "System 제외"; any without a user would be
     QCOMPARE(got, users);
+    // under the list, what it shows: a count, or that nothing matched
+    const int n = w.sessionsView()->model()->rowCount();
+    QCOMPARE(w.countText(0), n == 0 ? QStringLiteral("조회된 자료가 없습니다.") : QStringLiteral("%1 건").arg(n));
   }
 
   // F5 twice, or a polling tick while the previous read still runs: one read.
@@ -138,6 +142,49 @@ private slots:
     drain(*session);
     QCOMPARE(reads.count(), 1);
     QVERIFY(!w.isReading(0));
+  }
+
+  // A refresh or a polling tick keeps the row the user chose (and empties the statement beside when it is gone).
+  void chosenRowStaysAcrossReload_data() {
+    QTest::addColumn<int>("tab");
+    QTest::newRow("sessions") << 0;
+    QTest::newRow("locks") << 1;
+  }
+
+  void chosenRowStaysAcrossReload() {
+    QFETCH(int, tab);
+    EmbeddedFixture f;
+    auto session = openSession(f, QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    auto holder = f.connect();
+    const QString sid = QString::number(sidOf(*holder));
+    exec(*holder, QStringLiteral("UPDATE DEPT SET LOC = LOC WHERE DEPTNO = 10")); // its last statement
+    SessionManager w(session.get(), QStringLiteral("SYSTEM@embedded "));
+    w.show();
+    waitRead(w, 0);
+    if (tab == 1) {
+      w.tabs()->setCurrentIndex(1);
+      waitRead(w, 1);
+    }
+    QTableView *view = tab == 0 ? w.sessionsView() : w.locksView();
+    QStandardItemModel *model = tab == 0 ? w.sessionsModel() : w.locksModel();
+    QAbstractItemModel *shownModel = view->model();
+    const int sidColumn = columnOf(model, QStringLiteral("SID"));
+    int row = -1;
+    for (int r = 0; r < shownModel->rowCount(); ++r)
+      if (shownModel->index(r, sidColumn).data().toString() == sid) row = r;
+    QVERIFY(row >= 0);
+    view->setCurrentIndex(shownModel->index(row, 0));
+    QTRY_VERIFY_WITH_TIMEOUT(w.lastStatementView(tab)->toPlainText().contains(QLatin1String("UPDATE DEPT")), 20000);
+    w.refresh();
+    waitRead(w, tab);
+    QCOMPARE(view->currentIndex().siblingAtColumn(sidColumn).data().toString(), sid);
+    QTRY_VERIFY_WITH_TIMEOUT(w.lastStatementView(tab)->toPlainText().contains(QLatin1String("UPDATE DEPT")), 20000);
+    // the session leaves: nothing is chosen and its statement goes
+    holder.reset();
+    w.refresh();
+    waitRead(w, tab);
+    QVERIFY(!view->currentIndex().isValid());
+    QVERIFY(w.lastStatementView(tab)->toPlainText().isEmpty());
   }
 
   // When a read fails the tab says why; the rows a grid had stay, an empty grid never passes for "no rows".
