@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -167,9 +168,11 @@ SessionManager::~SessionManager() = default;
 
 QTableView *SessionManager::makeGrid(QStandardItemModel *&model, QSortFilterProxyModel **proxy) {
   model = new QStandardItemModel(this);
+  model->setSortRole(Qt::UserRole + 1);
   auto *view = new QTableView(this);
   if (proxy) {
     auto *p = new RowFilter(this);
+    p->setSortRole(Qt::UserRole + 1);
     p->setSourceModel(model);
     *proxy = p;
     view->setModel(p);
@@ -453,27 +456,35 @@ void SessionManager::runRead(Tab &tab, std::function<void(DriverConnection &)> w
   });
 }
 
+dba::SessionGrid SessionManager::gridOf(const QStandardItemModel *model) const {
+  return model == sessions_ ? dba::SessionGrid::Sessions
+         : model == locks_  ? dba::SessionGrid::Locks
+         : model == txns_   ? dba::SessionGrid::Transactions
+         : model == cursors_ ? dba::SessionGrid::Cursors
+                             : dba::SessionGrid::Monitor;
+}
+
 void SessionManager::showRowset(QStandardItemModel *model, const Rowset &rs, const QStringList &wanted) {
   const QStringList cols = wanted.isEmpty() ? rs.columns : wanted;
   model->clear();
   model->setColumnCount(int(cols.size()));
   for (int c = 0; c < cols.size(); ++c) {
-    const dba::SessionGrid grid = model == sessions_ ? dba::SessionGrid::Sessions
-                                  : model == locks_  ? dba::SessionGrid::Locks
-                                  : model == txns_   ? dba::SessionGrid::Transactions
-                                  : model == cursors_ ? dba::SessionGrid::Cursors
-                                                      : dba::SessionGrid::Monitor;
-    model->setHeaderData(c, Qt::Horizontal, dba::columnCaption(grid, cols[c]));
+    model->setHeaderData(c, Qt::Horizontal, dba::columnCaption(gridOf(model), cols[c]));
     model->setHeaderData(c, Qt::Horizontal, cols[c], Qt::UserRole);
   }
   QList<int> src;
   for (const QString &c : cols) src << int(rs.columns.indexOf(c));
+  const dba::SessionGrid grid = gridOf(model);
   for (const Row &r : rs.rows) {
     QList<QStandardItem *> items;
-    for (int i : src) {
-      auto *item = new QStandardItem(i >= 0 && size_t(i) < r.size() ? text(r[size_t(i)]) : QString());
-      if (i >= 0 && size_t(i) < r.size() && (r[size_t(i)].kind() == Value::Kind::Integer || r[size_t(i)].kind() == Value::Kind::Number))
-        item->setData(r[size_t(i)].toDouble(), Qt::UserRole + 1);
+    for (int c = 0; c < src.size(); ++c) {
+      const int i = src[c];
+      const QString shown = i >= 0 && size_t(i) < r.size() ? text(r[size_t(i)]) : QString();
+      auto *item = new QStandardItem(shown);
+      // the sort key: numbers by value (a title click sorts 9 before 10), texts as they read
+      const bool number = i >= 0 && size_t(i) < r.size() && (r[size_t(i)].kind() == Value::Kind::Integer || r[size_t(i)].kind() == Value::Kind::Number);
+      item->setData(number ? QVariant(r[size_t(i)].toDouble()) : QVariant(shown), Qt::UserRole + 1);
+      if (number && dba::groupsDigits(grid, cols[c])) item->setText(QLocale().toString(qint64(r[size_t(i)].toDouble())));
       items << item;
     }
     model->appendRow(items);

@@ -85,6 +85,7 @@ private:
   void buildCursorsTab();
   void addErrorLine(Tab &t, QWidget *page, QVBoxLayout *layout);
   void showCount(int index);
+  dba::SessionGrid gridOf(const QStandardItemModel *model) const;
   void pollTab(int index, std::function<bool()> due);
   void buildMonitorTab();
   void readTab(int index, bool userStarted);

@@ -169,4 +169,12 @@ QString columnCaption(SessionGrid grid, const QString &field) {
   return common.value(field, field);
 }
 
+bool groupsDigits(SessionGrid grid, const QString &field) {
+  static const QStringList transactions{QStringLiteral("USED_UBLK"), QStringLiteral("USED_UREC"), QStringLiteral("LOG_IO"), QStringLiteral("PHY_IO")};
+  static const QStringList cursors{QStringLiteral("ELAPSED_TIME"), QStringLiteral("ROWS_PROCESSED")};
+  if (grid == SessionGrid::Transactions) return transactions.contains(field);
+  if (grid == SessionGrid::Cursors) return cursors.contains(field);
+  return false;
+}
+
 } // namespace quarn::dba

@@ -103,6 +103,8 @@ QList<CursorStatement> assembleCursorStatements(const QList<CursorPieceRow> &row
 enum class SessionGrid { Sessions, Locks, Transactions, Cursors, Monitor };
 // The title a grid shows over a field; a field without one shows its own name.
 QString columnCaption(SessionGrid grid, const QString &field);
+// Whether a number field is shown with thousands separators (work and time figures; never an id).
+bool groupsDigits(SessionGrid grid, const QString &field);
 
 // ---------------------------------------------------------------- lock log
 

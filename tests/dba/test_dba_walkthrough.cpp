@@ -284,6 +284,27 @@ void TestDbaWalkthrough::blockedSessionKilledThenNewUserLogsOn() {
   QCOMPARE(sm->countText(1), QStringLiteral("락 0 건, 트랜잭션 0 건"));
   QVERIFY(sm->lastStatementView(1)->toPlainText().isEmpty()); // nothing chosen, nothing stale
   shot(&form, QStringLiteral("dba-sessions-5-released.png"));
+  // What the waiter has open, and the statements of the shared SQL area
+  sm->tabs()->setCurrentIndex(0);
+  QTRY_VERIFY_WITH_TIMEOUT(!sm->isReading(0), 20000);
+  const int waiterRow = rowOf(sm->sessionsModel(), QStringLiteral("SID"), waiterSid);
+  QVERIFY(waiterRow >= 0);
+  sm->sessionsView()->setCurrentIndex(sm->sessionsView()->model()->index(waiterRow, 0));
+  read.clear();
+  sm->tabs()->setCurrentIndex(2);
+  QTRY_VERIFY_WITH_TIMEOUT(!read.isEmpty() && !sm->isReading(2), 20000);
+  QVERIFY2(sm->countText(2) != QLatin1String("조회된 자료가 없습니다."), qPrintable(sm->countText(2)));
+  shot(&form, QStringLiteral("dba-sessions-6-open-cursors.png"));
+  read.clear();
+  sm->tabs()->setCurrentIndex(3);
+  QTRY_VERIFY_WITH_TIMEOUT(!read.isEmpty() && !sm->isReading(3), 20000);
+  bool listed = false;
+  QAbstractItemModel *monitor = sm->monitorView()->model();
+  for (int r = 0; r < monitor->rowCount(); ++r)
+    for (int c = 0; c < monitor->columnCount(); ++c)
+      listed = listed || monitor->index(r, c).data().toString().contains(QLatin1String("UPDATE DEPT SET LOC = 'BUSAN'"));
+  QVERIFY(listed);
+  shot(&form, QStringLiteral("dba-sessions-7-sql-monitor.png"));
 
   // Security manager on the DBA session: a new user, password never shown.
   QVERIFY(form.selectWindow(dbaSession + QStringLiteral("SessionsMNG")));

@@ -123,6 +123,42 @@ private slots:
     QCOMPARE(w.countText(0), n == 0 ? QStringLiteral("조회된 자료가 없습니다.") : QStringLiteral("%1 건").arg(n));
   }
 
+  // A title click sorts numbers by value (the SQL monitor's elapsed times run from hundreds to
+  // millions of microseconds: as texts "981178" would sort before "9905"), texts as text.
+  void titleClickSortsByValue_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("session user") << 0 << "USERNAME";
+    QTest::newRow("elapsed time") << 3 << "ELAPSED_TIME";
+  }
+
+  void titleClickSortsByValue() {
+    QFETCH(int, tab);
+    QFETCH(QString, field);
+    EmbeddedFixture f;
+    auto session = openSession(f, QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    auto a = f.connect();
+    for (const char *sql : {"SELECT COUNT(*) FROM EMP", "SELECT * FROM EMP, DEPT, SALGRADE", "SELECT 1 FROM DUAL"})
+      rows(*a, QString::fromLatin1(sql));
+    SessionManager w(session.get(), QStringLiteral("SYSTEM@embedded "));
+    waitRead(w, 0);
+    if (tab == 3) {
+      w.tabs()->setCurrentIndex(3);
+      waitRead(w, 3);
+    }
+    QTableView *view = tab == 0 ? w.sessionsView() : w.monitorView();
+    auto *source = qobject_cast<QStandardItemModel *>(view->model());
+    const int c = columnOf(source ? source : w.sessionsModel(), field);
+    view->sortByColumn(c, Qt::AscendingOrder);
+    QStringList got;
+    for (int r = 0; r < view->model()->rowCount(); ++r) got << view->model()->index(r, c).data().toString();
+    QVERIFY(got.size() > 1);
+    QStringList want = got;
+    if (tab == 0) want.sort();
+    else std::sort(want.begin(), want.end(), [](const QString &x, const QString &y) { return x.toDouble() < y.toDouble(); });
+    QCOMPARE(got, want);
+  }
+
   // F5 twice, or a polling tick while the previous read still runs: one read.
   void aReadAskedWhileOneRunsIsSkipped() {
     EmbeddedFixture f;

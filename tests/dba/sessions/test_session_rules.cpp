@@ -273,6 +273,23 @@ private slots:
     QCOMPARE(columnCaption(SessionGrid(grid), field), caption);
   }
 
+  void digitGrouping_data() {
+    QTest::addColumn<int>("grid");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("grouped");
+    QTest::newRow("undo records") << int(SessionGrid::Transactions) << "USED_UREC" << true;
+    QTest::newRow("a transaction's SID") << int(SessionGrid::Transactions) << "SID" << false;
+    QTest::newRow("cursor elapsed") << int(SessionGrid::Cursors) << "ELAPSED_TIME" << true;
+    QTest::newRow("session serial") << int(SessionGrid::Sessions) << "SERIAL#" << false;
+  }
+
+  void digitGrouping() {
+    QFETCH(int, grid);
+    QFETCH(QString, field);
+    QFETCH(bool, grouped);
+    QCOMPARE(groupsDigits(SessionGrid(grid), field), grouped);
+  }
+
   void pieces() {
     QCOMPARE(joinPieces({{2, QStringLiteral("C")}, {0, QStringLiteral("A")}, {1, QStringLiteral("B\n")}}), QStringLiteral("AB\nC"));
     const QList<CursorPieceRow> rows{
