@@ -3,6 +3,7 @@
 #include "db/DbError.h"
 #include "db/Session.h"
 #include "dba/ModelExport.h"
+#include "dba/StatementWait.h"
 #include "dba/UserDialog.h"
 #include "dba/core/SecurityStatements.h"
 
@@ -542,10 +543,7 @@ bool SecurityManager::runStatement(const QString &sql, bool quiet) {
     return false;
   }
   try {
-    session_->run([&](DriverConnection &c) {
-      QList<Param> none;
-      c.execute(sql, none);
-    });
+    dba::runStatementWaiting(this, session_, sql);
   } catch (const DbException &e) {
     status_->setText(maskedPasswords(e.message()));
     if (!quiet) QMessageBox::critical(this, QStringLiteral("SQL Error"), e.message());

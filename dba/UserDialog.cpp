@@ -2,6 +2,7 @@
 
 #include "db/DbError.h"
 #include "db/Session.h"
+#include "dba/StatementWait.h"
 #include "dba/core/SecurityQueries.h"
 
 #include <QApplication>
@@ -38,13 +39,10 @@ QStringList names(Session *s, SecurityQuery q, const QString &link) {
   return out;
 }
 
-void runStatement(Session *s, QString sql) {
+void runStatement(QWidget *parent, Session *s, QString sql) {
   sql = sql.trimmed();
   if (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
-  s->run([&](DriverConnection &c) {
-    QList<Param> none;
-    c.execute(sql, none);
-  });
+  dba::runStatementWaiting(parent, s, sql);
 }
 
 } // namespace
@@ -250,7 +248,7 @@ bool UserDialog::execute() {
   }
   const QString heading = user_.isEmpty() ? QStringLiteral("Create User") : QStringLiteral("Alter User ") + user_;
   try {
-    runStatement(session_, s.sql);
+    runStatement(this, session_, s.sql);
   } catch (const DbException &e) {
     status_->showMessage(e.message());
     if (!quiet_) QMessageBox::critical(this, heading, e.message());
@@ -323,7 +321,7 @@ bool ChangePasswordDialog::execute() {
   }
   try {
     // the server checks the old password (REPLACE); the text never goes to a log
-    runStatement(session_, statement());
+    runStatement(this, session_, statement());
   } catch (const DbException &e) {
     status_->showMessage(e.message());
     QMessageBox::critical(this, QStringLiteral("Change password"), e.message());

@@ -9,6 +9,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -190,6 +193,36 @@ private slots:
     const QString text = QString::fromLocal8Bit(file.readAll());
     QVERIFY2(text.contains(QLatin1String("Granted Role")) && text.contains(QLatin1String("OUTER_R")) && text.contains(QLatin1String("  INNER_R")),
              qPrintable(text));
+  }
+
+  // A statement that waits for another session's transaction says so and can be cancelled;
+  // the box never shows the password.
+  void waitingStatementCanBeCancelled() {
+    EmbeddedFixture f;
+    auto holder = f.connect();
+    exec(*holder, QStringLiteral("UPDATE DEPT SET LOC = LOC WHERE DEPTNO = 10"));
+    auto session = openSession(f, QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    SecurityManager w(QStringLiteral("S101"), session.get(), QStringLiteral("SYSTEM@embedded ▼"));
+    w.show();
+    settle(w);
+    QString shown;
+    std::function<void()> cancelWhenShown = [&] {
+      auto *box = w.findChild<QProgressDialog *>(QStringLiteral("statementWait"));
+      if (!box || !box->isVisible()) {
+        QTimer::singleShot(50, &w, cancelWhenShown);
+        return;
+      }
+      shown = box->labelText();
+      box->findChild<QPushButton *>()->click(); // "취소"
+    };
+    QTimer::singleShot(50, &w, cancelWhenShown);
+    QVERIFY(!w.runStatement(QStringLiteral("CREATE USER LATE IDENTIFIED BY \"Secret#1\""), true));
+    QVERIFY2(shown.contains(QLatin1String("CREATE USER LATE")) && !shown.contains(QLatin1String("Secret#1")), qPrintable(shown));
+    QVERIFY(!w.findChild<QProgressDialog *>(QStringLiteral("statementWait")) ||
+            !w.findChild<QProgressDialog *>(QStringLiteral("statementWait"))->isVisible());
+    // once the other session ends its transaction the same statement goes through
+    holder->commit();
+    QVERIFY(w.runStatement(QStringLiteral("CREATE USER LATE IDENTIFIED BY \"Secret#1\""), true));
   }
 };
 
