@@ -137,6 +137,95 @@ private slots:
     QCOMPARE(got.join(u'/'), records);
   }
 
+  // The reader's span scanner against the string-building parser: the same
+  // records, positions and line counts for the whole text and for every
+  // prefix of it read as a chunk that more text may follow.
+  void scanMatchesParse_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("delim");
+    QTest::addColumn<QString>("qual");
+    QTest::addColumn<bool>("trim");
+    QTest::newRow("plain") << "a,b,c\n1,2,3\n" << "," << "\"" << false;
+    QTest::newRow("crlf, empty fields, no final break") << ",a,,\r\n1,,2" << "," << "\"" << false;
+    QTest::newRow("quoted delimiter and line breaks") << "1,\"Kim, Minsu\",\"two\r\nlines\"\n\"x\ny\"\r" << "," << "\"" << false;
+    QTest::newRow("doubled qualifiers") << "\"say \"\"hi\"\"\",\"\"\"\"\",\"\"\n" << "," << "\"" << false;
+    QTest::newRow("text after the closing qualifier") << "\"ab\"cd,\"x\"\"y\"z\"\n" << "," << "\"" << false;
+    QTest::newRow("qualifier inside a plain value") << "ab\"c,d\"\n" << "," << "\"" << false;
+    QTest::newRow("unclosed qualifier") << "1,\"open\n2,3" << "," << "\"" << false;
+    QTest::newRow("quoted empty alone and blank lines") << "\"\"\n\n a \n" << "," << "\"" << false;
+    QTest::newRow("lone carriage returns") << "a\rb\r\r\"c\rd\"\r" << "," << "\"" << false;
+    QTest::newRow("no qualifier") << "\"a,b\"\n\"\"\n" << "," << "" << false;
+    QTest::newRow("tab and single quote") << "'x\ty'\tz\t\n" << "\t" << "'" << false;
+    QTest::newRow("trimmed") << " a , \" b \" ,\"c\"\"\" x\n   \n" << "," << "\"" << true;
+    QTest::newRow("Korean") << "이름,\"홍, 길동\"\n" << "," << "\"" << false;
+  }
+  void scanMatchesParse() {
+    QFETCH(QString, text);
+    QFETCH(QString, delim);
+    QFETCH(QString, qual);
+    QFETCH(bool, trim);
+    const DelimitedParser p(delim.at(0), qual.isEmpty() ? QChar() : qual.at(0), trim);
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+      const QStringView chunk = QStringView(text).left(cut);
+      const bool atEnd = cut == text.size();
+      qsizetype posA = 0, posB = 0;
+      while (posA < chunk.size()) {
+        QStringList fields;
+        std::vector<DelimitedParser::Span> spans;
+        int linesA = -1, linesB = -1;
+        bool openA = false, openB = false;
+        const qsizetype startA = posA;
+        const bool a = p.parse(chunk, posA, atEnd, fields, &linesA, &openA);
+        const bool b = p.scan(chunk, posB, atEnd, spans, &linesB, &openB);
+        const QString where = QStringLiteral("cut %1 at %2").arg(cut).arg(startA);
+        QVERIFY2(a == b, qPrintable(where));
+        QCOMPARE(posB, posA);
+        if (!a) break;
+        QStringList scanned;
+        for (const DelimitedParser::Span &sp : spans) scanned << p.fieldText(chunk, sp);
+        QCOMPARE(scanned, fields);
+        QCOMPARE(linesB, linesA);
+        QCOMPARE(openB, openA);
+      }
+    }
+  }
+
+  // Numbers in text, checked by hand, against the pattern they must follow.
+  void numberText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");   // NUMBER text, "<double>" for an exponent, "" when not a number
+    QTest::newRow("integer") << "12345" << "12345";
+    QTest::newRow("negative decimal") << "-12.50" << "-12.50";
+    QTest::newRow("plus sign") << "+7" << "7";
+    QTest::newRow("leading point") << ".5" << "0.5";
+    QTest::newRow("negative leading point") << "-.25" << "-0.25";
+    QTest::newRow("trailing point") << "42." << "42";
+    QTest::newRow("spaces around") << "  3.1 " << "3.1";
+    QTest::newRow("exponent") << "1.5e3" << "<double>";
+    QTest::newRow("exponent with sign") << "2E-2" << "<double>";
+    QTest::newRow("point and exponent") << "5.e1" << "<double>";
+    QTest::newRow("leading zeros stay") << "007" << "007";
+    QTest::newRow("lone point") << "." << "";
+    QTest::newRow("lone sign") << "-" << "";
+    QTest::newRow("two signs") << "+-1" << "";
+    QTest::newRow("two points") << "1.2.3" << "";
+    QTest::newRow("exponent without digits") << "1e" << "";
+    QTest::newRow("thousands separator") << "1,000" << "";
+    QTest::newRow("inner space") << "1 000" << "";
+    QTest::newRow("letters") << "12a" << "";
+    QTest::newRow("full-width digits") << QString::fromUtf8("１２") << "";
+    QTest::newRow("empty") << "" << "";
+  }
+  void numberText() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    static const QRegularExpression re(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    bool ok = false;
+    const Value v = ImportJob::numberValue(text, &ok);
+    QCOMPARE(ok, re.match(text.trimmed()).hasMatch());
+    QCOMPARE(!ok ? QString() : v.kind() == Value::Kind::Double ? QStringLiteral("<double>") : v.toString(), expected);
+  }
+
   // Through the file reader: encodings, BOM, header lines, blank lines, an
   // unclosed qualifier, a parse across the reader's chunk boundary.
   void textFile_data() {

@@ -44,6 +44,14 @@ ImportDateFormat::ImportDateFormat(const QString &format) : format_(format) {
     --k;
   }
   if (sawTime && k > 0) optionalFrom_ = k;
+  // Digits: the field's full width when the next part is another field
+  // (YYYYMMDD), else one up to the full width; a four-digit year always four.
+  for (qsizetype j = 0; j < parts_.size(); ++j) {
+    Part &p = parts_[j];
+    p.width = p.token == Token::Year4 ? 4 : p.token == Token::Fraction ? 9 : 2;
+    p.fixed = p.token == Token::Year4 ||
+              (j + 1 < parts_.size() && parts_[j + 1].token != Token::Literal && parts_[j + 1].token != Token::AmPm);
+  }
   if (valid_) {
     bool hasYear = false, hasMonth = false, hasDay = false;
     for (const Part &p : parts_) {
@@ -89,14 +97,15 @@ QDateTime ImportDateFormat::parse(QStringView text) const {
       i += 3;
       continue;
     }
-    // Digits: the field's full width when the next part is another field
-    // (YYYYMMDD), else one up to the full width.
-    const int width = p.token == Token::Year4 ? 4 : p.token == Token::Fraction ? 9 : 2;
-    const bool fixed = k + 1 < parts_.size() && parts_[k + 1].token != Token::Literal && parts_[k + 1].token != Token::AmPm;
     qsizetype j = i;
-    while (j < n && j - i < width && text[j].isDigit()) ++j;
-    if (j == i || (fixed && j - i != width) || (p.token == Token::Year4 && j - i != 4)) return {};
-    const int v = text.mid(i, j - i).toInt();
+    int v = 0;
+    while (j < n && j - i < p.width) {
+      const char16_t c = text[j].unicode();
+      if (c < u'0' || c > u'9') break;
+      v = v * 10 + (c - u'0');
+      ++j;
+    }
+    if (j == i || (p.fixed && j - i != p.width)) return {};
     switch (p.token) {
     case Token::Year4: year = v; break;
     case Token::Year2: year = v < 50 ? 2000 + v : 1900 + v; break;
@@ -107,8 +116,9 @@ QDateTime ImportDateFormat::parse(QStringView text) const {
     case Token::Minute: minute = v; break;
     case Token::Second: second = v; break;
     case Token::Fraction: {
-      QString digits = text.mid(i, j - i).toString();
-      msec = QString(digits + QStringLiteral("000")).left(3).toInt();
+      // the first three digits are milliseconds, further ones are dropped
+      msec = 0;
+      for (qsizetype q = i; q < i + 3; ++q) msec = msec * 10 + (q < j ? text[q].unicode() - u'0' : 0);
       break;
     }
     default: break;
@@ -123,7 +133,9 @@ QDateTime ImportDateFormat::parse(QStringView text) const {
   const QDate d(year, month, day);
   const QTime t(hour, minute, second, msec);
   if (!d.isValid() || !t.isValid()) return {};
-  return QDateTime(d, t);
+  // Wall-clock values: kept in UTC so that no local-time rule (a daylight
+  // saving gap) moves them, and nothing asks the system for the zone per value.
+  return QDateTime(d, t, Qt::UTC);
 }
 
 } // namespace quarn::transfer

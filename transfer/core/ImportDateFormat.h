@@ -26,10 +26,14 @@ public:
 
 private:
   enum class Token : quint8 { Literal, Year4, Year2, Month, MonthName, Day, Hour24, Hour12, Minute, Second, Fraction, AmPm };
+  // The format is cut into parts once; parse() walks them without looking
+  // at the format text again.
   struct Part {
     Token token;
     QChar literal;
     bool timePart;
+    quint8 width = 0;     // digits at most
+    bool fixed = false;   // exactly width digits (another field follows directly)
   };
   QString format_;
   QList<Part> parts_;

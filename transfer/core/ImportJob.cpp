@@ -35,18 +35,40 @@ QString normalized(const QString &name) {
   return s;
 }
 
-const QRegularExpression &numberPattern() {
-  static const QRegularExpression re(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-  return re;
+// A decimal literal: [+-] digits [. digits] [e [+-] digits], with at least
+// one digit before or after the point. Checked by hand: this runs for every
+// numeric value of an import. *exponent tells whether an exponent was seen.
+bool isNumberText(QStringView s, bool *exponent = nullptr) {
+  const qsizetype n = s.size();
+  qsizetype i = 0;
+  auto digit = [&](qsizetype k) { return k < n && s[k].unicode() >= u'0' && s[k].unicode() <= u'9'; };
+  if (i < n && (s[i] == u'+' || s[i] == u'-')) ++i;
+  qsizetype mantissa = 0;
+  while (digit(i)) ++i, ++mantissa;
+  if (i < n && s[i] == u'.') {
+    ++i;
+    while (digit(i)) ++i, ++mantissa;
+  }
+  if (mantissa == 0) return false;
+  bool e = false;
+  if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+    ++i;
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) ++i;
+    if (!digit(i)) return false;
+    while (digit(i)) ++i;
+    e = true;
+  }
+  if (exponent) *exponent = e;
+  return i == n;
 }
 
 // A numeric text that may become NUMBER without losing what people see in it:
 // no leading zeros (codes like "00123") and no more than 15 significant digits
 // (card and account numbers keep their digits as text).
 bool numberWithoutLoss(const QString &s) {
-  if (!numberPattern().match(s).hasMatch()) return false;
-  QString digits = s;
-  if (digits.startsWith(u'-') || digits.startsWith(u'+')) digits.remove(0, 1);
+  if (!isNumberText(s)) return false;
+  QStringView digits = s;
+  if (digits.startsWith(u'-') || digits.startsWith(u'+')) digits = digits.mid(1);
   if (digits.size() > 1 && digits.startsWith(u'0') && digits.at(1) != u'.') return false;
   int significant = 0;
   for (QChar c : digits) {
@@ -56,17 +78,25 @@ bool numberWithoutLoss(const QString &s) {
   return significant <= 15;
 }
 
-Value toNumber(const QString &text, bool *ok) {
+} // namespace
+
+Value ImportJob::numberValue(const QString &text, bool *ok) {
   const QString s = text.trimmed();
-  *ok = numberPattern().match(s).hasMatch();
+  bool exponent = false;
+  *ok = isNumberText(s, &exponent);
   if (!*ok) return {};
-  if (s.contains(u'e') || s.contains(u'E')) return Value::real(s.toDouble());
-  QString t = s.startsWith(u'+') ? s.mid(1) : s;
+  if (exponent) return Value::real(s.toDouble());
+  // Most values are already in the form NUMBER text takes: shared, not copied.
+  const QChar first = s.front(), last = s.back();
+  if (first != u'+' && first != u'.' && last != u'.' && !s.startsWith(QLatin1String("-."))) return Value::number(s);
+  QString t = first == u'+' ? s.mid(1) : s;
   if (t.startsWith(u'.')) t.prepend(u'0');
   else if (t.startsWith(QLatin1String("-."))) t.insert(1, u'0');
   if (t.endsWith(u'.')) t.chop(1);
   return Value::number(t);
 }
+
+namespace {
 
 DataType bindType(DataType t) {
   switch (t) {
@@ -452,7 +482,7 @@ bool ImportJob::importPart(int fi, ImportReader &reader, int part, const QString
       } else if (bt == DataType::Number) {
         if (v.kind() == Value::Kind::Text) {
           bool ok = false;
-          const Value n = toNumber(v.toString(), &ok);
+          const Value n = numberValue(v.toString(), &ok);
           if (!ok) why = ImportJobText::tr("%1: '%2'은(는) 숫자가 아닙니다.").arg(target[tgtIdx[k]].name, v.toString());
           row << n;
         } else if (v.kind() == Value::Kind::DateTime) {

@@ -96,6 +96,9 @@ public:
   static QList<int> defaultMapping(const QList<ImportColumn> &source, const QList<ImportTargetColumn> &target,
                                    ImportMapping mode, bool *byName = nullptr);
   static QList<ImportTargetColumn> readTargetColumns(DriverConnection &c, const QString &owner, const QString &table);
+  // A number in text as NUMBER's exact decimal text (an exponent makes a
+  // double); ok false when the text is not a number. Spaces around are ignored.
+  static Value numberValue(const QString &text, bool *ok);
   // The longest identifier the server takes: 128 from 12.2 on, else 30.
   static int identifierLimit(const QString &serverVersion);
   // A column or table name for a new table: trimmed, upper case, cut to the limit.

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 namespace quarn::transfer {
 
@@ -98,6 +99,19 @@ public:
   bool parse(QStringView text, qsizetype &pos, bool atEnd, QStringList &fields, int *lines = nullptr, bool *unclosed = nullptr) const;
   // Convenience for tests: every record of a complete text.
   QList<QStringList> parseAll(QStringView text) const;
+
+  // The same records as parse() without building strings: each field as a
+  // span of the text. A plain span is the value itself (an unquoted field, or
+  // the inside of a quoted one); a span marked raw covers a quoted field that
+  // needs unescaping (doubled qualifiers, text after the closing one, no
+  // closing one) and goes through fieldText().
+  struct Span {
+    qsizetype start = 0, length = 0;
+    bool raw = false;
+  };
+  bool scan(QStringView text, qsizetype &pos, bool atEnd, std::vector<Span> &spans, int *lines = nullptr,
+            bool *unclosed = nullptr) const;
+  QString fieldText(QStringView text, const Span &span) const;
 
 private:
   QChar delim_, qual_;

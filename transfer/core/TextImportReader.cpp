@@ -80,6 +80,113 @@ bool DelimitedParser::parse(QStringView text, qsizetype &pos, bool atEnd, QStrin
   }
 }
 
+// The reader's path: one pass over the characters, no string built. Kept
+// record for record equal to parse() (the tests compare the two).
+bool DelimitedParser::scan(QStringView text, qsizetype &pos, bool atEnd, std::vector<Span> &spans, int *lines,
+                           bool *unclosed) const {
+  spans.clear();
+  int breaks = 0;
+  if (unclosed) *unclosed = false;
+  const char16_t *d = text.utf16();
+  const qsizetype n = text.size();
+  const char16_t delim = delim_.unicode(), qual = qual_.unicode();
+  const bool quoting = !qual_.isNull();
+  qsizetype i = pos;
+  for (;;) {
+    Span sp;
+    if (quoting && i < n && d[i] == qual) {
+      const qsizetype open = i++;
+      sp.start = i;
+      bool closed = false;
+      while (i < n) {
+        const char16_t c = d[i];
+        if (c == qual) {
+          if (i + 1 < n && d[i + 1] == qual) {
+            sp.raw = true;
+            i += 2;
+            continue;
+          }
+          if (i + 1 >= n && !atEnd) return false;
+          sp.length = i - sp.start;
+          ++i;
+          closed = true;
+          break;
+        }
+        if (c == u'\n' || (c == u'\r' && !(i + 1 < n && d[i + 1] == u'\n'))) ++breaks;
+        ++i;
+      }
+      if (!closed) {
+        if (!atEnd) return false;
+        if (unclosed) *unclosed = true;
+        sp.raw = true;
+      }
+      if (i < n && d[i] != delim && d[i] != u'\n' && d[i] != u'\r') {
+        sp.raw = true;
+        while (i < n && d[i] != delim && d[i] != u'\n' && d[i] != u'\r') ++i;
+      }
+      if (sp.raw) {
+        sp.start = open;
+        sp.length = i - open;
+      }
+    } else {
+      sp.start = i;
+      while (i < n) {
+        const char16_t c = d[i];
+        if (c == delim || c == u'\n' || c == u'\r') break;
+        ++i;
+      }
+      sp.length = i - sp.start;
+    }
+    if (i >= n) {
+      if (!atEnd) return false;
+      spans.push_back(sp);
+      pos = n;
+      if (lines) *lines = breaks;
+      return true;
+    }
+    if (d[i] == delim) {
+      spans.push_back(sp);
+      ++i;
+      continue;
+    }
+    if (d[i] == u'\r') {
+      if (i + 1 >= n && !atEnd) return false;
+      i += (i + 1 < n && d[i + 1] == u'\n') ? 2 : 1;
+    } else {
+      ++i;
+    }
+    spans.push_back(sp);
+    pos = i;
+    if (lines) *lines = breaks + 1;
+    return true;
+  }
+}
+
+QString DelimitedParser::fieldText(QStringView text, const Span &span) const {
+  QStringView v = text.mid(span.start, span.length);
+  if (!span.raw) return (trim_ ? v.trimmed() : v).toString();
+  // A quoted field as parse() reads it: doubled qualifiers made single, what
+  // follows the closing qualifier kept as it stands.
+  QString cur;
+  cur.reserve(v.size());
+  qsizetype i = 1;
+  const qsizetype n = v.size();
+  while (i < n) {
+    if (v[i] == qual_) {
+      if (i + 1 < n && v[i + 1] == qual_) {
+        cur += qual_;
+        i += 2;
+        continue;
+      }
+      ++i;
+      break;
+    }
+    cur += v[i++];
+  }
+  cur += v.mid(qMin(i, n));
+  return trim_ ? cur.trimmed() : cur;
+}
+
 QList<QStringList> DelimitedParser::parseAll(QStringView text) const {
   QList<QStringList> out;
   qsizetype pos = 0;
@@ -168,7 +275,6 @@ private:
 
   // One record, blank lines skipped; false at the end.
   bool readRecord(ImportRecord &rec) {
-    QStringList fields;
     for (;;) {
       if (isCancelled()) return fail(ImportText::tr("취소되었습니다."));
       if (pos_ >= buf_.size()) {
@@ -179,7 +285,7 @@ private:
       qsizetype p = pos_;
       int lines = 0;
       bool unclosed = false;
-      if (!parser_.parse(buf_, p, eof_, fields, &lines, &unclosed)) {
+      if (!parser_.scan(buf_, p, eof_, spans_, &lines, &unclosed)) {
         fill();
         continue;
       }
@@ -188,12 +294,21 @@ private:
       while (!raw.isEmpty() && isLineBreak(raw.back())) raw.chop(1);
       pos_ = p;
       line_ += lines;
-      if (fields.size() == 1 && fields.first().isEmpty()) continue;   // blank line
+      rec.values.clear();
+      rec.values.reserve(qsizetype(spans_.size()));
+      bool blank = spans_.size() == 1;
+      for (const DelimitedParser::Span &sp : spans_) {
+        if (sp.length == 0) {
+          rec.values.append(Value());
+          continue;
+        }
+        const QString f = parser_.fieldText(buf_, sp);
+        blank = blank && f.isEmpty();
+        rec.values.append(f.isEmpty() ? Value() : Value::text(f));
+      }
+      if (blank) continue;
       rec.number = start;
       rec.sourceText = raw.toString();
-      rec.values.clear();
-      rec.values.reserve(fields.size());
-      for (const QString &f : fields) rec.values << (f.isEmpty() ? Value() : Value::text(f));
       rec.problem = unclosed ? ImportText::tr("인용 부호가 닫히지 않았습니다.") : QString();
       return true;
     }
@@ -229,6 +344,7 @@ private:
   qint64 size_ = 0;
   QStringDecoder decoder_;
   QString buf_;
+  std::vector<DelimitedParser::Span> spans_;
   qsizetype pos_ = 0;
   bool eof_ = false;
   qint64 line_ = 1;
