@@ -24,6 +24,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 using namespace quarn;
 using namespace quarn::transfer;
@@ -68,13 +69,18 @@ qint64 importOnce(Session &s, const QString &csv, QString *error) {
   ImportJob job(&s, {file});
   QElapsedTimer t;
   t.start();
+  const std::clock_t cpu0 = std::clock();
   const bool ok = job.run();
   if (!ok || job.rowsRejected() > 0) {
     *error = job.log().join(QLatin1Char('\n')) +
              (job.rejectedRows().isEmpty() ? QString() : QStringLiteral("\n") + job.rejectedRows().first().reason);
     return -1;
   }
+  const qint64 inserted = t.elapsed();
   s.commit();
+  if (qEnvironmentVariableIsSet("QUARN_BENCH_VERBOSE"))
+    fprintf(stderr, "bench-import: %s: rows in %lld ms, commit %lld ms, cpu %lld ms\n", qPrintable(s.driverName()), inserted,
+            t.elapsed() - inserted, qint64((std::clock() - cpu0) * 1000 / CLOCKS_PER_SEC));
   return t.elapsed();
 }
 

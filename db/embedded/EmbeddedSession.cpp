@@ -436,7 +436,8 @@ sqlite3_stmt *EmbeddedSession::prepare(const QString &sql) {
 }
 
 void EmbeddedSession::bindParams(sqlite3_stmt *st, const Translation &t, QList<Param> &params, std::vector<int> *slotParams,
-                                 const std::vector<int> *known) {
+                                 const std::vector<int> *known, std::vector<QByteArray> *keepText) {
+  if (keepText) keepText->clear();
   if (slotParams) slotParams->assign(size_t(t.binds.size()), -1);
   // by name first, then unnamed parameters in order
   std::vector<bool> used(known ? 0 : size_t(params.size()), false);
@@ -496,6 +497,12 @@ void EmbeddedSession::bindParams(sqlite3_stmt *st, const Translation &t, QList<P
       if (s.isEmpty()) { rc = sqlite3_bind_null(st, i + 1); break; }
       if (p.type == DataType::Date || p.type == DataType::Timestamp) {
         // typed as a date: let the implicit conversion read it
+      }
+      if (keepText) {
+        keepText->push_back(s.toUtf8());
+        const QByteArray &u = keepText->back();
+        rc = sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_STATIC);
+        break;
       }
       const QByteArray u = s.toUtf8();
       rc = sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
@@ -600,6 +607,12 @@ BatchResult EmbeddedSession::executeBatch(const QString &sqlIn, const QList<Para
   // the rows share their names: matched to the statement's slots once
   std::vector<int> slotOf;
   bool matched = false;
+  // every row binds each of the statement's slots, so the old values need no
+  // clearing unless the statement has slots the translation does not name
+  const bool clearSlots = sqlite3_bind_parameter_count(st) > int(t->binds.size());
+  // the text of the row being stepped; rebound (and so released) by the next row
+  std::vector<QByteArray> keepText;
+  keepText.reserve(size_t(shape.size()));
   for (int r = 0; r < rows.size(); ++r) {
     const QList<Value> &row = rows[r];
     for (int j = 0; j < params.size(); ++j) params[j].value = j < row.size() ? row[j] : Value();
@@ -607,11 +620,11 @@ BatchResult EmbeddedSession::executeBatch(const QString &sqlIn, const QList<Para
     try {
       if (plsql) trg = plsql->beforeDml(*this, sqlIn, t->targetObjectId);
       sqlite3_reset(st);
-      sqlite3_clear_bindings(st);
+      if (clearSlots) sqlite3_clear_bindings(st);
       if (matched) {
-        bindParams(st, *t, params, nullptr, &slotOf);
+        bindParams(st, *t, params, nullptr, &slotOf, &keepText);
       } else {
-        bindParams(st, *t, params, &slotOf);
+        bindParams(st, *t, params, &slotOf, nullptr, &keepText);
         matched = true;
       }
       int rc;

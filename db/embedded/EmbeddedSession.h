@@ -131,8 +131,10 @@ private:
   // slotParams, when given, receives the index in params bound to each ?n (-1: none).
   // slotParams receives the parameter bound to each slot (-1: none); known
   // gives it instead of matching names again (rows of one array call).
+  // keepText, when given, holds the UTF-8 of text values until the caller has
+  // stepped the statement, so that SQLite need not copy them.
   void bindParams(sqlite3_stmt *st, const Translation &t, QList<Param> &params, std::vector<int> *slotParams = nullptr,
-                  const std::vector<int> *known = nullptr);
+                  const std::vector<int> *known = nullptr, std::vector<QByteArray> *keepText = nullptr);
   void ensureWriteTransaction(int waitMs = -1);
   // The transaction changed rows of a table (its object id), or locked it in a mode.
   void noteTableChange(qint64 objectId, qint64 rows, int mode = 3);

@@ -11,6 +11,9 @@
 #include <QSaveFile>
 #include <QSet>
 
+#include <algorithm>
+#include <future>
+
 namespace quarn::transfer {
 
 std::unique_ptr<Session> openImportSession(const Session &current) {
@@ -425,19 +428,41 @@ bool ImportJob::importPart(int fi, ImportReader &reader, int part, const QString
     ++res.rowsRejected;
   };
   QString fatal;
-  auto flush = [&]() {
-    if (batch.isEmpty()) return true;
+  // A batch goes to the database on a thread of its own while the next one
+  // is read and converted; at most one is in flight. Its outcome is taken
+  // before the next batch is sent and before anything else runs on the session.
+  struct InFlight {
+    QList<QList<Value>> rows;
+    QList<ImportRecord> recs;
+    std::future<BatchResult> result;
+  } inFlight;
+  auto collect = [&]() {
+    if (!inFlight.result.valid()) return fatal.isEmpty();
     try {
-      const BatchResult br = session_->run([&](DriverConnection &c) { return c.executeBatch(sql, shape, batch, true); });
+      const BatchResult br = inFlight.result.get();
       for (const BatchError &e : br.errors)
-        if (e.row >= 0 && e.row < batchRecs.size()) reject(batchRecs[e.row], e.error.message);
-      res.rowsInserted += batch.size() - br.errors.size();
+        if (e.row >= 0 && e.row < inFlight.recs.size()) reject(inFlight.recs[e.row], e.error.message);
+      res.rowsInserted += inFlight.rows.size() - br.errors.size();
     } catch (const DbException &e) {
       fatal = e.message();
-      return false;
     }
+    inFlight.rows.clear();
+    inFlight.recs.clear();
+    return fatal.isEmpty();
+  };
+  auto flush = [&]() {
+    if (!collect()) return false;
+    if (batch.isEmpty()) return true;
+    inFlight.rows = std::move(batch);
+    inFlight.recs = std::move(batchRecs);
     batch.clear();
     batchRecs.clear();
+    batch.reserve(batchRows_);
+    batchRecs.reserve(batchRows_);
+    const QList<QList<Value>> *rows = &inFlight.rows;
+    inFlight.result = std::async(std::launch::async, [this, &sql, &shape, rows]() {
+      return session_->run([&](DriverConnection &c) { return c.executeBatch(sql, shape, *rows, true); });
+    });
     return true;
   };
 
@@ -513,6 +538,11 @@ bool ImportJob::importPart(int fi, ImportReader &reader, int part, const QString
   }
   const bool readFailed = !reader.errorString().isEmpty() && !isCancelled();
   if (fatal.isEmpty() && !isCancelled()) flush();
+  collect();
+  // Rows rejected by the database come back a batch late: keep the list in
+  // source order.
+  std::stable_sort(rejected_.begin() + firstRejected, rejected_.end(),
+                   [](const ImportRejectedRow &a, const ImportRejectedRow &b) { return a.number < b.number; });
   Q_EMIT progress(fi, reader.size(), reader.size(), res.rowsRead);
 
   const bool undo = isCancelled() || readFailed || !fatal.isEmpty() || (allOrNothing_ && res.rowsRejected > 0);
@@ -535,7 +565,6 @@ bool ImportJob::importPart(int fi, ImportReader &reader, int part, const QString
                                            .arg(res.error.isEmpty() ? QString() : QStringLiteral(" - ") + res.error));
   else
     note(label + QStringLiteral(": ") + ImportJobText::tr("%1행 입력, 거부 %2행").arg(res.rowsInserted).arg(res.rowsRejected));
-  Q_UNUSED(firstRejected);
   results_ << res;
   return !undo;
 }
