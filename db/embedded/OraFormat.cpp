@@ -130,18 +130,14 @@ DateParts partsFromJulian(double jd, bool keepFraction) {
   return p;
 }
 
+// The same sum as julianFromParts(), from the day number QDate keeps: no
+// round trip through year, month and day (this runs for every bound date).
 double julianFromDateTime(const QDateTime &dt) {
-  DateParts p;
   const QDate d = dt.date();
-  const QTime t = dt.time();
-  p.year = d.year();
-  p.month = d.month();
-  p.day = d.day();
-  p.hour = t.hour();
-  p.minute = t.minute();
-  p.second = t.second();
-  p.nanos = t.msec() * 1000000;
-  return julianFromParts(p);
+  const int ms = dt.time().msecsSinceStartOfDay();
+  const int secs = ms / 1000, hour = secs / 3600, minute = secs / 60 % 60, second = secs % 60;
+  const int nanos = ms % 1000 * 1000000;
+  return double(d.toJulianDay()) - 0.5 + (hour * 3600.0 + minute * 60.0 + second) / 86400.0 + nanos / 86400.0e9;
 }
 
 QDateTime dateTimeFromJulian(double jd, bool timestamp) {

@@ -56,12 +56,28 @@ DataType effectiveType(const Param &p) {
   return DataType::Varchar2;
 }
 
-// Encoded size of a text or raw value, as it will travel.
+// Encoded size of a text or raw value, as it will travel. Counted without
+// converting: array binds ask this of every value of every row.
 int wireLength(const Value &v, bool nchar) {
-  if (v.isNull()) return 0;
-  if (v.kind() == Value::Kind::Bytes) return int(v.toBytes().size());
+  switch (v.kind()) {
+  case Value::Kind::Null: return 0;
+  case Value::Kind::Bytes: return int(v.toBytes().size());
+  case Value::Kind::DateTime: return v.toDateTime().time().msec() ? 23 : 19;   // its text, "yyyy-MM-dd HH:mm:ss[.zzz]"
+  default: break;
+  }
   const QString s = v.toString();
-  return nchar ? int(s.size() * 2) : int(s.toUtf8().size());
+  if (nchar) return int(s.size() * 2);
+  qsizetype n = 0;
+  const auto *c = reinterpret_cast<const char16_t *>(s.utf16());
+  const qsizetype len = s.size();
+  for (qsizetype i = 0; i < len; ++i) {
+    const char16_t u = c[i];
+    if (u < 0x80) n += 1;
+    else if (u < 0x800) n += 2;
+    else if (QChar::isHighSurrogate(u) && i + 1 < len && QChar::isLowSurrogate(c[i + 1])) n += 4, ++i;
+    else n += 3;   // a lone surrogate becomes U+FFFD, three bytes as well
+  }
+  return int(n);
 }
 
 // Fixed buffer sizes keep the signature stable between executions, so the
