@@ -854,6 +854,32 @@ private slots:
     }
   }
 
+  // Batches are inserted while the next one is read: rows the database
+  // rejects come back a batch late, and the list still follows the file.
+  void rejectedRowsInSourceOrder() {
+    try {
+      exec(session_, QStringLiteral("CREATE TABLE IMP_ORDER (ID NUMBER PRIMARY KEY, HIRED DATE)"));
+      exec(session_, QStringLiteral("INSERT INTO IMP_ORDER VALUES (2, NULL)"));
+      session_.commit();
+    } catch (const DbException &e) {
+      QFAIL(qPrintable(e.message()));
+    }
+    ImportFile f;
+    f.path = write(QStringLiteral("order.csv"), "ID,HIRED\n1,2021-01-01\n2,2021-01-02\n3,2021-01-03\n4,2021-02-30\n5,2021-01-05\n6,x\n");
+    f.table = QStringLiteral("IMP_ORDER");
+    f.options.headerLines = 1;
+    f.dateFormat = QStringLiteral("YYYY-MM-DD");
+    ImportJob job(&session_, {f});
+    job.setBatchRows(2);
+    job.setAllOrNothingPerFile(false);
+    QVERIFY2(job.run(), qPrintable(job.log().join(u'\n')));
+    QList<qint64> lines;
+    for (const ImportRejectedRow &r : job.rejectedRows()) lines << r.number;
+    QCOMPARE(lines, (QList<qint64>{3, 5, 7}));
+    QCOMPARE(job.rowsInserted(), qint64(3));
+    session_.rollback();
+  }
+
   // A new table from a CSV: types from the values, a bad date rejected and
   // reported, the good rows kept when asked.
   void createTableFromText() {

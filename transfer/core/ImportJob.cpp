@@ -10,8 +10,10 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 
 namespace quarn::transfer {
@@ -436,8 +438,14 @@ bool ImportJob::importPart(int fi, ImportReader &reader, int part, const QString
     QList<ImportRecord> recs;
     std::future<BatchResult> result;
   } inFlight;
+  // Waiting on the session's own thread keeps its events going, as the
+  // session's own calls do there (a window stays painted, Cancel clickable).
+  const bool pumpEvents = QThread::currentThread() == session_->thread() && QCoreApplication::instance();
   auto collect = [&]() {
     if (!inFlight.result.valid()) return fatal.isEmpty();
+    if (pumpEvents)
+      while (inFlight.result.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     try {
       const BatchResult br = inFlight.result.get();
       for (const BatchError &e : br.errors)
