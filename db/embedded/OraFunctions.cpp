@@ -557,6 +557,8 @@ void fnCtext(sqlite3_context *c, int, Args a) {
     const int bytes = sqlite3_value_bytes(a[0]);
     if (bytes == 0) { sqlite3_result_null(c); return; }
     if (maxLen <= 0 || (bytes <= maxLen && !padChar)) { sqlite3_result_value(c, a[0]); return; }
+    // a CHAR value of byte length that already fills the column needs no blanks
+    if (padChar && !charSem && bytes == maxLen) { sqlite3_result_value(c, a[0]); return; }
   }
   QString s = textOf(a[0]);
   if (s.isEmpty()) { sqlite3_result_null(c); return; }

@@ -880,6 +880,30 @@ private slots:
     session_.rollback();
   }
 
+  // CHAR columns through array inserts: short values are blank-padded, a
+  // value that fills the column is kept as it is, a longer one is rejected.
+  void charColumnPadding() {
+    try {
+      exec(session_, QStringLiteral("CREATE TABLE IMP_CHAR (ID NUMBER, C CHAR(3))"));
+    } catch (const DbException &e) {
+      QFAIL(qPrintable(e.message()));
+    }
+    ImportFile f;
+    f.path = write(QStringLiteral("char.csv"), "ID,C\n1,ab\n2,abc\n3,abcd\n4,가\n5,가a\n");
+    f.table = QStringLiteral("IMP_CHAR");
+    f.options.headerLines = 1;
+    ImportJob job(&session_, {f});
+    job.setAllOrNothingPerFile(false);
+    QVERIFY2(job.run(), qPrintable(job.log().join(u'\n')));
+    QCOMPARE(job.rejectedRows().size(), 2);
+    QCOMPARE(job.rejectedRows()[0].number, qint64(4));
+    QVERIFY2(job.rejectedRows()[0].reason.contains(QStringLiteral("ORA-12899")), qPrintable(job.rejectedRows()[0].reason));
+    QCOMPARE(job.rejectedRows()[1].number, qint64(6));
+    QCOMPARE(query(session_, QStringLiteral("SELECT ID, '[' || C || ']', LENGTHB(C) FROM IMP_CHAR ORDER BY ID")),
+             (QStringList{"1|[ab ]|3", "2|[abc]|3", QString::fromUtf8("4|[가]|3")}));
+    session_.rollback();
+  }
+
   // A new table from a CSV: types from the values, a bad date rejected and
   // reported, the good rows kept when asked.
   void createTableFromText() {
