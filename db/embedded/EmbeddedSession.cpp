@@ -436,7 +436,9 @@ sqlite3_stmt *EmbeddedSession::prepare(const QString &sql) {
 }
 
 void EmbeddedSession::bindParams(sqlite3_stmt *st, const Translation &t, QList<Param> &params, std::vector<int> *slotParams,
-                                 const std::vector<int> *known, std::vector<QByteArray> *keepText) {
+                                 const std::vector<int> *known, std::vector<QByteArray> *keepText,
+                                 const QList<Value> *rowValues) {
+  static const Value missing;
   if (keepText) keepText->clear();
   if (slotParams) slotParams->assign(size_t(t.binds.size()), -1);
   // by name first, then unnamed parameters in order
@@ -469,7 +471,7 @@ void EmbeddedSession::bindParams(sqlite3_stmt *st, const Translation &t, QList<P
     if (!known) used[size_t(found)] = true;
     if (slotParams) (*slotParams)[size_t(i)] = found;
     const Param &p = params[found];
-    const Value &v = p.value;
+    const Value &v = !rowValues ? p.value : found < rowValues->size() ? (*rowValues)[found] : missing;
     int rc = SQLITE_OK;
     switch (v.kind()) {
     case Value::Kind::Null: rc = sqlite3_bind_null(st, i + 1); break;
@@ -615,16 +617,15 @@ BatchResult EmbeddedSession::executeBatch(const QString &sqlIn, const QList<Para
   keepText.reserve(size_t(shape.size()));
   for (int r = 0; r < rows.size(); ++r) {
     const QList<Value> &row = rows[r];
-    for (int j = 0; j < params.size(); ++j) params[j].value = j < row.size() ? row[j] : Value();
     int trg = -1;
     try {
       if (plsql) trg = plsql->beforeDml(*this, sqlIn, t->targetObjectId);
       sqlite3_reset(st);
       if (clearSlots) sqlite3_clear_bindings(st);
       if (matched) {
-        bindParams(st, *t, params, nullptr, &slotOf, &keepText);
+        bindParams(st, *t, params, nullptr, &slotOf, &keepText, &row);
       } else {
-        bindParams(st, *t, params, &slotOf, nullptr, &keepText);
+        bindParams(st, *t, params, &slotOf, nullptr, &keepText, &row);
         matched = true;
       }
       int rc;

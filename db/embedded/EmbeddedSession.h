@@ -132,9 +132,12 @@ private:
   // slotParams receives the parameter bound to each slot (-1: none); known
   // gives it instead of matching names again (rows of one array call).
   // keepText, when given, holds the UTF-8 of text values until the caller has
-  // stepped the statement, so that SQLite need not copy them.
+  // stepped the statement, so that SQLite need not copy them. rowValues, when
+  // given, are the values (params then give only the types): one row of an
+  // array call, bound without copying each value into params.
   void bindParams(sqlite3_stmt *st, const Translation &t, QList<Param> &params, std::vector<int> *slotParams = nullptr,
-                  const std::vector<int> *known = nullptr, std::vector<QByteArray> *keepText = nullptr);
+                  const std::vector<int> *known = nullptr, std::vector<QByteArray> *keepText = nullptr,
+                  const QList<Value> *rowValues = nullptr);
   void ensureWriteTransaction(int waitMs = -1);
   // The transaction changed rows of a table (its object id), or locked it in a mode.
   void noteTableChange(qint64 objectId, qint64 rows, int mode = 3);
