@@ -650,7 +650,12 @@ BatchResult NetSession::executeBatch(const QString &sql, const QList<Param> &sha
       Param p = shape.at(j);
       p.value = Value();
       int longest = -1;
-      for (int r = first; r < first + count; ++r) {
+      // a type of fixed size needs no longest value to describe its bind
+      const bool fixedSize = p.type == DataType::Number || p.type == DataType::BinaryFloat || p.type == DataType::BinaryDouble ||
+                             p.type == DataType::Date || p.type == DataType::Timestamp || p.type == DataType::TimestampTZ ||
+                             p.type == DataType::TimestampLTZ || p.type == DataType::IntervalYM || p.type == DataType::IntervalDS ||
+                             p.type == DataType::Boolean;
+      for (int r = first; r < first + count && !fixedSize; ++r) {
         const Value v = j < rows.at(r).size() ? rows.at(r).at(j) : Value();
         if (v.isNull()) continue;
         if (p.type == DataType::Unknown && p.value.isNull()) p.type = typeOfValue(v);

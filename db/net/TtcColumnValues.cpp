@@ -46,6 +46,35 @@ QByteArray numberBytes(const Value &v) {
   }
 }
 
+// A number straight into the message: the usual short decimal texts and
+// whole numbers go through a stack buffer; the rest (and every error) takes
+// the general path.
+void writeNumber(TtcWriter &w, const Value &v) {
+  char b[kMaxNumberBytes];
+  if (v.kind() == Value::Kind::Integer) {
+    w.clr(b, encodeNumberInto(v.toInt(), b));
+    return;
+  }
+  if (v.kind() == Value::Kind::Number || v.kind() == Value::Kind::Text) {
+    const QString s = v.toString();
+    char ascii[64];
+    bool plain = s.size() <= qsizetype(sizeof ascii);
+    for (qsizetype i = 0; plain && i < s.size(); ++i) {
+      const char16_t c = s.at(i).unicode();
+      plain = c <= 0x7F;
+      ascii[i] = char(c);
+    }
+    if (plain) {
+      const int len = encodeNumberInto(ascii, s.size(), b);
+      if (len >= 0) {
+        w.clr(b, len);
+        return;
+      }
+    }
+  }
+  w.clr(numberBytes(v));
+}
+
 } // namespace
 
 void writeColumnValue(TtcWriter &w, quint8 oraType, quint8 csfrm, const Value &v) {
@@ -62,7 +91,7 @@ void writeColumnValue(TtcWriter &w, quint8 oraType, quint8 csfrm, const Value &v
     return;
   case ora::Number:
   case ora::BinaryInteger:
-    w.clr(numberBytes(v));
+    writeNumber(w, v);
     return;
   case ora::Date:
     w.clr(encodeDate(OraDateTime::fromQDateTime(v.toDateTime(), false)));

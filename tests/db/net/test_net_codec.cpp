@@ -125,6 +125,8 @@ private slots:
   void clrChunked();
   void number_data();
   void number();
+  void numberBind_data();
+  void numberBind();
   void numberVectors();
   void numberRejects_data();
   void numberRejects();
@@ -1095,6 +1097,51 @@ void TestNetCodec::rowDecoderRepeats() {
   QCOMPARE(store.valueAt(last, 0).toString(), QStringLiteral("8"));
   QCOMPARE(store.valueAt(last, 1).toString(), longText);
   QCOMPARE(store.textAt(last, 2), QStringLiteral("2024-02-29 13:45:07"));
+}
+
+// A NUMBER bind written from a value takes a path without heap strings for
+// short texts and whole numbers: the same bytes as the general encoder, the
+// same error where the text is no number.
+void TestNetCodec::numberBind_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("integer") << QStringLiteral("12345");
+  QTest::newRow("negative decimal") << QStringLiteral("-12.50");
+  QTest::newRow("zero") << QStringLiteral("0");
+  QTest::newRow("small fraction") << QStringLiteral("0.0001234");
+  QTest::newRow("exponent") << QStringLiteral("1.5E+10");
+  QTest::newRow("blanks around") << QStringLiteral(" 7 ");
+  QTest::newRow("forty-five digits") << QStringLiteral("123456789012345678901234567890123456789012345");
+  QTest::newRow("longer than the stack buffer") << QStringLiteral("0.") + QString(70, QLatin1Char('1'));
+  QTest::newRow("overflow") << QStringLiteral("1E+200");
+  QTest::newRow("not a number") << QStringLiteral("12a");
+  QTest::newRow("full-width digit") << QString::fromUtf8("１");
+}
+
+void TestNetCodec::numberBind() {
+  QFETCH(QString, text);
+  TtcCaps caps;
+  auto written = [&](const Value &v) -> QByteArray {
+    TtcWriter w(&caps);
+    try {
+      writeColumnValue(w, ora::Number, 0, v);
+    } catch (const DbException &e) {
+      return QByteArray("ORA-") + QByteArray::number(e.code());
+    }
+    return w.data();
+  };
+  QByteArray expected;
+  try {
+    TtcWriter w(&caps);
+    w.clr(encodeNumber(text));
+    expected = w.data();
+  } catch (const DbException &e) {
+    expected = QByteArray("ORA-") + QByteArray::number(e.code());
+  }
+  QCOMPARE(written(Value::number(text)), expected);
+  QCOMPARE(written(Value::text(text)), expected);
+  bool whole = false;
+  const qint64 n = text.trimmed().toLongLong(&whole);
+  if (whole) QCOMPARE(written(Value::integer(n)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestNetCodec)
