@@ -458,6 +458,9 @@ bool ImportJob::importPart(int fi, ImportReader &reader, int part, const QString
     inFlight.recs.clear();
     return fatal.isEmpty();
   };
+  // The first batches are small so that the database has work while the
+  // rest of the first full batch is read; they grow to batchRows_.
+  int batchLimit = qMin(batchRows_, 250);
   auto flush = [&]() {
     if (!collect()) return false;
     if (batch.isEmpty()) return true;
@@ -465,8 +468,8 @@ bool ImportJob::importPart(int fi, ImportReader &reader, int part, const QString
     inFlight.recs = std::move(batchRecs);
     batch.clear();
     batchRecs.clear();
-    batch.reserve(batchRows_);
-    batchRecs.reserve(batchRows_);
+    batch.reserve(batchLimit);
+    batchRecs.reserve(batchLimit);
     const QList<QList<Value>> *rows = &inFlight.rows;
     inFlight.result = std::async(std::launch::async, [this, &sql, &shape, rows]() {
       return session_->run([&](DriverConnection &c) { return c.executeBatch(sql, shape, *rows, true); });
@@ -538,7 +541,10 @@ bool ImportJob::importPart(int fi, ImportReader &reader, int part, const QString
     }
     batch << row;
     batchRecs << rec;
-    if (batch.size() >= batchRows_ && !flush()) break;
+    if (batch.size() >= batchLimit) {
+      if (!flush()) break;
+      batchLimit = qMin(batchLimit * 2, batchRows_);
+    }
     if (tick.elapsed() >= 100) {
       tick.restart();
       Q_EMIT progress(fi, reader.position(), reader.size(), res.rowsRead);
