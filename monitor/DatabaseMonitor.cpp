@@ -75,7 +75,7 @@ void MonitorPage::buildUi() {
   groupTable_->addField(tr("갯수"), FieldType::Integer);
   groupTable_->open();
   metricTable_ = new MemoryTable(this);
-  metricTable_->addField(QStringLiteral("ID"), FieldType::Integer);
+  metricTable_->addField(QStringLiteral("ID"), FieldType::String, 10);  // an identifier: shown without thousands separators
   metricTable_->addField(tr("모니터링명"), FieldType::String, 64);
   metricTable_->open();
   dataTable_ = new MemoryTable(this);
@@ -266,7 +266,7 @@ void MonitorPage::fillMetricTable() {
   metricTable_->clear();
   for (const Slot &s : slots_) {
     metricTable_->append();
-    metricTable_->setFieldValue(0, Value::integer(s.info.metricId));
+    metricTable_->setFieldValue(0, Value::text(QString::number(s.info.metricId)));
     metricTable_->setFieldValue(1, Value::text(s.info.name));
     metricTable_->post();
   }

@@ -467,6 +467,14 @@ Ask your DBA to grant it:
         <source>%1: 워크시트 XML 오류: %2</source>
         <translation>%1: Worksheet XML error: %2</translation>
     </message>
+    <message>
+        <source>%1: 올바른 숫자가 아닙니다.</source>
+        <translation>%1: not a valid number.</translation>
+    </message>
+    <message>
+        <source>%1: 날짜가 범위를 벗어났습니다.</source>
+        <translation>%1: date out of range.</translation>
+    </message>
 </context>
 <context>
     <name>KeychainVault</name>
@@ -1228,6 +1236,21 @@ Ask your DBA to grant it:
     </message>
 </context>
 <context>
+    <name>StatementWait</name>
+    <message>
+        <source>실행 중입니다. 다른 세션의 트랜잭션이 끝나기를 기다리는 중일 수 있습니다.</source>
+        <translation>Running. It may be waiting for another session's transaction to end.</translation>
+    </message>
+    <message>
+        <source>취소</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>실행 중</source>
+        <translation>Running</translation>
+    </message>
+</context>
+<context>
     <name>StatusBar</name>
     <message>
         <source>데이터베이스 연결 상태</source>
@@ -1600,6 +1623,10 @@ Total snapshots: %5</translation>
     <message>
         <source>  시작일시가 끝일시 보다 크지 않아야 합니다.  </source>
         <translation>  The start time must not be later than the end time.  </translation>
+    </message>
+    <message>
+        <source>차트 클립보드로 복사(Metafile)</source>
+        <translation>Copy Chart to Clipboard (Metafile)</translation>
     </message>
 </context>
 <context>
@@ -3838,6 +3865,10 @@ or create PLAN_TABLE with the [Create PLAN TABLE] button.</translation>
         <source>User 삭제</source>
         <translation>Drop User</translation>
     </message>
+    <message>
+        <source>화일저장</source>
+        <translation>Save File</translation>
+    </message>
 </context>
 <context>
     <name>quarn::SessionManager</name>
@@ -3952,6 +3983,45 @@ or create PLAN_TABLE with the [Create PLAN TABLE] button.</translation>
     <message>
         <source>SID             = %1<byte value="xd" />SERIAL#      = %2<byte value="xd" />USERNAME = %3을 KILL하시겠습니까 ? </source>
         <translation>SID             = %1<byte value="xd" />SERIAL#      = %2<byte value="xd" />USERNAME = %3: kill this session? </translation>
+    </message>
+    <message>
+        <source>마지막 접속시간</source>
+        <translation>Last Call Time</translation>
+    </message>
+    <message>
+        <source>총경과시간</source>
+        <translation>Total Elapsed</translation>
+    </message>
+    <message>
+        <source>CPU시간</source>
+        <translation>CPU Time</translation>
+    </message>
+    <message>
+        <source>처리건수</source>
+        <translation>Rows Processed</translation>
+    </message>
+    <message>
+        <source>사용횟수</source>
+        <translation>Executions</translation>
+    </message>
+    <message>
+        <source>화일저장</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <source>조회된 자료가 없습니다.</source>
+        <translation>No data found.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n 건</source>
+        <translation>
+            <numerusform>%n row</numerusform>
+            <numerusform>%n rows</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>락 %1 건, 트랜잭션 %2 건</source>
+        <translation>%1 lock(s), %2 transaction(s)</translation>
     </message>
 </context>
 <context>
@@ -5230,6 +5300,34 @@ is not installed</translation>
         <source>찾기</source>
         <translation>Find</translation>
     </message>
+    <message>
+        <source>Automatic Workload Repository(AWR) SQL Report|AWR SQL 리포트 보기 (Oracle 10g R2이상과  GRANT SELECT_CATALOG_ROLE TO User; GRANT EXECUTE ON SYS.DBMS_WORKLOAD_REPOSITORY TO User;)</source>
+        <translation>Automatic Workload Repository(AWR) SQL Report|Show the AWR SQL report (Oracle 10g R2 or later, and GRANT SELECT_CATALOG_ROLE TO User; GRANT EXECUTE ON SYS.DBMS_WORKLOAD_REPOSITORY TO User;)</translation>
+    </message>
+    <message>
+        <source>Oracle 10g 이상에서 사용 가능합니다.</source>
+        <translation>Available on Oracle 10g or later.</translation>
+    </message>
+    <message>
+        <source>AWR SQL 리포트</source>
+        <translation>AWR SQL Report</translation>
+    </message>
+    <message>
+        <source>SELECT문이 아닙니다.
+리포트를 만들려면 이 문장을 실행해야 하며 데이터가 바뀔 수 있습니다.
+실행하겠습니까?</source>
+        <translation>This is not a SELECT statement.
+To build the report the statement must run, and it may change data.
+Run it?</translation>
+    </message>
+    <message>
+        <source>     Oracle 10g R2이상이어야 하고
+
+     SYS 유저로 아래 세가지 권한을 부여받으세요!</source>
+        <translation>     Oracle 10g R2 or later is required,
+
+     and have SYS grant the three privileges below!</translation>
+    </message>
 </context>
 <context>
     <name>quarn::TableCopyDialog</name>
@@ -6056,6 +6154,10 @@ is not installed</translation>
         <source>클립보드로 복사(Bitmap)</source>
         <translation>Copy to Clipboard (Bitmap)</translation>
     </message>
+    <message>
+        <source>클립보드로 복사(Metafile)</source>
+        <translation>Copy to Clipboard (Metafile)</translation>
+    </message>
 </context>
 <context>
     <name>quarn::monitor::DatabaseMonitor</name>
@@ -6181,6 +6283,30 @@ DBA에게 "GRANT  SELECT_CATALOG_ROLE  TO  UserName"로
 Ask your DBA to grant it:
 
       "GRANT  SELECT_CATALOG_ROLE  TO  UserName"</translation>
+    </message>
+    <message>
+        <source>순번</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>모니터링그룹</source>
+        <translation>Monitoring Group</translation>
+    </message>
+    <message>
+        <source>간격(초)</source>
+        <translation>Interval (s)</translation>
+    </message>
+    <message>
+        <source>갯수</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>모니터링명</source>
+        <translation>Metric Name</translation>
+    </message>
+    <message>
+        <source>차트 클립보드로 복사(Metafile)</source>
+        <translation>Copy Chart to Clipboard (Metafile)</translation>
     </message>
 </context>
 <context>
