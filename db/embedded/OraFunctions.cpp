@@ -635,6 +635,27 @@ void fnSysGuid(sqlite3_context *c, int, Args) {
 void roundOrTrunc(sqlite3_context *c, int argc, Args a, bool truncate) {
   if (anyNull(argc, a)) { sqlite3_result_null(c); return; }
   if (argc == 1 && sqlite3_value_type(a[0]) == SQLITE_INTEGER) { sqlite3_result_value(c, a[0]); return; }
+  if (argc == 2 && sqlite3_value_type(a[1]) == SQLITE_INTEGER) {
+    const qint64 d = sqlite3_value_int64(a[1]);
+    if (d >= 0 && sqlite3_value_type(a[0]) == SQLITE_INTEGER) { sqlite3_result_value(c, a[0]); return; }
+    // A double that already has at most d decimals (the usual case when a
+    // NUMBER(p,s) column receives a bound value): the decimal n / 10^d with
+    // fewer than 15 digits is the only one of that scale rounding to x, so
+    // rounding keeps it and the result is x itself, or an integer when x is one.
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (d >= 0 && d <= 15 && sqlite3_value_type(a[0]) == SQLITE_FLOAT) {
+      const double x = sqlite3_value_double(a[0]);
+      const double r = x * kPow10[d];
+      if (std::isfinite(r) && std::fabs(r) < 1e15) {
+        const double n = std::nearbyint(r);
+        if (n / kPow10[d] == x) {
+          if (x == std::floor(x)) sqlite3_result_int64(c, qint64(x));
+          else sqlite3_result_double(c, x);
+          return;
+        }
+      }
+    }
+  }
   OraNumber v;
   qint64 d = 0;
   if (!numberArg(c, a[0], v)) return;

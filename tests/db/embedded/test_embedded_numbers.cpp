@@ -221,6 +221,35 @@ private slots:
     c_->rollback();
   }
 
+  // ROUND and TRUNC of a bound double work on its shortest decimal form, both
+  // when it already fits the scale and when it must be rounded.
+  void roundsBoundDoubles_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("scale");
+    QTest::addColumn<QString>("expected"); // ROUND|TRUNC
+    QTest::newRow("fits the scale") << 1.15 << 2 << "1.15|1.15";
+    QTest::newRow("binary near half") << 2.675 << 2 << "2.68|2.67";
+    QTest::newRow("sum with a binary tail") << (0.1 + 0.2) << 2 << "0.3|0.3";
+    QTest::newRow("whole") << 5.0 << 2 << "5|5";
+    QTest::newRow("half at scale 0") << -12.5 << 0 << "-13|-12";
+    QTest::newRow("fewer decimals") << 0.125 << 3 << "0.125|0.125";
+    QTest::newRow("rounded") << 0.125 << 2 << "0.13|0.12";
+    QTest::newRow("fourteen digits") << 123456789012.34 << 2 << "123456789012.34|123456789012.34";
+    QTest::newRow("minus zero") << -0.0 << 2 << "0|0";
+    QTest::newRow("negative scale") << 1234.5 << -2 << "1200|1200";
+  }
+  void roundsBoundDoubles() {
+    QFETCH(double, value);
+    QFETCH(int, scale);
+    QFETCH(QString, expected);
+    Param v, s;
+    v.name = QStringLiteral("v");
+    v.value = Value::real(value);
+    s.name = QStringLiteral("s");
+    s.value = Value::integer(scale);
+    QCOMPARE(run(QStringLiteral("SELECT ROUND(:v, :s), TRUNC(:v, :s) FROM DUAL"), {v, s}), expected);
+  }
+
   // OUT binds of a PL/SQL block and of RETURNING INTO carry the exact text.
   // A bound number stored in NUMBER(6,2), NUMBER(4) and NUMBER columns: plain
   // decimals and the exact path give the same answers, rounding to the scale
