@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +24,9 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -32,6 +38,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace quarn {
 
@@ -48,42 +55,75 @@ SessionManager::Rowset fetch(DriverConnection &c, const QString &sql, const QLis
   ExecResult r = c.execute(sql, params);
   SessionManager::Rowset rs;
   if (!r.cursor) return rs;
-  for (const Column &col : r.cursor->columns()) rs.columns << col.name.toUpper();
+  for (const Column &col : r.cursor->columns()) {
+    rs.columns << col.name.toUpper();
+    rs.numeric << (col.type == DataType::Number || col.type == DataType::BinaryFloat || col.type == DataType::BinaryDouble);
+  }
   while (r.cursor->fetch(500, rs.rows)) {}
   return rs;
 }
 
 QString text(const Value &v) { return v.isNull() ? QString() : v.toString(); }
 
-// Client-side filter of the session list: the status choice and an optional
-// column = value condition (numbers compared as numbers, text as text).
+// Header roles of the grids: the field name, and whether it holds numbers.
+constexpr int FieldRole = Qt::UserRole;
+constexpr int NumericRole = Qt::UserRole + 2;
+
+// Client-side filter of the session list (the rows already read).
 class RowFilter : public QSortFilterProxyModel {
 public:
   using QSortFilterProxyModel::QSortFilterProxyModel;
-  QString status;   // "" all, "ACTIVE", "INACTIVE"
-  int column = -1;  // -1: no value condition
-  QString value;
+  dba::RowFilterCondition condition;
   void apply() { invalidateFilter(); }
 
 protected:
   bool filterAcceptsRow(int row, const QModelIndex &parent) const override {
     const auto *m = sourceModel();
-    if (!status.isEmpty()) {
-      int sc = -1;
+    return dba::rowPasses(condition, [&](const QString &field) {
       for (int c = 0; c < m->columnCount(); ++c)
-        if (m->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == QLatin1String("STATUS")) sc = c;
-      if (sc >= 0 && m->index(row, sc, parent).data().toString() != status) return false;
-    }
-    if (column >= 0 && !value.isEmpty()) {
-      const QString cellText = m->index(row, column, parent).data().toString();
-      bool a = false, b = false;
-      const double x = cellText.toDouble(&a), y = value.toDouble(&b);
-      if (a && b) return x == y;
-      return cellText == value;
-    }
-    return true;
+        if (m->headerData(c, Qt::Horizontal, FieldRole).toString() == field) return m->index(row, c, parent).data().toString();
+      return QString();
+    });
   }
 };
+
+// One open statement: its load time, elapsed time and rows beside its text.
+QWidget *newCursorPanel(QWidget *parent, const QString &num, const QString &loadTime, const QString &elapsed, const QString &rows,
+                        const QString &sql) {
+  auto *panel = new QFrame(parent);
+  panel->setObjectName(QStringLiteral("cursorPanel"));
+  panel->setFrameShape(QFrame::StyledPanel);
+  auto *h = new QHBoxLayout(panel);
+  h->setContentsMargins(4, 4, 4, 4);
+  auto *facts = new QGridLayout;
+  const auto tr = [](const char *t) { return QCoreApplication::translate("quarn::SessionManager", t); };
+  auto *numLabel = new QLabel(QStringLiteral("#") + num, panel);
+  QFont bold = numLabel->font();
+  bold.setBold(true);
+  numLabel->setFont(bold);
+  facts->addWidget(numLabel, 0, 0, 1, 3);
+  const auto value = [panel](const QString &t, const char *name) {
+    auto *l = new QLabel(t, panel);
+    l->setObjectName(QLatin1String(name));
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+  };
+  facts->addWidget(new QLabel(tr(QT_TRANSLATE_NOOP("quarn::SessionManager", "실행시간:")), panel), 1, 0);
+  facts->addWidget(value(loadTime, "loadTime"), 1, 1, 1, 2);
+  facts->addWidget(new QLabel(tr(QT_TRANSLATE_NOOP("quarn::SessionManager", "소요시간:")), panel), 2, 0);
+  facts->addWidget(value(elapsed, "elapsed"), 2, 1);
+  facts->addWidget(new QLabel(QStringLiteral("microsec"), panel), 2, 2);
+  facts->addWidget(new QLabel(tr(QT_TRANSLATE_NOOP("quarn::SessionManager", "처리건수:")), panel), 3, 0);
+  facts->addWidget(value(rows, "rows"), 3, 1);
+  facts->setRowStretch(4, 1);
+  h->addLayout(facts);
+  auto *text = new QPlainTextEdit(sql, panel);
+  text->setObjectName(QStringLiteral("statement"));
+  text->setReadOnly(true);
+  h->addWidget(text, 1);
+  return panel;
+}
 
 } // namespace
 
@@ -131,7 +171,7 @@ SessionManager::SessionManager(Session *session, const QString &caption, QWidget
     readTab(i, false);
   });
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-    for (QTableView *v : {sessionsView_, locksView_, txnsView_, cursorsView_, monitorView_})
+    for (QTableView *v : {sessionsView_, locksView_, txnsView_, monitorView_})
       if (now && (now == v || v->isAncestorOf(now))) lastGrid_ = v;
   });
   QTimer::singleShot(0, this, [this] { readTab(0, false); });
@@ -151,16 +191,18 @@ QTableView *SessionManager::focusedGrid() const {
   switch (tab) {
   case 0: return sessionsView_;
   case 1: return locksView_;
-  case 2: return cursorsView_;
+  case 2: return nullptr; // the statement panels: their rows are saved from the model
   case 3: return monitorView_;
   default: return nullptr;
   }
 }
 
 void SessionManager::saveFocusedGrid() {
-  QTableView *view = focusedGrid();
-  if (!view || !view->model()) return;
-  dba::saveModelRows(this, *view->model(), QStringLiteral("Sessions Manager"), tabs_->tabText(tabs_->currentIndex()), Qt::UserRole + 1,
+  QAbstractItemModel *model = nullptr;
+  if (tabs_->currentIndex() == 2) model = cursors_;
+  else if (QTableView *view = focusedGrid()) model = view->model();
+  if (!model) return;
+  dba::saveModelRows(this, *model, QStringLiteral("Sessions Manager"), tabs_->tabText(tabs_->currentIndex()), Qt::UserRole + 1,
                      dialogFn_);
 }
 
@@ -261,8 +303,22 @@ void SessionManager::buildSessionsTab() {
   valueFilter_->setPlaceholderText(tr("선택한 칼럼의 값"));
   Tab &t = *tabState_[0];
   top->addWidget(excludeSystem_);
-  top->addWidget(statusFilter_);
-  top->addWidget(valueFilter_);
+  auto *statusGroup = new QGroupBox(tr("Status"), page);
+  auto *sg = new QHBoxLayout(statusGroup);
+  sg->setContentsMargins(4, 0, 4, 0);
+  sg->addWidget(statusFilter_);
+  top->addWidget(statusGroup);
+  auto *filterGroup = new QGroupBox(tr("Filter"), page);
+  auto *fg = new QHBoxLayout(filterGroup);
+  fg->setContentsMargins(4, 0, 4, 0);
+  filterAll_ = new QRadioButton(tr("All"), filterGroup);
+  filterAll_->setChecked(true);
+  filterColumn_ = new QRadioButton(QStringLiteral("SID"), filterGroup); // the focused column's title
+  filterField_ = QStringLiteral("SID");
+  fg->addWidget(filterAll_);
+  fg->addWidget(filterColumn_);
+  fg->addWidget(valueFilter_);
+  top->addWidget(filterGroup, 1);
   top->addWidget(newPollingBox(page, t.seconds, t.polling, Settings::instance().intValue(Settings::SessionPollingTime)));
   auto *openCursor = new QPushButton(tr("Open Cursor"), page);
   top->addWidget(openCursor);
@@ -280,19 +336,13 @@ void SessionManager::buildSessionsTab() {
   tabs_->addTab(page, tr("세션 모니터링"));
   pollTab(0, [this] { return tabs_->currentIndex() != 1; });
   connect(excludeSystem_, &QCheckBox::toggled, this, [this] { readTab(0, true); });
-  auto applyFilter = [this] {
-    auto *p = static_cast<RowFilter *>(sessionsProxy_);
-    p->status = statusFilter_->currentData().toString();
-    p->column = sessionsView_->currentIndex().isValid() ? sessionsView_->currentIndex().column() : -1;
-    p->value = valueFilter_->text();
-    p->apply();
-    showCount(0);
-  };
-  connect(statusFilter_, &QComboBox::currentIndexChanged, this, applyFilter);
-  connect(valueFilter_, &QLineEdit::returnPressed, this, [this, applyFilter] {
-    applyFilter();
+  connect(statusFilter_, &QComboBox::currentIndexChanged, this, &SessionManager::applySessionFilter);
+  connect(filterColumn_, &QRadioButton::toggled, this, &SessionManager::applySessionFilter);
+  connect(valueFilter_, &QLineEdit::returnPressed, this, [this] {
+    applySessionFilter();
     sessionsView_->setFocus();
   });
+  connect(sessionsView_->selectionModel(), &QItemSelectionModel::currentChanged, this, &SessionManager::sessionCellChanged);
   connect(sessionsView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { showLastStatement(sessionsView_, sessionSql_); });
   auto toCursors = [this] { tabs_->setCurrentIndex(2); };
@@ -338,33 +388,144 @@ void SessionManager::buildLocksTab() {
   connect(txnsView_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showLastStatement(txnsView_, lockSql_); });
 }
 
+// The "Filter" group's condition with the "Status" group's, over the rows read.
+void SessionManager::applySessionFilter() {
+  dba::RowFilterCondition c;
+  c.status = statusFilter_->currentData().toString();
+  if (filterColumn_->isChecked()) {
+    c.field = filterField_;
+    c.value = valueFilter_->text();
+    for (int col = 0; col < sessions_->columnCount(); ++col)
+      if (sessions_->headerData(col, Qt::Horizontal, FieldRole).toString() == filterField_)
+        c.numeric = sessions_->headerData(col, Qt::Horizontal, NumericRole).toBool();
+  }
+  auto *p = static_cast<RowFilter *>(sessionsProxy_);
+  p->condition = c;
+  p->apply();
+  showCount(0);
+}
+
+// Another cell of the session list: the second filter choice takes its
+// column's title, the edit box its text, and the filter is applied again.
+void SessionManager::sessionCellChanged(const QModelIndex &current) {
+  if (!current.isValid()) return;
+  const int column = sessionsProxy_->mapToSource(current).column();
+  const QString field = sessions_->headerData(column, Qt::Horizontal, FieldRole).toString();
+  if (field.isEmpty()) return;
+  filterField_ = field;
+  filterColumn_->setText(sessions_->headerData(column, Qt::Horizontal).toString());
+  valueFilter_->setText(current.data().toString());
+  // later, so the view finishes moving before its rows change under it
+  QTimer::singleShot(0, this, [this] {
+    if (filterColumn_->isChecked()) applySessionFilter();
+  });
+}
+
+QLineEdit *SessionManager::cursorSessionField(const QString &field) const { return cursorFields_.value(field); }
+
+QList<QWidget *> SessionManager::cursorPanels() const { return cursorPanels_; }
+
 void SessionManager::buildCursorsTab() {
   auto *page = new QWidget(tabs_);
   auto *v = new QVBoxLayout(page);
   Tab &t = *tabState_[2];
+  auto *top = new QHBoxLayout;
+  for (const auto &[field, caption, width] : {std::tuple{"SID", "SID", 70}, std::tuple{"SERIAL#", "SERIAL#", 70},
+                                              std::tuple{"USERNAME", "ORA User", 140}, std::tuple{"MACHINE", "MACHINE", 200}}) {
+    top->addWidget(new QLabel(QLatin1String(caption), page));
+    auto *e = new QLineEdit(page);
+    e->setObjectName(QLatin1String(field));
+    e->setReadOnly(true);
+    e->setMinimumWidth(width);
+    top->addWidget(e, width);
+    cursorFields_.insert(QLatin1String(field), e);
+  }
+  top->addSpacing(12);
+  top->addWidget(new QLabel(QStringLiteral("Row Count"), page));
+  cursorRows_ = new QSpinBox(page);
+  cursorRows_->setObjectName(QStringLiteral("cursorRowCount"));
+  cursorRows_->setRange(1, 20);
+  cursorRows_->setValue(5);
+  top->addWidget(cursorRows_);
+  cursorWrap_ = new QCheckBox(QStringLiteral("WordWrap"), page);
+  cursorWrap_->setChecked(true);
+  top->addWidget(cursorWrap_);
+  cursorPrev_ = new QPushButton(tr("이전"), page);
+  cursorNext_ = new QPushButton(tr("다음"), page);
+  top->addWidget(cursorPrev_);
+  top->addWidget(cursorNext_);
+  v->addLayout(top);
   cursorSession_ = new QLabel(page);
+  cursorSession_->hide();
   v->addWidget(cursorSession_);
   addErrorLine(t, page, v);
-  cursorsView_ = makeGrid(cursors_);
-  cursorsView_->setWordWrap(true);
-  v->addWidget(cursorsView_);
-  auto *nav = new QHBoxLayout;
-  auto *prev = new QPushButton(tr("이전"), page);
-  auto *next = new QPushButton(tr("다음"), page);
-  nav->addStretch();
-  nav->addWidget(prev);
-  nav->addWidget(next);
-  v->addLayout(nav);
+  cursors_ = new QStandardItemModel(this);
+  cursorArea_ = new QScrollArea(page);
+  cursorArea_->setWidgetResizable(true);
+  cursorArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  cursorList_ = new QWidget(cursorArea_);
+  auto *list = new QVBoxLayout(cursorList_);
+  list->setContentsMargins(0, 0, 0, 0);
+  list->setSpacing(0);
+  list->addStretch();
+  cursorArea_->setWidget(cursorList_);
+  cursorArea_->viewport()->installEventFilter(this);
+  v->addWidget(cursorArea_, 1);
   v->addWidget(t.count);
   tabs_->addTab(page, tr("세션별 SQL(Open Cursor)"));
   auto move = [this](int step) {
+    if (sessionsProxy_->rowCount() == 0) return;
     const QModelIndex cur = sessionsView_->currentIndex();
     const int row = qBound(0, (cur.isValid() ? cur.row() : 0) + step, sessionsProxy_->rowCount() - 1);
-    sessionsView_->setCurrentIndex(sessionsProxy_->index(row, 0));
+    sessionsView_->setCurrentIndex(sessionsProxy_->index(row, cur.isValid() ? cur.column() : 0));
     readTab(2, true);
   };
-  connect(prev, &QPushButton::clicked, this, [move] { move(-1); });
-  connect(next, &QPushButton::clicked, this, [move] { move(1); });
+  connect(cursorPrev_, &QPushButton::clicked, this, [move] { move(-1); });
+  connect(cursorNext_, &QPushButton::clicked, this, [move] { move(1); });
+  connect(cursorRows_, &QSpinBox::valueChanged, this, &SessionManager::layoutCursorPanels);
+  connect(cursorWrap_, &QCheckBox::toggled, this, &SessionManager::wrapCursorTexts);
+}
+
+bool SessionManager::eventFilter(QObject *watched, QEvent *event) {
+  if (cursorArea_ && watched == cursorArea_->viewport() && event->type() == QEvent::Resize) layoutCursorPanels();
+  return QWidget::eventFilter(watched, event);
+}
+
+// One panel per statement of the cursors model.
+void SessionManager::showCursorPanels() {
+  for (QWidget *p : std::as_const(cursorPanels_)) p->deleteLater();
+  cursorPanels_.clear();
+  auto *list = static_cast<QVBoxLayout *>(cursorList_->layout());
+  const auto field = [this](int r, const QString &name) { return cellText(cursors_, r, name); };
+  for (int r = 0; r < cursors_->rowCount(); ++r) {
+    QWidget *panel = newCursorPanel(cursorList_, field(r, QStringLiteral("NUM")), field(r, QStringLiteral("LAST_LOAD_TIME")),
+                                    field(r, QStringLiteral("ELAPSED_TIME")), field(r, QStringLiteral("ROWS_PROCESSED")), field(r, QStringLiteral("SQL")));
+    list->insertWidget(list->count() - 1, panel); // before the closing stretch
+    cursorPanels_ << panel;
+  }
+  wrapCursorTexts();
+  layoutCursorPanels();
+  cursorArea_->verticalScrollBar()->setValue(0); // the view starts at the first statement
+}
+
+// "Row Count" statements fill the visible height; a scroll step is one statement.
+void SessionManager::layoutCursorPanels() {
+  const int n = cursorRows_->value();
+  const int h = qMax(48, cursorArea_->viewport()->height() / n);
+  for (QWidget *p : std::as_const(cursorPanels_)) p->setFixedHeight(h);
+  cursorArea_->verticalScrollBar()->setSingleStep(h);
+  cursorArea_->verticalScrollBar()->setPageStep(h * n);
+}
+
+// With word wrap only the vertical scroll bar is needed; without it both.
+void SessionManager::wrapCursorTexts() {
+  const bool wrap = cursorWrap_->isChecked();
+  for (QWidget *p : std::as_const(cursorPanels_))
+    if (auto *e = p->findChild<QPlainTextEdit *>(QStringLiteral("statement"))) {
+      e->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+      e->setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+      e->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
 }
 
 void SessionManager::buildMonitorTab() {
@@ -470,10 +631,22 @@ void SessionManager::showRowset(QStandardItemModel *model, const Rowset &rs, con
   model->setColumnCount(int(cols.size()));
   for (int c = 0; c < cols.size(); ++c) {
     model->setHeaderData(c, Qt::Horizontal, dba::columnCaption(gridOf(model), cols[c]));
-    model->setHeaderData(c, Qt::Horizontal, cols[c], Qt::UserRole);
+    model->setHeaderData(c, Qt::Horizontal, cols[c], FieldRole);
   }
   QList<int> src;
   for (const QString &c : cols) src << int(rs.columns.indexOf(c));
+  // whether a field holds numbers: its type as read, else (rows made here) its first value
+  for (int c = 0; c < src.size(); ++c) {
+    const int i = src[c];
+    bool numeric = i >= 0 && i < rs.numeric.size() && rs.numeric[i];
+    if (i >= 0 && i >= rs.numeric.size())
+      for (const Row &r : rs.rows)
+        if (size_t(i) < r.size() && !r[size_t(i)].isNull()) {
+          numeric = r[size_t(i)].kind() == Value::Kind::Integer || r[size_t(i)].kind() == Value::Kind::Number;
+          break;
+        }
+    model->setHeaderData(c, Qt::Horizontal, numeric, NumericRole);
+  }
   const dba::SessionGrid grid = gridOf(model);
   for (const Row &r : rs.rows) {
     QList<QStandardItem *> items;
@@ -490,7 +663,8 @@ void SessionManager::showRowset(QStandardItemModel *model, const Rowset &rs, con
     model->appendRow(items);
   }
   // fields the window needs for its colours but does not show
-  QTableView *view = model == sessions_ ? sessionsView_ : model == locks_ ? locksView_ : model == txns_ ? txnsView_ : model == cursors_ ? cursorsView_ : monitorView_;
+  QTableView *view = model == sessions_ ? sessionsView_ : model == locks_ ? locksView_ : model == txns_ ? txnsView_ : model == cursors_ ? nullptr : monitorView_;
+  if (!view) return;
   for (int c = 0; c < cols.size(); ++c)
     view->setColumnHidden(c, (model == locks_ && cols[c] == QLatin1String("STATUS")) || (model == txns_ && cols[c] == QLatin1String("EL")));
   // a reload leaves no row chosen (without a signal): the statement shown beside belonged to the old rows
@@ -529,6 +703,7 @@ void SessionManager::readTab(int index, bool userStarted) {
           const qint64 keep = sessionsView_->currentIndex().isValid()
                                   ? sessionsProxy_->mapToSource(sessionsView_->currentIndex()).siblingAtColumn(0).data().toLongLong()
                                   : -1;
+          const int keepColumn = qMax(0, sessionsView_->currentIndex().column()); // the filter follows the focused column
           showRowset(sessions_, *result,
                      {QStringLiteral("SID"), QStringLiteral("SERIAL#"), QStringLiteral("USERNAME"), QStringLiteral("MACHINE"),
                       QStringLiteral("OSUSER"), QStringLiteral("TERMINAL"), QStringLiteral("PROGRAM"), QStringLiteral("STATUS"),
@@ -537,7 +712,7 @@ void SessionManager::readTab(int index, bool userStarted) {
                       QStringLiteral("LOCKWAIT"), QStringLiteral("SERVER"), QStringLiteral("TYPE"), QStringLiteral("MODULE")});
           colourSessions();
           for (int r = 0; r < sessionsProxy_->rowCount(); ++r)
-            if (sessionsProxy_->index(r, 0).data().toLongLong() == keep) sessionsView_->setCurrentIndex(sessionsProxy_->index(r, 0));
+            if (sessionsProxy_->index(r, 0).data().toLongLong() == keep) sessionsView_->setCurrentIndex(sessionsProxy_->index(r, keepColumn));
           // the session whose statement was shown is gone: so is its statement
           if (!sessionsView_->currentIndex().isValid()) sessionSql_->clear();
         },
@@ -616,15 +791,15 @@ void SessionManager::readTab(int index, bool userStarted) {
   case 2: {
     const QModelIndex cur = sessionsView_->currentIndex();
     if (!cur.isValid()) {
+      for (QLineEdit *e : std::as_const(cursorFields_)) e->clear();
       cursorSession_->setText(tr("세션 목록에서 세션을 고르세요."));
+      cursorSession_->show();
       return;
     }
+    cursorSession_->hide();
     const QModelIndex src = sessionsProxy_->mapToSource(cur);
     const qint64 sid = cell(sessions_, src.row(), QStringLiteral("SID")), serial = cell(sessions_, src.row(), QStringLiteral("SERIAL#"));
-    cursorSession_->setText(QStringLiteral("SID %1, SERIAL# %2, ORA User %3, MACHINE %4")
-                                .arg(sid)
-                                .arg(serial)
-                                .arg(cellText(sessions_, src.row(), QStringLiteral("USERNAME")), cellText(sessions_, src.row(), QStringLiteral("MACHINE"))));
+    for (auto it = cursorFields_.cbegin(); it != cursorFields_.cend(); ++it) it.value()->setText(cellText(sessions_, src.row(), it.key()));
     auto result = std::make_shared<Rowset>();
     const QString sql = q.openCursors(serverMajor_);
     runRead(
@@ -642,6 +817,7 @@ void SessionManager::readTab(int index, bool userStarted) {
           for (const dba::CursorStatement &s : dba::assembleCursorStatements(rows))
             out.rows.push_back({Value::integer(s.num), Value::text(s.loadTime), Value::integer(s.elapsed), Value::integer(s.rows), Value::text(s.sql)});
           showRowset(cursors_, out, {});
+          showCursorPanels();
         },
         userStarted);
     break;

@@ -8,6 +8,7 @@
 #include "dba/core/SessionRules.h"
 #include "db/Value.h"
 
+#include <QMap>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -27,6 +28,8 @@ class QTimer;
 class QVBoxLayout;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
+class QScrollArea;
 
 namespace quarn {
 
@@ -42,6 +45,7 @@ public:
   // The rows a read brought back: column names and values.
   struct Rowset {
     QStringList columns;
+    QList<bool> numeric; // per column: integer or float values
     std::vector<Row> rows;
   };
 
@@ -56,6 +60,17 @@ public:
   QCheckBox *excludeSystem() const { return excludeSystem_; }
   QComboBox *statusFilter() const { return statusFilter_; }
   QLineEdit *valueFilter() const { return valueFilter_; }
+  // The "Filter" group: no value condition, or the focused column = the edit box.
+  QRadioButton *filterAll() const { return filterAll_; }
+  QRadioButton *filterByColumn() const { return filterColumn_; }
+  // The open cursors of one session: its fields, the statement panels and their controls.
+  QLineEdit *cursorSessionField(const QString &field) const;
+  QSpinBox *cursorRowCount() const { return cursorRows_; }
+  QCheckBox *cursorWordWrap() const { return cursorWrap_; }
+  QPushButton *cursorPrevious() const { return cursorPrev_; }
+  QPushButton *cursorNext() const { return cursorNext_; }
+  QScrollArea *cursorArea() const { return cursorArea_; }
+  QList<QWidget *> cursorPanels() const;
   QCheckBox *pollingBox(int tab) const;
   QSpinBox *pollingSeconds(int tab) const;
   // The statement the chosen session ran last: under the sessions (tab 0), beside the locks (tab 1).
@@ -94,6 +109,12 @@ private:
   void showRowset(QStandardItemModel *model, const Rowset &rs, const QStringList &wanted);
   void colourSessions();
   void colourLocks();
+  void applySessionFilter();
+  void sessionCellChanged(const QModelIndex &current);
+  void showCursorPanels();
+  void layoutCursorPanels();
+  void wrapCursorTexts();
+  bool eventFilter(QObject *watched, QEvent *event) override;
   void showLastStatement(QTableView *view, QPlainTextEdit *editor);
   void writeLockLog(const Rowset &locks, const Rowset &txns, const QMap<qint64, QString> &statements);
   void blink();
@@ -120,6 +141,9 @@ private:
   QCheckBox *excludeSystem_ = nullptr;
   QComboBox *statusFilter_ = nullptr;
   QLineEdit *valueFilter_ = nullptr;
+  QRadioButton *filterAll_ = nullptr;
+  QRadioButton *filterColumn_ = nullptr;
+  QString filterField_; // the field of the focused column
   QStandardItemModel *sessions_ = nullptr;
   QSortFilterProxyModel *sessionsProxy_ = nullptr;
   QTableView *sessionsView_ = nullptr;
@@ -135,8 +159,15 @@ private:
   dba::ChainMarks chains_;
   // tab 3
   QLabel *cursorSession_ = nullptr;
-  QStandardItemModel *cursors_ = nullptr;
-  QTableView *cursorsView_ = nullptr;
+  QMap<QString, QLineEdit *> cursorFields_; // SID, SERIAL#, USERNAME, MACHINE
+  QStandardItemModel *cursors_ = nullptr;    // the statements, also what "화일저장" writes
+  QSpinBox *cursorRows_ = nullptr;
+  QCheckBox *cursorWrap_ = nullptr;
+  QPushButton *cursorPrev_ = nullptr;
+  QPushButton *cursorNext_ = nullptr;
+  QScrollArea *cursorArea_ = nullptr;
+  QWidget *cursorList_ = nullptr;
+  QList<QWidget *> cursorPanels_;
   // tab 4
   QComboBox *monitorScope_ = nullptr;
   QStandardItemModel *monitor_ = nullptr;

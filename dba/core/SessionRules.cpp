@@ -29,6 +29,30 @@ RowColors sessionColors(SessionKind kind) {
   return {};
 }
 
+bool rowPasses(const RowFilterCondition &c, const std::function<QString(const QString &)> &cell) {
+  if (!c.status.isEmpty() && cell(QStringLiteral("STATUS")) != c.status) return false;
+  if (c.field.isEmpty() || c.value.isEmpty()) return true;
+  const QString have = cell(c.field);
+  if (!c.numeric) return have == c.value;
+  bool okHave = false, okWant = false;
+  const double x = have.trimmed().toDouble(&okHave), y = c.value.trimmed().toDouble(&okWant);
+  // a null or a value that is no number equals no number
+  return okHave && okWant && x == y;
+}
+
+QList<int> filterRows(const RowFilterCondition &c, const QStringList &columns, const QList<QStringList> &rows) {
+  QList<int> out;
+  for (int r = 0; r < rows.size(); ++r) {
+    const QStringList &row = rows[r];
+    const auto cell = [&](const QString &field) {
+      const qsizetype i = columns.indexOf(field);
+      return i >= 0 && i < row.size() ? row[i] : QString();
+    };
+    if (rowPasses(c, cell)) out << r;
+  }
+  return out;
+}
+
 TxnLevel transactionLevel(bool killed, bool blockingRoot, double age, const AgeLimits &l) {
   if (killed) return TxnLevel::Killed;
   if (blockingRoot) return TxnLevel::Blocking;

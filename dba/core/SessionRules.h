@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace quarn::dba {
 
@@ -27,6 +28,23 @@ struct RowColors {
 enum class SessionKind { Other, Dbms, Killed, SqlPlus, Quarn, Background };
 SessionKind sessionKind(const QString &userName, const QString &status, const QString &program, const QString &type);
 RowColors sessionColors(SessionKind kind);
+
+// ---------------------------------------------------------------- client-side filter
+
+// The filter of a list over the rows already read: a status (empty: any) and
+// an optional field = value condition, both required when both are set. A
+// number field compares by value ("7" finds 7.0), any other field by its text
+// exactly; a value is never made part of a statement, so quotes are just text.
+struct RowFilterCondition {
+  QString status;         // "" all, else the STATUS text wanted ("ACTIVE", "INACTIVE")
+  QString field;          // "" no value condition (the "All" choice)
+  bool numeric = false;   // the field holds integer or float values
+  QString value;          // empty: no value condition
+};
+// Whether one row passes; cell gives the row's text of a field.
+bool rowPasses(const RowFilterCondition &c, const std::function<QString(const QString &field)> &cell);
+// The indexes of the rows that pass; columns names the fields of each row.
+QList<int> filterRows(const RowFilterCondition &c, const QStringList &columns, const QList<QStringList> &rows);
 
 // ---------------------------------------------------------------- transactions
 

@@ -12,6 +12,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,20 +83,28 @@ private slots:
   void filtersOnTheRowsRead_data() {
     QTest::addColumn<QString>("status");   // "" all, ACTIVE, INACTIVE
     QTest::addColumn<QString>("field");    // the focused column; "" no value condition
+    QTest::addColumn<bool>("byColumn");    // the "Filter" group: the column's choice, else "All"
     QTest::addColumn<QString>("value");
     QTest::addColumn<QStringList>("users");
-    QTest::newRow("all") << "" << "" << "" << QStringList{"SYSTEM", "SCOTT", "SCOTT"};
-    QTest::newRow("active: the window's own read") << "ACTIVE" << "" << "" << QStringList{"SYSTEM"};
-    QTest::newRow("inactive") << "INACTIVE" << "" << "" << QStringList{"SCOTT", "SCOTT"};
-    QTest::newRow("text column") << "" << "USERNAME" << "SCOTT" << QStringList{"SCOTT", "SCOTT"};
-    QTest::newRow("text with a quote matches nothing") << "" << "USERNAME" << "O'HARA" << QStringList{};
-    QTest::newRow("number column as a number") << "" << "SERIAL#" << "<serial>.0" << QStringList{"SCOTT"};
-    QTest::newRow("status and value together") << "ACTIVE" << "USERNAME" << "SCOTT" << QStringList{};
+    QTest::newRow("all") << "" << "" << false << "" << QStringList{"SYSTEM", "SCOTT", "SCOTT"};
+    QTest::newRow("active: the window's own read") << "ACTIVE" << "" << false << "" << QStringList{"SYSTEM"};
+    QTest::newRow("inactive") << "INACTIVE" << "" << false << "" << QStringList{"SCOTT", "SCOTT"};
+    QTest::newRow("text column") << "" << "USERNAME" << true << "SCOTT" << QStringList{"SCOTT", "SCOTT"};
+    QTest::newRow("text compared exactly") << "" << "USERNAME" << true << "scott" << QStringList{};
+    QTest::newRow("\"All\" ignores the box") << "" << "USERNAME" << false << "SCOTT" << QStringList{"SYSTEM", "SCOTT", "SCOTT"};
+    QTest::newRow("empty box: no value condition") << "" << "USERNAME" << true << "" << QStringList{"SYSTEM", "SCOTT", "SCOTT"};
+    QTest::newRow("text with a quote matches nothing") << "" << "USERNAME" << true << "O'HARA" << QStringList{};
+    QTest::newRow("quote in a text is just text") << "" << "USERNAME" << true << "' OR '1'='1" << QStringList{};
+    QTest::newRow("number column as a number") << "" << "SERIAL#" << true << "<serial>.0" << QStringList{"SCOTT"};
+    QTest::newRow("no number in a number column") << "" << "SERIAL#" << true << "<serial>x" << QStringList{};
+    QTest::newRow("status and value together") << "ACTIVE" << "USERNAME" << true << "SCOTT" << QStringList{};
+    QTest::newRow("inactive and value") << "INACTIVE" << "SERIAL#" << true << "<serial>" << QStringList{"SCOTT"};
   }
 
   void filtersOnTheRowsRead() {
     QFETCH(QString, status);
     QFETCH(QString, field);
+    QFETCH(bool, byColumn);
     QFETCH(QString, value);
     QFETCH(QStringList, users);
     EmbeddedFixture f;
@@ -112,6 +124,7 @@ private slots:
     w.statusFilter()->setCurrentIndex(w.statusFilter()->findData(status));
     if (!field.isEmpty()) {
       w.sessionsView()->setCurrentIndex(w.sessionsView()->model()->index(0, columnOf(w.sessionsModel(), field)));
+      (byColumn ? w.filterByColumn() : w.filterAll())->setChecked(true);
       w.valueFilter()->setText(value);
       QTest::keyClick(w.valueFilter(), Qt::Key_Return);
     }
@@ -121,6 +134,99 @@ private slots:
     // under the list, what it shows: a count, or that nothing matched
     const int n = w.sessionsView()->model()->rowCount();
     QCOMPARE(w.countText(0), n == 0 ? QStringLiteral("조회된 자료가 없습니다.") : QStringLiteral("%1 건").arg(n));
+  }
+
+  // Moving to a cell: the second filter choice names its column, the box takes its text, and the
+  // filter follows it; "All" shows every row again.
+  void movingToACellFiltersByIt() {
+    EmbeddedFixture f;
+    auto session = openSession(f, QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    auto a = f.connect(), b = f.connect();
+    SessionManager w(session.get(), QStringLiteral("SYSTEM@embedded "));
+    waitRead(w, 0);
+    w.filterByColumn()->setChecked(true);
+    QAbstractItemModel *m = w.sessionsView()->model();
+    const int user = columnOf(w.sessionsModel(), QStringLiteral("USERNAME"));
+    int scott = -1;
+    for (int r = 0; r < m->rowCount(); ++r)
+      if (m->index(r, user).data().toString() == QLatin1String("SCOTT")) scott = r;
+    QVERIFY(scott >= 0);
+    w.sessionsView()->setCurrentIndex(m->index(scott, user));
+    QCOMPARE(w.filterByColumn()->text(), QStringLiteral("ORA User"));
+    QCOMPARE(w.valueFilter()->text(), QStringLiteral("SCOTT"));
+    QTRY_COMPARE(shown(w, QStringLiteral("USERNAME")), (QStringList{"SCOTT", "SCOTT"}));
+    QCOMPARE(w.sessionsView()->currentIndex().data().toString(), QStringLiteral("SCOTT"));
+    w.filterAll()->setChecked(true);
+    QCOMPARE(shown(w, QStringLiteral("USERNAME")).count(QStringLiteral("SYSTEM")), 1);
+  }
+
+  // The open cursors of one session: its fields, one panel per statement with its figures,
+  // "Row Count" statements in view at once, word wrap, and "이전"/"다음" to the next session.
+  void openCursorPanels() {
+    EmbeddedFixture f;
+    auto session = openSession(f, QStringLiteral("SYSTEM"), QStringLiteral("manager"));
+    auto a = f.connect(), b = f.connect();
+    const QStringList statements{"SELECT COUNT(*) FROM EMP", "SELECT DNAME FROM DEPT", "SELECT GRADE FROM SALGRADE", "SELECT 1 FROM DUAL"};
+    for (const QString &sql : statements) rows(*a, sql);
+    const QString sid = QString::number(sidOf(*a));
+    SessionManager w(session.get(), QStringLiteral("SYSTEM@embedded "));
+    w.resize(1100, 760);
+    w.show();
+    waitRead(w, 0);
+    QAbstractItemModel *m = w.sessionsView()->model();
+    const int sidColumn = columnOf(w.sessionsModel(), QStringLiteral("SID"));
+    int row = -1;
+    for (int r = 0; r < m->rowCount(); ++r)
+      if (m->index(r, sidColumn).data().toString() == sid) row = r;
+    QVERIFY(row > 0 && row < m->rowCount() - 1);
+    w.sessionsView()->setCurrentIndex(m->index(row, 0));
+    w.tabs()->setCurrentIndex(2);
+    waitRead(w, 2);
+    QCOMPARE(w.cursorSessionField(QStringLiteral("SID"))->text(), sid);
+    QCOMPARE(w.cursorSessionField(QStringLiteral("USERNAME"))->text(), QStringLiteral("SCOTT"));
+    QVERIFY(!w.cursorSessionField(QStringLiteral("SERIAL#"))->text().isEmpty());
+    QVERIFY(!w.cursorSessionField(QStringLiteral("MACHINE"))->text().isEmpty());
+    const QList<QWidget *> panels = w.cursorPanels();
+    QVERIFY(panels.size() >= statements.size());
+    QString all;
+    for (QWidget *p : panels) all += p->findChild<QPlainTextEdit *>(QStringLiteral("statement"))->toPlainText() + QLatin1Char('\n');
+    for (const QString &sql : statements) QVERIFY2(all.contains(sql), qPrintable(all));
+    QWidget *first = panels.first();
+    QVERIFY(!first->findChild<QLabel *>(QStringLiteral("loadTime"))->text().isEmpty());
+    bool ok = false;
+    QLocale().toLongLong(first->findChild<QLabel *>(QStringLiteral("elapsed"))->text(), &ok);
+    QVERIFY(ok);
+    QLocale().toLongLong(first->findChild<QLabel *>(QStringLiteral("rows"))->text(), &ok);
+    QVERIFY(ok);
+    QStringList captions;
+    for (QLabel *l : first->findChildren<QLabel *>()) captions << l->text();
+    for (const char *c : {"실행시간:", "소요시간:", "microsec", "처리건수:"}) QVERIFY2(captions.contains(QString::fromUtf8(c)), qPrintable(captions.join(u'|')));
+    // how many statements are in view at once
+    auto inView = [&] {
+      const int top = w.cursorArea()->verticalScrollBar()->value(), height = w.cursorArea()->viewport()->height();
+      int n = 0;
+      for (QWidget *p : w.cursorPanels()) n += p->geometry().top() >= top && p->geometry().bottom() < top + height;
+      return n;
+    };
+    QCOMPARE(w.cursorRowCount()->value(), 5);
+    for (int n : {1, 2, 3}) {
+      w.cursorRowCount()->setValue(n);
+      QTRY_COMPARE(inView(), n);
+    }
+    // word wrap: only the vertical scroll bar
+    auto *text = first->findChild<QPlainTextEdit *>(QStringLiteral("statement"));
+    QVERIFY(w.cursorWordWrap()->isChecked());
+    QCOMPARE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    w.cursorWordWrap()->setChecked(false);
+    QCOMPARE(text->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(text->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    // the next and the previous session, read again
+    for (const auto &[button, want] : {std::pair{w.cursorNext(), row + 1}, std::pair{w.cursorPrevious(), row}}) {
+      button->click();
+      waitRead(w, 2);
+      QCOMPARE(w.cursorSessionField(QStringLiteral("SID"))->text(), m->index(want, sidColumn).data().toString());
+    }
+    QCOMPARE(w.cursorPanels().size(), panels.size());
   }
 
   // A title click sorts numbers by value (the SQL monitor's elapsed times run from hundreds to

@@ -290,6 +290,39 @@ private slots:
     QCOMPARE(groupsDigits(SessionGrid(grid), field), grouped);
   }
 
+  // The client-side filter over rows read: status AND field = value; numbers by value, texts exactly.
+  void filterOverRows_data() {
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("numeric");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("no condition") << "" << "" << false << "x" << QList<int>{0, 1, 2, 3};
+    QTest::newRow("status") << "ACTIVE" << "" << false << "" << QList<int>{0, 2};
+    QTest::newRow("number by value") << "" << "SID" << true << "7.0" << QList<int>{1};
+    QTest::newRow("number: no number matches nothing") << "" << "SID" << true << "7 OR 1=1" << QList<int>{};
+    QTest::newRow("number: null matches nothing") << "" << "PGA" << true << "0" << QList<int>{};
+    QTest::newRow("text exactly") << "" << "USERNAME" << false << "SCOTT" << QList<int>{0, 1};
+    QTest::newRow("text: no number compare") << "" << "MACHINE" << false << "7" << QList<int>{};
+    QTest::newRow("quote is text") << "" << "USERNAME" << false << "O'HARA" << QList<int>{3};
+    QTest::newRow("status and value") << "ACTIVE" << "USERNAME" << false << "SCOTT" << QList<int>{0};
+    QTest::newRow("empty value: status only") << "INACTIVE" << "USERNAME" << false << "" << QList<int>{1, 3};
+  }
+
+  void filterOverRows() {
+    QFETCH(QString, status);
+    QFETCH(QString, field);
+    QFETCH(bool, numeric);
+    QFETCH(QString, value);
+    QFETCH(QList<int>, rows);
+    const QStringList columns{"SID", "USERNAME", "STATUS", "MACHINE", "PGA"};
+    const QList<QStringList> data{{"3", "SCOTT", "ACTIVE", "07", "1.5"},
+                                  {"7", "SCOTT", "INACTIVE", "host", ""},
+                                  {"12", "HR", "ACTIVE", "7.0", "2"},
+                                  {"20", "O'HARA", "INACTIVE", "", "3"}};
+    QCOMPARE(filterRows(RowFilterCondition{status, field, numeric, value}, columns, data), rows);
+  }
+
   void pieces() {
     QCOMPARE(joinPieces({{2, QStringLiteral("C")}, {0, QStringLiteral("A")}, {1, QStringLiteral("B\n")}}), QStringLiteral("AB\nC"));
     const QList<CursorPieceRow> rows{
