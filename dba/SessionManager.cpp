@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <tuple>
 
 namespace quarn {
@@ -113,7 +114,7 @@ QWidget *newCursorPanel(QWidget *parent, const QString &num, const QString &load
   facts->addWidget(value(loadTime, "loadTime"), 1, 1, 1, 2);
   facts->addWidget(new QLabel(tr(QT_TRANSLATE_NOOP("quarn::SessionManager", "소요시간:")), panel), 2, 0);
   facts->addWidget(value(elapsed, "elapsed"), 2, 1);
-  facts->addWidget(new QLabel(QStringLiteral("microsec"), panel), 2, 2);
+  facts->addWidget(new QLabel(tr(QT_TRANSLATE_NOOP("quarn::SessionManager", "microsec")), panel), 2, 2);
   facts->addWidget(new QLabel(tr(QT_TRANSLATE_NOOP("quarn::SessionManager", "처리건수:")), panel), 3, 0);
   facts->addWidget(value(rows, "rows"), 3, 1);
   facts->setRowStretch(4, 1);
@@ -441,13 +442,13 @@ void SessionManager::buildCursorsTab() {
     cursorFields_.insert(QLatin1String(field), e);
   }
   top->addSpacing(12);
-  top->addWidget(new QLabel(QStringLiteral("Row Count"), page));
+  top->addWidget(new QLabel(tr("Row Count"), page));
   cursorRows_ = new QSpinBox(page);
   cursorRows_->setObjectName(QStringLiteral("cursorRowCount"));
   cursorRows_->setRange(1, 20);
   cursorRows_->setValue(5);
   top->addWidget(cursorRows_);
-  cursorWrap_ = new QCheckBox(QStringLiteral("WordWrap"), page);
+  cursorWrap_ = new QCheckBox(tr("WordWrap"), page);
   cursorWrap_->setChecked(true);
   top->addWidget(cursorWrap_);
   cursorPrev_ = new QPushButton(tr("이전"), page);
@@ -487,7 +488,19 @@ void SessionManager::buildCursorsTab() {
 }
 
 bool SessionManager::eventFilter(QObject *watched, QEvent *event) {
-  if (cursorArea_ && watched == cursorArea_->viewport() && event->type() == QEvent::Resize) layoutCursorPanels();
+  if (cursorArea_ && watched == cursorArea_->viewport()) {
+    if (event->type() == QEvent::Resize) layoutCursorPanels();
+    if (event->type() == QEvent::Wheel) {
+      // one statement per wheel step
+      auto *wheel = static_cast<QWheelEvent *>(event);
+      const int steps = wheel->angleDelta().y() / 120;
+      if (steps != 0) {
+        QScrollBar *bar = cursorArea_->verticalScrollBar();
+        bar->setValue(bar->value() - steps * bar->singleStep());
+      }
+      return true;
+    }
+  }
   return QWidget::eventFilter(watched, event);
 }
 

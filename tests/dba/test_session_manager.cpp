@@ -1,5 +1,6 @@
 // The session manager window on the embedded database: the client-side
-// filters of the session list, a read asked for while one runs, a failed
+// filters of the session list, the open statements of one session as panels,
+// a read asked for while one runs, a failed
 // read shown as an error rather than an empty list, the kill question with
 // its statement, and saving a grid through the export dialog.
 #include "db/Session.h"
@@ -26,6 +27,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace quarn;
 using namespace quarn::test;
@@ -213,6 +215,13 @@ private slots:
       w.cursorRowCount()->setValue(n);
       QTRY_COMPARE(inView(), n);
     }
+    // a wheel step moves one statement
+    QScrollBar *bar = w.cursorArea()->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    const QPoint at = w.cursorArea()->viewport()->rect().center();
+    QWheelEvent down(at, w.cursorArea()->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.cursorArea()->viewport(), &down);
+    QCOMPARE(bar->value(), panels.first()->height());
     // word wrap: only the vertical scroll bar
     auto *text = first->findChild<QPlainTextEdit *>(QStringLiteral("statement"));
     QVERIFY(w.cursorWordWrap()->isChecked());
