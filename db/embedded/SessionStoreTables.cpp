@@ -22,7 +22,7 @@ constexpr qint64 kSaddrStep = 4096;
 constexpr qint64 kPaddrStep = 8192;
 constexpr qint64 kTaddrStep = 65536;
 
-struct Spec {
+struct TableDef {
   const char *module;
   StoreTable table;
   int keyColumn;    // the column a lookup by equality uses (SID or SQL_ID)
@@ -32,14 +32,14 @@ struct Spec {
   bool sessionAddress; // SADDR alone follows them
 };
 
-const Spec kSpecs[] = {
+const TableDef kTableDefs[] = {
     {"ORA$SESSIONS", StoreTable::Sessions, 0, false, true, true, false},
     {"ORA$SQLAREA", StoreTable::SqlArea, 0, true, true, false, false},
     {"ORA$OPEN_CURSORS", StoreTable::OpenCursors, 0, false, false, false, true},
 };
 
 struct Aux {
-  const Spec *spec;
+  const TableDef *def;
   int stored;       // columns read from the file
   int txnColumn;    // TXN_SEQ among them, or -1
   std::function<std::shared_ptr<const StoreRows>(StoreTable)> rows;
@@ -64,9 +64,9 @@ enum Lookup { FullScan = 0, ByKey = 1, BySaddr = 2, ByPaddr = 3, ByTaddr = 4 };
 
 int xConnect(sqlite3 *db, void *pAux, int, const char *const *, sqlite3_vtab **ppVtab, char **) {
   auto *aux = static_cast<Aux *>(pAux);
-  QStringList cols = storeColumns(aux->spec->table);
-  if (aux->spec->addresses || aux->spec->sessionAddress) cols << QStringLiteral("SADDR BLOB");
-  if (aux->spec->addresses) cols << QStringLiteral("PADDR BLOB") << QStringLiteral("TADDR TEXT");
+  QStringList cols = storeColumns(aux->def->table);
+  if (aux->def->addresses || aux->def->sessionAddress) cols << QStringLiteral("SADDR BLOB");
+  if (aux->def->addresses) cols << QStringLiteral("PADDR BLOB") << QStringLiteral("TADDR TEXT");
   const QByteArray decl = "CREATE TABLE x(" + cols.join(QStringLiteral(", ")).toLatin1() + ")";
   const int rc = sqlite3_declare_vtab(db, decl.constData());
   if (rc != SQLITE_OK) return rc;
@@ -85,14 +85,14 @@ int xDisconnect(sqlite3_vtab *v) {
 // checks every row it gets again.
 int xBestIndex(sqlite3_vtab *v, sqlite3_index_info *info) {
   const Aux *aux = reinterpret_cast<Table *>(v)->aux;
-  const int saddr = aux->spec->addresses || aux->spec->sessionAddress ? aux->stored : -1;
-  const int paddr = aux->spec->addresses ? aux->stored + 1 : -1;
-  const int taddr = aux->spec->addresses ? aux->stored + 2 : -1;
+  const int saddr = aux->def->addresses || aux->def->sessionAddress ? aux->stored : -1;
+  const int paddr = aux->def->addresses ? aux->stored + 1 : -1;
+  const int taddr = aux->def->addresses ? aux->stored + 2 : -1;
   int best = -1, kind = FullScan;
   for (int i = 0; i < info->nConstraint && kind == FullScan; ++i) {
     const auto &c = info->aConstraint[i];
     if (!c.usable || c.op != SQLITE_INDEX_CONSTRAINT_EQ) continue;
-    if (c.iColumn == aux->spec->keyColumn) kind = ByKey;
+    if (c.iColumn == aux->def->keyColumn) kind = ByKey;
     else if (c.iColumn >= 0 && c.iColumn == saddr) kind = BySaddr;
     else if (c.iColumn >= 0 && c.iColumn == paddr) kind = ByPaddr;
     else if (c.iColumn >= 0 && c.iColumn == taddr) kind = ByTaddr;
@@ -101,7 +101,7 @@ int xBestIndex(sqlite3_vtab *v, sqlite3_index_info *info) {
   info->idxNum = kind;
   if (best >= 0) {
     info->aConstraintUsage[best].argvIndex = 1;
-    const bool unique = kind != ByKey || aux->spec->keyUnique;
+    const bool unique = kind != ByKey || aux->def->keyUnique;
     info->estimatedCost = unique ? 10 : 50;
     info->estimatedRows = unique ? 1 : 20;
     if (unique) info->idxFlags = SQLITE_INDEX_SCAN_UNIQUE;
@@ -137,7 +137,7 @@ int xFilter(sqlite3_vtab_cursor *cur, int idxNum, const char *, int argc, sqlite
   auto *t = reinterpret_cast<Table *>(cur->pVtab);
   const Aux *aux = t->aux;
   try {
-    c->rows = aux->rows(aux->spec->table);
+    c->rows = aux->rows(aux->def->table);
   } catch (...) {
     sqlite3_free(t->base.zErrMsg);
     t->base.zErrMsg = sqlite3_mprintf("the session file cannot be read");
@@ -149,8 +149,8 @@ int xFilter(sqlite3_vtab_cursor *cur, int idxNum, const char *, int argc, sqlite
   if (c->all) return SQLITE_OK;
   sqlite3_value *arg = argv[0];
   const StoreRows &rows = *c->rows;
-  const int key = aux->spec->keyColumn;
-  if (idxNum == ByKey && aux->spec->keyIsText) {
+  const int key = aux->def->keyColumn;
+  if (idxNum == ByKey && aux->def->keyIsText) {
     if (sqlite3_value_type(arg) != SQLITE_TEXT) {
       c->all = true;
       return SQLITE_OK;
@@ -229,8 +229,8 @@ int xColumn(sqlite3_vtab_cursor *cur, sqlite3_context *ctx, int col) {
   // the addresses follow from the SID (the first column of both tables that have them)
   const qint64 sid = rows.at(row, 0).i;
   if (col == aux->stored) resultAddress(ctx, kSaddrStep * sid);
-  else if (col == aux->stored + 1 && aux->spec->addresses) resultAddress(ctx, kPaddrStep * sid);
-  else if (col == aux->stored + 2 && aux->spec->addresses && aux->txnColumn >= 0 && rows.at(row, aux->txnColumn).type == SQLITE_INTEGER) {
+  else if (col == aux->stored + 1 && aux->def->addresses) resultAddress(ctx, kPaddrStep * sid);
+  else if (col == aux->stored + 2 && aux->def->addresses && aux->txnColumn >= 0 && rows.at(row, aux->txnColumn).type == SQLITE_INTEGER) {
     const QByteArray t = QByteArray::number(kTaddrStep * rows.at(row, aux->txnColumn).i, 16).toUpper().rightJustified(16, '0');
     sqlite3_result_text(ctx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
   }
@@ -262,7 +262,7 @@ const sqlite3_module kModule = {
 } // namespace
 
 void registerSessionStoreTables(sqlite3 *db, std::function<std::shared_ptr<const StoreRows>(StoreTable)> rows) {
-  for (const Spec &s : kSpecs) {
+  for (const TableDef &s : kTableDefs) {
     const QStringList cols = storeColumns(s.table);
     auto *aux = new Aux{&s, int(cols.size()), int(cols.indexOf(QStringLiteral("TXN_SEQ INTEGER"))), rows};
     sqlite3_create_module_v2(db, s.module, &kModule, aux, [](void *p) { delete static_cast<Aux *>(p); });
