@@ -4023,6 +4023,22 @@ or create PLAN_TABLE with the [Create PLAN TABLE] button.</translation>
         <source>락 %1 건, 트랜잭션 %2 건</source>
         <translation>%1 lock(s), %2 transaction(s)</translation>
     </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Row Count</source>
+        <translation>Row Count</translation>
+    </message>
+    <message>
+        <source>WordWrap</source>
+        <translation>WordWrap</translation>
+    </message>
 </context>
 <context>
     <name>quarn::Settings</name>
