@@ -94,6 +94,7 @@ bool EmbeddedCursor::fetchInto(int maxRows, RowBatch &out) {
 
 void EmbeddedCursor::close() {
   if (st_) {
+    if (s_) s_->database().metrics().statementDone(st_);
     sqlite3_finalize(st_);
     st_ = nullptr;
   }
@@ -106,6 +107,7 @@ void EmbeddedCursor::close() {
 
 void EmbeddedCursor::invalidate() {
   if (st_) {
+    if (s_) s_->database().metrics().statementDone(st_);
     sqlite3_finalize(st_);
     st_ = nullptr;
   }
@@ -149,6 +151,7 @@ void EmbeddedCursor::finish() {
   if (st_) sqlite3_reset(st_);
   exhausted_ = true;
   if (st_) {
+    if (s_) s_->database().metrics().statementDone(st_);
     sqlite3_finalize(st_);
     st_ = nullptr;
   }

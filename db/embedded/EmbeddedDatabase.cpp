@@ -75,6 +75,7 @@ QString EmbeddedDatabase::pathForServer(const QString &server) {
 
 EmbeddedDatabase::EmbeddedDatabase(const QString &path) : path_(path), store_(std::make_unique<SessionStore>(path)) {
   store_->setKillHandler([this](int sid) { killLocal(sid); });
+  metrics_.setDatabasePath(path_);
 }
 
 // The store goes first: its watcher calls back into this object.

@@ -378,6 +378,7 @@ void EmbeddedSession::checkDictionary() {
   }
   if (v != catalog_->cachedVersion()) {
     catalog_->invalidate();
+    database_->metrics().statementsDropped(cache_.keys(), true);
     cache_.clear();
     catalog_->setCachedVersion(v);
     syncTempTables();
@@ -387,6 +388,7 @@ void EmbeddedSession::checkDictionary() {
 void EmbeddedSession::dictionaryChanged() {
   sqlRun(db_, QStringLiteral("UPDATE \"Q$META\" SET V = V + 1 WHERE K = 'DICTVER'"), {});
   catalog_->invalidate();
+  database_->metrics().statementsDropped(cache_.keys(), true);
   cache_.clear();
   catalog_->setCachedVersion(-2);
 }
@@ -407,9 +409,17 @@ QString EmbeddedSession::resolveLink(const QString &link, int pos) {
 }
 
 std::shared_ptr<const Translation> EmbeddedSession::translate(const QString &sql) {
+  EngineMetrics &m = database_->metrics();
+  // each use of a statement looks it up in the cache and runs it from there
+  m.addLibrary(LibraryField::Gets, 1);
+  m.addLibrary(LibraryField::Pins, 1);
   auto it = cache_.constFind(sql);
-  if (it != cache_.constEnd()) return *it;
-  database_->metrics().add(Stat::ParseHard, 1);
+  if (it != cache_.constEnd()) {
+    m.addLibrary(LibraryField::GetHits, 1);
+    return *it;
+  }
+  m.statementLoaded(sql);
+  m.add(Stat::ParseHard, 1);
   ++parses_;
   Parser p(sql);
   Translator tr(*catalog_, ctx_.currentSchema, sql, [this](const QString &l, int pos) { return resolveLink(l, pos); });
@@ -422,7 +432,10 @@ std::shared_ptr<const Translation> EmbeddedSession::translate(const QString &sql
   else { auto q = p.parseQueryStatement(); t = tr.translateQuery(*q); }
   t.relations = tr.relationOrigins();
   auto sp = std::make_shared<const Translation>(std::move(t));
-  if (cache_.size() > 500) cache_.clear();
+  if (cache_.size() > 500) {
+    m.statementsDropped(cache_.keys(), false);
+    cache_.clear();
+  }
   cache_.insert(sql, sp);
   return sp;
 }
@@ -602,8 +615,12 @@ BatchResult EmbeddedSession::executeBatch(const QString &sqlIn, const QList<Para
   sqlite3_stmt *st = prepare(t->sql.first());
   struct Fin {
     sqlite3_stmt *st;
-    ~Fin() { sqlite3_finalize(st); }
-  } fin{st};
+    EngineMetrics &m;
+    ~Fin() {
+      m.statementDone(st);
+      sqlite3_finalize(st);
+    }
+  } fin{st, database_->metrics()};
   const auto plsql = plsqlHandler();
   QList<Param> params = shape;
   // the rows share their names: matched to the statement's slots once
@@ -885,8 +902,12 @@ ExecResult EmbeddedSession::executeDml(const QString &sql, QList<Param> &params)
       sqlite3_stmt *st = prepare(s);
       struct Fin {
         sqlite3_stmt *st;
-        ~Fin() { sqlite3_finalize(st); }
-      } fin{st};
+        EngineMetrics &m;
+        ~Fin() {
+          m.statementDone(st);
+          sqlite3_finalize(st);
+        }
+      } fin{st, database_->metrics()};
       bindParams(st, *t, params);
       int rc;
       int returned = 0;
@@ -965,6 +986,7 @@ ExecResult EmbeddedSession::executeDdl(const QString &sql) {
       inTxn_ = false;
     }
     catalog_->invalidate();
+    database_->metrics().statementsDropped(cache_.keys(), true);
     cache_.clear();
     catalog_->setCachedVersion(-2);
     throw;

@@ -144,6 +144,8 @@ const StatDef kStats[] = {
     {15, "parse count (hard)", 64},
     {16, "rows fetched", 64},
     {17, "rows modified", 64},
+    {18, "sorts (memory)", 64},
+    {19, "sorts (disk)", 64},
 };
 static_assert(std::size(kStats) == size_t(kStatCount));
 
@@ -219,7 +221,7 @@ const std::vector<int> &EngineMetrics::metricsOf(int groupId) {
 
 qint64 EngineMetrics::systemNow() { return QDateTime::currentMSecsSinceEpoch(); }
 
-EngineMetrics::EngineMetrics() {
+EngineMetrics::EngineMetrics() : files_(std::make_shared<FileCounters>()) {
   for (const MetricGroupDef &g : kGroups) {
     GroupState s;
     s.def = &g;

@@ -17,6 +17,7 @@
 // workload against a fixed timeline and get exact series).
 
 #include <QByteArray>
+#include <QList>
 #include <QMutex>
 #include <QString>
 #include <array>
@@ -26,9 +27,11 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace quarn::embedded {
 
@@ -53,6 +56,8 @@ enum class Stat : int {
   ParseHard,
   RowsFetched,
   RowsModified,
+  SortsMemory,   // sorts the engine's sorter did in memory
+  SortsDisk,     // sorts that spilled to a temporary file
   Count
 };
 constexpr int kStatCount = int(Stat::Count);
@@ -77,6 +82,50 @@ struct MetricDef {
   Stat stat;  // the counter it reads, where it reads one
   bool shortGroup; // also in the group's short-duration twin (3 for 2, 5 for 4)
   int group = 2;
+};
+
+// The shared statement cache ("SQL AREA"): lookups and their hits, executions
+// of a cached statement, statements translated again after they had been
+// dropped from the cache, and entries dropped because the dictionary changed.
+enum class LibraryField : int { Gets, GetHits, Pins, Reloads, Invalidations, Count };
+constexpr int kLibraryFieldCount = int(LibraryField::Count);
+using LibraryValues = std::array<qint64, kLibraryFieldCount>;
+
+// Reads and writes of the engine's files by kind, counted by its file layer:
+// the database file (the permanent tablespaces' data), the temporary files
+// (sort spills, temporary tables: TEMP) and the redo log (the write-ahead log
+// or rollback journal). Times in microseconds.
+enum class FileKind : int { Data, Temp, Redo, Count };
+constexpr int kFileKindCount = int(FileKind::Count);
+struct FileIoValues {
+  qint64 reads = 0, writes = 0, bytesRead = 0, bytesWritten = 0, readMicros = 0, writeMicros = 0;
+};
+// A lock of the engine counted as a latch: acquisitions, those that found it
+// held (and so waited for it: a sleep).
+struct LatchValues {
+  const char *name = "";
+  qint64 gets = 0, misses = 0, sleeps = 0;
+};
+
+// A lock of the engine that counts itself as a latch: every acquisition is a
+// get; one that finds the lock held is a miss, and waits for it (a sleep).
+class LatchMutex {
+public:
+  void lock() {
+    gets_.fetch_add(1, std::memory_order_relaxed);
+    if (m_.tryLock()) return;
+    misses_.fetch_add(1, std::memory_order_relaxed);
+    m_.lock();
+  }
+  void unlock() { m_.unlock(); }
+  LatchValues values(const char *name) const {
+    const qint64 m = misses_.load(std::memory_order_relaxed);
+    return {name, gets_.load(std::memory_order_relaxed), m, m};
+  }
+
+private:
+  QMutex m_;
+  std::atomic<qint64> gets_{0}, misses_{0};
 };
 
 // Per-session counters (a level for the memory), as the session metrics read them.
@@ -131,6 +180,7 @@ public:
   static constexpr int kDataFile = 1;
 
   EngineMetrics();
+  ~EngineMetrics();
 
   static std::span<const MetricGroupDef> groups();
   static std::span<const MetricDef> metrics();
@@ -156,6 +206,39 @@ public:
       else if (s == Stat::ParseTotal) x->add(SessionField::TotalParses, n);
     }
   }
+  void addLibrary(LibraryField f, qint64 n) {
+    if (n && enabled()) library_[size_t(f)].fetch_add(n, std::memory_order_relaxed);
+  }
+  LibraryValues library() const;
+  // A session's statement cache drops these statements (the dictionary
+  // changed when invalidated, else the cache was full); translating one of
+  // them again is a reload.
+  void statementsDropped(const QList<QString> &sqls, bool invalidated);
+  // A statement missed in a session's cache: counts a reload when it had
+  // been dropped before.
+  void statementLoaded(const QString &sql);
+  // A statement of the running call is done: counts its sorts, in memory or
+  // spilled to a temporary file (opened on this thread since the call began).
+  void statementDone(sqlite3_stmt *st);
+  // Installs the file layer that counts temporary files; once per process.
+  static void installFileLayer();
+  // What the file layer counted for this database's files.
+  std::array<FileIoValues, kFileKindCount> fileIo() const;
+  // The engine's own locks, and the redo log's write lock, as latches.
+  std::vector<LatchValues> latches() const;
+  // The file layer attributes the database file and its log by this path.
+  void setDatabasePath(const QString &path);
+  struct FileCounters {
+    struct Io {
+      std::atomic<qint64> reads{0}, writes{0}, bytesRead{0}, bytesWritten{0}, readMicros{0}, writeMicros{0};
+    };
+    std::array<Io, kFileKindCount> io;
+    // the redo log's write lock: attempts, and those that found it held
+    std::atomic<qint64> redoGets{0}, redoMisses{0};
+  };
+  std::shared_ptr<FileCounters> fileCounters() const { return files_; }
+  // The database whose call runs on this thread, if any.
+  static EngineMetrics *current();
   void setLevel(Stat s, qint64 v) { counters_[size_t(s)].store(v, std::memory_order_relaxed); }
   StatValues counters() const;
 
@@ -242,18 +325,22 @@ private:
 
   static inline thread_local SessionSlot *tSession_ = nullptr;
   std::atomic<qint64> lockWaitMicros_{0};
-  QMutex sessionMutex_;
+  LatchMutex sessionMutex_;
   std::map<sqlite3 *, std::shared_ptr<SessionSlot>> sessions_;
   std::vector<SpaceUse> space_; // the last measure (under mutex_)
   qint64 spaceDueMs_ = 0;
   qint64 spaceCostMicros_ = 0; // how long the last measure took (under mutex_)
 
   std::array<std::atomic<qint64>, kStatCount> counters_{};
+  std::array<std::atomic<qint64>, kLibraryFieldCount> library_{};
+  LatchMutex libraryMutex_;
+  std::unordered_set<size_t> dropped_;
+  std::shared_ptr<FileCounters> files_; // hashes of statements dropped from a cache (under libraryMutex_)
   std::atomic<bool> enabled_{true};
   std::atomic<qint64> nextDueMs_{0};
   Clock clock_;
   qint64 startupMs_ = 0;
-  QMutex mutex_;
+  LatchMutex mutex_;
   std::vector<GroupState> state_;
 };
 

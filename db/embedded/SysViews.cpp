@@ -457,6 +457,7 @@ std::vector<SysViewDef> build() {
       entityMetricViews(),
       sessionViews(),
       securityViews(),
+      engineWorkViews(),
   };
   for (const std::span<const ViewDef> &group : groups)
   for (const ViewDef &s : group) {

@@ -30,5 +30,6 @@ std::span<const ViewDef> metricViews();
 std::span<const ViewDef> entityMetricViews();
 std::span<const ViewDef> sessionViews(); // SysViewsSessions.cpp
 std::span<const ViewDef> securityViews();
+std::span<const ViewDef> engineWorkViews(); // SysViewsEngineWork.cpp
 
 } // namespace quarn::embedded

@@ -6,6 +6,7 @@
 #include "db/embedded/EmbeddedSession.h"
 #include "db/embedded/OraFormat.h"
 #include "db/embedded/TuningAdvisor.h"
+#include "db/embedded/WorkloadRepositoryEngine.h"
 #include "db/embedded/WorkloadRepositoryMemory.h"
 
 #include <QCryptographicHash>
@@ -111,6 +112,12 @@ public:
     }
     return h;
   }
+
+  std::vector<LibraryCache> libraryCache(EmbeddedSession &s) override { return measuredLibraryCache(s.database().metrics()); }
+  std::vector<FileStat> fileStats(EmbeddedSession &s) override {
+    return measuredFileStats(s.database().metrics(), s.handle(), s.database().path());
+  }
+  std::vector<Latch> latches(EmbeddedSession &s) override { return measuredLatches(s.database().metrics()); }
 
 private:
   static QJsonArray all(EmbeddedSession &s) {
@@ -462,6 +469,7 @@ void WorkloadRepository::ensureTables(sqlite3 *db) {
                   "DESCRIPTION TEXT, CREATED REAL, LAST_MODIFIED REAL, EXECUTION_START REAL, EXECUTION_END REAL, STATUS TEXT DEFAULT 'INITIAL', "
                   "DBID INTEGER, INSTANCE INTEGER, START_SNAPSHOT INTEGER, END_SNAPSHOT INTEGER, REPORT TEXT, ERROR_MESSAGE TEXT, "
                   "UNIQUE(OWNER, TASK_NAME));"));
+  ensureEngineTables(db);
 }
 
 qint64 WorkloadRepository::createSnapshot(EmbeddedSession &s) {
@@ -478,6 +486,9 @@ qint64 WorkloadRepository::createSnapshot(EmbeddedSession &s) {
   const auto active = src->activeSessions(s);
   const auto sqls = src->sqlStats(s);
   const SnapshotSource::MetricHistory metrics = src->metricHistory(s);
+  const auto library = src->libraryCache(s);
+  const auto files = src->fileStats(s);
+  const auto latches = src->latches(s);
   sqlExec(db, QStringLiteral("SAVEPOINT q_wr_snap"));
   try {
     sqlRun(db, QStringLiteral("INSERT OR IGNORE INTO \"Q$WR_CONTROL\" VALUES (?, 60, 11520, 'DEFAULT')"), {dbid});
@@ -492,6 +503,7 @@ qint64 WorkloadRepository::createSnapshot(EmbeddedSession &s) {
     for (const EngineMetrics::OsStat &o : EngineMetrics::osStats())
       sqlRun(db, QStringLiteral("INSERT INTO \"Q$WR_OSSTAT\" VALUES (?, ?, ?, ?, ?, ?)"), {id, dbid, inst, o.id, QString::fromLatin1(o.name), o.value});
     keepMemory(db, id, dbid, inst);
+    keepEngineFigures(db, id, dbid, inst, library, files, latches);
     if (metrics.startupMs > 0) {
       // the intervals that ended since the previous snapshot of the same series
       const auto mark = sqlRows(db, QStringLiteral("SELECT CLOCK_MS FROM \"Q$WR_SAMPLER\" WHERE DBID = ? AND INSTANCE_NUMBER = ? AND STARTUP_MS = ? "
@@ -600,6 +612,7 @@ void WorkloadRepository::dropSnapshotRange(EmbeddedSession &s, qint64 low, qint6
   if (low > high) throw DbException(13541, QStringLiteral("Invalid snapshot range: low snapshot id %1 is greater than high snapshot id %2").arg(low).arg(high));
   for (const char *t : {"Q$WR_SNAPSHOT", "Q$WR_SYSSTAT", "Q$WR_OSSTAT", "Q$WR_SGA", "Q$WR_SGASTAT", "Q$WR_SYSMETRIC", "Q$WR_SAMPLER", "Q$WR_ASH", "Q$WR_SQLSTAT", "Q$WR_SQLBIND"})
     sqlRun(db, QStringLiteral("DELETE FROM \"%1\" WHERE DBID = ? AND SNAP_ID BETWEEN ? AND ?").arg(QLatin1String(t)), {dbid, low, high});
+  dropEngineFigures(db, dbid, low, high);
   sqlRun(db, QStringLiteral("DELETE FROM \"Q$WR_SQLTEXT\" WHERE DBID = ? AND SQL_ID NOT IN (SELECT SQL_ID FROM \"Q$WR_SQLSTAT\" WHERE DBID = ?)"), {dbid, dbid});
 }
 

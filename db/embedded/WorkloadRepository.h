@@ -63,6 +63,25 @@ public:
     qint64 nowMs = 0;       // the sampler's clock when read
     std::vector<MetricSample> samples; // every kept interval, oldest first per group
   };
+  // The shared statement cache, as V$LIBRARYCACHE shows it per namespace.
+  struct LibraryCache {
+    QString nameSpace;
+    qint64 gets = 0, getHits = 0, pins = 0, pinHits = 0, reloads = 0, invalidations = 0;
+  };
+  // Reads and writes of one file since start-up; times in centiseconds.
+  struct FileStat {
+    qint64 fileNo = 0;
+    QString fileName, tablespace;
+    qint64 tsNo = 0;
+    bool temporary = false;
+    qint64 blockSize = 0;
+    qint64 reads = 0, writes = 0, blocksRead = 0, blocksWritten = 0;
+    double readTime = 0, writeTime = 0;
+  };
+  struct Latch {
+    QString name;
+    qint64 gets = 0, misses = 0, sleeps = 0;
+  };
   virtual ~SnapshotSource() = default;
   virtual std::vector<Stat> systemStats(EmbeddedSession &s) = 0;
   virtual std::vector<ActiveSession> activeSessions(EmbeddedSession &s) = 0;
@@ -71,6 +90,9 @@ public:
   // The system metric series; a snapshot keeps the intervals that ended
   // since the previous snapshot of the same series. None without a sampler.
   virtual MetricHistory metricHistory(EmbeddedSession &s) { (void)s; return {}; }
+  virtual std::vector<LibraryCache> libraryCache(EmbeddedSession &s) { (void)s; return {}; }
+  virtual std::vector<FileStat> fileStats(EmbeddedSession &s) { (void)s; return {}; }
+  virtual std::vector<Latch> latches(EmbeddedSession &s) { (void)s; return {}; }
 };
 
 // The source every snapshot reads; the default measures sessions, the

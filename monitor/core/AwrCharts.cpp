@@ -47,11 +47,22 @@ struct Def {
 
 // The charts of snapshot figures: per series the figure and its divisor;
 // counters are shown as what changed since the previous snapshot.
+// A chart may instead draw values worked out from the figures' changes.
+using Combine = std::function<double(const std::vector<double> &)>;
 struct SnapshotDef {
   AwrChartDef look;
   std::vector<std::pair<const char *, double>> figures;
   bool delta = true;
+  std::vector<Combine> values = {};
 };
+
+// 100 x (1 - part / whole) over what changed; nothing done is a gap.
+Combine hitRatio(size_t part, size_t whole) {
+  return [part, whole](const std::vector<double> &d) {
+    const double r = ratio(d[part], d[whole]);
+    return std::isnan(r) ? kGap : 100 - r;
+  };
+}
 
 const std::vector<SnapshotDef> &snapshotDefs() {
   static const std::vector<SnapshotDef> d = {
@@ -63,6 +74,27 @@ const std::vector<SnapshotDef> &snapshotDefs() {
       {{QStringLiteral("4. SGA Usage Memory"), QStringLiteral("MByte"), {QStringLiteral("SGA Free MB"), QStringLiteral("SGA Total MB")}},
        {{"SGA_FREE", 1048576.0}, {"SGA_TOTAL", 1048576.0}},
        false},
+      // The permanent tablespaces share the one database file: its blocks
+      // are drawn as that file's, the temporary tablespace's as its own.
+      {{QStringLiteral("6. IO (Reads by Tablespace)"), QStringLiteral("Blocks"),
+        {QStringLiteral("Data File (permanent tablespaces)"), QStringLiteral("TEMP")}},
+       {{"DATA_READS", 1.0}, {"TEMP_READS", 1.0}}},
+      {{QStringLiteral("7. IO (Writes by Tablespace)"), QStringLiteral("Blocks"),
+        {QStringLiteral("Data File (permanent tablespaces)"), QStringLiteral("TEMP")}},
+       {{"DATA_WRITES", 1.0}, {"TEMP_WRITES", 1.0}}},
+      {{QStringLiteral("13. Library Chache Hit Ratio (1 - Reload/Librarychache)"), QStringLiteral("Percent"), {QStringLiteral("Hit Ratio")}},
+       {{"LC_PINS", 1.0}, {"LC_RELOADS", 1.0}},
+       true,
+       {hitRatio(1, 0)}},
+      {{QStringLiteral("17. Memory Sort Ratio (Memory sort/Total sort)"), QStringLiteral("Percent"), {QStringLiteral("Memory Sort Ratio")}},
+       {{"SORTS_MEMORY", 1.0}, {"SORTS_DISK", 1.0}},
+       true,
+       {[](const std::vector<double> &d) { return std::isnan(d[0]) || std::isnan(d[1]) ? kGap : ratio(d[0], d[0] + d[1]); }}},
+      // a hit is a get that found the latch free
+      {{QStringLiteral("18. Redo Latch Hit Ratio"), QStringLiteral("Percent"), {QStringLiteral("Redo Allocation Latch"), QStringLiteral("Redo Copy Latch")}},
+       {{"REDO_ALLOC_GETS", 1.0}, {"REDO_ALLOC_MISSES", 1.0}, {"REDO_COPY_GETS", 1.0}, {"REDO_COPY_MISSES", 1.0}},
+       true,
+       {hitRatio(1, 0), hitRatio(3, 2)}},
   };
   return d;
 }
@@ -127,7 +159,19 @@ QString snapshotQuery() {
       "WHERE STAT_NAME IN ('USER_TIME', 'SYS_TIME', 'BUSY_TIME', 'VM_IN_BYTES', 'VM_OUT_BYTES') "
       "UNION ALL SELECT DBID, INSTANCE_NUMBER, SNAP_ID, 'SGA_FREE', SUM(BYTES) FROM DBA_HIST_SGASTAT WHERE NAME = 'free memory' "
       "GROUP BY DBID, INSTANCE_NUMBER, SNAP_ID "
-      "UNION ALL SELECT DBID, INSTANCE_NUMBER, SNAP_ID, 'SGA_TOTAL', SUM(VALUE) FROM DBA_HIST_SGA GROUP BY DBID, INSTANCE_NUMBER, SNAP_ID) x "
+      "UNION ALL SELECT DBID, INSTANCE_NUMBER, SNAP_ID, 'SGA_TOTAL', SUM(VALUE) FROM DBA_HIST_SGA GROUP BY DBID, INSTANCE_NUMBER, SNAP_ID "
+      "UNION ALL SELECT DBID, INSTANCE_NUMBER, SNAP_ID, 'DATA_READS', SUM(PHYBLKRD) FROM DBA_HIST_FILESTATXS GROUP BY DBID, INSTANCE_NUMBER, SNAP_ID "
+      "UNION ALL SELECT DBID, INSTANCE_NUMBER, SNAP_ID, 'DATA_WRITES', SUM(PHYBLKWRT) FROM DBA_HIST_FILESTATXS GROUP BY DBID, INSTANCE_NUMBER, SNAP_ID "
+      "UNION ALL SELECT DBID, INSTANCE_NUMBER, SNAP_ID, 'TEMP_READS', SUM(PHYBLKRD) FROM DBA_HIST_TEMPSTATXS GROUP BY DBID, INSTANCE_NUMBER, SNAP_ID "
+      "UNION ALL SELECT DBID, INSTANCE_NUMBER, SNAP_ID, 'TEMP_WRITES', SUM(PHYBLKWRT) FROM DBA_HIST_TEMPSTATXS GROUP BY DBID, INSTANCE_NUMBER, SNAP_ID "
+      "UNION ALL SELECT DBID, INSTANCE_NUMBER, SNAP_ID, 'LC_PINS', SUM(PINS) FROM DBA_HIST_LIBRARYCACHE GROUP BY DBID, INSTANCE_NUMBER, SNAP_ID "
+      "UNION ALL SELECT DBID, INSTANCE_NUMBER, SNAP_ID, 'LC_RELOADS', SUM(RELOADS) FROM DBA_HIST_LIBRARYCACHE GROUP BY DBID, INSTANCE_NUMBER, SNAP_ID "
+      "UNION ALL SELECT DBID, INSTANCE_NUMBER, SNAP_ID, CASE STAT_NAME WHEN 'sorts (memory)' THEN 'SORTS_MEMORY' ELSE 'SORTS_DISK' END, VALUE "
+      "FROM DBA_HIST_SYSSTAT WHERE STAT_NAME IN ('sorts (memory)', 'sorts (disk)') "
+      "UNION ALL SELECT DBID, INSTANCE_NUMBER, SNAP_ID, CASE LATCH_NAME WHEN 'redo allocation' THEN 'REDO_ALLOC_GETS' ELSE 'REDO_COPY_GETS' END, GETS "
+      "FROM DBA_HIST_LATCH WHERE LATCH_NAME IN ('redo allocation', 'redo copy') "
+      "UNION ALL SELECT DBID, INSTANCE_NUMBER, SNAP_ID, CASE LATCH_NAME WHEN 'redo allocation' THEN 'REDO_ALLOC_MISSES' ELSE 'REDO_COPY_MISSES' END, MISSES "
+      "FROM DBA_HIST_LATCH WHERE LATCH_NAME IN ('redo allocation', 'redo copy')) x "
       "ON x.DBID = s.DBID AND x.INSTANCE_NUMBER = s.INSTANCE_NUMBER AND x.SNAP_ID = s.SNAP_ID "
       "WHERE s.DBID = :DBID AND s.INSTANCE_NUMBER = :INSTANCE_NUMBER AND s.SNAP_ID BETWEEN :BEGIN_SNAP AND :END_SNAP ORDER BY s.SNAP_ID");
 }
@@ -142,9 +186,22 @@ std::vector<std::vector<Points>> build(const std::vector<AwrMetricRow> &rows, co
     x.second[r.name] = r.value;
   }
   for (const SnapshotDef &d : snapshotDefs()) {
-    std::vector<Points> chart(d.figures.size());
+    std::vector<Points> chart(d.values.empty() ? d.figures.size() : d.values.size());
     const std::map<QString, double> *prev = nullptr;
     for (const auto &[id, snap] : snaps) {
+      if (!d.values.empty()) {
+        if (prev) {
+          std::vector<double> deltas;
+          for (const auto &f : d.figures) {
+            const QString name = QString::fromLatin1(f.first);
+            const auto a = prev->find(name), b = snap.second.find(name);
+            deltas.push_back(a != prev->end() && b != snap.second.end() && b->second >= a->second ? b->second - a->second : kGap);
+          }
+          for (size_t k = 0; k < d.values.size(); ++k) chart[k].push_back({snap.first, d.values[k](deltas)});
+        }
+        prev = &snap.second;
+        continue;
+      }
       if (prev || !d.delta)
         for (size_t k = 0; k < d.figures.size(); ++k) {
           const QString name = QString::fromLatin1(d.figures[k].first);

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -206,6 +207,12 @@ private Q_SLOTS:
     QTest::newRow("paged in") << QStringLiteral("2. OS Memory Paging") << 0 << QList<double>{2, gap, 0};
     // memory is shown as it stood at each snapshot, the first one too
     QTest::newRow("sga total") << QStringLiteral("4. SGA Usage Memory") << 1 << QList<double>{4, 8, 6, 5};
+    // the engine's figures: blocks read, and ratios over what changed
+    QTest::newRow("data file reads") << QStringLiteral("6. IO (Reads by Tablespace)") << 0 << QList<double>{4, gap, 3};
+    QTest::newRow("library cache") << QStringLiteral("13. Library Chache Hit Ratio (1 - Reload/Librarychache)") << 0 << QList<double>{90, gap, 97.5};
+    QTest::newRow("memory sorts") << QStringLiteral("17. Memory Sort Ratio (Memory sort/Total sort)") << 0 << QList<double>{75, gap, 100};
+    QTest::newRow("redo allocation") << QStringLiteral("18. Redo Latch Hit Ratio") << 0 << QList<double>{98, gap, gap};
+    QTest::newRow("latch never kept") << QStringLiteral("18. Redo Latch Hit Ratio") << 1 << QList<double>{gap, gap, gap};
   }
   void osChartPoints() {
     QFETCH(QString, title);
@@ -213,7 +220,7 @@ private Q_SLOTS:
     QFETCH(QList<double>, values);
     const qint64 t0 = QDateTime(QDate(2026, 3, 2), QTime(9, 0)).toMSecsSinceEpoch();
     const auto at = [&](int k) { return t0 + k * 3600000LL; };
-    const std::vector<monitor::AwrSnapshotRow> os{
+    std::vector<monitor::AwrSnapshotRow> os{
         {1, at(1), QStringLiteral("USER_TIME"), 1000}, {1, at(1), QStringLiteral("BUSY_TIME"), 2000}, {1, at(1), QStringLiteral("VM_IN_BYTES"), 1048576},
         {2, at(2), QStringLiteral("USER_TIME"), 1150}, {2, at(2), QStringLiteral("BUSY_TIME"), 2300}, {2, at(2), QStringLiteral("VM_IN_BYTES"), 3 * 1048576},
         {3, at(3), QStringLiteral("USER_TIME"), 10},   {3, at(3), QStringLiteral("BUSY_TIME"), 20},   {3, at(3), QStringLiteral("VM_IN_BYTES"), 0},
@@ -221,6 +228,14 @@ private Q_SLOTS:
         {1, at(1), QStringLiteral("SGA_TOTAL"), 4 * 1048576}, {2, at(2), QStringLiteral("SGA_TOTAL"), 8 * 1048576},
         {3, at(3), QStringLiteral("SGA_TOTAL"), 6 * 1048576}, {4, at(4), QStringLiteral("SGA_TOTAL"), 5 * 1048576},
     };
+    // per figure its value at snapshots 1 to 4 (3 after a restart)
+    const std::vector<std::pair<const char *, std::array<double, 4>>> engine{
+        {"DATA_READS", {5, 9, 1, 4}},       {"LC_PINS", {100, 200, 50, 250}},      {"LC_RELOADS", {0, 10, 0, 5}},
+        {"SORTS_MEMORY", {10, 13, 1, 5}},   {"SORTS_DISK", {0, 1, 0, 0}},          {"REDO_ALLOC_GETS", {10, 110, 5, 5}},
+        {"REDO_ALLOC_MISSES", {0, 2, 0, 0}},
+    };
+    for (const auto &[name, values] : engine)
+      for (int k = 0; k < 4; ++k) os.push_back({k + 1, at(k + 1), QString::fromLatin1(name), values[size_t(k)]});
     const auto &defs = monitor::AwrCharts::charts();
     const auto built = monitor::AwrCharts::build({}, os);
     QCOMPARE(built.size(), defs.size());

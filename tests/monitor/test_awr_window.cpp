@@ -175,10 +175,13 @@ private Q_SLOTS:
         continue;
       }
       QCOMPARE(int(c->points()[0].size()), 1);
-      if (defs[size_t(i)].title.startsWith(QLatin1String("1. OS")) || defs[size_t(i)].title.startsWith(QLatin1String("2. OS"))) {
-        // the machine's figures change from one snapshot to the next: one point, at the later one
+      const int number = defs[size_t(i)].title.section(QLatin1Char('.'), 0, 0).toInt();
+      if (QList<int>{1, 2, 6, 7, 13, 17, 18}.contains(number)) {
+        // the machine's and the engine's figures change from one snapshot to
+        // the next: one point, at the later one (no sort ran: a gap)
         QVERIFY2(qAbs(c->points()[0][0].t - osEnd) < 1000, qPrintable(QString::number(c->points()[0][0].t - osEnd)));
-        QVERIFY(!std::isnan(c->points()[0][0].v) && c->points()[0][0].v >= 0);
+        QVERIFY(number == 17 || (!std::isnan(c->points()[0][0].v) && c->points()[0][0].v >= 0));
+        if (number == 13) QCOMPARE(c->points()[0][0].v, 100.0); // nothing was reloaded
         continue;
       }
       QCOMPARE(c->points()[0][0].t, start + 60000);

@@ -71,6 +71,7 @@ class WorkloadRepositoryTest : public QObject {
   EmbeddedFixture fx;
   std::unique_ptr<DriverConnection> sys;
   QString dbid;
+  std::vector<qint64> engineSnaps_; // the engine figures' snapshots: idle pair, then the workload's
 
   qint64 snapshot(DriverConnection &c) { return scalar(c, QStringLiteral("SELECT DBMS_WORKLOAD_REPOSITORY.CREATE_SNAPSHOT AS END_SNAP FROM DUAL")).toLongLong(); }
 
@@ -345,6 +346,73 @@ private Q_SLOTS:
                     binds({{"S", Value::integer(s3)}})),
              QStringLiteral("0"));
     db->metrics().setClock({});
+  }
+
+  // What the engine counts below its statements, kept by the snapshots as
+  // the library cache, sort statistics, file statistics and latches. An idle
+  // pair of snapshots measures what one costs; the workload's figures are
+  // what the next pair adds to that.
+  void engineFigures_data() {
+    QTest::addColumn<QString>("figure"); // a query of one value per snapshot, bound :S
+    QTest::addColumn<qint64>("delta");
+    QTest::addColumn<bool>("exact");     // else at least
+    // three DDLs each drop the session's query from its statement cache;
+    // the fourth reload is the snapshot's own statement, whose session saw
+    // the dictionary change
+    QTest::newRow("reloads") << QStringLiteral("SELECT RELOADS FROM DBA_HIST_LIBRARYCACHE WHERE SNAP_ID = :S AND NAMESPACE = 'SQL AREA'")
+                             << qint64(4) << true;
+    QTest::newRow("invalidations") << QStringLiteral("SELECT INVALIDATIONS FROM DBA_HIST_LIBRARYCACHE WHERE SNAP_ID = :S") << qint64(4) << false;
+    QTest::newRow("pins") << QStringLiteral("SELECT PINS FROM DBA_HIST_LIBRARYCACHE WHERE SNAP_ID = :S") << qint64(5) << true;
+    QTest::newRow("sorts in memory") << QStringLiteral("SELECT VALUE FROM DBA_HIST_SYSSTAT WHERE SNAP_ID = :S AND STAT_NAME = 'sorts (memory)'")
+                                     << qint64(1) << true;
+    QTest::newRow("sorts spilled") << QStringLiteral("SELECT VALUE FROM DBA_HIST_SYSSTAT WHERE SNAP_ID = :S AND STAT_NAME = 'sorts (disk)'")
+                                   << qint64(1) << true;
+    QTest::newRow("temporary blocks written") << QStringLiteral("SELECT PHYBLKWRT FROM DBA_HIST_TEMPSTATXS WHERE SNAP_ID = :S") << qint64(1) << false;
+    QTest::newRow("redo write lock") << QStringLiteral("SELECT GETS FROM DBA_HIST_LATCH WHERE SNAP_ID = :S AND LATCH_NAME = 'redo allocation'")
+                                     << qint64(3) << false;
+  }
+  void engineFigures() {
+    QFETCH(QString, figure);
+    QFETCH(qint64, delta);
+    QFETCH(bool, exact);
+    if (engineSnaps_.empty()) {
+      auto c = fx.connect();
+      exec(*c, QStringLiteral("CREATE TABLE WR_E (N NUMBER, S VARCHAR2(300))"));
+      // more than the sorter keeps in memory (the page cache's 16 MB)
+      exec(*c, QStringLiteral("INSERT INTO WR_E SELECT LEVEL, RPAD('s', 200, 'x') || MOD(LEVEL * 7919, 100003) FROM DUAL CONNECT BY LEVEL <= 100000"));
+      exec(*c, QStringLiteral("COMMIT"));
+      rows(*c, QStringLiteral("SELECT COUNT(*) FROM WR_E"));
+      const qint64 s0 = snapshot(*sys), s1 = snapshot(*sys);
+      // five queries run from the statement cache or reloaded into it, three DDLs between them
+      for (int i = 0; i < 3; ++i) {
+        exec(*c, QStringLiteral("CREATE TABLE WR_E%1 (N NUMBER)").arg(i));
+        rows(*c, QStringLiteral("SELECT COUNT(*) FROM WR_E"));
+      }
+      rows(*c, QStringLiteral("SELECT N FROM WR_E WHERE N < 10 ORDER BY N DESC"));
+      QCOMPARE(rows(*c, QStringLiteral("SELECT S FROM WR_E ORDER BY S")).size(), size_t(100000));
+      const qint64 s2 = snapshot(*sys);
+      engineSnaps_ = {s0, s1, s2};
+      for (int i = 0; i < 3; ++i) exec(*c, QStringLiteral("DROP TABLE WR_E%1").arg(i));
+      exec(*c, QStringLiteral("DROP TABLE WR_E"));
+    }
+    std::vector<qint64> v;
+    for (qint64 snap : engineSnaps_) v.push_back(scalar(*sys, figure, binds({{"S", Value::integer(snap)}})).toLongLong());
+    const qint64 got = v[2] - v[1] - (v[1] - v[0]);
+    if (exact) QCOMPARE(got, delta);
+    else QVERIFY2(got >= delta, qPrintable(QString::number(got)));
+  }
+
+  // The database file's row names the file and no one tablespace: the
+  // permanent tablespaces share it.
+  void dataFileRow() {
+    const qint64 snap = snapshot(*sys);
+    const auto r = rows(*sys, QStringLiteral("SELECT FILENAME, TSNAME, BLOCK_SIZE, PHYBLKWRT FROM DBA_HIST_FILESTATXS WHERE SNAP_ID = :S"),
+                        binds({{"S", Value::integer(snap)}}));
+    QCOMPARE(r.size(), size_t(1));
+    QCOMPARE(r[0][0].toString(), scalar(*sys, QStringLiteral("SELECT FILE_NAME FROM DBA_DATA_FILES WHERE TABLESPACE_NAME = 'SYSTEM'")));
+    QVERIFY(r[0][1].isNull());
+    QCOMPARE(r[0][2].toString(), scalar(*sys, QStringLiteral("SELECT BLOCK_SIZE FROM V$DATAFILE WHERE ROWNUM = 1")));
+    QVERIFY(r[0][3].toString().toLongLong() > 0); // the checkpoints of the tests' writes
   }
 
   // Run last: a restart starts a new period that no report may span.

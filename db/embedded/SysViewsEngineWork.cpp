@@ -1,0 +1,45 @@
+// The repository's views of the engine's work below its statements, kept at
+// each snapshot: the shared statement cache, the reads and writes of the
+// data and temporary files, and the engine's locks as latches.
+#include "db/embedded/SysViewsInternal.h"
+
+namespace quarn::embedded {
+
+namespace {
+
+#define FILESTAT_COLS                                                                                                               \
+  "SNAP_ID N,DBID N,INSTANCE_NUMBER N,FILE# N,CREATION_CHANGE# N,FILENAME V513,TS# N,TSNAME V30,BLOCK_SIZE N,PHYRDS N,PHYWRTS N,"    \
+  "SINGLEBLKRDS N,READTIM N,WRITETIM N,SINGLEBLKRDTIM N,PHYBLKRD N,PHYBLKWRT N,WAIT_COUNT N,TIME N,CON_DBID N,CON_ID N"
+// single-block reads and their time are not told apart from the others
+#define FILESTAT_SELECT(temp)                                                                                                       \
+  "SELECT SNAP_ID, DBID, INSTANCE_NUMBER, FILE_NO, 1, FILENAME, TS_NO, TSNAME, BLOCK_SIZE, PHYRDS, PHYWRTS, NULL, READTIM, WRITETIM, " \
+  "NULL, PHYBLKRD, PHYBLKWRT, 0, 0, DBID, 0 FROM \"Q$WR_FILESTAT\" WHERE TEMPORARY = " temp
+
+const ViewDef kEngineWorkViews[] = {
+    {"DBA_HIST_LIBRARYCACHE",
+     "SNAP_ID N,DBID N,INSTANCE_NUMBER N,NAMESPACE V15,GETS N,GETHITS N,PINS N,PINHITS N,RELOADS N,INVALIDATIONS N,DLM_LOCK_REQUESTS N,"
+     "DLM_PIN_REQUESTS N,DLM_PIN_RELEASES N,DLM_INVALIDATION_REQUESTS N,DLM_INVALIDATIONS N,CON_DBID N,CON_ID N",
+     "SELECT SNAP_ID, DBID, INSTANCE_NUMBER, NAMESPACE, GETS, GETHITS, PINS, PINHITS, RELOADS, INVALIDATIONS, 0, 0, 0, 0, 0, DBID, 0 "
+     "FROM \"Q$WR_LIBRARYCACHE\"",
+     "", "-", false, "Shared statement cache activity kept at each snapshot"},
+    // The permanent tablespaces share the one database file: its row names
+    // no tablespace.
+    {"DBA_HIST_FILESTATXS", FILESTAT_COLS, FILESTAT_SELECT("0"), "", "-", false, "Reads and writes of the data files kept at each snapshot"},
+    {"DBA_HIST_TEMPSTATXS", FILESTAT_COLS, FILESTAT_SELECT("1"), "", "-", false,
+     "Reads and writes of the temporary files kept at each snapshot"},
+    {"DBA_HIST_LATCH",
+     "SNAP_ID N,DBID N,INSTANCE_NUMBER N,LATCH_HASH N,LATCH_NAME V64,LEVEL# N,GETS N,MISSES N,SLEEPS N,IMMEDIATE_GETS N,"
+     "IMMEDIATE_MISSES N,SPIN_GETS N,SLEEP1 N,SLEEP2 N,SLEEP3 N,SLEEP4 N,WAIT_TIME N,CON_DBID N,CON_ID N",
+     "SELECT SNAP_ID, DBID, INSTANCE_NUMBER, LATCH_HASH, LATCH_NAME, 0, GETS, MISSES, SLEEPS, 0, 0, NULL, NULL, NULL, NULL, NULL, "
+     "NULL, DBID, 0 FROM \"Q$WR_LATCH\"",
+     "", "-", false, "The engine's locks as latches, kept at each snapshot"},
+};
+
+#undef FILESTAT_COLS
+#undef FILESTAT_SELECT
+
+} // namespace
+
+std::span<const ViewDef> engineWorkViews() { return kEngineWorkViews; }
+
+} // namespace quarn::embedded
