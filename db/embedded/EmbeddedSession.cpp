@@ -3,6 +3,7 @@
 // binds, and the dictionary version the session has seen.
 
 #include "db/embedded/EmbeddedSession.h"
+#include "db/embedded/WorkloadRepositoryEngine.h"
 #include "db/embedded/WorkloadRepository.h"
 
 #include "db/DbError.h"
@@ -258,6 +259,7 @@ EmbeddedSession::EmbeddedSession(std::shared_ptr<EmbeddedDatabase> db, const QSt
   registerPlanFunctions();
   registerWorkloadFunctions(db_, this);
   EngineMetrics::registerTables(db_, &database_->metrics());
+  registerEngineWorkFunction(db_, &database_->metrics());
   auto rows = sqlRows(db_, QStringLiteral("SELECT USER_ID, IS_DBA FROM \"Q$USERS\" WHERE USERNAME=?"), {user});
   if (rows.empty()) {
     sqlite3_close(db_);

@@ -195,7 +195,10 @@ public:
   qint64 startupMs() const { return startupMs_; }
 
   // Off: nothing is counted or sampled (to measure what counting costs).
-  void setEnabled(bool on) { enabled_.store(on, std::memory_order_relaxed); }
+  void setEnabled(bool on) {
+    enabled_.store(on, std::memory_order_relaxed);
+    files_->on.store(on, std::memory_order_relaxed);
+  }
   bool enabled() const { return enabled_.load(std::memory_order_relaxed); }
 
   void add(Stat s, qint64 n) {
@@ -235,6 +238,7 @@ public:
     std::array<Io, kFileKindCount> io;
     // the redo log's write lock: attempts, and those that found it held
     std::atomic<qint64> redoGets{0}, redoMisses{0};
+    std::atomic<bool> on{true};
   };
   std::shared_ptr<FileCounters> fileCounters() const { return files_; }
   // The database whose call runs on this thread, if any.
@@ -334,8 +338,8 @@ private:
   std::array<std::atomic<qint64>, kStatCount> counters_{};
   std::array<std::atomic<qint64>, kLibraryFieldCount> library_{};
   LatchMutex libraryMutex_;
-  std::unordered_set<size_t> dropped_;
-  std::shared_ptr<FileCounters> files_; // hashes of statements dropped from a cache (under libraryMutex_)
+  std::unordered_set<size_t> dropped_; // hashes of statements dropped from a cache (under libraryMutex_)
+  std::shared_ptr<FileCounters> files_; // what the file layer counts for this database's files
   std::atomic<bool> enabled_{true};
   std::atomic<qint64> nextDueMs_{0};
   Clock clock_;

@@ -33,14 +33,16 @@ qint64 monoMicros() {
 // Sort files the sorter opened on this thread since the last statement ended.
 thread_local qint64 tSortFiles = 0;
 
+// Kept for the life of the process: a database may be closed by another
+// static object's destructor at exit, after these would have gone.
 QMutex &pathsMutex() {
-  static QMutex m;
-  return m;
+  static QMutex *m = new QMutex;
+  return *m;
 }
 // database file path -> its counters
 std::map<std::string, std::weak_ptr<EngineMetrics::FileCounters>> &paths() {
-  static std::map<std::string, std::weak_ptr<EngineMetrics::FileCounters>> m;
-  return m;
+  static auto *m = new std::map<std::string, std::weak_ptr<EngineMetrics::FileCounters>>;
+  return *m;
 }
 
 sqlite3_vfs *gReal = nullptr;
@@ -64,7 +66,7 @@ int xClose(sqlite3_file *f) {
 }
 int xRead(sqlite3_file *f, void *buf, int n, sqlite3_int64 off) {
   CountedFile *c = cf(f);
-  if (!c->counters) return c->real()->pMethods->xRead(c->real(), buf, n, off);
+  if (!c->counters || !(*c->counters)->on.load(std::memory_order_relaxed)) return c->real()->pMethods->xRead(c->real(), buf, n, off);
   const qint64 t0 = monoMicros();
   const int rc = c->real()->pMethods->xRead(c->real(), buf, n, off);
   auto &io = (*c->counters)->io[size_t(c->kind)];
@@ -75,7 +77,7 @@ int xRead(sqlite3_file *f, void *buf, int n, sqlite3_int64 off) {
 }
 int xWrite(sqlite3_file *f, const void *buf, int n, sqlite3_int64 off) {
   CountedFile *c = cf(f);
-  if (!c->counters) return c->real()->pMethods->xWrite(c->real(), buf, n, off);
+  if (!c->counters || !(*c->counters)->on.load(std::memory_order_relaxed)) return c->real()->pMethods->xWrite(c->real(), buf, n, off);
   const qint64 t0 = monoMicros();
   const int rc = c->real()->pMethods->xWrite(c->real(), buf, n, off);
   auto &io = (*c->counters)->io[size_t(c->kind)];
@@ -101,7 +103,7 @@ int xShmMap(sqlite3_file *f, int pg, int sz, int extend, void volatile **p) {
 int xShmLock(sqlite3_file *f, int offset, int n, int flags) {
   CountedFile *c = cf(f);
   const int rc = c->real()->pMethods->xShmLock(c->real(), offset, n, flags);
-  if (c->counters && offset == 0 && (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE)) {
+  if (c->counters && (*c->counters)->on.load(std::memory_order_relaxed) && offset == 0 && (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE)) {
     (*c->counters)->redoGets.fetch_add(1, std::memory_order_relaxed);
     if (rc == SQLITE_BUSY) (*c->counters)->redoMisses.fetch_add(1, std::memory_order_relaxed);
   }

@@ -4,7 +4,11 @@
 #include "db/embedded/EngineMetrics.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <cmath>
+#include <sqlite3.h>
 
 namespace quarn::embedded {
 
@@ -96,6 +100,46 @@ std::vector<SnapshotSource::Latch> measuredLatches(EngineMetrics &m) {
   std::vector<SnapshotSource::Latch> out;
   for (const LatchValues &l : m.latches()) out.push_back({QString::fromLatin1(l.name), l.gets, l.misses, l.sleeps});
   return out;
+}
+
+namespace {
+
+void fnEngineWork(sqlite3_context *c, int, sqlite3_value **v) {
+  auto *m = static_cast<EngineMetrics *>(sqlite3_user_data(c));
+  sqlite3 *db = sqlite3_context_db_handle(c);
+  const QString kind = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v[0]))).toUpper();
+  QJsonArray out;
+  try {
+    if (kind == QLatin1String("LIBRARY")) {
+      for (const auto &l : measuredLibraryCache(*m))
+        out.append(QJsonObject{{QStringLiteral("NAMESPACE"), l.nameSpace}, {QStringLiteral("GETS"), l.gets}, {QStringLiteral("GETHITS"), l.getHits},
+                               {QStringLiteral("PINS"), l.pins}, {QStringLiteral("PINHITS"), l.pinHits}, {QStringLiteral("RELOADS"), l.reloads},
+                               {QStringLiteral("INVALIDATIONS"), l.invalidations}});
+    } else if (kind == QLatin1String("FILES")) {
+      const QString path = sqlScalarText(db, QStringLiteral("SELECT ORA_DB_PATH()"));
+      for (const auto &f : measuredFileStats(*m, db, path))
+        out.append(QJsonObject{{QStringLiteral("FILE"), f.fileNo}, {QStringLiteral("TEMP"), f.temporary ? 1 : 0}, {QStringLiteral("PHYRDS"), f.reads},
+                               {QStringLiteral("PHYWRTS"), f.writes}, {QStringLiteral("PHYBLKRD"), f.blocksRead},
+                               {QStringLiteral("PHYBLKWRT"), f.blocksWritten}, {QStringLiteral("READTIM"), f.readTime},
+                               {QStringLiteral("WRITETIM"), f.writeTime}});
+    } else if (kind == QLatin1String("LATCHES")) {
+      int n = 0;
+      for (const auto &l : measuredLatches(*m))
+        out.append(QJsonObject{{QStringLiteral("LATCH"), n++}, {QStringLiteral("NAME"), l.name}, {QStringLiteral("HASH"), latchHash(l.name)},
+                               {QStringLiteral("GETS"), l.gets}, {QStringLiteral("MISSES"), l.misses}, {QStringLiteral("SLEEPS"), l.sleeps}});
+    }
+  } catch (const std::exception &) {
+    sqlite3_result_error(c, "engine figures could not be read", -1);
+    return;
+  }
+  const QByteArray json = QJsonDocument(out).toJson(QJsonDocument::Compact);
+  sqlite3_result_text(c, json.constData(), int(json.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+void registerEngineWorkFunction(sqlite3 *db, EngineMetrics *m) {
+  sqlite3_create_function_v2(db, "ORA_ENGINE_WORK", 1, SQLITE_UTF8, m, fnEngineWork, nullptr, nullptr, nullptr);
 }
 
 } // namespace quarn::embedded

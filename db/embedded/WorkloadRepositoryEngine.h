@@ -22,4 +22,8 @@ std::vector<SnapshotSource::LibraryCache> measuredLibraryCache(EngineMetrics &m)
 std::vector<SnapshotSource::FileStat> measuredFileStats(EngineMetrics &m, sqlite3 *db, const QString &path);
 std::vector<SnapshotSource::Latch> measuredLatches(EngineMetrics &m);
 
+// ORA_ENGINE_WORK('LIBRARY' | 'FILES' | 'LATCHES'): the same figures now, as
+// a JSON array, for V$LIBRARYCACHE, V$FILESTAT, V$TEMPSTAT and V$LATCH.
+void registerEngineWorkFunction(sqlite3 *db, EngineMetrics *m);
+
 } // namespace quarn::embedded

@@ -402,6 +402,23 @@ private Q_SLOTS:
     else QVERIFY2(got >= delta, qPrintable(QString::number(got)));
   }
 
+  // The same figures now, as the dynamic views show them.
+  void liveViews_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("library cache") << QStringLiteral("SELECT COUNT(*) FROM V$LIBRARYCACHE WHERE NAMESPACE = 'SQL AREA' AND GETS > 0 AND GETHITS <= GETS")
+                                   << QStringLiteral("1");
+    QTest::newRow("data file") << QStringLiteral("SELECT COUNT(*) FROM V$FILESTAT f JOIN V$DATAFILE d ON d.FILE# = f.FILE#") << QStringLiteral("1");
+    QTest::newRow("temporary file") << QStringLiteral("SELECT COUNT(*) FROM V$TEMPSTAT f JOIN V$TEMPFILE t ON t.FILE# = f.FILE#") << QStringLiteral("1");
+    QTest::newRow("redo latch") << QStringLiteral("SELECT COUNT(*) FROM V$LATCH WHERE NAME = 'redo allocation' AND GETS >= MISSES") << QStringLiteral("1");
+    QTest::newRow("sorts") << QStringLiteral("SELECT COUNT(*) FROM V$SYSSTAT WHERE NAME IN ('sorts (memory)', 'sorts (disk)')") << QStringLiteral("2");
+  }
+  void liveViews() {
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    QCOMPARE(scalar(*sys, sql), expected);
+  }
+
   // The database file's row names the file and no one tablespace: the
   // permanent tablespaces share it.
   void dataFileRow() {
