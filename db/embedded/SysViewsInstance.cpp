@@ -62,7 +62,8 @@ const ViewDef kInstanceViews[] = {
     // the log's shared index the redo buffers.
     {"V$SGA", "NAME V20,VALUE N,CON_ID N",
      "SELECT 'Fixed Size', ORA_MEMORY('schema_used'), 0 UNION ALL "
-     "SELECT 'Variable Size', MAX(0, ORA_MEMORY('memory_used') - ORA_MEMORY('page_cache') - ORA_MEMORY('schema_used')), 0 UNION ALL "
+     "SELECT 'Variable Size', MAX(0, ORA_MEMORY('memory_used') - ORA_MEMORY('page_cache') - ORA_MEMORY('schema_used')) "
+     "+ MAX(0, ORA_SETTING('cache_bytes') - ORA_MEMORY('cache_used')), 0 UNION ALL "
      "SELECT 'Database Buffers', ORA_MEMORY('page_cache'), 0 UNION ALL "
      "SELECT 'Redo Buffers', COALESCE(ORA_DBFILE_BYTES('shm'), 0), 0",
      "", "-", false, "Summary of the system global area"},
@@ -74,7 +75,9 @@ const ViewDef kInstanceViews[] = {
      "SELECT 'shared pool', 'session page cache', ORA_MEMORY('cache_used'), 0 UNION ALL "
      "SELECT 'shared pool', 'lookaside', ORA_MEMORY('lookaside_used'), 0 UNION ALL "
      "SELECT 'shared pool', 'heap in use', ORA_MEMORY('memory_used'), 0 UNION ALL "
-     "SELECT 'shared pool', 'heap high water', ORA_MEMORY('memory_highwater'), 0",
+     "SELECT 'shared pool', 'heap high water', ORA_MEMORY('memory_highwater'), 0 UNION ALL "
+     // the page cache may grow to its configured size: what it does not hold yet is free
+     "SELECT 'shared pool', 'free memory', MAX(0, ORA_SETTING('cache_bytes') - ORA_MEMORY('cache_used')), 0",
      "", "-", false, "Detailed information on the system global area"},
     // The engine enforces none of these limits: each session is served on its
     // own connection, so sessions and processes count alike.

@@ -211,6 +211,10 @@ private Q_SLOTS:
     auto b = f.connect();
     QVERIFY(number(*a, QStringLiteral("SELECT VALUE FROM V$SGA WHERE NAME = 'Database Buffers'")) > 0);
     QVERIFY(number(*a, QStringLiteral("SELECT BYTES FROM V$SGASTAT WHERE NAME = 'sql area'")) > 0);
+    // the free memory of the pools is part of the whole area, as on a server
+    const qint64 free = number(*a, QStringLiteral("SELECT BYTES FROM V$SGASTAT WHERE NAME = 'free memory'"));
+    QCOMPARE(number(*a, QStringLiteral("SELECT COUNT(*) FROM V$SGASTAT WHERE NAME = 'free memory' AND BYTES >= 0")), 1);
+    QVERIFY(number(*a, QStringLiteral("SELECT SUM(VALUE) FROM V$SGA")) >= free);
     const QString limit = QStringLiteral("SELECT CURRENT_UTILIZATION || '/' || MAX_UTILIZATION FROM V$RESOURCE_LIMIT WHERE RESOURCE_NAME = :R");
     QCOMPARE(scalar(*a, limit, {dba::textBind("R", "sessions")}), QStringLiteral("2/2"));
     b->close();
