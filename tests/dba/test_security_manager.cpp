@@ -5,7 +5,7 @@
 #include "dba/UserDialog.h"
 #include "transfer/ExportDialog.h"
 
-#include "../db/embedded/embedded_fixture.h"
+#include "dba_session.h"
 
 #include <QApplication>
 #include <QFile>
@@ -22,16 +22,6 @@ using namespace quarn;
 using namespace quarn::test;
 
 namespace {
-
-std::unique_ptr<Session> openSession(EmbeddedFixture &f, const QString &user, const QString &password) {
-  ensureDrivers();
-  auto s = std::make_unique<Session>();
-  s->setUserName(user);
-  s->setPassword(password);
-  s->setServer(f.server());
-  s->open();
-  return s;
-}
 
 void settle(SecurityManager &w) { QTRY_VERIFY_WITH_TIMEOUT(w.idle(), 20000); }
 

@@ -7,7 +7,7 @@
 #include "dba/SessionManager.h"
 #include "transfer/ExportDialog.h"
 
-#include "../db/embedded/embedded_fixture.h"
+#include "dba_session.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,16 +33,6 @@ using namespace quarn;
 using namespace quarn::test;
 
 namespace {
-
-std::unique_ptr<Session> openSession(EmbeddedFixture &f, const QString &user, const QString &password) {
-  ensureDrivers();
-  auto s = std::make_unique<Session>();
-  s->setUserName(user);
-  s->setPassword(password);
-  s->setServer(f.server());
-  s->open();
-  return s;
-}
 
 int columnOf(QStandardItemModel *m, const QString &field) {
   for (int c = 0; c < m->columnCount(); ++c)
