@@ -70,7 +70,9 @@ private:
   void prepareCursor(Cursor &c, const QByteArray &sql);
   QList<BindRow> readBindRows(TtcReader &r, const Cursor &c, int rows, bool skipOutBinds);
   Value readBindValue(TtcReader &r, const BindMeta &b);
-  QList<Param> makeParams(const Cursor &c, const BindRow &row) const;
+  // The statement's parameters from one row of binds; kept, when given,
+  // receives the index of the bind behind each parameter.
+  QList<Param> makeParams(const Cursor &c, const BindRow &row, QList<int> *kept = nullptr) const;
   void writeReturnedValues(TtcWriter &w, const Cursor &c, const QList<Param> &params, qint64 rows);
   void runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &bindRows, quint32 options, quint32 numIters,
                     bool fullExecute, bool dmlRowCounts);

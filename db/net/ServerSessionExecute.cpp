@@ -243,7 +243,7 @@ QList<ServerSession::BindRow> ServerSession::readBindRows(TtcReader &r, const Cu
   return out;
 }
 
-QList<Param> ServerSession::makeParams(const Cursor &c, const BindRow &row) const {
+QList<Param> ServerSession::makeParams(const Cursor &c, const BindRow &row, QList<int> *kept) const {
   QList<Param> ps;
   const bool named = c.bindNames.size() == c.binds.size();
   QSet<QString> seen;
@@ -266,6 +266,7 @@ QList<Param> ServerSession::makeParams(const Cursor &c, const BindRow &row) cons
       p.array = row.arrays.value(i);
     }
     ps.append(p);
+    if (kept) kept->append(i);
   }
   return ps;
 }
@@ -396,20 +397,9 @@ void ServerSession::runStatement(TtcWriter &w, Cursor &c, const QList<BindRow> &
     for (const BindMeta &b : std::as_const(c.binds))
       if (b.isArray()) asBatch = false;
     if (asBatch) {
-      const QList<Param> shape = makeParams(c, bindRows[0]);
-      // the binds makeParams keeps: a repeated name arrives once per occurrence
+      // the binds kept as parameters (a repeated name arrives once per occurrence)
       QList<int> kept;
-      {
-        const bool named = c.bindNames.size() == c.binds.size();
-        QSet<QString> seen;
-        for (int i = 0; i < c.binds.size(); ++i) {
-          if (named) {
-            if (seen.contains(c.bindNames[i])) continue;
-            seen.insert(c.bindNames[i]);
-          }
-          kept.append(i);
-        }
-      }
+      const QList<Param> shape = makeParams(c, bindRows[0], &kept);
       QList<QList<Value>> values;
       values.reserve(execs);
       for (const BindRow &br : bindRows) {
